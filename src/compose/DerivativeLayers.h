@@ -15,8 +15,10 @@ class DerivativeLayers {
 public:
     // Adds the derivative of layer and the layer named linkName (also with
     // the layer's import prefix), in folder; nothing when there is no such
-    // layer.
-    static void AddDerivativeLayer(LayerStack& stack, Layer& layer, Str const& folder, Str const& linkName);
+    // layer. linkPath is the link's, which the errors about the derived
+    // layer (its folder missing) name.
+    static void AddDerivativeLayer(LayerStack& stack, Layer& layer, Str const& folder, Str const& linkName,
+                                   Str const& linkPath = Str());
     // The configuration of the derivative of the parent layers, inserted into
     // the equation after its last parent: static when a parent is static or
     // a meta layer, else bound as its dynamic parents are, with their binding
@@ -25,5 +27,7 @@ public:
     static LayerConfig* CreateDerivateConfig(LayerStack& stack, StringSet& parentNames);
     // Composes the layers' equation files; when some were composed, the
     // layers are made again from the equation with them imported in front.
-    static void TransformEquationFiles(LayerStack& stack);
+    // False when a composed file cannot be imported or the layers cannot be
+    // set up again.
+    static bool TransformEquationFiles(LayerStack& stack);
 };

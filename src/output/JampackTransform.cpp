@@ -255,7 +255,8 @@ bool JampackTransform::GetCallArguments(NodeFuncDef& def, char const* separator,
     NodeFuncParams* params = decl ? decl->GetParams() : nullptr;
     if (!params)
         return true;
-    if (HasUnnamedParams(*params)) {
+    // An unnamed parameter is passed on under a name of the tool's.
+    if (!params->NameUnnamed(RefinementParameters::UNNAMED_PREFIX)) {
         Str text;
         text.Format("unnamed parameter in %s: the refined version is not called",
                     m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "function");

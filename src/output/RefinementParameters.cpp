@@ -117,6 +117,8 @@ void RefinementParameters::RenameInInitializers(NodeFuncDef& def, NodeFuncDef& t
     if (!init || !own || !upper)
         return;
     Array<Lex::Token*> from = Tokens::ParamNames(*own);
+    if (NodeFuncParams* params = upper->GetParams())
+        params->NameUnnamed(UNNAMED_PREFIX);
     Array<Lex::Token*> to = Tokens::ParamNames(*upper);
     // Every use is looked up before any is renamed: names may be swapped.
     Array<Lex::Token*> uses;
@@ -136,7 +138,7 @@ void RefinementParameters::RenameInInitializers(NodeFuncDef& def, NodeFuncDef& t
         }
         Str text;
         text.Format("parameter %s is used by an initializer of a lower layer, but the constructor that refines it "
-                    "leaves it unnamed: give it a name",
+                    "leaves it unnamed and of a type the tool cannot name it in: give it a name",
                     Tokens::Text(*uses[k]));
         ErrorLog::OnError(text, *uses[k]);
     }

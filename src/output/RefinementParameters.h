@@ -13,6 +13,9 @@ class NodeFuncParams;
 
 class RefinementParameters {
 public:
+    // The names the tool gives unnamed parameters that a refining version
+    // passes on: the prefix and the position, from 1.
+    static constexpr char const* UNNAMED_PREFIX = "mosa_param";
     // The parameter names of decl as the arguments of a call of the refined
     // version, joined by separator. An rvalue reference parameter is an
     // lvalue by its name: it is passed on as an rvalue again.
@@ -22,7 +25,7 @@ public:
     static void KeepInInitializers(NodeFuncDef& def);
     // The initializers' uses of def's parameters take the names that the
     // parameters at the same places of target, the refining constructor,
-    // have; an error where target leaves one unnamed.
+    // have; a parameter target leaves unnamed is named by the tool.
     static void RenameInInitializers(NodeFuncDef& def, NodeFuncDef& target);
     // Comments out the names of parameters def's body does not use: the
     // renamed lowest constructor would warn about them.

@@ -78,12 +78,6 @@ Str CombinedTransform::GetTransformedClassName()
     return GetTransformedClassName(GetDynamicBindingUnitModule()->GetName(), m_pModule->GetBindingUnitName());
 }
 
-void CombinedTransform::Init()
-{
-    // Refined functions of a unit stay out of line like any method.
-    m_bMakeInline = false;
-    JampackTransform::Init();
-}
 
 
 bool CombinedTransform::Transform()

@@ -26,13 +26,6 @@
 namespace {
 
 // The function's definition is its declaration (defined in the class body).
-bool DefinedInClass(FuncInfo& f)
-{
-    NodeFuncDecl* decl = f.GetDecl();
-    NodeFuncDef* def = f.GetDef();
-    return decl && def && def->GetDecl() == decl;
-}
-
 // Some version of the function below f has a body.
 bool LowerHasBody(FuncInfo& f)
 {
@@ -44,7 +37,7 @@ bool LowerHasBody(FuncInfo& f)
 
 } // namespace
 
-JampackTransform::JampackTransform(FOPModule& module) : BaseTransform(module), m_pFirstModule(nullptr), m_bMakeInline(true)
+JampackTransform::JampackTransform(FOPModule& module) : BaseTransform(module), m_pFirstModule(nullptr)
 {
 }
 
@@ -175,8 +168,6 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
         if (pure) {
             // A renamed pure function has no body to be called: drop it.
             BaseTransform::DropDeclaration(decl);
-        } else if (m_bMakeInline && !isDefinitionDecl && !javaCtor && DefinedInClass(*f)) {
-            MakeInline(decl);
         }
         if (wasVirtual && !hadOverride)
             MakeTopVirtual(*f);

@@ -53,6 +53,4 @@ public:
 
     // The lowest module of the class in this output.
     FOPModule* m_pFirstModule;
-    // Renamed versions defined in the class body are made inline.
-    bool m_bMakeInline;
 };

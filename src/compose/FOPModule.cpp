@@ -19,6 +19,7 @@
 #include "parser/NodeClassDef.h"
 #include "parser/NodeFuncDecl.h"
 #include "parser/NodeFuncDef.h"
+#include "parser/NodeID.h"
 #include "parser/NodeNSDef.h"
 #include "parser/NodeVarDecl.h"
 #include "parser/SimpleTU.h"
@@ -177,6 +178,16 @@ void FOPModule::FindMainClass()
 
 namespace {
 
+// A definition after the class of a method that the module does not declare
+// in it (`int A::f() { .. }` for an `f` a higher layer declares): it
+// defines the composed class's method, and neither refines nor is refined.
+bool IsUndeclaredDefinition(NodeFuncDecl& decl)
+{
+    FuncInfo* info = decl.GetInfo();
+    NodeID* id = decl.GetNameNode();
+    return info && info->GetDecl() == &decl && id && id->GetFirstToken() != id->GetLastToken();
+}
+
 // Whether the node lies in a class other than main (and not inside main).
 bool InOtherClass(Node* node, NodeClassDef* main)
 {
@@ -245,6 +256,8 @@ void FOPModule::OnParsed()
         if (!info)
             continue;
         info->m_pModule = this;
+        if (IsUndeclaredDefinition(*tu->m_FuncDecls[i]))
+            continue;
         NodeFuncDecl* refined = m_pTransformedClass->GetRefinedMethod(*this, *info);
         NodeFuncDecl* refining = m_pTransformedClass->GetRefiningMethod(*this, *info);
         info->m_pRefined = refined ? refined->GetInfo() : nullptr;
@@ -447,7 +460,8 @@ Lex::Token* FOPModule::GetFirstToken()
 NodeFuncDecl* FOPModule::GetMethod(FuncInfo const& f)
 {
     SimpleTU* tu = GetParseUnit();
-    return tu ? tu->GetFuncDecl(f) : nullptr;
+    NodeFuncDecl* decl = tu ? tu->GetFuncDecl(f) : nullptr;
+    return decl && !IsUndeclaredDefinition(*decl) ? decl : nullptr;
 }
 
 bool FOPModule::HasMethodObject(FuncInfo const& f)

@@ -19,7 +19,6 @@
 #include "parser/NodeClassDef.h"
 #include "parser/NodeFuncDecl.h"
 #include "parser/NodeFuncDef.h"
-#include "parser/NodeID.h"
 #include "parser/NodeNSDef.h"
 #include "parser/NodeVarDecl.h"
 #include "parser/SimpleTU.h"
@@ -184,8 +183,7 @@ namespace {
 bool IsUndeclaredDefinition(NodeFuncDecl& decl)
 {
     FuncInfo* info = decl.GetInfo();
-    NodeID* id = decl.GetNameNode();
-    return info && info->GetDecl() == &decl && id && id->GetFirstToken() != id->GetLastToken();
+    return info && info->GetDecl() == &decl && decl.IsQualified();
 }
 
 // Whether the node lies in a class other than main (and not inside main).

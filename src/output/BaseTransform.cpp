@@ -290,6 +290,16 @@ bool BaseTransform::FOP_Transform_TransformFuncDecl(FuncNode& node)
     }
     if (d2)
         TransformFuncDeclStmt_Int(true, *d2);
+    // Other declarations after the class (`X::X() = default;`) name the
+    // same function and take its new name too.
+    for (int i = 0; m_pClassDB && i < m_pClassDB->m_FuncDecls.GetCount(); ++i) {
+        NodeFuncDecl* other = m_pClassDB->m_FuncDecls[i];
+        if (!other || other == d1 || other == d2 || other->GetInfo() != f || !other->IsQualified())
+            continue;
+        if (!newName.IsEmpty())
+            other->Rename(newName);
+        TransformFuncDeclStmt_Int(true, *other);
+    }
     return true;
 }
 

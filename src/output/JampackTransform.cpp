@@ -155,6 +155,16 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
             wasVirtual = RefinementSpecifiers::MoveUp(decl, top, m_bIsConstructor || m_bIsDestructor) || wasVirtual;
             if (top)
                 RefinementSpecifiers::MoveDefaultArguments(decl, *top);
+        } else if (m_bIsConstructor || m_bIsDestructor) {
+            // `X::X() = default;` after the class: the renamed version does
+            // nothing of its own.
+            if (Lex::Token* assign = BaseTransform::DefaultedOrDeleted(decl)) {
+                Lex::Token* word = NextNonWhite(assign);
+                Lex::Token* semicolon = word ? NextNonWhite(word) : nullptr;
+                RefinementSpecifiers::ReplaceDefaulted(*assign, "{}");
+                if (semicolon && semicolon->type == Lex::TOK_SEMI_COLON)
+                    FuncHeadTokens::Blank(*semicolon);
+            }
         }
         bool hadOverride = RefinementSpecifiers::RemoveOverride(decl);
         bool pure = !isDefinitionDecl && RefinementSpecifiers::IsPure(decl);

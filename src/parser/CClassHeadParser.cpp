@@ -21,7 +21,7 @@ namespace {
 
 bool IsClassKeyType(int type)
 {
-    return type == Lex::TOK_CLASS || type == Lex::TOK_STRUCT || type == Lex::TOK_ASPECT
+    return type == Lex::TOK_CLASS || type == Lex::TOK_STRUCT || type == Lex::TOK_UNION || type == Lex::TOK_ASPECT
         || type == Lex::TOK_INTERFACE;
 }
 

@@ -240,6 +240,8 @@ TrailingCode* ModuleOutput::GetTrailingCode()
     // other files include: all the code goes to its implementation file.
     m_pTrailingCode = new TrailingCode;
     bool separate = m_Module.IsCppModule() && (!Class() || Class()->IsPureJampack());
+    if (m_Module.IsMixin())
+        m_pTrailingCode->SetMixinCopy(m_Module.GetMixinName(), m_Module.GetName());
     if (token)
         m_pTrailingCode->Split(token->next(), separate);
     for (TrailingCode::Message const& error : m_pTrailingCode->GetErrors())

@@ -267,8 +267,15 @@ bool JampackTransform::GetCallArguments(NodeFuncDef& def, char const* separator,
             m_pModule->PrintWarning(text, 0);
         return false;
     }
-    names = RefinementParameters::CallArguments(*decl, *params, separator);
+    names = RefinementParameters::CallArguments(*decl, *params, separator, MovedParams());
     return true;
+}
+
+std::vector<bool> const& JampackTransform::MovedParams()
+{
+    static std::vector<bool> const none;
+    ModuleTransform* unit = ModuleTransform::Of(*m_pModule);
+    return unit && m_pFunc && m_bIsConstructor && !IsJavaLike() ? unit->GetMovedParams(*m_pFunc) : none;
 }
 
 bool JampackTransform::TransformCtorInitializer(NodeFuncDef& def)
@@ -279,7 +286,7 @@ bool JampackTransform::TransformCtorInitializer(NodeFuncDef& def)
         return true;
     // Every initializer of a composed constructor runs before the bodies of
     // all its layers, which see the caller's values: none may move them away.
-    RefinementParameters::KeepInInitializers(def);
+    RefinementParameters::KeepInInitializers(def, MovedParams());
     if (!m_pRefiningFunc)
         return true;
     FuncNode* node = m_pRefiningFunc->GetNode();

@@ -210,6 +210,23 @@ Str CombinedTransform::GetSuperFuncName()
     return name;
 }
 
+Str CombinedTransform::GetSwitchedOffCall()
+{
+    if (!m_pRefinedFunc || !m_pFunc)
+        return Str();
+    if (GetRefinedFuncInSameBindingUnit())
+        return GetSuperFuncName();
+    // The lower version lies in the object of the unit below, reached as a
+    // `super` call reaches it; a constructor or destructor there runs with
+    // that object.
+    if (m_bIsConstructor || m_bIsDestructor)
+        return Str();
+    FuncInfo* merged = m_Decorator.GetJampackRefinedMethod();
+    Str call("super->");
+    call += merged ? merged->GetNameText() : m_pFunc->GetNameText();
+    return call;
+}
+
 // ---- Body events ----
 
 void CombinedTransform::OnTokSuperCall(Lex::Token* superToken, Lex::Token* separator, Lex::Token* name)

@@ -34,6 +34,7 @@ public:
     bool TransformDeclarations() override;
     bool RenameFunc(FuncInfo& f) override;
     Str GetSuperFuncName() override;
+    Str GetSwitchedOffCall() override;
 
     bool FuncInSameBindingUnit(FuncInfo& f);
     bool RefinedFuncInSameBindingUnit();

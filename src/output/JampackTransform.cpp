@@ -76,6 +76,8 @@ Str JampackTransform::GetFinalName() const { return m_pModule->GetName(); }
 
 Str JampackTransform::GetSuperFuncName() { return m_SuperName; }
 
+Str JampackTransform::GetSwitchedOffCall() { return m_SuperName; }
+
 bool JampackTransform::RenameFunc(FuncInfo& f)
 {
     ModuleTransform* unit = ModuleTransform::Of(*m_pModule);
@@ -339,11 +341,12 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
     if (!open)
         return false;
     Str fallback;
-    if (!m_SuperName.IsEmpty()) {
+    Str lower = GetSwitchedOffCall();
+    if (!lower.IsEmpty()) {
         Str names;
         if (!GetCallArguments(def, ",", names))
             return true;
-        Str call = m_SuperName;
+        Str call = lower;
         call += "(";
         call += names;
         call += ")";
@@ -357,7 +360,9 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
             fallback += call;
             fallback += ";  } ";
         }
-    } else if (m_bIsDestructor) {
+    } else if (m_bIsDestructor || (m_bIsConstructor && m_pRefinedFunc)) {
+        // The lower constructor or destructor runs apart from this one (in
+        // another binding unit's object): there is nothing to call.
         // A destructor must not throw: without a lower version the layer's
         // own clean-up is skipped.
         fallback = "{ return; } ";

@@ -32,6 +32,9 @@ public:
     // True when a higher module of the same output refines f.
     virtual bool RenameFunc(FuncInfo& f);
     virtual Str GetSuperFuncName();
+    // What a method of a layer whose switch is off calls instead of its own
+    // body: the version its `super` call reaches; empty when none is called.
+    virtual Str GetSwitchedOffCall();
 
     Str GetFinalName() const;
     // The module is a Java-like one (.jak, .java, .cs).

@@ -64,7 +64,9 @@ Str CombinedTransform::GetTransformedClassName(char const* cls, char const* unit
 Str CombinedTransform::GetSplPtrCode(Str const& spl, Str const& cls)
 {
     Str code;
-    code.Format("\t%s* __SPL_PTR;", spl.GetBuffer());
+    // Null until the product line hands itself over, whatever constructor
+    // made the object.
+    code.Format("\t%s* __SPL_PTR = nullptr;", spl.GetBuffer());
     code += Str().Format("\t%s& GetSPL() { %s };", spl.GetBuffer(), "return *__SPL_PTR;");
     code += Str().Format("\tpublic: %s* SetSplPtr(%s& ptr) { %s return this; }", cls.GetBuffer(), spl.GetBuffer(),
                          ("__SPL_PTR = (" + spl + "*)&ptr;").GetBuffer());
@@ -258,6 +260,14 @@ void CombinedTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name, 
 
 bool CombinedTransform::OnModuleInstantiation(TransformedModule& cls, Lex::Token& newToken, Lex::Token& className)
 {
+    // An object of a class composed in one unit gets the product line as
+    // it does in any composed class.
+    if (cls.IsSingleBindingUnit()) {
+        BaseTransform::OnModuleInstantiation(cls, newToken, className);
+        return true;
+    }
+    if (RefuseStaticInstantiation(cls, className))
+        return true;
     return m_Decorator.OnModuleInstantiation(cls, newToken, className);
 }
 

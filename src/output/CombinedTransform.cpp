@@ -4,8 +4,10 @@
 #include "compose/FOPModule.h"
 #include "compose/GeneratedNames.h"
 #include "compose/Layer.h"
+#include "compose/LayerStack.h"
 #include "compose/TransformedModule.h"
 #include "output/ClassOutput.h"
+#include "output/LayerDecorator.h"
 #include "output/ModuleOutput.h"
 #include "output/ModuleTransform.h"
 #include "output/SharedDeclarations.h"
@@ -131,6 +133,8 @@ bool CombinedTransform::TransformFuncDecl(FuncNode& func)
         if (outside && outside != f->GetDecl())
             UnitClassQualifier::RequalifyDefinition(*outside, m_pModule->GetName(), m_ClassName);
     }
+    if (!CheckUnitOrder())
+        return false;
     if (!BaseTransform::TransformFuncDecl(func))
         return false;
     if (GetRefinedFuncInSameBindingUnit() && !RefinedFuncInSameBindingUnit())
@@ -138,6 +142,66 @@ bool CombinedTransform::TransformFuncDecl(FuncNode& func)
     if (!GetRefiningFuncInSameBindingUnit())
         m_Decorator.AddInterfaceMethod(func);
     return true;
+}
+
+namespace {
+
+// The position of the binding unit in the chain of unit objects: that of
+// its first layer in the equation; -1 for a function of no unit.
+int UnitRank(FuncInfo& f)
+{
+    LayerDecorator* unit = DecoratorTransform::GetBindingUnit(f);
+    Layer* first = unit ? unit->GetFirstLayer() : nullptr;
+    LayerStack* stack = first ? first->m_pStack : nullptr;
+    for (int i = 0; stack && i < stack->GetCount(); ++i)
+        if ((*stack)[i] == first)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+bool CombinedTransform::CheckUnitOrder()
+{
+    if (!m_pFunc || !m_pFunc->m_pRefined || m_bIsConstructor || m_bIsDestructor)
+        return true;
+    FuncInfo* lowest = m_pFunc;
+    while (lowest->m_pRefined)
+        lowest = lowest->m_pRefined;
+    int own = UnitRank(*m_pFunc);
+    int bottom = UnitRank(*lowest);
+    if (own < 0 || bottom < 0 || own >= bottom)
+        return true;
+    // A call reaches the objects of the units from the top of the chain
+    // down: a version in a unit below that of the lowest version would run
+    // before it or not at all.
+    Str units;
+    Str last;
+    for (FuncInfo* f = lowest; f; f = f == m_pFunc ? nullptr : f->m_pRefining) {
+        Str unit = f->m_pModule ? f->m_pModule->GetBindingUnitName() : Str();
+        if (!units.IsEmpty() && unit == last)
+            continue;
+        if (!units.IsEmpty())
+            units += ", ";
+        units += unit;
+        last = unit;
+    }
+    Str lowestUnit = lowest->m_pModule ? lowest->m_pModule->GetBindingUnitName() : Str();
+    Str text;
+    text.Format("%s::%s cannot be composed per binding unit: its versions lie, bottom first, in the binding units "
+                "%s, and a version in a unit below that of its lowest version never runs; put this layer into "
+                "binding unit %s or one above it",
+                m_pModule->GetName().GetBuffer(), m_pFunc->GetNameText(), units.GetBuffer(), lowestUnit.GetBuffer());
+    NodeFuncDecl* decl = m_pFunc->GetDecl();
+    NodeID* id = decl ? decl->GetID() : nullptr;
+    // A function with a declaration and a definition is transformed twice.
+    Lex::Token* at = id ? id->GetFirstToken() : nullptr;
+    char const* file = at ? at->location.filename().name() : nullptr;
+    if (file)
+        ErrorLog::OnErrorOnce(text, file, at->location.line());
+    else
+        m_pModule->PrintError(text, 0);
+    return false;
 }
 
 bool CombinedTransform::TransformDeclarations()

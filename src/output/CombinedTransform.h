@@ -35,6 +35,9 @@ public:
     bool RenameFunc(FuncInfo& f) override;
     Str GetSuperFuncName() override;
     Str GetSwitchedOffCall() override;
+    // A version of the current function in a binding unit below that of its
+    // lowest version cannot run in layer order: an error at the version.
+    bool CheckUnitOrder();
 
     bool FuncInSameBindingUnit(FuncInfo& f);
     bool RefinedFuncInSameBindingUnit();

@@ -61,6 +61,8 @@ bool JampackTransform::Transform()
 {
     if (!BaseTransform::Transform())
         return false;
+    if (!RefuseBasesComposedPerUnit())
+        return false;
     if (m_pRefinedModule && m_pModule->GetMainClass())
         RemoveBaseClasses();
     if (IsJavaLike())
@@ -68,6 +70,32 @@ bool JampackTransform::Transform()
     if (m_pLayer)
         DynamicLayerCode::FillFeatureConfig(*m_pModule, *m_pLayer);
     return true;
+}
+
+bool JampackTransform::RefuseBasesComposedPerUnit()
+{
+    NodeClassDef* cls = m_pModule->GetMainClass();
+    NodeBaseClassDecl* bases = cls ? cls->GetBaseClassDecl() : nullptr;
+    if (!bases || !m_pTransformedModule || !m_pTransformedModule->IsSingleBindingUnit())
+        return true;
+    bool ok = true;
+    for (int i = 0; NodeBaseClass* base = bases->GetBase(i); ++i) {
+        NodeID* id = base->GetID();
+        Str name = id ? id->AsString() : Str();
+        TransformedModule* target = name.IsEmpty() ? nullptr : GetModule(name);
+        if (!target || target->IsSingleBindingUnit() || !id->GetFirstToken())
+            continue;
+        // An object of the base is a chain of one object per binding unit
+        // that only the product line makes: no class can hold it as its part.
+        Str text;
+        text.Format("class %s cannot derive from %s: %s is composed per binding unit, and its objects are made by "
+                    "the product line; refine %s in the binding units of %s's modules, or hold a %s* instead",
+                    m_ClassName.GetBuffer(), name.GetBuffer(), name.GetBuffer(), m_ClassName.GetBuffer(),
+                    name.GetBuffer(), name.GetBuffer());
+        ErrorLog::OnError(text, *id->GetFirstToken());
+        ok = false;
+    }
+    return ok;
 }
 
 Str JampackTransform::GetTransformedClassName() { return m_pModule->GetName(); }

@@ -36,6 +36,10 @@ public:
     // body: the version its `super` call reaches; empty when none is called.
     virtual Str GetSwitchedOffCall();
 
+    // A class composed in one binding unit may not derive from a class
+    // composed per unit: an error at the base; false when there is one.
+    bool RefuseBasesComposedPerUnit();
+
     Str GetFinalName() const;
     // The module is a Java-like one (.jak, .java, .cs).
 

@@ -11,6 +11,7 @@
 #include "output/ModuleOutput.h"
 #include "output/ModuleTransform.h"
 #include "output/SharedDeclarations.h"
+#include "output/UnitCallOrder.h"
 #include "output/UnitClassQualifier.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
@@ -19,6 +20,9 @@
 #include "parser/NodeFuncDef.h"
 #include "parser/NodeID.h"
 #include "scanner/Token.h"
+
+#include <algorithm>
+#include <vector>
 
 CombinedTransform::CombinedTransform(FOPModule& module) : JampackTransform(module), m_Decorator(*this) {}
 
@@ -163,38 +167,52 @@ int UnitRank(FuncInfo& f)
 
 bool CombinedTransform::CheckUnitOrder()
 {
-    if (!m_pFunc || !m_pFunc->m_pRefined || m_bIsConstructor || m_bIsDestructor)
+    if (!m_pFunc || m_bIsConstructor || m_bIsDestructor || (!m_pFunc->m_pRefined && !m_pFunc->m_pRefining))
         return true;
     FuncInfo* lowest = m_pFunc;
     while (lowest->m_pRefined)
         lowest = lowest->m_pRefined;
-    int own = UnitRank(*m_pFunc);
-    int bottom = UnitRank(*lowest);
-    if (own < 0 || bottom < 0 || own >= bottom)
-        return true;
-    // A call reaches the objects of the units from the top of the chain
-    // down: a version in a unit below that of the lowest version would run
-    // before it or not at all.
-    Str units;
-    Str last;
-    for (FuncInfo* f = lowest; f; f = f == m_pFunc ? nullptr : f->m_pRefining) {
-        Str unit = f->m_pModule ? f->m_pModule->GetBindingUnitName() : Str();
-        if (!units.IsEmpty() && unit == last)
-            continue;
-        if (!units.IsEmpty())
-            units += ", ";
-        units += unit;
-        last = unit;
+    std::vector<FuncInfo*> versions;
+    std::vector<int> units;
+    for (FuncInfo* f = lowest; f; f = f->m_pRefining) {
+        int rank = UnitRank(*f);
+        if (rank < 0)
+            return true;
+        versions.push_back(f);
+        units.push_back(rank);
     }
-    Str lowestUnit = lowest->m_pModule ? lowest->m_pModule->GetBindingUnitName() : Str();
+    size_t misplaced = 0;
+    std::vector<int> left;
+    if (!UnitCallOrder(units).FindMisplaced(misplaced, left) || versions[misplaced] != m_pFunc || misplaced == 0)
+        return true;
+    auto unitName = [&](size_t i) {
+        return versions[i]->m_pModule ? versions[i]->m_pModule->GetBindingUnitName() : Str();
+    };
+    Str names;
+    for (size_t i = 0; i < versions.size(); ++i) {
+        if (i > 0 && units[i] == units[i - 1])
+            continue;
+        if (i > 0)
+            names += ", ";
+        names += unitName(i);
+    }
+    Str without;
+    for (size_t k = 0; k < left.size(); ++k) {
+        size_t i = static_cast<size_t>(std::find(units.begin(), units.end(), left[k]) - units.begin());
+        without += k == 0 ? " while binding unit " : " and ";
+        without += unitName(i);
+    }
+    if (!left.empty())
+        without += left.size() == 1 ? " is left out" : " are left out";
     Str text;
     text.Format("%s::%s cannot be composed per binding unit: its versions lie, bottom first, in the binding units "
-                "%s, and a version in a unit below that of its lowest version never runs; put this layer into "
-                "binding unit %s or one above it",
-                m_pModule->GetName().GetBuffer(), m_pFunc->GetNameText(), units.GetBuffer(), lowestUnit.GetBuffer());
+                "%s, and the chain of unit objects does not run this one in layer order%s; put this layer into "
+                "binding unit %s",
+                m_pModule->GetName().GetBuffer(), m_pFunc->GetNameText(), names.GetBuffer(), without.GetBuffer(),
+                unitName(misplaced - 1).GetBuffer());
+    // A function with a declaration and a definition is transformed twice.
     NodeFuncDecl* decl = m_pFunc->GetDecl();
     NodeID* id = decl ? decl->GetID() : nullptr;
-    // A function with a declaration and a definition is transformed twice.
     Lex::Token* at = id ? id->GetFirstToken() : nullptr;
     char const* file = at ? at->location.filename().name() : nullptr;
     if (file)

@@ -35,8 +35,8 @@ public:
     bool RenameFunc(FuncInfo& f) override;
     Str GetSuperFuncName() override;
     Str GetSwitchedOffCall() override;
-    // A version of the current function in a binding unit below that of its
-    // lowest version cannot run in layer order: an error at the version.
+    // A version of the current function that the chain of unit objects
+    // would run out of layer order (see UnitCallOrder): an error at it.
     bool CheckUnitOrder();
 
     bool FuncInSameBindingUnit(FuncInfo& f);

@@ -384,6 +384,8 @@ bool BaseTransform::OnModuleInstantiation(TransformedModule& target, Lex::Token&
     bool ownMixed = !m_pTransformedModule || !m_pTransformedModule->IsSingleBindingUnit();
     if (ownMixed && !target.IsSingleBindingUnit())
         return false;
+    if (RefuseStaticInstantiation(target, classToken))
+        return false;
     if (m_pTransformedModule)
         m_pTransformedModule->StoreClassAccess(&target);
     if (target.HasDynamicDelegation())
@@ -391,6 +393,18 @@ bool BaseTransform::OnModuleInstantiation(TransformedModule& target, Lex::Token&
     else
         CreateSetSplPtrCall(target, newToken, classToken);
     return false;
+}
+
+bool BaseTransform::RefuseStaticInstantiation(TransformedModule& target, Lex::Token& classToken)
+{
+    if (!target.HasDynamicDelegation() || !m_pFunc || !m_pFunc->IsStatic())
+        return false;
+    Str text;
+    text.Format("static method %s cannot create %s: %s is made by the product line, which a static method does not "
+                "have; make the method non-static or give it the product line and call its New_%s()",
+                m_pFunc->GetNameText(), Text(classToken), Text(classToken), Text(classToken));
+    ErrorLog::OnError(text, classToken);
+    return true;
 }
 
 void BaseTransform::CreateFactoryMethodInvocation(Lex::Token& newToken, Lex::Token& classToken)

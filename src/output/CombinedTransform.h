@@ -33,6 +33,10 @@ public:
     bool TransformDeclarations() override;
     bool RenameFunc(FuncInfo& f) override;
     Str GetSuperFuncName() override;
+    Str GetSwitchedOffCall() override;
+    // A version of the current function that the chain of unit objects
+    // would run out of layer order (see UnitCallOrder): an error at it.
+    bool CheckUnitOrder();
 
     bool FuncInSameBindingUnit(FuncInfo& f);
     bool RefinedFuncInSameBindingUnit();

@@ -54,6 +54,8 @@ bool JampackTransform::Transform()
 {
     if (!BaseTransform::Transform())
         return false;
+    if (!RefuseBasesComposedPerUnit())
+        return false;
     if (m_pRefinedModule && m_pModule->GetMainClass())
         RemoveBaseClasses();
     if (IsJavaLike())
@@ -63,11 +65,39 @@ bool JampackTransform::Transform()
     return true;
 }
 
+bool JampackTransform::RefuseBasesComposedPerUnit()
+{
+    NodeClassDef* cls = m_pModule->GetMainClass();
+    NodeBaseClassDecl* bases = cls ? cls->GetBaseClassDecl() : nullptr;
+    if (!bases || !m_pTransformedModule || !m_pTransformedModule->IsSingleBindingUnit())
+        return true;
+    bool ok = true;
+    for (int i = 0; NodeBaseClass* base = bases->GetBase(i); ++i) {
+        NodeID* id = base->GetID();
+        Str name = id ? id->AsString() : Str();
+        TransformedModule* target = name.IsEmpty() ? nullptr : GetModule(name);
+        if (!target || target->IsSingleBindingUnit() || !id->GetFirstToken())
+            continue;
+        // An object of the base is a chain of one object per binding unit
+        // that only the product line makes: no class can hold it as its part.
+        Str text;
+        text.Format("class %s cannot derive from %s: %s is composed per binding unit, and its objects are made by "
+                    "the product line; refine %s in the binding units of %s's modules, or hold a %s* instead",
+                    m_ClassName.GetBuffer(), name.GetBuffer(), name.GetBuffer(), m_ClassName.GetBuffer(),
+                    name.GetBuffer(), name.GetBuffer());
+        ErrorLog::OnError(text, *id->GetFirstToken());
+        ok = false;
+    }
+    return ok;
+}
+
 Str JampackTransform::GetTransformedClassName() { return m_pModule->GetName(); }
 
 Str JampackTransform::GetFinalName() const { return m_pModule->GetName(); }
 
 Str JampackTransform::GetSuperFuncName() { return m_SuperName; }
+
+Str JampackTransform::GetSwitchedOffCall() { return m_SuperName; }
 
 bool JampackTransform::RenameFunc(FuncInfo& f)
 {
@@ -348,11 +378,12 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
     if (!open)
         return false;
     Str fallback;
-    if (!m_SuperName.IsEmpty()) {
+    Str lower = GetSwitchedOffCall();
+    if (!lower.IsEmpty()) {
         Str names;
         if (!GetCallArguments(def, ",", names))
             return true;
-        Str call = m_SuperName;
+        Str call = lower;
         call += "(";
         call += names;
         call += ")";
@@ -366,7 +397,9 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
             fallback += call;
             fallback += ";  } ";
         }
-    } else if (m_bIsDestructor) {
+    } else if (m_bIsDestructor || (m_bIsConstructor && m_pRefinedFunc)) {
+        // The lower constructor or destructor runs apart from this one (in
+        // another binding unit's object): there is nothing to call.
         // A destructor must not throw: without a lower version the layer's
         // own clean-up is skipped.
         fallback = "{ return; } ";

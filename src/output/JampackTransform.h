@@ -34,6 +34,13 @@ public:
     // True when a higher module of the same output refines f.
     virtual bool RenameFunc(FuncInfo& f);
     virtual Str GetSuperFuncName();
+    // What a method of a layer whose switch is off calls instead of its own
+    // body: the version its `super` call reaches; empty when none is called.
+    virtual Str GetSwitchedOffCall();
+
+    // A class composed in one binding unit may not derive from a class
+    // composed per unit: an error at the base; false when there is one.
+    bool RefuseBasesComposedPerUnit();
 
     Str GetFinalName() const;
     // The module is a Java-like one (.jak, .java, .cs).

@@ -334,7 +334,8 @@ bool OutputRecord::Add(char const* path)
     }
     auto found = state.files.find(relative);
     bool added = found == state.files.end();
-    if (added && !state.adoptExisting && ::lstat(path, &record) == 0) {
+    // The log's name is the tool's: every run writes it anew.
+    if (added && !state.adoptExisting && relative != LogName && ::lstat(path, &record) == 0) {
         // Only the record tells which files the tool wrote.
         ReportWriteFailure(path, "a file that mosa++ did not write has its name; it is left as it is");
         return false;
@@ -467,6 +468,11 @@ bool OutputRecord::Finish()
     std::map<std::string, std::unique_ptr<std::unordered_set<std::string>>> listings;
     for (auto entry = state.files.begin(); entry != state.files.end();) {
         std::string const& name = entry->first;
+        // The log takes its place when it is closed, after the record.
+        if (name == LogName) {
+            ++entry;
+            continue;
+        }
         size_t slash = name.rfind('/');
         std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash);
         auto found = listings.find(folder);

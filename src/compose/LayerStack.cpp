@@ -422,8 +422,14 @@ void LayerStack::CalcLayerMethods(Layer& layer, int& methods, int& inlinedMethod
 
 void LayerStack::SaveFiles()
 {
-    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
-        node->GetValue()->SaveFiles();
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
+        TransformedModule* cls = node->GetValue();
+        int errors = ErrorLog::GetErrorCount();
+        cls->SaveFiles();
+        // A class whose files could not all be written is not counted.
+        if (ErrorLog::GetErrorCount() > errors && cls->WasSaved() && m_GeneratedCount > 0)
+            --m_GeneratedCount;
+    }
 }
 
 void LayerStack::TouchDependingFiles()

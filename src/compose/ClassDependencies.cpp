@@ -1,5 +1,6 @@
 #include "compose/ClassDependencies.h"
 
+#include "base/DiskInterface.h"
 #include "base/ErrorLog.h"
 #include "base/OutputRecord.h"
 #include "base/TextFile.h"
@@ -27,6 +28,39 @@ char const MixinPrefix[] = "mixin:";
 char const ForwardPrefix[] = "fwd:";
 char const AccessPrefix[] = "access:";
 char const BindingPrefix[] = "bind:";
+char const StampPrefix[] = "stamp:";
+
+// "<modification time in ns>:<size>", as a "stamp:" line gives them.
+Str StampText(FileTimeNs t, long long size)
+{
+    Str text;
+    text.Format("%lld:%lld", t, size);
+    return text;
+}
+
+// The stamp of a file no module of the run lists; empty when the file
+// cannot be examined.
+Str StampOnDisk(char const* path)
+{
+    Lex::FileInfo info;
+    if (!DiskInterface::Get().Stat(path, info, nullptr))
+        return Str();
+    return StampText(info.mod_time_ns(), info.st_size);
+}
+
+// The files of a module with their stamps now; an unreadable file gets an
+// empty stamp.
+template <typename Visit>
+void ForEachModuleFile(FOPModule& module, Visit visit)
+{
+    for (ParseUnit const* unit : {&module.GetModule()->GetDecl(), &module.GetModule()->GetImpl()}) {
+        if (!unit->HasFile())
+            continue;
+        FileTimeNs t = 0;
+        long long size = 0;
+        visit(unit->GetPath(), unit->GetStamp(t, size) ? StampText(t, size) : Str());
+    }
+}
 
 bool StartsWith(Str const& text, char const* prefix)
 {
@@ -90,6 +124,16 @@ void ClassDependencies::Load(Str const& path)
         } else if (StartsWith(line, SourcePrefix)) {
             m_bHasSourceRecord = true;
             m_RecordedSources.Add(line.GetBuffer() + std::strlen(SourcePrefix));
+        } else if (StartsWith(line, StampPrefix)) {
+            // The path follows the second colon.
+            char const* rest = line.GetBuffer() + std::strlen(StampPrefix);
+            char const* colon = std::strchr(rest, ':');
+            colon = colon ? std::strchr(colon + 1, ':') : nullptr;
+            if (!colon)
+                continue;
+            Str stamp;
+            stamp.SetData(rest, static_cast<size_t>(colon - rest));
+            m_RecordedStamps[colon + 1] = stamp;
         } else if (StartsWith(line, ForwardPrefix)) {
             m_RecordedForward = line.GetBuffer() + std::strlen(ForwardPrefix);
         } else if (StartsWith(line, AccessPrefix)) {
@@ -136,6 +180,16 @@ void ClassDependencies::Save(Str const& path)
         else
             text += SourcePrefix + module->GetSourcePath() + "\n";
     }
+    // The time and size of every module file as this run listed it: a file
+    // that differs next time, older or newer, was edited.
+    StringSet stamped;
+    for (int i = 0; i < modules.GetCount(); ++i)
+        ForEachModuleFile(*modules[i], [&](Str const& file, Str const& stamp) {
+            if (!stamp.IsEmpty() && !stamped.Contains(file)) {
+                stamped.Add(file);
+                text += StampPrefix + stamp + ":" + file + "\n";
+            }
+        });
     Str forward = m_Owner.GetForwardDeclaration();
     if (!forward.IsEmpty())
         text += ForwardPrefix + forward + "\n";
@@ -276,6 +330,28 @@ bool ClassDependencies::HasModuleSetChanged()
                 return true;
     }
     return false;
+}
+
+bool ClassDependencies::HaveFilesChanged()
+{
+    // A record without stamps, of an older version of the tool, tells
+    // nothing of the files.
+    if (m_RecordedStamps.GetCount() == 0)
+        return true;
+    StringSet seen;
+    bool changed = false;
+    Array<FOPModule*>& modules = m_Owner.GetModules();
+    for (int i = 0; i < modules.GetCount() && !changed; ++i)
+        ForEachModuleFile(*modules[i], [&](Str const& file, Str const& stamp) {
+            auto* recorded = m_RecordedStamps.Find(file);
+            changed = changed || !recorded || stamp.IsEmpty() || recorded->GetValue() != stamp;
+            seen.Add(file);
+        });
+    // The files of the mixin copies made last run.
+    for (auto* entry = m_RecordedStamps.GetFirst(); entry && !changed; entry = m_RecordedStamps.GetNext(entry))
+        if (!seen.Contains(entry->GetKey()))
+            changed = StampOnDisk(entry->GetKey()) != entry->GetValue();
+    return changed;
 }
 
 bool ClassDependencies::HasBindingStateChanged()

@@ -1,6 +1,7 @@
 // The dependencies of a composed class. Its dependency file ("<class>.dep"
 // beside its outputs) records the names that its outputs include, the module
-// files it was composed from (the files of mixin copies by mixin class), its
+// files it was composed from (the files of mixin copies by mixin class) with
+// their modification times and sizes, its
 // forward declaration, and the classes it accessed and the binding states its
 // outputs were written for; it is read when the class is made and written
 // after its outputs. "decl:" and "impl:" lines name included classes; a
@@ -49,6 +50,9 @@ public:
     // The modules (and mixin sources) differ from those recorded, or nothing
     // was recorded.
     bool HasModuleSetChanged();
+    // A module file (or a file of a mixin copy) differs in time or size
+    // from the one recorded, or no stamps were recorded.
+    bool HaveFilesChanged();
     // The class, or a class it accessed or includes, is bound otherwise
     // than recorded.
     bool HasBindingStateChanged();
@@ -78,6 +82,9 @@ public:
     Str m_RecordedForward;
     StringArray m_RecordedAccesses;
     MapStringToString m_RecordedBindings;
+    // The modification time and size ("<ns>:<size>") of each module file
+    // the class was composed from, by path.
+    MapStringToString m_RecordedStamps;
 
 private:
     TransformedModule& m_Owner;

@@ -4,6 +4,7 @@
 #include "base/Diagnostics.h"
 #include "base/Directory.h"
 #include "base/ErrorLog.h"
+#include "base/OutputRecord.h"
 #include "base/StringTokenizer.h"
 #include "base/ThreadPool.h"
 #include "compose/AppendFile.h"
@@ -256,12 +257,8 @@ bool LayerStack::Parse(bool transform)
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "parsing..\n");
     PrescanModules();
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
-        if (!node->GetValue()->Parse()) {
-            // Nothing is written in this run; the class's old outputs go,
-            // so that no build compiles what its modules no longer say.
-            OutputFolder::RemoveClassOutputs(node->GetKey());
-            return false;
-        }
+        if (!node->GetValue()->Parse())
+            return StopAtParseFailure(node->GetKey());
     // A class whose forward declaration changed (another namespace, class
     // key or template head) is declared anew by the classes that use it.
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
@@ -271,11 +268,14 @@ bool LayerStack::Parse(bool transform)
             continue;
         for (auto* user = m_ComposedClasses.GetFirst(); user; user = m_ComposedClasses.GetNext(user))
             if (!user->GetValue()->IsParsed() && user->GetValue()->Depends(node->GetKey()) &&
-                !user->GetValue()->Parse(true)) {
-                OutputFolder::RemoveClassOutputs(user->GetKey());
-                return false;
-            }
+                !user->GetValue()->Parse(true))
+                return StopAtParseFailure(user->GetKey());
     }
+    // A full rebuild removes the outputs of the last run only now: a run
+    // that stops at a module above leaves them as they were.
+    FopParseProject* project = FopParseProject::GetInstance();
+    if (transform && project->IsRebuild())
+        project->DeleteOutputFiles();
     if (transform)
         Transform();
     CodeGenerator::Get().CloseRemainingOpenFiles();
@@ -284,6 +284,19 @@ bool LayerStack::Parse(bool transform)
     if (transform)
         RemoveDeadOutputs();
     return true;
+}
+
+bool LayerStack::StopAtParseFailure(Str const& className)
+{
+    // Nothing is written in this run; the class's old outputs go, so that
+    // no build compiles what its modules no longer say. The other classes
+    // keep theirs; after a full rebuild stopped here they may stand for
+    // other options or another equation, so the record says the run did
+    // not finish and the next run composes everything again.
+    OutputFolder::RemoveClassOutputs(className);
+    if (FopParseProject::GetInstance()->IsRebuild())
+        OutputRecord::SetFailed();
+    return false;
 }
 
 void LayerStack::RemoveDeadOutputs()

@@ -143,6 +143,9 @@ public:
     // files on all cores first: the parse, in class order, then finds their
     // token lists ready.
     void PrescanModules();
+    // Ends the parse at a module of the class that fails to parse: the
+    // class's old outputs go, the others stay; false.
+    bool StopAtParseFailure(Str const& className);
     // Whether name names a composed or generated class other than ownName
     // (also as "C" + a composed class's name); a generated name used so is
     // recorded as referenced.

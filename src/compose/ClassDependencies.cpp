@@ -9,6 +9,7 @@
 #include "compose/Module.h"
 #include "compose/TransformedModule.h"
 
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <set>
@@ -29,6 +30,7 @@ char const ForwardPrefix[] = "fwd:";
 char const AccessPrefix[] = "access:";
 char const BindingPrefix[] = "bind:";
 char const StampPrefix[] = "stamp:";
+char const ClassPrefix[] = "class:";
 
 // "<modification time in ns>:<size>", as a "stamp:" line gives them.
 Str StampText(FileTimeNs t, long long size)
@@ -124,6 +126,8 @@ void ClassDependencies::Load(Str const& path)
         } else if (StartsWith(line, SourcePrefix)) {
             m_bHasSourceRecord = true;
             m_RecordedSources.Add(line.GetBuffer() + std::strlen(SourcePrefix));
+        } else if (StartsWith(line, ClassPrefix)) {
+            m_RecordedClasses.Add(line.GetBuffer() + std::strlen(ClassPrefix));
         } else if (StartsWith(line, StampPrefix)) {
             // The path follows the second colon.
             char const* rest = line.GetBuffer() + std::strlen(StampPrefix);
@@ -172,6 +176,17 @@ void ClassDependencies::Save(Str const& path)
     for (auto* entry = m_ImplDependencies.GetFirst(); entry; entry = m_ImplDependencies.GetNext(entry))
         if (entry->GetKey() != m_Owner.GetName())
             text += ImplPrefix + entry->GetKey() + "\n";
+    // The names that the outputs include as composed classes: when one of
+    // them comes or goes, the outputs are written otherwise.
+    LayerStack& stack = *m_Owner.GetLayerStack();
+    StringSet included;
+    for (StringSet* names : {&m_DeclDependencies, &m_ImplDependencies})
+        for (auto* entry = names->GetFirst(); entry; entry = names->GetNext(entry))
+            if (entry->GetKey() != m_Owner.GetName() && stack.IncludesComposedClass(entry->GetKey()) &&
+                !included.Contains(entry->GetKey())) {
+                included.Add(entry->GetKey());
+                text += ClassPrefix + entry->GetKey() + "\n";
+            }
     Array<FOPModule*>& modules = m_Owner.GetModules();
     for (int i = 0; i < modules.GetCount(); ++i) {
         FOPModule* module = modules[i];
@@ -328,6 +343,53 @@ bool ClassDependencies::HasModuleSetChanged()
         for (int i = 0; i < recorded.GetCount(); ++i)
             if (!ContainsString(mixinPaths, recorded[i]))
                 return true;
+    }
+    return false;
+}
+
+bool ClassDependencies::HaveIncludedClassesChanged()
+{
+    LayerStack& stack = *m_Owner.GetLayerStack();
+    for (StringSet* names : {&m_DeclDependencies, &m_ImplDependencies})
+        for (auto* entry = names->GetFirst(); entry; entry = names->GetNext(entry))
+            if (entry->GetKey() != m_Owner.GetName() &&
+                stack.IncludesComposedClass(entry->GetKey()) != m_RecordedClasses.Contains(entry->GetKey()))
+                return true;
+    return false;
+}
+
+bool ClassDependencies::MentionsAny(StringSet const& names)
+{
+    StringArray files;
+    Array<FOPModule*>& modules = m_Owner.GetModules();
+    for (int i = 0; i < modules.GetCount(); ++i)
+        ForEachModuleFile(*modules[i], [&](Str const& file, Str const&) { files.Add(file); });
+    for (auto* entry = m_RecordedMixins.GetFirst(); entry; entry = m_RecordedMixins.GetNext(entry))
+        for (int i = 0; i < entry->GetValue()->GetCount(); ++i)
+            files.Add((*entry->GetValue())[i]);
+    auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (int i = 0; i < files.GetCount(); ++i) {
+        Str text;
+        // What cannot be read is composed again, and reported then.
+        if (!TextFile::GetFileContent(files[i], text))
+            return true;
+        // Every word, also in comments and strings: a word too many only
+        // costs a composition that comes out the same.
+        char const* p = text.GetBuffer();
+        char const* end = p + text.GetLength();
+        while (p < end) {
+            if (!isWordChar(*p)) {
+                ++p;
+                continue;
+            }
+            char const* start = p;
+            while (p < end && isWordChar(*p))
+                ++p;
+            Str word;
+            word.SetData(start, static_cast<size_t>(p - start));
+            if (names.Contains(word))
+                return true;
+        }
     }
     return false;
 }

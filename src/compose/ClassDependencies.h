@@ -50,6 +50,13 @@ public:
     // The modules (and mixin sources) differ from those recorded, or nothing
     // was recorded.
     bool HasModuleSetChanged();
+    // Some name the outputs include is a composed class now and was not
+    // when they were written, or the other way round (a class that came,
+    // went, or failed to compose).
+    bool HaveIncludedClassesChanged();
+    // The class's module files, or those of its mixin copies last run,
+    // hold one of the names as a word.
+    bool MentionsAny(StringSet const& names);
     // A module file (or a file of a mixin copy) differs in time or size
     // from the one recorded, or no stamps were recorded.
     bool HaveFilesChanged();
@@ -82,6 +89,8 @@ public:
     Str m_RecordedForward;
     StringArray m_RecordedAccesses;
     MapStringToString m_RecordedBindings;
+    // The names the outputs included as composed classes.
+    StringSet m_RecordedClasses;
     // The modification time and size ("<ns>:<size>") of each module file
     // the class was composed from, by path.
     MapStringToString m_RecordedStamps;

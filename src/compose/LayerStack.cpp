@@ -259,6 +259,8 @@ bool LayerStack::Parse(bool transform)
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
         if (!node->GetValue()->Parse())
             return StopAtParseFailure(node->GetKey());
+    if (!ParseClassesNamingNewClasses())
+        return false;
     // A class whose forward declaration changed (another namespace, class
     // key or template head) is declared anew by the classes that use it.
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
@@ -297,6 +299,38 @@ bool LayerStack::StopAtParseFailure(Str const& className)
     if (FopParseProject::GetInstance()->IsRebuild())
         OutputRecord::SetFailed();
     return false;
+}
+
+bool LayerStack::ParseClassesNamingNewClasses()
+{
+    // The names the records of the last run know: every class it composed
+    // was named there by the classes whose modules name it.
+    StringSet known;
+    known.SetIndexed();
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
+        ClassDependencies& record = node->GetValue()->GetDependencies();
+        for (StringSet* names : {&record.m_DeclDependencies, &record.m_ImplDependencies})
+            for (auto* entry = names->GetFirst(); entry; entry = names->GetNext(entry))
+                known.Add(entry->GetKey());
+        for (auto* entry = record.m_RecordedMixins.GetFirst(); entry; entry = record.m_RecordedMixins.GetNext(entry))
+            known.Add(entry->GetKey());
+    }
+    // A class without a record of its own (new, or failed last run) that no
+    // record names.
+    StringSet fresh;
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
+        if (!node->GetValue()->HasSourceRecord() && !known.Contains(node->GetKey())) {
+            fresh.Add(node->GetKey());
+            fresh.Add("C" + node->GetKey());
+        }
+    if (fresh.GetCount() == 0)
+        return true;
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
+        TransformedModule* cls = node->GetValue();
+        if (!cls->IsParsed() && cls->HasOutDir() && cls->GetDependencies().MentionsAny(fresh) && !cls->Parse(true))
+            return StopAtParseFailure(node->GetKey());
+    }
+    return true;
 }
 
 void LayerStack::RemoveDeadOutputs()
@@ -376,7 +410,8 @@ void LayerStack::RecomposeClassesOfChangedBinding()
         bool recomposed = false;
         for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
             TransformedModule* cls = node->GetValue();
-            if (cls->IsParsed() || cls->IsMixinOnly() || !cls->HasOutDir() || !cls->HasBindingStateChanged())
+            if (cls->IsParsed() || cls->IsMixinOnly() || !cls->HasOutDir() ||
+                (!cls->HasBindingStateChanged() && !cls->GetDependencies().HaveIncludedClassesChanged()))
                 continue;
             // A module that fails to parse now was reported; the class keeps
             // its outputs as a full run would not write them either.
@@ -537,6 +572,15 @@ void LayerStack::GetFileNamesFromModuleNames(StringArray const& names, StringArr
             out.Add(name);
         }
     }
+}
+
+bool LayerStack::IncludesComposedClass(char const* name)
+{
+    if (!name || m_GeneratedClassNames.Contains(name))
+        return false;
+    if (auto* entry = m_ComposedClasses.Find(name))
+        return !entry->GetValue()->HasError();
+    return name[0] == 'C' && m_ComposedClasses.Find(name + 1);
 }
 
 bool LayerStack::HasModule(Str const& name)

@@ -451,6 +451,11 @@ void OutputRecord::GetFilesNotFromThisRun(StringArray& paths)
             paths.Add(state.folder + "/" + entry.first.c_str());
 }
 
+void OutputRecord::SetFailed()
+{
+    State().writeFailed = true;
+}
+
 bool OutputRecord::Finish()
 {
     RecordState& state = State();

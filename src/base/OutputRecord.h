@@ -14,7 +14,8 @@
 // lock that another run holds.
 //
 // Record text, one entry a line: "state running", "state complete" or
-// "state failed" (an output could not be written),
+// "state failed" (an output could not be written, or a full rebuild stopped
+// at a module that fails to parse),
 // "options <text>", "file <path below the folder>". A line without its line
 // end (a write cut short) is not read.
 #pragma once
@@ -89,6 +90,8 @@ public:
     // The recorded files that this run did not make, as absolute paths.
     static void GetFilesNotFromThisRun(StringArray& paths);
 
+    // The run did not finish its work: the record will say "state failed".
+    static void SetFailed();
     // Rewrites the record with "state complete" (or "failed" after a failed
     // write); nothing when this run
     // wrote nothing into the folder. False after an error message when the

@@ -188,14 +188,14 @@ LayerConfig* EquationFile::FindSwitchWithoutConfiguration() const
     return first;
 }
 
-bool EquationFile::HasAnyChangedSince(FileTimeNs t) const
+Str EquationFile::GetChangedSince(FileTimeNs t) const
 {
     for (int i = 0; i < m_pRead->GetCount(); ++i) {
         FileTimeNs modified = 0;
         if (!DiskInterface::Get().GetMTime((*m_pRead)[i], modified) || modified >= t)
-            return true;
+            return (*m_pRead)[i];
     }
-    return false;
+    return Str();
 }
 
 void EquationFile::AddLayer(LayerConfig& config)

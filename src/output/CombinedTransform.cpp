@@ -10,6 +10,7 @@
 #include "output/ModuleTransform.h"
 #include "output/SharedDeclarations.h"
 #include "output/UnitClassQualifier.h"
+#include "output/UnitConstructors.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
 #include "parser/NodeBaseClass.h"
@@ -276,7 +277,7 @@ bool CombinedTransform::TransformCtorInitializer(NodeFuncDef& ctor)
     // the unit, not the next higher one, which may lie in another unit.
     FuncInfo* refining = GetRefiningFuncInSameBindingUnit();
     if (!refining)
-        return true;
+        return UnitConstructors::SplitBody(ctor, *m_pModule, GetLayerInterfaceName());
     for (FuncInfo* f = refining; f; f = f->m_pRefining)
         if (FuncInSameBindingUnit(*f))
             refining = f;

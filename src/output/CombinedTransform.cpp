@@ -13,6 +13,7 @@
 #include "output/SharedDeclarations.h"
 #include "output/UnitCallOrder.h"
 #include "output/UnitClassQualifier.h"
+#include "output/UnitConstructors.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
 #include "parser/NodeBaseClass.h"
@@ -379,7 +380,7 @@ bool CombinedTransform::TransformCtorInitializer(NodeFuncDef& ctor)
     // the unit, not the next higher one, which may lie in another unit.
     FuncInfo* refining = GetRefiningFuncInSameBindingUnit();
     if (!refining)
-        return true;
+        return UnitConstructors::SplitBody(ctor, *m_pModule, GetLayerInterfaceName());
     for (FuncInfo* f = refining; f; f = f->m_pRefining)
         if (FuncInSameBindingUnit(*f))
             refining = f;

@@ -419,6 +419,12 @@ bool FOPModule::IsCppModule()
     return m_pModule->GetType() == Module::FT_CPP;
 }
 
+bool FOPModule::IsJavaLike() const
+{
+    int type = m_pModule->GetType();
+    return type == Module::FT_CS || type == Module::FT_JAK || type == Module::FT_JAVA;
+}
+
 int FOPModule::GetFileType() const
 {
     return m_pModule->GetType();

@@ -429,8 +429,7 @@ void BaseTransform::OnUnresolvedSuperCall(Lex::Token& superToken)
 
 bool BaseTransform::IsJavaLike() const
 {
-    int type = m_pModule->GetFileType();
-    return type == Module::FT_CS || type == Module::FT_JAK || type == Module::FT_JAVA;
+    return m_pModule->IsJavaLike();
 }
 
 Str BaseTransform::CallText(Lex::Token& separator, Lex::Token& name)

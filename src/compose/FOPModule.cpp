@@ -245,6 +245,11 @@ void FOPModule::OnParsed()
         if (!info)
             continue;
         info->m_pModule = this;
+        // An advice names the pointcut it applies to, the class's composed
+        // one: it refines no lower advice and keeps that name, and the
+        // advices of all layers run.
+        if (info->m_AopType == AOPInfo::AOP_ADVICE)
+            continue;
         NodeFuncDecl* refined = m_pTransformedClass->GetRefinedMethod(*this, *info);
         NodeFuncDecl* refining = m_pTransformedClass->GetRefiningMethod(*this, *info);
         info->m_pRefined = refined ? refined->GetInfo() : nullptr;

@@ -254,7 +254,10 @@ void FOPModule::OnParsed()
         if (!info)
             continue;
         info->m_pModule = this;
-        if (IsUndeclaredDefinition(*tu->m_FuncDecls[i]))
+        // An advice names the pointcut it applies to, the class's composed
+        // one: it refines no lower advice and keeps that name, and the
+        // advices of all layers run.
+        if (IsUndeclaredDefinition(*tu->m_FuncDecls[i]) || info->m_AopType == AOPInfo::AOP_ADVICE)
             continue;
         NodeFuncDecl* refined = m_pTransformedClass->GetRefinedMethod(*this, *info);
         NodeFuncDecl* refining = m_pTransformedClass->GetRefiningMethod(*this, *info);
@@ -428,6 +431,12 @@ Str FOPModule::GetBindingUnitName()
 bool FOPModule::IsCppModule()
 {
     return m_pModule->GetType() == Module::FT_CPP;
+}
+
+bool FOPModule::IsJavaLike() const
+{
+    int type = m_pModule->GetType();
+    return type == Module::FT_CS || type == Module::FT_JAK || type == Module::FT_JAVA;
 }
 
 int FOPModule::GetFileType() const

@@ -218,7 +218,9 @@ NodeClassDef* ModuleOutput::CloseDeclFile(OutFile& f)
     if (!Main() || !Main()->GetBody())
         return nullptr;
     if (Lex::Token* close = Main()->GetBody()->GetLastToken()) {
-        f.SaveTokens(close, nullptr, nullptr, ";");
+        // A Java-like class ends at its brace: a `;` is no part of it, and
+        // the braces of its namespace are closed below.
+        f.SaveTokens(close, m_Module.IsJavaLike() ? close : nullptr, nullptr, ";");
         Str end = m_Module.GetNameSpaceCloseText();
         if (!end.IsEmpty())
             f.SaveString("\n" + end);

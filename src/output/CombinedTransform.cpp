@@ -13,6 +13,7 @@
 #include "output/SharedDeclarations.h"
 #include "output/UnitCallOrder.h"
 #include "output/UnitClassQualifier.h"
+#include "output/UnitConstructors.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
 #include "parser/NodeBaseClass.h"
@@ -86,12 +87,6 @@ Str CombinedTransform::GetTransformedClassName()
     return GetTransformedClassName(GetDynamicBindingUnitModule()->GetName(), m_pModule->GetBindingUnitName());
 }
 
-void CombinedTransform::Init()
-{
-    // Refined functions of a unit stay out of line like any method.
-    m_bMakeInline = false;
-    JampackTransform::Init();
-}
 
 
 bool CombinedTransform::Transform()
@@ -385,7 +380,7 @@ bool CombinedTransform::TransformCtorInitializer(NodeFuncDef& ctor)
     // the unit, not the next higher one, which may lie in another unit.
     FuncInfo* refining = GetRefiningFuncInSameBindingUnit();
     if (!refining)
-        return true;
+        return UnitConstructors::SplitBody(ctor, *m_pModule, GetLayerInterfaceName());
     for (FuncInfo* f = refining; f; f = f->m_pRefining)
         if (FuncInSameBindingUnit(*f))
             refining = f;

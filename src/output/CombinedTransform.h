@@ -29,7 +29,6 @@ public:
     bool TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl& decl) override;
     bool TransformCtorInitializer(NodeFuncDef& ctor) override;
     bool Transform() override;
-    void Init() override;
     bool TransformFuncDecl(FuncNode& func) override;
     bool TransformDeclarations() override;
     bool RenameFunc(FuncInfo& f) override;

@@ -26,13 +26,6 @@
 namespace {
 
 // The function's definition is its declaration (defined in the class body).
-bool DefinedInClass(FuncInfo& f)
-{
-    NodeFuncDecl* decl = f.GetDecl();
-    NodeFuncDef* def = f.GetDef();
-    return decl && def && def->GetDecl() == decl;
-}
-
 // Some version of the function below f has a body.
 bool LowerHasBody(FuncInfo& f)
 {
@@ -44,7 +37,7 @@ bool LowerHasBody(FuncInfo& f)
 
 } // namespace
 
-JampackTransform::JampackTransform(FOPModule& module) : BaseTransform(module), m_pFirstModule(nullptr), m_bMakeInline(true)
+JampackTransform::JampackTransform(FOPModule& module) : BaseTransform(module), m_pFirstModule(nullptr)
 {
 }
 
@@ -192,6 +185,16 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
             wasVirtual = RefinementSpecifiers::MoveUp(decl, top, m_bIsConstructor || m_bIsDestructor) || wasVirtual;
             if (top)
                 RefinementSpecifiers::MoveDefaultArguments(decl, *top);
+        } else if (m_bIsConstructor || m_bIsDestructor) {
+            // `X::X() = default;` after the class: the renamed version does
+            // nothing of its own.
+            if (Lex::Token* assign = BaseTransform::DefaultedOrDeleted(decl)) {
+                Lex::Token* word = NextNonWhite(assign);
+                Lex::Token* semicolon = word ? NextNonWhite(word) : nullptr;
+                RefinementSpecifiers::ReplaceDefaulted(*assign, "{}");
+                if (semicolon && semicolon->type == Lex::TOK_SEMI_COLON)
+                    FuncHeadTokens::Blank(*semicolon);
+            }
         }
         bool hadOverride = RefinementSpecifiers::RemoveOverride(decl);
         bool pure = !isDefinitionDecl && RefinementSpecifiers::IsPure(decl);
@@ -205,8 +208,6 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
         if (pure) {
             // A renamed pure function has no body to be called: drop it.
             BaseTransform::DropDeclaration(decl);
-        } else if (m_bMakeInline && !isDefinitionDecl && !javaCtor && DefinedInClass(*f)) {
-            MakeInline(decl);
         }
         if (wasVirtual && !hadOverride)
             MakeTopVirtual(*f);
@@ -285,7 +286,8 @@ bool JampackTransform::GetCallArguments(NodeFuncDef& def, char const* separator,
     NodeFuncParams* params = decl ? decl->GetParams() : nullptr;
     if (!params)
         return true;
-    if (HasUnnamedParams(*params)) {
+    // An unnamed parameter is passed on under a name of the tool's.
+    if (!params->NameUnnamed(RefinementParameters::UNNAMED_PREFIX)) {
         Str text;
         text.Format("unnamed parameter in %s: the refined version is not called",
                     m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "function");
@@ -295,8 +297,15 @@ bool JampackTransform::GetCallArguments(NodeFuncDef& def, char const* separator,
             m_pModule->PrintWarning(text, 0);
         return false;
     }
-    names = RefinementParameters::CallArguments(*decl, *params, separator);
+    names = RefinementParameters::CallArguments(*decl, *params, separator, MovedParams());
     return true;
+}
+
+std::vector<bool> const& JampackTransform::MovedParams()
+{
+    static std::vector<bool> const none;
+    ModuleTransform* unit = ModuleTransform::Of(*m_pModule);
+    return unit && m_pFunc && m_bIsConstructor && !IsJavaLike() ? unit->GetMovedParams(*m_pFunc) : none;
 }
 
 bool JampackTransform::TransformCtorInitializer(NodeFuncDef& def)
@@ -307,7 +316,7 @@ bool JampackTransform::TransformCtorInitializer(NodeFuncDef& def)
         return true;
     // Every initializer of a composed constructor runs before the bodies of
     // all its layers, which see the caller's values: none may move them away.
-    RefinementParameters::KeepInInitializers(def);
+    RefinementParameters::KeepInInitializers(def, MovedParams());
     if (!m_pRefiningFunc)
         return true;
     FuncNode* node = m_pRefiningFunc->GetNode();

@@ -9,6 +9,8 @@
 // run-time guard DynamicLayerCode's.
 #pragma once
 
+#include <vector>
+
 #include "output/BaseTransform.h"
 
 class JampackTransform : public BaseTransform {
@@ -57,9 +59,10 @@ public:
     // A defaulted or deleted constructor or destructor that refines one with
     // a body: a defaulted destructor calls the lower one, the rest is an error.
     void CheckDefaultedRefinement(NodeFuncDecl& decl);
+    // The constructor's parameters whose move an initializer keeps (see
+    // ModuleTransform::GetMovedParams); none for other functions.
+    std::vector<bool> const& MovedParams();
 
     // The lowest module of the class in this output.
     FOPModule* m_pFirstModule;
-    // Renamed versions defined in the class body are made inline.
-    bool m_bMakeInline;
 };

@@ -8,6 +8,7 @@
 #include "output/BaseTransform.h"
 #include "output/DecoratorTransform.h"
 #include "output/ModuleTransform.h"
+#include "output/UnitConstructors.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
 #include "parser/InfoBuilder.h"
@@ -207,36 +208,14 @@ bool SplArguments::TransformCtorInitializer(NodeFuncDef& def)
     return true;
 }
 
-namespace {
-
-// A declared constructor of that class; a destructor bears the same name.
-bool HasConstructor(ClassDB const& db, Str const& name)
-{
-    for (int i = 0; i < db.m_FuncDecls.GetCount(); ++i) {
-        NodeFuncDecl* decl = db.m_FuncDecls[i];
-        FuncInfo* info = decl->GetInfo();
-        if (decl->MatchesName(name.GetBuffer()) && !(info && info->IsDestructor()))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 bool SplArguments::TransformLastModule()
 {
     if (!m_pClass || m_pClass->IsSingleBindingUnit())
         return true;
     ModuleTransform* unit = ModuleTransform::Of(*m_pModule);
     FOPModule* firstOfUnit = unit ? unit->GetFirstTransformationModule() : nullptr;
-    for (FOPModule* module = m_pModule; module; module = module->GetRefinedModule()) {
-        SimpleTU* tu = module->GetParseUnit();
-        if (tu && HasConstructor(*tu->db(), m_pTransform->m_ClassName))
-            return true;
-        if (module == firstOfUnit)
-            break;
-    }
-    AddDefaultCtor();
+    UnitConstructors::AddMissing(*m_pModule, firstOfUnit, m_pTransform->m_ClassName,
+                                 m_pTransform->GetLayerInterfaceName());
     return true;
 }
 

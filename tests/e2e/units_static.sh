@@ -6,8 +6,9 @@
 # and undefined-behaviour checks, run with each set of units and switches.
 # It holds a switched-off method of a unit (which must call the version
 # below, not itself), `new` of a per-unit class in a plain class and of a
-# class needing the product line inside a per-unit class, and a method
-# whose versions lie in the base unit around the ext unit.
+# class needing the product line inside a per-unit class, member objects
+# of that class in both, and a method whose versions lie in the base unit
+# around the ext unit.
 # Usage: units_static.sh <mosa++> <fixtures-dir>
 set -u
 source "$(dirname "$0")/lib/common.bash" "$1"
@@ -53,6 +54,7 @@ public:
 EOF
 cat >"$SRC/base/User.h" <<'EOF'
 #include "Counter.h"
+#include "Part.h"
 
 class User {
 public:
@@ -62,10 +64,13 @@ public:
         c->add(4);
         c->add(30);
         c->add(30);
-        int v = c->value() * 1000 + c->parts();
+        int v = c->value() * 1000 + c->parts() + 100 * m_part.level();
         delete c;
         return v;
     }
+
+private:
+    Part m_part;
 };
 EOF
 cat >"$SRC/ext/Counter.h" <<'EOF'
@@ -79,8 +84,11 @@ public:
         Part* p = new Part;
         int v = p->level();
         delete p;
-        return super::parts() + v;
+        return super::parts() + v + m_part.level();
     }
+
+private:
+    Part m_part;
 };
 EOF
 cat >"$SRC/ext/Gauge.h" <<'EOF'

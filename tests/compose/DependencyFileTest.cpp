@@ -41,6 +41,15 @@ int Count(std::string const& text, std::string const& part)
     return count;
 }
 
+// The "stamp:" line the dependency file gives the module file at path.
+std::string Stamp(std::string const& path)
+{
+    struct stat record;
+    if (::stat(path.c_str(), &record) != 0)
+        return "no file " + path;
+    return "stamp:" + std::to_string(MTimeNs(record)) + ":" + std::to_string(record.st_size) + ":" + path + "\n";
+}
+
 time_t MTime(std::string const& path)
 {
     struct stat record;
@@ -91,13 +100,14 @@ TEST(DependencyFile, WrittenInSetOrderWithoutTheOwnName)
         char const* what;
         Names decl;
         Names impl;
+        char const* classes; // the names included as composed classes
     } const cases[] = {
-        {"both kinds", {"Alpha", "Beta", "Gamma"}, {"Delta", "Epsilon"}},
-        {"own name in both sets", {"Foo", "Bar"}, {"Foo", "Baz"}},
-        {"a name in both sets", {"Both"}, {"Both"}},
-        {"only own names", {"Foo"}, {"Foo"}},
-        {"nothing", {}, {}},
-        {"names that differ from the own name by case or prefix", {"foo", "Foo2"}, {"CFoo"}},
+        {"both kinds", {"Alpha", "Beta", "Gamma"}, {"Delta", "Epsilon"}, ""},
+        {"own name in both sets", {"Foo", "Bar"}, {"Foo", "Baz"}, ""},
+        {"a name in both sets", {"Both"}, {"Both"}, ""},
+        {"only own names", {"Foo"}, {"Foo"}, ""},
+        {"nothing", {}, {}, ""},
+        {"names that differ from the own name by case or prefix", {"foo", "Foo2"}, {"CFoo"}, "class:CFoo\n"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,7 +120,8 @@ TEST(DependencyFile, WrittenInSetOrderWithoutTheOwnName)
         cls.SaveDependencies();
 
         // Declaration lines, then implementation lines, each in the set's
-        // own order; then the record of the module files.
+        // own order; the names of composed classes among them; then the
+        // record of the module files.
         std::string expected;
         for (auto* e = cls.GetDeclDependencyNames().GetFirst(); e; e = cls.GetDeclDependencyNames().GetNext(e))
             if (e->GetKey() != "Foo")
@@ -118,7 +129,8 @@ TEST(DependencyFile, WrittenInSetOrderWithoutTheOwnName)
         for (auto* e = cls.GetImplDependencyNames().GetFirst(); e; e = cls.GetImplDependencyNames().GetNext(e))
             if (e->GetKey() != "Foo")
                 expected += "impl:" + std::string(e->GetKey().GetBuffer()) + "\n";
-        expected += "src:" + foo.Source() + "\n";
+        expected += c.classes;
+        expected += "src:" + foo.Source() + "\n" + Stamp(foo.Source());
         EXPECT_EQ(expected, foo.Dep());
 
         // Read back by the next run's class: the same names, less its own.
@@ -195,9 +207,11 @@ TEST(DependencyFile, ComposedClassRecordsWhatItsOutputsInclude)
     line.AddModule(l1, "Baz.h", "class Baz { };\n");
     line.AddModule(l1, "Foo.h", "class Foo {\n  Bar bar;\n  Baz* baz;\n  int f();\n};\nint Foo::f() { return 1; }\n");
     ASSERT_TRUE(line.Run()) << line.out;
-    EXPECT_EQ("decl:Bar\nimpl:Baz\nsrc:" + line.tmp.path("L1/Foo.h") + "\nfwd:class Foo;\n",
+    EXPECT_EQ("decl:Bar\nimpl:Baz\nclass:Bar\nclass:Baz\nsrc:" + line.tmp.path("L1/Foo.h") + "\n" +
+                  Stamp(line.tmp.path("L1/Foo.h")) + "fwd:class Foo;\n",
               ReadFile(line.tmp.path("out/Foo.dep")));
-    EXPECT_EQ("src:" + line.tmp.path("L1/Bar.h") + "\nfwd:class Bar;\n", ReadFile(line.tmp.path("out/Bar.dep")));
+    EXPECT_EQ("src:" + line.tmp.path("L1/Bar.h") + "\n" + Stamp(line.tmp.path("L1/Bar.h")) + "fwd:class Bar;\n",
+              ReadFile(line.tmp.path("out/Bar.dep")));
 }
 
 // Every saved class records its module files, so its file is always
@@ -215,7 +229,8 @@ TEST(DependencyFile, SavedClassReplacesTheOldFileOthersKeepIt)
     line.AddModule(l1, "Bar.h", "refines class Bar { };\n"); // never transformed
     ASSERT_TRUE(line.Run()) << line.out;
     EXPECT_TRUE(line.Class("Foo")->IsTransformed());
-    EXPECT_EQ("src:" + line.tmp.path("L1/Foo.h") + "\nfwd:class Foo;\n", ReadFile(line.tmp.path("out/Foo.dep")));
+    EXPECT_EQ("src:" + line.tmp.path("L1/Foo.h") + "\n" + Stamp(line.tmp.path("L1/Foo.h")) + "fwd:class Foo;\n",
+              ReadFile(line.tmp.path("out/Foo.dep")));
     EXPECT_EQ(0, line.Class("Foo")->GetDeclDependencyNames().GetCount());
     EXPECT_FALSE(line.Class("Bar")->IsTransformed());
     EXPECT_EQ("decl:Kept\n", ReadFile(line.tmp.path("out/Bar.dep")));
@@ -307,12 +322,16 @@ TEST(DependencyFile, TransitiveTouchOfDependants)
     };
     ComposedLine first;
     Layer& l1 = first.AddLayer("L1");
-    for (Module const& m : modules)
+    // The modules are old before the first run, which records them so.
+    for (Module const& m : modules) {
         first.AddModule(l1, m.file, m.first);
+        ComposedLine::SetTime(first.tmp.path(std::string("L1/") + m.file), old);
+    }
     ASSERT_TRUE(first.Run()) << first.out;
-    EXPECT_EQ("decl:X\nsrc:" + first.tmp.path("L1/Y.h") + "\nfwd:class Y;\n", ReadFile(first.tmp.path("out/Y.dep")));
+    EXPECT_EQ("decl:X\nclass:X\nsrc:" + first.tmp.path("L1/Y.h") + "\n" + Stamp(first.tmp.path("L1/Y.h")) +
+                  "fwd:class Y;\n",
+              ReadFile(first.tmp.path("out/Y.dep")));
     for (char const* name : {"Z", "X", "Y", "U", "W"}) {
-        ComposedLine::SetTime(first.tmp.path("L1/" + std::string(name) + ".h"), old);
         ComposedLine::SetTime(first.tmp.path("out/" + std::string(name) + ".h"), old);
         std::string impl = first.tmp.path("out/" + std::string(name) + ".cpp");
         if (MTime(impl))

@@ -198,7 +198,8 @@ TEST(Layer, LinksKeepBothFormsRelativeToTheirFolder)
     tmp.file("src/L/X.link", "../G\n");   // an own link file gets its symbolic link
     tmp.file("src/L/E.link", " \n");      // holds no word: removed
     tmp.file("src/L/M.link", "../Gone");  // target missing: kept and reported
-    tmp.link("src/L/B", "nowhere");       // broken: reported and skipped
+    tmp.link("src/L/B", "nowhere");       // broken, of no kind read: skipped
+    tmp.link("src/L/D.h", "nowhere");     // a broken module: reported and skipped
     tmp.folder("src/L/plain");            // a plain sub-folder is ignored
 
     // The links are resolved against their own folder, whatever the
@@ -214,7 +215,12 @@ TEST(Layer, LinksKeepBothFormsRelativeToTheirFolder)
     EXPECT_TRUE(Exists(tmp.path("src/L/M.link")));
     EXPECT_FALSE(Exists(tmp.path("src/L/M")));
     EXPECT_NE(std::string::npos, listed.out.find(tmp.path("src/L/M.link") + " : warning: cannot resolve link"));
-    EXPECT_NE(std::string::npos, listed.err.find(tmp.path("src/L/B")));
+    std::string said = listed.out + listed.err;
+    EXPECT_EQ(std::string::npos, said.find(tmp.path("src/L/B"))) << said;
+    EXPECT_NE(std::string::npos,
+              said.find(tmp.path("src/L/D.h") + " : error: dangling link: the file 'nowhere' it names does not exist"))
+        << said;
+    EXPECT_EQ(std::string::npos, said.find("SysCall")) << said;
     EXPECT_EQ(0, layer.m_ModuleFiles.GetCount() + layer.m_AppendSources.GetCount() + layer.m_CopyFiles.GetCount()
                      + layer.m_EquationFiles.GetCount());
 

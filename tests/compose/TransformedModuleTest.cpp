@@ -191,6 +191,9 @@ TEST(TransformedModuleRun, ForwardDeclarationFollowsTheWrittenHead)
     }
 }
 
+// The run compares each module file's time and size with those recorded
+// when the class was composed: a module older than then (copied or restored
+// with its time) counts, an output older than its modules does not.
 TEST(TransformedModuleChangeDetection, TimesAndModuleSets)
 {
     testutil::VirtualDisk disk;
@@ -202,14 +205,17 @@ TEST(TransformedModuleChangeDetection, TimesAndModuleSets)
         bool removeOutput;
         bool dropTop;     // the top module's file is gone
         bool addLayer;    // a new module with an old time
+        bool grow;        // the top module is longer, its time the same
         bool changed;
     } const cases[] = {
-        {"equal times", t, t, false, false, false, false},
-        {"module one second newer", t, t + 1, false, false, false, true},
-        {"module older", t, t - 50, false, false, false, false},
-        {"no output", t, t - 50, true, false, false, true},
-        {"module removed", t, t - 50, false, true, false, true},
-        {"module added with an old time", t, t - 50, false, false, true, true},
+        {"the times recorded", t, t, false, false, false, false, false},
+        {"module one second newer", t, t + 1, false, false, false, false, true},
+        {"module older", t, t - 50, false, false, false, false, true},
+        {"output older than the modules", t - 50, t, false, false, false, false, false},
+        {"same time, another size", t, t, false, false, false, true, true},
+        {"no output", t, t, true, false, false, false, true},
+        {"module removed", t, t, false, true, false, false, true},
+        {"module added with an old time", t, t, false, false, true, false, true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -218,11 +224,15 @@ TEST(TransformedModuleChangeDetection, TimesAndModuleSets)
         Layer& a2 = first.AddLayer("L2");
         first.AddModule(a1, "Foo.h", "class Foo { };\n");
         first.AddModule(a2, "Foo.h", "refines class Foo { };\n");
+        disk.SetSeconds(first.tmp.path("L1/Foo.h"), t);
+        disk.SetSeconds(first.tmp.path("L2/Foo.h"), t);
         ASSERT_TRUE(first.Run()) << first.out;
         ASSERT_TRUE(Exists(first.tmp.path("out/Foo.h")));
 
         // The next run over the same folders.
         first.tmp.folder("L3");
+        if (c.grow)
+            first.tmp.file("L2/Foo.h", "refines class Foo { int x; };\n");
         ComposedLine next;
         next.stack.m_OutDir = first.stack.m_OutDir;
         next.stack.m_SourceDir = first.stack.m_SourceDir;
@@ -238,11 +248,10 @@ TEST(TransformedModuleChangeDetection, TimesAndModuleSets)
             b2.AddModule(*next.project.AddFile(first.tmp.path("L2/Foo.h").c_str()));
         if (c.addLayer) {
             std::string added = first.tmp.file("L3/Foo.h", "refines class Foo { };\n");
-            disk.SetSeconds(added, c.moduleTime);
+            disk.SetSeconds(added, t - 50);
             b3.AddModule(*next.project.AddFile(added.c_str()));
         }
         disk.SetSeconds(first.tmp.path("out/Foo.h"), c.outputTime);
-        disk.SetSeconds(first.tmp.path("L1/Foo.h"), c.moduleTime);
         disk.SetSeconds(first.tmp.path("L2/Foo.h"), c.moduleTime);
         if (c.removeOutput)
             ::remove(first.tmp.path("out/Foo.h").c_str());
@@ -307,10 +316,10 @@ TEST(TransformedModuleChangeDetection, UnchangedClassIsNotParsed)
     ComposedLine first;
     Layer& l1 = first.AddLayer("L1");
     first.AddModule(l1, "Foo.h", "class Foo { };\n");
-    ASSERT_TRUE(first.Run());
     time_t t = std::time(nullptr) - 100;
-    disk.SetSeconds(first.tmp.path("out/Foo.h"), t);
     disk.SetSeconds(first.tmp.path("L1/Foo.h"), t);
+    ASSERT_TRUE(first.Run());
+    disk.SetSeconds(first.tmp.path("out/Foo.h"), t);
 
     ComposedLine next;
     next.stack.m_OutDir = first.stack.m_OutDir;
@@ -332,8 +341,10 @@ TEST(TransformedModuleChangeDetection, EditedMixinRecomposesItsUser)
     Layer& l2 = first.AddLayer("L2");
     first.AddModule(l1, "M.h", "class M { };\n");
     first.AddModule(l2, "C.h", "class C : mixin M { };\n");
+    for (char const* file : {"L1/M.h", "L2/C.h"})
+        disk.SetSeconds(first.tmp.path(file), t);
     ASSERT_TRUE(first.Run()) << first.out;
-    for (char const* file : {"out/C.h", "out/M.h", "L1/M.h", "L2/C.h"})
+    for (char const* file : {"out/C.h", "out/M.h"})
         disk.SetSeconds(first.tmp.path(file), t);
 
     for (bool edit : {false, true}) {

@@ -105,10 +105,29 @@ row "-o above the sources" 1 "refusing to use it" -- -o="$WORK" "$SRC/prod"
 ln -s . "$SRC/A/self"
 ln -s ../B "$SRC/A/toB"
 ln -s ../A "$SRC/B/toA"
-ln -s loop2 "$SRC/A/loop1"
-ln -s loop1 "$SRC/A/loop2"
-row "link loops" 1 "error: SysCall::stat(): $SRC/A/loop1: Too many levels of symbolic links" -- -o="$OUT" "$SRC/prod"
-rm -f "$SRC/A/self" "$SRC/A/toB" "$SRC/B/toA" "$SRC/A/loop1" "$SRC/A/loop2" "$SRC"/A/*.link "$SRC"/B/*.link
+ln -s loop2.h "$SRC/A/loop1.h"
+ln -s loop1.h "$SRC/A/loop2.h"
+row "link loops" 1 "$SRC/A/loop1.h : error: cannot read the file: Too many levels of symbolic links" -- -o="$OUT" "$SRC/prod"
+rm -f "$SRC/A/self" "$SRC/A/toB" "$SRC/B/toA" "$SRC/A/loop1.h" "$SRC/A/loop2.h" "$SRC"/A/*.link "$SRC"/B/*.link
+
+# Links to nothing in a layer folder: a file the tool reads (a module, a
+# file to append or copy) is an error naming it; others are passed over.
+for entry in "Gone.h 1" "notes.txt 1" "icon.bmp 1" "readme 0" "backup.orig 0" "loop3 0"; do
+    name=${entry% *}
+    ln -s nowhere "$SRC/A/$name"
+    [ "$name" = loop3 ] && { rm "$SRC/A/loop3"; ln -s loop3 "$SRC/A/loop3"; }
+    if [ "${entry#* }" = 1 ]; then
+        row "dangling link $name" 1 \
+            "$SRC/A/$name : error: dangling link: the file 'nowhere' it names does not exist; correct the link or remove it" \
+            -- -o="$OUT" "$SRC/prod"
+    else
+        row "dangling link $name" 0 "1 files generated" -- -o="$OUT" "$SRC/prod"
+    fi
+    out=$(cd "$WORK" && "$TOOL" -o="$OUT" "$SRC/prod" 2>&1)
+    grep -q "SysCall" <<<"$out" && fail "dangling link $name: an internal name is shown: $out"
+    rm -f "$SRC/A/$name"
+    rm -rf "$OUT"
+done
 
 # A pipe in a layer folder is skipped, not read.
 mkfifo "$SRC/A/Pipe.h"

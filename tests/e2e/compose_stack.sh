@@ -74,7 +74,7 @@ EOF
 }
 
 CONSOLE='output folder @DIR@/.output.stack
-equation changed after 0.. rebuilding complete sources
+no outputs of an earlier run.. rebuilding complete sources
 parsing..
 base/Stack (9 LOC)
 logging/Stack (9 LOC)

@@ -55,8 +55,8 @@ vrenk_env() {
     export MOSAC_HOME="$P/home"
 }
 link_loop() {
-    ln -s loop2 "$P/A/loop1"
-    ln -s loop1 "$P/A/loop2"
+    ln -s loop2.h "$P/A/loop1.h"
+    ln -s loop1.h "$P/A/loop2.h"
 }
 missing_mixin() {
     printf 'class Q :\n    mixin Missing {\n    int y;\n};\n' >"$P/B/Q.h"
@@ -123,7 +123,7 @@ row "missing template" 1 \
 row "recursive dependency" 1 " : error: there is a recursive dependency" K.h recursive_dependency
 # Mistakes of the equation and its folders stop the run before it writes.
 row "vrenk/env" 1 "mosa++ : error: 'env' should not follow 'vrenk' in vrenk/env/x" - vrenk_env
-row "link loop" 1 "error: SysCall::stat(): $WORK/link_loop/A/loop1: Too many levels of symbolic links" \
+row "link loop" 1 "$WORK/link_loop/A/loop1.h : error: cannot read the file: Too many levels of symbolic links" \
     - link_loop
 row "missing layer" 1 "$WORK/missing_layer/p.equation(3) : error: folder $WORK/missing_layer/C for feature C does not exist" \
     - missing_layer

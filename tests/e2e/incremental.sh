@@ -23,13 +23,23 @@ renewed() { # what file...
         [ "$(mtime "$O/$f")" -gt "$(old_time "$f")" ] || fail "$what: $f kept its old time"
     done
 }
-# All outputs ten seconds old, all modules twenty: the next run sees only
-# what a step touches afterwards.
+# All outputs ten seconds old; the modules keep the times the last run
+# recorded, older than the outputs: the next run sees only what a step
+# edits afterwards.
 settle() {
-    touch -d '-20 seconds' "$P"/A/* "$P"/B/* "$P/prod.equation"
     touch -d '-10 seconds' "$O"/*
     snapshot
 }
+# Gives the files a time of their own, older than the outputs, as an edit
+# (the run compares each module's time and size with those it recorded).
+EDITS=0
+START=$(date +%s)
+edited() {
+    EDITS=$((EDITS + 1))
+    touch -d "@$((START - 1000 + EDITS))" "$@"
+}
+# The dependency file's line for the time and size of a module file.
+stamp() { echo "stamp:$(stat -c %.9Y "$1" | tr -d .):$(stat -c %s "$1"):$1"; }
 
 # Compiles the composed classes with a main and prints what it computes.
 program() { # what
@@ -80,20 +90,31 @@ expect_dep() { # class, expected text
 }
 expect_dep Z "src:$P/A/Z.h
 src:$P/B/Z.h
+$(stamp "$P/A/Z.h")
+$(stamp "$P/B/Z.h")
 fwd:class Z;"
 expect_dep X "decl:Z
+class:Z
 src:$P/A/X.h
+$(stamp "$P/A/X.h")
 fwd:class X;"
 expect_dep Y "decl:X
+class:X
 src:$P/A/Y.h
+$(stamp "$P/A/Y.h")
 fwd:class Y;"
 expect_dep U "impl:X
+class:X
 src:$P/A/U.h
+$(stamp "$P/A/U.h")
 fwd:class U;"
 expect_dep W "src:$P/A/W.h
+$(stamp "$P/A/W.h")
 fwd:class W;"
 expect_dep H "decl:X
+class:X
 src:$P/A/H.h
+$(stamp "$P/A/H.h")
 fwd:class H;"
 [ -e "$O/H.cpp" ] && fail "first run: H has an implementation file"
 [ "$(program "first run")" = "120 1020 5" ] || fail "first run: the program computes '$(program "first run")'"
@@ -110,7 +131,7 @@ kept "unchanged" $(cd "$O" && ls | grep -v -e xml -e mosac.record)
 # --- A touched module with the same content: recomposed, identical, so
 # both of Z's files get their old times back and no dependant is touched. ---
 settle
-touch -d '-5 seconds' "$P/B/Z.h"
+edited "$P/B/Z.h"
 run_in "$P" prod
 expect_rc "touched" 0
 contains "touched" "A/Z (6 LOC)"
@@ -126,7 +147,7 @@ kept "touched" Z.h Z.cpp X.h X.cpp Y.h Y.cpp U.h U.cpp W.h W.cpp
 # dependant is touched; the implementation file is new. ---
 settle
 write_refinement "" 2
-touch -d '-5 seconds' "$P/B/Z.h"
+edited "$P/B/Z.h"
 run_in "$P" prod
 expect_rc "implementation edit" 0
 contains "implementation edit" "$O/Z.h : info: no changes found"
@@ -144,7 +165,7 @@ grep -qF 'A_gz() + 2' "$O/Z.cpp" || fail "implementation edit: Z.cpp not recompo
 # alone. H, without an implementation file, is counted and gets none. ---
 settle
 write_refinement $'\n  int extra;' 3
-touch -d '-5 seconds' "$P/B/Z.h"
+edited "$P/B/Z.h"
 run_in "$P" prod
 expect_rc "header edit" 0
 for c in X Y U H; do
@@ -178,7 +199,7 @@ kept "after the touch" $(cd "$O" && ls | grep -v -e xml -e mosac.record)
 # dependant; Y, U and H are touched. ---
 settle
 write_refinement $'\n  int extra;\n  int more;' 4
-touch -d '-5 seconds' "$P/B/Z.h" "$P/A/X.h"
+edited "$P/B/Z.h" "$P/A/X.h"
 run_in "$P" prod
 expect_rc "header edit with X" 0
 contains "header edit with X" "A/X (6 LOC)"
@@ -207,11 +228,13 @@ expect_rc "cycle first run" 0
 contains "cycle first run" "3 files generated (3 + 0 dependent)"
 lacks "cycle first run" "recursive"
 [ "$(cat "$C/.output.c/M.dep")" = "decl:N
+class:N
 src:$C/A/M.h
+$(stamp "$C/A/M.h")
 fwd:class M;" ] || fail "cycle: M.dep is '$(cat "$C/.output.c/M.dep")'"
 for round in unchanged touched; do
     touch -d '-10 seconds' "$C/.output.c"/*
-    [ $round = touched ] && touch -d '-5 seconds' "$C/A/K.h"
+    [ $round = touched ] && edited "$C/A/K.h"
     run_in "$C" c
     expect_rc "cycle $round" 1
     [ "$(grep -c ' : error: there is a recursive dependency$' <<<"$OUT")" = 1 ] \
@@ -224,6 +247,85 @@ $OUT"
     grep -qE '^[0-9]+ files generated' <<<"$OUT" || fail "cycle $round: no summary"
 done
 contains "cycle touched" "$C/.output.c/K.h : info: no changes found"
+
+# --- Classes that come, go, are renamed or fail to compose, and edits that
+# carry an old time (cp -p, tar x): after each step the incremental folder
+# holds what a run from scratch writes, and the product compiles when every
+# class it names is there. User names Helper and Beta through pointers; Main
+# holds a Beta. ---
+N="$WORK/n"
+mkdir -p "$N/A" "$N/B"
+printf 'A\nB\n' >"$N/n.equation"
+intro() { # file, class, value
+    printf 'class %s {\npublic:\n  int g() { return %s; }\n};\n' "$2" "$3" >"$N/$1"
+}
+printf 'class User {\npublic:\n  Helper* h = nullptr;\n  Beta* b = nullptr;\n  int f();\n};\n%s\n' \
+    'int User::f() { return (h ? h->g() : 0) + (b ? b->g() : 0); }' >"$N/A/User.h"
+printf 'class Main {\npublic:\n  Beta b;\n  int m() { return b.g(); }\n};\n' >"$N/A/Main.h"
+intro A/Beta.h Beta 2
+touch -d '-1 hour' "$N/n.equation" "$N"/A/*
+run_in "$N" n
+expect_rc "named classes first run" 0
+# Compares the incremental folder with a scratch composition of the same
+# sources; compiles the product when $2 is "compiles".
+same_as_scratch() { # what [compiles]
+    rm -rf "$WORK/scratch"
+    (cd "$N" && "$TOOL" -o="$WORK/scratch" n.equation >/dev/null 2>&1)
+    local scratch_rc=$?
+    [ "$RC" = "$scratch_rc" ] || fail "$1: exit code $RC, from scratch $scratch_rc; output: $OUT"
+    diff -r -x mosac.log.xml -x mosac.record "$WORK/scratch" "$N/.output.n" >"$WORK/diff" ||
+        fail "$1: the folder differs from a run from scratch: $(head -30 "$WORK/diff")"
+    [ "${2:-}" = compiles ] || return
+    printf '#include "User.h"\n#include "Main.h"\nint main() { User u; Main m; return u.f() + m.m(); }\n' \
+        >"$WORK/main.cpp"
+    g++ -I"$N/.output.n" -o "$WORK/prog" "$WORK/main.cpp" "$N/.output.n"/*.cpp 2>"$WORK/gxx" ||
+        fail "$1: the composed sources do not compile: $(head -5 "$WORK/gxx")"
+}
+same_as_scratch "named classes first run"
+step() { # what, then the edit as a command
+    local what=$1
+    shift
+    "$@"
+    run_in "$N" n
+}
+helper_comes() { intro B/Helper.h Helper 3; touch -d '-2 hours' "$N/B/Helper.h"; }
+step "Helper comes with an old time" helper_comes
+contains "Helper comes with an old time" "A/User (7 LOC)"
+lacks "Helper comes with an old time" "A/Main"
+same_as_scratch "Helper comes with an old time" compiles
+grep -qF '#include "Helper.h"' "$N/.output.n/User.cpp" || fail "Helper comes: User.cpp does not include Helper.h"
+step "Beta renamed Gamma" mv "$N/A/Beta.h" "$N/A/Gamma.h"
+sed -i 's/Beta/Gamma/' "$N/A/Gamma.h"
+run_in "$N" n
+same_as_scratch "Beta renamed Gamma"
+grep -qF 'Beta.h' "$N/.output.n/User.cpp" "$N/.output.n/Main.h" && fail "Beta renamed: an output still includes Beta.h"
+refine_beta() { printf 'refines class Beta {\npublic:\n  int g() { return super::g() + 1; }\n};\n' >"$N/B/Beta.h"; }
+step "Beta back, refined by B, introduced by nothing" refine_beta
+contains "Beta fails to compose" "$N/B/Beta.h(1) : error: class Beta is not composed: its lowest module B/Beta.h refines it, and no layer below introduces it"
+same_as_scratch "Beta fails to compose"
+step "Beta introduced again, with an old time" intro A/Beta.h Beta 4
+touch -d '-3 hours' "$N/A/Beta.h"
+run_in "$N" n
+same_as_scratch "Beta introduced again" compiles
+step "Helper gone" rm "$N/B/Helper.h"
+same_as_scratch "Helper gone"
+grep -qF 'Helper.h' "$N/.output.n/User.cpp" && fail "Helper gone: User.cpp still includes Helper.h"
+# An older version put back over the edited one keeps its time.
+cp -p "$N/A/Main.h" "$WORK/Main.h.old"
+sed -i 's/return b.g();/return b.g() + 1;/' "$N/A/Main.h"
+run_in "$N" n
+contains "Main edited" "A/Main (5 LOC)"
+step "Main put back with cp -p" cp -p "$WORK/Main.h.old" "$N/A/Main.h"
+contains "Main put back with cp -p" "A/Main (5 LOC)"
+same_as_scratch "Main put back with cp -p"
+mkdir "$WORK/tar"
+printf 'class User {\npublic:\n  Beta* b = nullptr;\n  int f();\n};\nint User::f() { return b ? b->g() : 0; }\n' \
+    >"$WORK/tar/User.h"
+touch -d '-5 hours' "$WORK/tar/User.h"
+tar cf "$WORK/user.tar" -C "$WORK/tar" User.h
+step "User.h unpacked by tar with an old time" tar xf "$WORK/user.tar" -C "$N/A"
+grep -qF 'Helper' "$N/.output.n/User.h" && fail "User.h unpacked by tar: not composed again"
+same_as_scratch "User.h unpacked by tar" compiles
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "all incremental checks passed"

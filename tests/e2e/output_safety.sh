@@ -138,7 +138,8 @@ echo mine >"$L/user.txt"
 touch -d '-2 hours' "$L"/*    # older than the equation: a full rebuild
 run_in "$SRC" "-o=$L" prod
 expect_rc "legacy folder" 0
-grep -q '^equation changed after [0-9]*.. rebuilding complete sources$' <<<"$OUT" || fail "legacy folder: no rebuild: $OUT"
+grep -q '^equation file .*/prod.equation changed since the last run.. rebuilding complete sources$' <<<"$OUT" ||
+    fail "legacy folder: no rebuild: $OUT"
 grep -q 'class Foo' "$L/Foo.h" || fail "legacy folder: Foo.h not composed"
 [ -e "$L/Foo.cpp" ] && fail "legacy folder: the stale Foo.cpp stayed"
 [ -f "$L/Gone.h" ] && [ -f "$L/user.txt" ] || fail "legacy folder: a file the tool cannot know was removed"

@@ -27,7 +27,7 @@ touch -d '-20 seconds' "$WORK/empty/e.equation"
 run_in "$WORK/empty" e
 expect_rc "empty layers" 0
 expect_out "empty layers" "output folder $WORK/empty/.output.e
-equation changed after 0.. rebuilding complete sources
+no outputs of an earlier run.. rebuilding complete sources
 parsing..
 0 files appended (0 changed)
 transforming..
@@ -44,7 +44,7 @@ make_line "$P"
 run_in "$P" prod
 expect_rc "first run" 0
 expect_out "first run" "output folder $O
-equation changed after 0.. rebuilding complete sources
+no outputs of an earlier run.. rebuilding complete sources
 parsing..
 A/Foo (4 LOC)
 B/Foo (4 LOC)
@@ -100,36 +100,42 @@ lacks "edited module" "no changes found"
 grep -qF '+ 2' "$O/Foo.h" || fail "edited module: new content missing"
 [ "$(mtime "$O/Foo.h")" -gt "$BEFORE" ] || fail "edited module: time not new"
 
-# --- The rebuild notice names what changed, with the output's time. ---
+# --- The rebuild notice says in words what changed. ---
 touch -d '-10 seconds' "$O/Foo.h"
-T=$(mtime "$O/Foo.h")
 touch "$TOOL"
 run_in "$P" prod
 expect_rc "tool changed" 0
-[ "$(sed -n 2p <<<"$OUT")" = "mosa++ changed after $T.. rebuilding complete sources" ] \
+[ "$(sed -n 2p <<<"$OUT")" = "mosa++ changed since the last run.. rebuilding complete sources" ] \
     || fail "tool changed: second line is '$(sed -n 2p <<<"$OUT")'"
 contains "tool changed" "A/Foo (4 LOC)"
 touch -d '-1 hour' "$TOOL"
 touch -d '-10 seconds' "$O/Foo.h"
-T=$(mtime "$O/Foo.h")
 touch -d '-10 seconds' "$P/prod.equation" # same second counts as changed
 run_in "$P" prod
-[ "$(sed -n 2p <<<"$OUT")" = "equation changed after $T.. rebuilding complete sources" ] \
+[ "$(sed -n 2p <<<"$OUT")" = "equation file $P/prod.equation changed since the last run.. rebuilding complete sources" ] \
     || fail "equation changed: second line is '$(sed -n 2p <<<"$OUT")'"
 touch -d '-20 seconds' "$P/prod.equation"
 
-# --- A parse failure ends the run with 1; nothing is written back. ---
+# --- A full rebuild that stops at a module that fails to parse ends with 1
+# and writes nothing; the outputs of the last run stay, the record says the
+# run did not finish, and the next run composes everything again. ---
 : >"$P/B/Bad.h"
 touch -d '-20 seconds' "$P/B/Bad.h" "$P/prod.equation"
 touch -d '-10 seconds' "$O/Foo.h"
 touch -d '-5 seconds' "$P/prod.equation"
+BEFORE=$(cat "$O/Foo.h")
 run_in "$P" prod
 expect_rc "parse failure" 1
 contains "parse failure" "$P/B/Bad.h(1) : error: failed to parse file"
 lacks "parse failure" "transforming.."
 lacks "parse failure" "files generated"
-[ -e "$O/Foo.h" ] && fail "parse failure: the cleaned output came back"
+[ "$(cat "$O/Foo.h" 2>&1)" = "$BEFORE" ] || fail "parse failure: the output of the last run is gone or changed"
+[ "$(head -n 1 "$O/mosac.record")" = "state failed" ] || fail "parse failure: the record says $(head -n 1 "$O/mosac.record")"
 rm "$P/B/Bad.h"
+run_in "$P" prod
+expect_rc "after the parse failure" 0
+contains "after the parse failure" "previous run did not finish.. rebuilding complete sources"
+contains "after the parse failure" "A/Foo (4 LOC)"
 
 # --- A class depending on a changed class is touched and counted. ---
 Q="$WORK/q"
@@ -177,7 +183,7 @@ lacks "imported equation unchanged" "rebuilding complete sources"
 contains "imported equation unchanged" "0 files generated (0 + 0 dependent)"
 touch -d '-5 seconds' "$I/sub.equation"
 run_in "$I" prod
-grep -q "^equation changed after [0-9]*.. rebuilding complete sources$" <<<"$OUT" \
+grep -qxF "equation file $I/sub.equation changed since the last run.. rebuilding complete sources" <<<"$OUT" \
     || fail "imported equation: no rebuild after its edit: $OUT"
 
 # --- -eq: the composed equation file, written before the clean-up of the
@@ -188,16 +194,16 @@ mkdir -p "$E/X"
 printf 'X\n' >"$E/A/sub.equation"
 printf 'class Extra {\npublic:\n  int e() { return 2; }\n};\n' >"$E/X/Extra.h"
 touch -d '-20 seconds' "$E/A/sub.equation" "$E/X/Extra.h"
-T=0
+WHY="no outputs of an earlier run"
 for round in first second; do
     touch -d '-5 seconds' "$E/prod.equation" # a full rebuild each time
     run_in "$E" -eq prod
     expect_rc "-eq $round" 0
-    contains "-eq $round" "equation changed after $T.. rebuilding complete sources"
+    contains "-eq $round" "$WHY.. rebuilding complete sources"
     [ "$(cat "$E/.output.prod/sub.equation" 2>&1)" = "X" ] || fail "-eq $round: sub.equation was removed"
     [ -f "$E/.output.prod/Extra.h" ] || fail "-eq $round: Extra.h missing"
     touch -d '-10 seconds' "$E/.output.prod"/*
-    T=$(mtime "$E/.output.prod/Foo.h")
+    WHY="equation file $E/prod.equation changed since the last run"
 done
 
 # --- Clean-up safety: folders that hold sources are refused. ---

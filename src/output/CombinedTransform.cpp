@@ -66,7 +66,7 @@ Str CombinedTransform::GetSplPtrCode(Str const& spl, Str const& cls)
 {
     Str code;
     code.Format("\t%s* __SPL_PTR;", spl.GetBuffer());
-    code += Str().Format("\t%s& GetSPL() { %s };", spl.GetBuffer(), "return *__SPL_PTR;");
+    code += Str().Format("\t%s& GetSPL() const { %s };", spl.GetBuffer(), "return *__SPL_PTR;");
     code += Str().Format("\tpublic: %s* SetSplPtr(%s& ptr) { %s return this; }", cls.GetBuffer(), spl.GetBuffer(),
                          ("__SPL_PTR = (" + spl + "*)&ptr;").GetBuffer());
     return code;

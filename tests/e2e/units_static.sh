@@ -90,7 +90,7 @@ public:
     int area() const { return size() * size() * unit(); }
 
 private:
-    int m_count;
+    int m_count = 0;
 };
 EOF2
     cat >"$1/audit/Shape.h" <<'EOF2'

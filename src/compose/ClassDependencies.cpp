@@ -1,5 +1,6 @@
 #include "compose/ClassDependencies.h"
 
+#include "base/DiskInterface.h"
 #include "base/ErrorLog.h"
 #include "base/OutputRecord.h"
 #include "base/TextFile.h"
@@ -8,6 +9,7 @@
 #include "compose/Module.h"
 #include "compose/TransformedModule.h"
 
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <set>
@@ -27,6 +29,40 @@ char const MixinPrefix[] = "mixin:";
 char const ForwardPrefix[] = "fwd:";
 char const AccessPrefix[] = "access:";
 char const BindingPrefix[] = "bind:";
+char const StampPrefix[] = "stamp:";
+char const ClassPrefix[] = "class:";
+
+// "<modification time in ns>:<size>", as a "stamp:" line gives them.
+Str StampText(FileTimeNs t, long long size)
+{
+    Str text;
+    text.Format("%lld:%lld", t, size);
+    return text;
+}
+
+// The stamp of a file no module of the run lists; empty when the file
+// cannot be examined.
+Str StampOnDisk(char const* path)
+{
+    Lex::FileInfo info;
+    if (!DiskInterface::Get().Stat(path, info, nullptr))
+        return Str();
+    return StampText(info.mod_time_ns(), info.st_size);
+}
+
+// The files of a module with their stamps now; an unreadable file gets an
+// empty stamp.
+template <typename Visit>
+void ForEachModuleFile(FOPModule& module, Visit visit)
+{
+    for (ParseUnit const* unit : {&module.GetModule()->GetDecl(), &module.GetModule()->GetImpl()}) {
+        if (!unit->HasFile())
+            continue;
+        FileTimeNs t = 0;
+        long long size = 0;
+        visit(unit->GetPath(), unit->GetStamp(t, size) ? StampText(t, size) : Str());
+    }
+}
 
 bool StartsWith(Str const& text, char const* prefix)
 {
@@ -90,6 +126,18 @@ void ClassDependencies::Load(Str const& path)
         } else if (StartsWith(line, SourcePrefix)) {
             m_bHasSourceRecord = true;
             m_RecordedSources.Add(line.GetBuffer() + std::strlen(SourcePrefix));
+        } else if (StartsWith(line, ClassPrefix)) {
+            m_RecordedClasses.Add(line.GetBuffer() + std::strlen(ClassPrefix));
+        } else if (StartsWith(line, StampPrefix)) {
+            // The path follows the second colon.
+            char const* rest = line.GetBuffer() + std::strlen(StampPrefix);
+            char const* colon = std::strchr(rest, ':');
+            colon = colon ? std::strchr(colon + 1, ':') : nullptr;
+            if (!colon)
+                continue;
+            Str stamp;
+            stamp.SetData(rest, static_cast<size_t>(colon - rest));
+            m_RecordedStamps[colon + 1] = stamp;
         } else if (StartsWith(line, ForwardPrefix)) {
             m_RecordedForward = line.GetBuffer() + std::strlen(ForwardPrefix);
         } else if (StartsWith(line, AccessPrefix)) {
@@ -128,6 +176,17 @@ void ClassDependencies::Save(Str const& path)
     for (auto* entry = m_ImplDependencies.GetFirst(); entry; entry = m_ImplDependencies.GetNext(entry))
         if (entry->GetKey() != m_Owner.GetName())
             text += ImplPrefix + entry->GetKey() + "\n";
+    // The names that the outputs include as composed classes: when one of
+    // them comes or goes, the outputs are written otherwise.
+    LayerStack& stack = *m_Owner.GetLayerStack();
+    StringSet included;
+    for (StringSet* names : {&m_DeclDependencies, &m_ImplDependencies})
+        for (auto* entry = names->GetFirst(); entry; entry = names->GetNext(entry))
+            if (entry->GetKey() != m_Owner.GetName() && stack.IncludesComposedClass(entry->GetKey()) &&
+                !included.Contains(entry->GetKey())) {
+                included.Add(entry->GetKey());
+                text += ClassPrefix + entry->GetKey() + "\n";
+            }
     Array<FOPModule*>& modules = m_Owner.GetModules();
     for (int i = 0; i < modules.GetCount(); ++i) {
         FOPModule* module = modules[i];
@@ -136,6 +195,16 @@ void ClassDependencies::Save(Str const& path)
         else
             text += SourcePrefix + module->GetSourcePath() + "\n";
     }
+    // The time and size of every module file as this run listed it: a file
+    // that differs next time, older or newer, was edited.
+    StringSet stamped;
+    for (int i = 0; i < modules.GetCount(); ++i)
+        ForEachModuleFile(*modules[i], [&](Str const& file, Str const& stamp) {
+            if (!stamp.IsEmpty() && !stamped.Contains(file)) {
+                stamped.Add(file);
+                text += StampPrefix + stamp + ":" + file + "\n";
+            }
+        });
     Str forward = m_Owner.GetForwardDeclaration();
     if (!forward.IsEmpty())
         text += ForwardPrefix + forward + "\n";
@@ -163,9 +232,9 @@ void ClassDependencies::Save(Str const& path)
     }
     if (text.IsEmpty())
         return;
-    // A file that cannot be written leaves the last run's record in place.
-    if (!OutputRecord::Write(path, text.GetBuffer(), text.GetLength()))
-        ErrorLog::OnError("could not write to file", path);
+    // A file that cannot be written (reported with its reason) leaves the
+    // last run's record in place.
+    OutputRecord::Write(path, text.GetBuffer(), text.GetLength());
 }
 
 void ClassDependencies::ResetDependencies()
@@ -276,6 +345,75 @@ bool ClassDependencies::HasModuleSetChanged()
                 return true;
     }
     return false;
+}
+
+bool ClassDependencies::HaveIncludedClassesChanged()
+{
+    LayerStack& stack = *m_Owner.GetLayerStack();
+    for (StringSet* names : {&m_DeclDependencies, &m_ImplDependencies})
+        for (auto* entry = names->GetFirst(); entry; entry = names->GetNext(entry))
+            if (entry->GetKey() != m_Owner.GetName() &&
+                stack.IncludesComposedClass(entry->GetKey()) != m_RecordedClasses.Contains(entry->GetKey()))
+                return true;
+    return false;
+}
+
+bool ClassDependencies::MentionsAny(StringSet const& names)
+{
+    StringArray files;
+    Array<FOPModule*>& modules = m_Owner.GetModules();
+    for (int i = 0; i < modules.GetCount(); ++i)
+        ForEachModuleFile(*modules[i], [&](Str const& file, Str const&) { files.Add(file); });
+    for (auto* entry = m_RecordedMixins.GetFirst(); entry; entry = m_RecordedMixins.GetNext(entry))
+        for (int i = 0; i < entry->GetValue()->GetCount(); ++i)
+            files.Add((*entry->GetValue())[i]);
+    auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (int i = 0; i < files.GetCount(); ++i) {
+        Str text;
+        // What cannot be read is composed again, and reported then.
+        if (!TextFile::GetFileContent(files[i], text))
+            return true;
+        // Every word, also in comments and strings: a word too many only
+        // costs a composition that comes out the same.
+        char const* p = text.GetBuffer();
+        char const* end = p + text.GetLength();
+        while (p < end) {
+            if (!isWordChar(*p)) {
+                ++p;
+                continue;
+            }
+            char const* start = p;
+            while (p < end && isWordChar(*p))
+                ++p;
+            Str word;
+            word.SetData(start, static_cast<size_t>(p - start));
+            if (names.Contains(word))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool ClassDependencies::HaveFilesChanged()
+{
+    // A record without stamps, of an older version of the tool, tells
+    // nothing of the files.
+    if (m_RecordedStamps.GetCount() == 0)
+        return true;
+    StringSet seen;
+    bool changed = false;
+    Array<FOPModule*>& modules = m_Owner.GetModules();
+    for (int i = 0; i < modules.GetCount() && !changed; ++i)
+        ForEachModuleFile(*modules[i], [&](Str const& file, Str const& stamp) {
+            auto* recorded = m_RecordedStamps.Find(file);
+            changed = changed || !recorded || stamp.IsEmpty() || recorded->GetValue() != stamp;
+            seen.Add(file);
+        });
+    // The files of the mixin copies made last run.
+    for (auto* entry = m_RecordedStamps.GetFirst(); entry && !changed; entry = m_RecordedStamps.GetNext(entry))
+        if (!seen.Contains(entry->GetKey()))
+            changed = StampOnDisk(entry->GetKey()) != entry->GetValue();
+    return changed;
 }
 
 bool ClassDependencies::HasBindingStateChanged()

@@ -1,6 +1,7 @@
 // The dependencies of a composed class. Its dependency file ("<class>.dep"
 // beside its outputs) records the names that its outputs include, the module
-// files it was composed from (the files of mixin copies by mixin class), its
+// files it was composed from (the files of mixin copies by mixin class) with
+// their modification times and sizes, its
 // forward declaration, and the classes it accessed and the binding states its
 // outputs were written for; it is read when the class is made and written
 // after its outputs. "decl:" and "impl:" lines name included classes; a
@@ -49,6 +50,16 @@ public:
     // The modules (and mixin sources) differ from those recorded, or nothing
     // was recorded.
     bool HasModuleSetChanged();
+    // Some name the outputs include is a composed class now and was not
+    // when they were written, or the other way round (a class that came,
+    // went, or failed to compose).
+    bool HaveIncludedClassesChanged();
+    // The class's module files, or those of its mixin copies last run,
+    // hold one of the names as a word.
+    bool MentionsAny(StringSet const& names);
+    // A module file (or a file of a mixin copy) differs in time or size
+    // from the one recorded, or no stamps were recorded.
+    bool HaveFilesChanged();
     // The class, or a class it accessed or includes, is bound otherwise
     // than recorded.
     bool HasBindingStateChanged();
@@ -78,6 +89,11 @@ public:
     Str m_RecordedForward;
     StringArray m_RecordedAccesses;
     MapStringToString m_RecordedBindings;
+    // The names the outputs included as composed classes.
+    StringSet m_RecordedClasses;
+    // The modification time and size ("<ns>:<size>") of each module file
+    // the class was composed from, by path.
+    MapStringToString m_RecordedStamps;
 
 private:
     TransformedModule& m_Owner;

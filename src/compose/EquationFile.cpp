@@ -141,6 +141,14 @@ bool EquationFile::LoadImport(char const* importingFile, char const* importText,
         if (prefix == ".")
             prefix = "";
     }
+    // The prefix makes the imported layers' folders below the source folder.
+    if (!prefix.IsEmpty() && !LayerConfig::IsPathName(prefix)) {
+        ErrorLog::OnError("the layers of '" + fileWord + "' would lie in '" + prefix +
+                              "', which is no folder below the source folder: write 'import " + fileWord +
+                              " as <prefix>' ('as .' for none)",
+                          GetPath(), line);
+        return false;
+    }
 
     EquationFile imported(false);
     imported.m_pLoading = m_pLoading;
@@ -188,14 +196,14 @@ LayerConfig* EquationFile::FindSwitchWithoutConfiguration() const
     return first;
 }
 
-bool EquationFile::HasAnyChangedSince(FileTimeNs t) const
+Str EquationFile::GetChangedSince(FileTimeNs t) const
 {
     for (int i = 0; i < m_pRead->GetCount(); ++i) {
         FileTimeNs modified = 0;
         if (!DiskInterface::Get().GetMTime((*m_pRead)[i], modified) || modified >= t)
-            return true;
+            return (*m_pRead)[i];
     }
-    return false;
+    return Str();
 }
 
 void EquationFile::AddLayer(LayerConfig& config)

@@ -51,8 +51,9 @@ public:
     // The real paths of every equation file read for this equation, its
     // own and those it imports, in the order they were read.
     StringArray const& GetReadFiles() const { return *m_pRead; }
-    // Whether any of them cannot be examined or is not older than t.
-    bool HasAnyChangedSince(FileTimeNs t) const;
+    // The first of them that cannot be examined or is not older than t;
+    // empty when there is none.
+    Str GetChangedSince(FileTimeNs t) const;
     // The first layer with a run-time feature switch when no layer's name
     // ends with "DynConditionalConfig" (the layer whose DynamicFeatureConfig
     // gets the switches); null otherwise.

@@ -3,6 +3,7 @@
 #include "base/Config.h"
 #include "base/Diagnostics.h"
 #include "base/Directory.h"
+#include "base/ErrorLog.h"
 #include "base/File.h"
 #include "base/OutputRecord.h"
 #include "compose/CodeGenerator.h"
@@ -80,9 +81,10 @@ void FopParseProject::AddFiles(Layer& layer)
 {
     for (int i = 0; i < layer.m_ModuleFiles.GetCount(); ++i)
         if (Module* module = AddFile(layer.m_ModuleFiles[i])) {
-            // The listing's time stands for the file's: no second stat.
+            // The listing's time and size stand for the file's: no second
+            // stat.
             if (i < layer.m_ModuleTimes.GetCount())
-                module->GetDecl().SetListedTime(layer.m_ModuleTimes[i]);
+                module->GetDecl().SetListedStamp(layer.m_ModuleTimes[i], layer.m_ModuleSizes[i]);
             layer.AddModule(*module);
         }
 }
@@ -102,8 +104,12 @@ void FopParseProject::PrepareParse()
     m_bRebuild = false;
     m_pLayerStack->PrepareParse();
     m_bRebuild = HasEquationOrAppChanged();
-    if (m_bRebuild)
-        DeleteOutputFiles();
+    // The folder was checked when it was set up; the layers listed since
+    // then (derived ones included) are checked again before a full rebuild
+    // removes anything. The removal waits until every module parsed.
+    Str const& outDir = m_pLayerStack->m_OutDir;
+    if (m_bRebuild && (outDir.IsEmpty() || !m_pLayerStack->IsSafeOutputFolder(outDir)))
+        m_bError = true;
 }
 
 bool FopParseProject::HasEquationOrAppChanged()
@@ -120,32 +126,30 @@ bool FopParseProject::HasEquationOrAppChanged()
         return true;
     }
     FileTimeNs last = m_pLayerStack->GetLastTransformTime();
-    bool equation = m_pLayerStack->m_pEquation->HasAnyChangedSince(last);
+    Str equation = m_pLayerStack->m_pEquation->GetChangedSince(last);
     bool program = HasApplicationChangedSince(last);
-    if (!equation && !program)
+    if (equation.IsEmpty() && !program)
         return false;
-    Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "%s changed after %lld.. rebuilding complete sources\n",
-                        equation ? "equation" : "mosa++", SecondsOf(last));
+    Str what = last == 0              ? Str("no outputs of an earlier run")
+               : !equation.IsEmpty() ? "equation file " + ErrorLog::Escape(equation) + " changed since the last run"
+                                     : Str("mosa++ changed since the last run");
+    Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "%s.. rebuilding complete sources\n", what.GetBuffer());
     return true;
 }
 
 void FopParseProject::DeleteOutputFiles()
 {
-    Str const& outDir = m_pLayerStack->m_OutDir;
-    // The folder was checked when it was set up; the layers listed since
-    // then (derived ones included) are checked again before anything goes.
-    if (outDir.IsEmpty() || !m_pLayerStack->IsSafeOutputFolder(outDir)) {
-        m_bError = true;
-        return;
-    }
     // Only what the tool wrote goes; files of this run so far (the log, the
     // composed equation files of -eq) stay.
     if (OutputRecord::Found()) {
         OutputRecord::RemoveAllButThisRun();
         return;
     }
-    // A folder written before the record existed: only the files this run
-    // writes for its classes go, so that each is written anew.
+    // A folder written before the record existed (it has a log): only the
+    // files this run writes for its classes go, so that each is written
+    // anew. In any other folder without a record the files are the user's.
+    if (!OutputRecord::TakesExistingFiles())
+        return;
     MapStringTo<TransformedModule*>& classes = m_pLayerStack->m_ComposedClasses;
     for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
         TransformedModule* cls = node->GetValue();

@@ -36,8 +36,8 @@ public:
     void AddFiles(Layer& layer);
     // The composition run; false when a module failed to parse.
     bool ParseFiles() override;
-    // The rebuild decision, before anything is parsed; a full rebuild cleans
-    // the output folder.
+    // The rebuild decision, before anything is parsed; a full rebuild needs
+    // an output folder that is safe to clean.
     void PrepareParse();
     // True, after the rebuild notice, when an equation file read (imports
     // included) or the program is not older than the newest main output
@@ -46,7 +46,8 @@ public:
     bool HasEquationOrAppChanged();
     // Removes the files the tool wrote into the output folder in earlier
     // runs (its record); a file it did not write stays. A folder without a
-    // record loses only the files this run writes for its classes.
+    // record loses only the files this run writes for its classes. Called
+    // by a full rebuild once every module parsed.
     void DeleteOutputFiles();
     // The equation's name.
     Str GetEquationName();

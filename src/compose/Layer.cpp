@@ -17,6 +17,7 @@
 #include "scanner/SysCall.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -254,11 +255,9 @@ void Layer::LoadModules()
     }
     Lex::SysCall::closedir(dir, nullptr);
 
-    // Entries that cannot be reached (broken links, link loops) are reported
-    // as errors and left out; the listing goes on. Files are sorted first,
-    // then the links to folders.
-    Lex::ErrorStream errors;
-    errors.cap(Lex::sev_error);
+    // Entries that cannot be reached (broken links, link loops) are left
+    // out; the listing goes on. Files are sorted first, then the links to
+    // folders.
     StringArray folders;
     StringArray done;
     StringSet listed;
@@ -278,8 +277,10 @@ void Layer::LoadModules()
             continue;
         }
         Lex::FileInfo info;
-        if (!DiskInterface::Get().Stat(path, info, &errors))
+        if (!DiskInterface::Get().Stat(path, info, nullptr)) {
+            OnUnreachableEntry(path, names[i]);
             continue;
+        }
         // Pipes, sockets and devices would block or never end when read.
         if (!info.is_folder() && !S_ISREG(info.st_mode)) {
             ErrorLog::OnWarning("not a regular file; skipped", path);
@@ -288,7 +289,7 @@ void Layer::LoadModules()
         if (info.is_folder())
             folders.Add(names[i]);
         else
-            AddFileEntry(m_Dir, names[i], done, info.mod_time_ns(), regular[i]);
+            AddFileEntry(m_Dir, names[i], done, info.mod_time_ns(), info.st_size, regular[i]);
     }
     m_pListed = nullptr;
     for (int i = 0; i < folders.GetCount(); ++i) {
@@ -298,7 +299,28 @@ void Layer::LoadModules()
     }
 }
 
-void Layer::AddFileEntry(Str const& folder, Str const& name, StringArray& done, FileTimeNs listed, bool regular)
+void Layer::OnUnreachableEntry(Str const& path, Str const& name)
+{
+    int const error = errno;
+    // A file of a kind the tool never reads is passed over, as it would be
+    // if it could be reached; so is a link to a folder that names no layer.
+    Str ext = ExtensionOf(name);
+    bool read = ValidFileExt(name) || IsAppendFile(path) || IsCopyFile(path) || strcasecmp(ext, "link") == 0 ||
+                strcasecmp(ext, "equation") == 0;
+    if (!read)
+        return;
+    Str target;
+    if (error == ENOENT && ReadLink(path, target)) {
+        ErrorLog::OnError("dangling link: the file '" + target +
+                              "' it names does not exist; correct the link or remove it",
+                          path);
+        return;
+    }
+    ErrorLog::OnError(Str("cannot read the file: ") + strerror(error), path);
+}
+
+void Layer::AddFileEntry(Str const& folder, Str const& name, StringArray& done, FileTimeNs listed, long long size,
+                         bool regular)
 {
     Str path = JoinPath(folder, name);
     if (EndsWith(name, ".lnk"))
@@ -324,6 +346,7 @@ void Layer::AddFileEntry(Str const& folder, Str const& name, StringArray& done, 
     else if (ValidFileExt(name)) {
         m_ModuleFiles.Add(path);
         m_ModuleTimes.Add(listed);
+        m_ModuleSizes.Add(size);
         m_ModuleRegular.Add(regular);
     }
     else if (IsCopyFile(path))

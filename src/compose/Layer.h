@@ -79,8 +79,10 @@ public:
     LayerStack* m_pStack;
     Set<Layer*, Layer*> m_BaseLayers;
     StringArray m_ModuleFiles;
-    // The listed modification time of each module file; 0 for none.
+    // The listed modification time and size of each module file; a time of
+    // 0 for none.
     Array<FileTimeNs> m_ModuleTimes;
+    Array<long long> m_ModuleSizes;
     // Per module file: the listing showed a regular file, no link.
     Array<bool> m_ModuleRegular;
     StringArray m_CopyFiles;
@@ -108,11 +110,15 @@ public:
 
 private:
     // Sorts one file entry of the listing.
-    // listed: the file's modification time found by the folder's listing,
-    // 0 when it was not listed.
+    // listed, size: the file's modification time and size found by the
+    // folder's listing, a time of 0 when it was not listed.
     // regular: the listing showed the entry as a regular file, no link.
     void AddFileEntry(Str const& folder, Str const& name, StringArray& done, FileTimeNs listed = 0,
-                      bool regular = false);
+                      long long size = 0, bool regular = false);
+    // An entry of the listing that cannot be examined (a link to nothing, a
+    // link loop): an error naming it when it is a file the tool would read,
+    // else nothing.
+    void OnUnreachableEntry(Str const& path, Str const& name);
     // Whether a link of that name (no ".link" or ".lnk") makes a derived
     // layer: it names a layer, also with this layer's import prefix.
     bool NamesLayer(Str const& linkName) const;

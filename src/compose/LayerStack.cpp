@@ -4,6 +4,7 @@
 #include "base/Diagnostics.h"
 #include "base/Directory.h"
 #include "base/ErrorLog.h"
+#include "base/OutputRecord.h"
 #include "base/StringTokenizer.h"
 #include "base/ThreadPool.h"
 #include "compose/AppendFile.h"
@@ -19,6 +20,7 @@
 #include "compose/OutputFolder.h"
 #include "compose/TransformedModule.h"
 
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -91,7 +93,32 @@ bool LayerStack::InitLayers()
         (*this)[i]->LoadModules();
     for (int i = 0; i < GetCount(); ++i)
         ok = ok && (*this)[i]->HasFolder();
+    for (int i = 0; i < GetCount(); ++i)
+        ok = CheckSwitchedModules(*(*this)[i]) && ok;
     return ok;
+}
+
+bool LayerStack::CheckSwitchedModules(Layer& layer)
+{
+    if (!layer.DynamicIfConfig())
+        return true;
+    // The switch guards each method with C++ code; a Java-like class would
+    // be written with it.
+    for (int i = 0; i < layer.m_ModuleFiles.GetCount(); ++i) {
+        Str const& path = layer.m_ModuleFiles[i];
+        char const* dot = strrchr(path.GetBuffer(), '.');
+        int type = dot ? Module::GetFileType(dot + 1) : Module::FT_NONE;
+        if (type != Module::FT_CS && type != Module::FT_JAK && type != Module::FT_JAVA)
+            continue;
+        LayerConfig* config = layer.m_pConfig;
+        ErrorLog::OnError("layer " + layer.m_LayerName + " holds the Java-like module " + path +
+                              ", and a run-time feature switch guards C++ methods only: leave the switch out, "
+                              "or move the module to a layer without one",
+                          config && !config->m_File.IsEmpty() ? config->m_File.GetBuffer() : nullptr,
+                          config ? config->m_Line : 0);
+        return false;
+    }
+    return true;
 }
 
 Layer* LayerStack::NewLayer(LayerConfig& config, Str const& folder, Set<Layer*, Layer*>* parents)
@@ -256,12 +283,10 @@ bool LayerStack::Parse(bool transform)
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "parsing..\n");
     PrescanModules();
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
-        if (!node->GetValue()->Parse()) {
-            // Nothing is written in this run; the class's old outputs go,
-            // so that no build compiles what its modules no longer say.
-            OutputFolder::RemoveClassOutputs(node->GetKey());
-            return false;
-        }
+        if (!node->GetValue()->Parse())
+            return StopAtParseFailure(node->GetKey());
+    if (!ParseClassesNamingNewClasses())
+        return false;
     // A class whose forward declaration changed (another namespace, class
     // key or template head) is declared anew by the classes that use it.
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
@@ -271,11 +296,14 @@ bool LayerStack::Parse(bool transform)
             continue;
         for (auto* user = m_ComposedClasses.GetFirst(); user; user = m_ComposedClasses.GetNext(user))
             if (!user->GetValue()->IsParsed() && user->GetValue()->Depends(node->GetKey()) &&
-                !user->GetValue()->Parse(true)) {
-                OutputFolder::RemoveClassOutputs(user->GetKey());
-                return false;
-            }
+                !user->GetValue()->Parse(true))
+                return StopAtParseFailure(user->GetKey());
     }
+    // A full rebuild removes the outputs of the last run only now: a run
+    // that stops at a module above leaves them as they were.
+    FopParseProject* project = FopParseProject::GetInstance();
+    if (transform && project->IsRebuild())
+        project->DeleteOutputFiles();
     if (transform)
         Transform();
     CodeGenerator::Get().CloseRemainingOpenFiles();
@@ -283,6 +311,51 @@ bool LayerStack::Parse(bool transform)
         GenerateFeatureClasses();
     if (transform)
         RemoveDeadOutputs();
+    return true;
+}
+
+bool LayerStack::StopAtParseFailure(Str const& className)
+{
+    // Nothing is written in this run; the class's old outputs go, so that
+    // no build compiles what its modules no longer say. The other classes
+    // keep theirs; after a full rebuild stopped here they may stand for
+    // other options or another equation, so the record says the run did
+    // not finish and the next run composes everything again.
+    OutputFolder::RemoveClassOutputs(className);
+    if (FopParseProject::GetInstance()->IsRebuild())
+        OutputRecord::SetFailed();
+    return false;
+}
+
+bool LayerStack::ParseClassesNamingNewClasses()
+{
+    // The names the records of the last run know: every class it composed
+    // was named there by the classes whose modules name it.
+    StringSet known;
+    known.SetIndexed();
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
+        ClassDependencies& record = node->GetValue()->GetDependencies();
+        for (StringSet* names : {&record.m_DeclDependencies, &record.m_ImplDependencies})
+            for (auto* entry = names->GetFirst(); entry; entry = names->GetNext(entry))
+                known.Add(entry->GetKey());
+        for (auto* entry = record.m_RecordedMixins.GetFirst(); entry; entry = record.m_RecordedMixins.GetNext(entry))
+            known.Add(entry->GetKey());
+    }
+    // A class without a record of its own (new, or failed last run) that no
+    // record names.
+    StringSet fresh;
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
+        if (!node->GetValue()->HasSourceRecord() && !known.Contains(node->GetKey())) {
+            fresh.Add(node->GetKey());
+            fresh.Add("C" + node->GetKey());
+        }
+    if (fresh.GetCount() == 0)
+        return true;
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
+        TransformedModule* cls = node->GetValue();
+        if (!cls->IsParsed() && cls->HasOutDir() && cls->GetDependencies().MentionsAny(fresh) && !cls->Parse(true))
+            return StopAtParseFailure(node->GetKey());
+    }
     return true;
 }
 
@@ -363,7 +436,8 @@ void LayerStack::RecomposeClassesOfChangedBinding()
         bool recomposed = false;
         for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
             TransformedModule* cls = node->GetValue();
-            if (cls->IsParsed() || cls->IsMixinOnly() || !cls->HasOutDir() || !cls->HasBindingStateChanged())
+            if (cls->IsParsed() || cls->IsMixinOnly() || !cls->HasOutDir() ||
+                (!cls->HasBindingStateChanged() && !cls->GetDependencies().HaveIncludedClassesChanged()))
                 continue;
             // A module that fails to parse now was reported; the class keeps
             // its outputs as a full run would not write them either.
@@ -422,8 +496,14 @@ void LayerStack::CalcLayerMethods(Layer& layer, int& methods, int& inlinedMethod
 
 void LayerStack::SaveFiles()
 {
-    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
-        node->GetValue()->SaveFiles();
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
+        TransformedModule* cls = node->GetValue();
+        int errors = ErrorLog::GetErrorCount();
+        cls->SaveFiles();
+        // A class whose files could not all be written is not counted.
+        if (ErrorLog::GetErrorCount() > errors && cls->WasSaved() && m_GeneratedCount > 0)
+            --m_GeneratedCount;
+    }
 }
 
 void LayerStack::TouchDependingFiles()
@@ -524,6 +604,15 @@ void LayerStack::GetFileNamesFromModuleNames(StringArray const& names, StringArr
             out.Add(name);
         }
     }
+}
+
+bool LayerStack::IncludesComposedClass(char const* name)
+{
+    if (!name || m_GeneratedClassNames.Contains(name))
+        return false;
+    if (auto* entry = m_ComposedClasses.Find(name))
+        return !entry->GetValue()->HasError();
+    return name[0] == 'C' && m_ComposedClasses.Find(name + 1);
 }
 
 bool LayerStack::HasModule(Str const& name)

@@ -49,8 +49,12 @@ public:
     Str GetOutputOptions() const;
     // One layer per equation entry, then the listing of every layer folder
     // (which may add derived layers); false, after an error, when a layer's
-    // folder does not exist.
+    // folder does not exist, or a layer guarded by a run-time feature switch
+    // holds a Java-like module.
     bool InitLayers();
+    // False, after an error at the layer's equation line, when the layer
+    // has a run-time feature switch and holds a Java-like module.
+    bool CheckSwitchedModules(Layer& layer);
     // Creates a layer (parents null for an ordinary layer) and adds it.
     Layer* NewLayer(LayerConfig& config, Str const& folder, Set<Layer*, Layer*>* parents);
     // Puts the layer into the stack: a layer with two or more parents right
@@ -112,7 +116,9 @@ public:
     // Composes again the classes not parsed in this run whose outputs depend
     // on a binding state (of their own or of a class they access or
     // include) that the class-access graph now decides otherwise than their
-    // dependency files record, until none is left.
+    // dependency files record, or that include a name that is a composed
+    // class now and was not then (or the other way round), until none is
+    // left.
     void RecomposeClassesOfChangedBinding();
     void OnTransformEnd();
     // "layer %s: %d LoC" per layer, the total and the method counts.
@@ -143,6 +149,13 @@ public:
     // files on all cores first: the parse, in class order, then finds their
     // token lists ready.
     void PrescanModules();
+    // Ends the parse at a module of the class that fails to parse: the
+    // class's old outputs go, the others stay; false.
+    bool StopAtParseFailure(Str const& className);
+    // Parses the classes not parsed yet whose modules name a class that no
+    // record of the last run knows (a class that came or was renamed), so
+    // that they are composed with it; false when a module fails to parse.
+    bool ParseClassesNamingNewClasses();
     // Whether name names a composed or generated class other than ownName
     // (also as "C" + a composed class's name); a generated name used so is
     // recorded as referenced.
@@ -152,6 +165,9 @@ public:
     // classes keep their names (a class with an error is left out), "C" +
     // a composed class's name becomes that name, others stay as they are.
     void GetFileNamesFromModuleNames(StringArray const& names, StringArray& out);
+    // Whether GetFileNamesFromModuleNames gives the name as a composed
+    // class's (one without an error, or "C" + a class's name).
+    bool IncludesComposedClass(char const* name);
     // Exact lookup in the table of composed classes.
     bool HasModule(Str const& name);
     // End of composed classes by module name

@@ -18,7 +18,7 @@
 ParseUnit::ParseUnit(ParseProject& project)
     : m_pTokenListener(nullptr), m_pTU(nullptr), m_pUnit(nullptr), m_pPrescanned(nullptr), m_PrescannedTime(0),
       m_pScannedUnit(nullptr),
-      m_pScanner(&project.GetScanner()), m_pParser(&project.GetParser()), m_Time(0), m_ReadTime(0), m_ListedTime(0), m_pProject(&project)
+      m_pScanner(&project.GetScanner()), m_pParser(&project.GetParser()), m_Time(0), m_ReadTime(0), m_ListedTime(0), m_ListedSize(0), m_pProject(&project)
 {
     m_Info.m_ID = ParseUnitInfo::m_NextID++;
 }
@@ -105,6 +105,23 @@ bool ParseUnit::HasChanged(FileTimeNs t) const
     if (m_Path.IsEmpty() || !DiskInterface::Get().GetMTime(m_Path, modified))
         return true;
     return modified > t;
+}
+
+bool ParseUnit::GetStamp(FileTimeNs& t, long long& size) const
+{
+    if (m_Path.IsEmpty())
+        return false;
+    if (m_ListedTime != 0) {
+        t = m_ListedTime;
+        size = m_ListedSize;
+        return true;
+    }
+    Lex::FileInfo info;
+    if (!DiskInterface::Get().Stat(m_Path, info, nullptr))
+        return false;
+    t = info.mod_time_ns();
+    size = info.st_size;
+    return true;
 }
 
 bool ParseUnit::ChangedSinceRead() const

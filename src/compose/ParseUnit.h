@@ -41,9 +41,17 @@ public:
     // True when the file cannot be stat'ed or is strictly newer than t; the
     // time the layer's listing found, when it is set, stands for the file's.
     bool HasChanged(FileTimeNs t) const;
-    // The modification time the listing of the file's folder found in this
-    // run; 0 for none.
-    void SetListedTime(FileTimeNs t) { m_ListedTime = t; }
+    // The modification time and size the listing of the file's folder
+    // found in this run; a time of 0 for none.
+    void SetListedStamp(FileTimeNs t, long long size)
+    {
+        m_ListedTime = t;
+        m_ListedSize = size;
+    }
+    // The file's modification time and size: those the listing found when
+    // it found them, else those the disk answers now. False when the file
+    // cannot be examined.
+    bool GetStamp(FileTimeNs& t, long long& size) const;
     bool HasChanged() const { return HasChanged(m_Time); }
     // The modification time the file had when it was read; 0 before.
     FileTimeNs GetReadTime() const { return m_ReadTime; }
@@ -82,6 +90,7 @@ private:
     time_t m_Time;
     FileTimeNs m_ReadTime;
     FileTimeNs m_ListedTime;
+    long long m_ListedSize;
     ParseUnitInfo m_Info;
     ParseProject* m_pProject;
 };

@@ -22,17 +22,6 @@
 #include "parser/SimpleTU.h"
 #include "scanner/SysCall.h"
 
-namespace {
-
-// True when the file cannot be examined or was modified after t.
-bool FileNewerThan(Str const& path, FileTimeNs t)
-{
-    FileTimeNs modified = 0;
-    return !DiskInterface::Get().GetMTime(path, modified) || modified > t;
-}
-
-} // namespace
-
 // ---- Construction and modules ----
 
 TransformedModule::TransformedModule(LayerStack& stack, FOPModule& module)
@@ -202,19 +191,9 @@ bool TransformedModule::ChangedSinceLastTransform()
     m_bStartDestFileTimeKnown = false;
     if (t == 0)
         return true;
-    for (int i = 0; i < m_Modules.GetCount(); ++i)
-        if (m_Modules[i]->GetModule()->HasChanged(t))
-            return true;
-    if (HasModuleSetChanged())
-        return true;
-    // The files of the mixin copies made last run.
-    for (auto* entry = m_Dependencies.m_RecordedMixins.GetFirst(); entry; entry = m_Dependencies.m_RecordedMixins.GetNext(entry)) {
-        StringArray const& paths = *entry->GetValue();
-        for (int i = 0; i < paths.GetCount(); ++i)
-            if (FileNewerThan(paths[i], t))
-                return true;
-    }
-    return false;
+    // A module file with another time or size than when the class was
+    // composed, older ones too (a file copied or restored with its time).
+    return HasModuleSetChanged() || m_Dependencies.HaveFilesChanged();
 }
 
 void TransformedModule::GetSourcePaths(StringArray& paths) const
@@ -420,7 +399,7 @@ void TransformedModule::KeepEditsDuringTheRun()
     }
     Str path = GetMainDestFilePath();
     if (before > 1 && !path.IsEmpty())
-        Lex::SysCall::SetFileTimeNs(path, before - 1);
+        OutputRecord::SetTime(path, before - 1);
 }
 
 void TransformedModule::OpenOutputFiles()
@@ -461,13 +440,10 @@ void TransformedModule::Touch()
                         ErrorLog::Escape(m_DestBase).GetBuffer(), ErrorLog::Escape(m_Name).GetBuffer());
     // A class composed into its header alone has no implementation file to
     // touch; its header already names what it includes.
-    Str impl = m_DestBase + ".cpp";
-    FileStat record;
-    if (!record.stat(impl))
-        return;
     // Now, to the nanosecond: a build that compiled the file within this
-    // second must see it as newer.
-    Lex::SysCall::SetFileTimeNs(impl, -1);
+    // second must see it as newer. A file in its place that is no plain
+    // output of the tool (a link) is not touched.
+    OutputRecord::SetTime(m_DestBase + ".cpp", -1);
 }
 
 // ---- Queries ----

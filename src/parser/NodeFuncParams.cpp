@@ -5,6 +5,8 @@
 #include "parser/NodeID.h"
 #include "parser/NodeType.h"
 #include "parser/NodeVarDecl.h"
+#include "parser/SyntaxEdit.h"
+#include "scanner/Token.h"
 
 namespace {
 
@@ -128,4 +130,65 @@ Array<Lex::Token*> NodeFuncParams::GetParamNameTokens()
         names.Add(name);
     }
     return names;
+}
+
+bool NodeFuncParams::NameUnnamed(char const* prefix)
+{
+    NodeRoundBrace* brace = GetBrace();
+    Lex::Token* open = brace ? brace->GetFirstToken() : nullptr;
+    Lex::Token* close = brace ? brace->GetLastToken() : nullptr;
+    if (!open || !close || open == close)
+        return true;
+    Array<Lex::Token*> names = GetParamNameTokens();
+    bool allNamed = true;
+    int position = 0;
+    int depth = 0;
+    bool inValue = false;     // past the `=` of a default argument
+    bool plain = true;        // no bracket or parenthesis in the declarator
+    Lex::Token* end = nullptr; // the last significant token of the declarator
+    for (Lex::Token* t = open->next(); t; t = t->next()) {
+        int const type = t->type;
+        bool const separator = depth == 0 && (type == Lex::TOK_COMMA || t == close);
+        if (separator) {
+            Node* param = GetParam(position);
+            bool const unnamed = param && param->GetKind() == NT_VAR_DECL && position < names.GetCount()
+                && !names[position] && end;
+            if (unnamed && !(GetParamCount() == 1 && param->AsString() == "void")) {
+                NodeVariableList* list = static_cast<NodeVarDecl*>(param)->GetVariableList();
+                if (plain && list) {
+                    Str name;
+                    name.Format("%s%d", prefix, position + 1);
+                    Lex::Token* token = new Lex::Token(Lex::TOK_ID, Lex::Token::cpp_id, name.GetBuffer());
+                    end->AddTokenAfter(*token);
+                    token->AddWhitespaceBefore();
+                    list->AddChild(new NodeAssignment(new NodeID(token, token, QualName::GetName(name.GetBuffer()))));
+                } else {
+                    allNamed = false;
+                }
+            }
+            if (t == close)
+                break;
+            ++position;
+            inValue = false;
+            plain = true;
+            end = nullptr;
+            continue;
+        }
+        if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE || type == Lex::TOK_OPEN_CURLY
+            || (type == Lex::TOK_LESS && !inValue)) {
+            if (depth == 0 && !inValue && type != Lex::TOK_LESS)
+                plain = false;
+            ++depth;
+        } else if (type == Lex::TOK_CLOSE_ROUND || type == Lex::TOK_CLOSE_SQUARE || type == Lex::TOK_CLOSE_CURLY
+                   || (type == Lex::TOK_GREATER && !inValue)) {
+            --depth;
+        } else if (type == Lex::TOK_RSH && !inValue) {
+            depth -= 2;
+        } else if (depth == 0 && type == Lex::TOK_ASSIGN) {
+            inValue = true;
+        }
+        if (!inValue && !SyntaxEdit::IsSkipped(*t) && !(depth == 0 && type == Lex::TOK_ASSIGN))
+            end = t;
+    }
+    return allNamed;
 }

@@ -28,6 +28,12 @@ public:
     // without a name.
     Array<Lex::Token*> GetParamNameTokens();
 
+    // Gives every unnamed parameter declaration the name prefix and its
+    // position (from 1), so that a call can pass it on. A declarator that
+    // a name cannot simply follow (an array or function type) stays
+    // unnamed. True when no parameter is left unnamed.
+    bool NameUnnamed(char const* prefix);
+
     ParamListInfo& GetParamListInfo() { return m_ParamListInfo; }
 
 private:

@@ -9,7 +9,7 @@
 # of one unit whose const method makes a Shape. Both products are built
 # with the address and undefined-behaviour checkers. Constructors that the
 # scheme cannot keep are errors naming the file and line.
-# Usage: units_static.sh <mosa++> <fixtures-dir>
+# Usage: units_ctor.sh <mosa++> <fixtures-dir>
 set -u
 WORK=$(cd "$(mktemp -d)" && pwd -P)
 trap 'rm -rf "$WORK"' EXIT
@@ -241,5 +241,5 @@ else
     fail "the example does not build:"$'\n'"$(cat "$DIR/console" "$DIR/gxx" | head -20)"
 fi
 
-echo "units_static: $PASSES passed, $FAILS failed"
+echo "units_ctor: $PASSES passed, $FAILS failed"
 [ "$FAILS" -eq 0 ]

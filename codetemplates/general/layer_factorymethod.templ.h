@@ -8,8 +8,8 @@
 	object->SetSplPtr(GetFinal());
 	if (upper)
 		static_cast<<CLASS_INTERFACE />__Decorator*>(upper)->SetSuper(object);
-//<IF_SUPER />	if (GetSuperDecorator())
-//<IF_SUPER />		GetSuperDecorator()-><METHOD_NAME />__Part(outer, object<CTOR_ARGS />);
+//<IF_SUPER />	if (auto* below = GetSuperDecorator())
+//<IF_SUPER />		below-><METHOD_NAME />__Part(outer, object<CTOR_ARGS />);
 	object->Construct__(<CTOR_ARG_NAMES />);
 	return object;
 }

@@ -74,7 +74,7 @@ Str CombinedTransform::GetSplPtrCode(Str const& spl, Str const& cls)
     // Null until the product line hands itself over, whatever constructor
     // made the object.
     code.Format("\t%s* __SPL_PTR = nullptr;", spl.GetBuffer());
-    code += Str().Format("\t%s& GetSPL() { %s };", spl.GetBuffer(), "return *__SPL_PTR;");
+    code += Str().Format("\t%s& GetSPL() const { %s };", spl.GetBuffer(), "return *__SPL_PTR;");
     code += Str().Format("\tpublic: %s* SetSplPtr(%s& ptr) { %s return this; }", cls.GetBuffer(), spl.GetBuffer(),
                          ("__SPL_PTR = (" + spl + "*)&ptr;").GetBuffer());
     return code;

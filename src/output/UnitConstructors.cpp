@@ -78,9 +78,16 @@ void AddModuleSignatures(FOPModule& module, std::vector<UnitConstructors::Signat
         if (!decl || !IsOwnConstructor(*decl, module))
             continue;
         hasAny = true;
+        // A deleted constructor makes no object.
+        Lex::Token* assign = BaseTransform::DefaultedOrDeleted(*decl);
+        Lex::Token* word = assign ? BaseTransform::NextNonWhite(assign) : nullptr;
+        if (word && word->type == Lex::TOK_DELETE)
+            continue;
         UnitConstructors::Signature signature;
         if (!UnitConstructors::GetSignature(*decl, signature))
             continue;
+        NodeFuncDef* def = decl->GetInfo()->GetDef();
+        signature.m_bHasBody = def && def->GetDecl() == decl && def->GetBody();
         if (DeclText::ContainsWord(signature.m_Key, module.GetName().GetBuffer()))
             continue;
         bool known = false;
@@ -114,9 +121,17 @@ bool UnitConstructors::GetSignature(NodeFuncDecl& decl, Signature& signature)
         return false;
     Str text = FuncDeclText::GetDeclaration(decl, nullptr, added);
     char const* s = text.GetBuffer();
+    // The list runs to the parenthesis that closes the first one: text the
+    // transformation put after it may follow.
     char const* open = std::strchr(s, '(');
-    char const* close = std::strrchr(s, ')');
-    if (!open || !close || close < open)
+    char const* close = nullptr;
+    int depth = 0;
+    for (char const* p = open; p && *p && !close; ++p)
+        if (*p == '(')
+            ++depth;
+        else if (*p == ')' && --depth == 0)
+            close = p;
+    if (!open || !close)
         return false;
     Str list;
     list.SetData(open + 1, static_cast<size_t>(close - open - 1));
@@ -238,14 +253,18 @@ void UnitConstructors::AddMissing(FOPModule& last, FOPModule* firstOfUnit, Str c
     }
     Str text;
     for (Signature const& s : GetSignatures(*cls)) {
-        bool known = false;
+        Signature const* mine = nullptr;
         for (Signature const& o : own)
-            known = known || o.m_Key == s.m_Key;
-        if (known)
+            if (o.m_Key == s.m_Key)
+                mine = &o;
+        // A constructor without a body of its own in the class (defaulted)
+        // has nothing to run later.
+        if (mine && mine->m_bHasBody)
             continue;
         Str params = MaybeUnused(s.m_Params);
-        text += "\n\t" + className + "([[maybe_unused]] " + last.GetName() + "* pFinal, [[maybe_unused]] " + splType +
-                "& spl" + (params.IsEmpty() ? Str() : ", " + params) + ") {}\n";
+        if (!mine)
+            text += "\n\t" + className + "([[maybe_unused]] " + last.GetName() + "* pFinal, [[maybe_unused]] " +
+                    splType + "& spl" + (params.IsEmpty() ? Str() : ", " + params) + ") {}\n";
         text += "\tvoid Construct__(" + params + ") {}\n";
     }
     if (!text.IsEmpty())

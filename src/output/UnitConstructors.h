@@ -23,6 +23,7 @@ public:
         Str m_Decl;                // "int size, std::string name", without defaults
         Str m_Names;               // "size, name"
         std::vector<Str> m_Params; // one declaration a parameter
+        bool m_bHasBody = false;   // defined with a body in the class
     };
 
     // The constructors of every module of the class, one per parameter list

@@ -6,49 +6,49 @@
 # parameter types. An unnamed parameter that is passed on to the lower
 # version gets a name of the tool's, also where a lower initializer uses it.
 row_unnamed_params() {
-    module base/Probe.h <<'EOF'
+    module base/Caliper.h <<'EOF'
 #include <iostream>
 
-struct ProbeTag {
+struct GaugeTag {
     int v = 100;
 };
 
-class Probe {
+class Caliper {
 public:
-    Probe(int c) : m_c(c) {}
-    Probe(int c, ProbeTag t) : m_c(c + t.v) {}
+    Caliper(int c) : m_c(c) {}
+    Caliper(int c, GaugeTag t) : m_c(c + t.v) {}
     int f(int c) { return c; }
-    int f(int c, ProbeTag) { return c + 1; }
+    int f(int c, GaugeTag) { return c + 1; }
     int g(const char*) { return 7; }
     int g(char const*, int k) { return 8 + k; }
-    int h(ProbeTag, int k = 2) { return k; }
+    int h(GaugeTag, int k = 2) { return k; }
     int m_c;
 };
 EOF
-    module ext/Probe.h <<'EOF'
-refines class Probe {
+    module ext/Caliper.h <<'EOF'
+refines class Caliper {
 public:
-    Probe(int c, ProbeTag) { std::cout << "ext tag " << c << "\n"; }
-    int f(int c, ProbeTag t) { return super::f(c, t) + 10; }
+    Caliper(int c, GaugeTag) { std::cout << "ext tag " << c << "\n"; }
+    int f(int c, GaugeTag t) { return super::f(c, t) + 10; }
     int g(char const*, int k) { return super::g("x", k) + 20; }
-    int h(ProbeTag, int k) { return super::h(ProbeTag(), k) * 3; }
+    int h(GaugeTag, int k) { return super::h(GaugeTag(), k) * 3; }
 };
 EOF
-    module top/Probe.h <<'EOF'
-refines class Probe {
+    module top/Caliper.h <<'EOF'
+refines class Caliper {
 public:
-    int h(ProbeTag t, int) { return super::h(t, 5) + 1; }
+    int h(GaugeTag t, int) { return super::h(t, 5) + 1; }
 };
 EOF
     program unnamed_params 'ext tag 2
 1 102 1 12 7 29 16' <<'EOF'
-#include "Probe.h"
+#include "Caliper.h"
 int main()
 {
-    Probe a(1);
-    Probe b(2, ProbeTag());
-    std::cout << a.m_c << " " << b.m_c << " " << a.f(1) << " " << a.f(1, ProbeTag()) << " " << a.g("s") << " "
-              << a.g("s", 1) << " " << a.h(ProbeTag()) << "\n";
+    Caliper a(1);
+    Caliper b(2, GaugeTag());
+    std::cout << a.m_c << " " << b.m_c << " " << a.f(1) << " " << a.f(1, GaugeTag()) << " " << a.g("s") << " "
+              << a.g("s", 1) << " " << a.h(GaugeTag()) << "\n";
     return 0;
 }
 EOF

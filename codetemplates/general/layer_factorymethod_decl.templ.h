@@ -1,3 +1,2 @@
-//<META /> Declaration of a factory method of a layer class, with the role function that returns its object; <CLASS_INTERFACE /> is the composed class, <METHOD_NAME /> "New_" and its name.
-	<CLASS_INTERFACE />* <METHOD_NAME />_Role() { return <METHOD_NAME />(); }
-	virtual <CLASS_INTERFACE />* <METHOD_NAME />(<CTOR_ARG_DECL />)
+//<META /> Declaration in a layer class of the method that makes the part of <CLASS_INTERFACE /> in its binding unit and those below, all with the final object outer (the new part when outer is null), the new part becoming the lower part of upper; <CTOR_ARG_DECL_TAIL /> is ", " and the constructor's parameters, or empty.
+	virtual <CLASS_INTERFACE />* <METHOD_NAME />__Part(<CLASS_INTERFACE />* outer, <CLASS_INTERFACE />* upper<CTOR_ARG_DECL_TAIL />)

@@ -16,5 +16,11 @@ int main(int argc, char** argv)
     counter->add(4);
     counter->add(5);
     std::printf("total %d\n", counter->value());
+    delete counter;
+    while (layer) {
+        Feature* below = layer->GetSuperLayer();
+        delete layer;
+        layer = below;
+    }
     return 0;
 }

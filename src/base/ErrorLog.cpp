@@ -63,6 +63,7 @@ void ErrorLog::Reset()
 {
     Diagnostics::ResetCounts();
     ReportedOnce().clear();
+    m_bFailed = false;
 }
 
 void ErrorLog::OnWarning(char const* text, Lex::Token& token)
@@ -172,15 +173,23 @@ bool ErrorLog::HasFailed()
 
 void ErrorLog::InitLogFile(char const* path)
 {
-    if (m_pLogFile || !path)
+    if (m_pLogFile || !path || !OutputRecord::Add(path))
         return;
-    OutputRecord::Add(path);
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0)
-        return;
+    // Written under the temporary name and renamed over the log when it is
+    // closed: an old log, or a link in its place, is replaced, never written
+    // through.
+    Str temporary = OutputRecord::TemporaryName(path);
+    ::unlink(temporary);
+    int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     m_pLogFile = new File(path);
-    m_pLogFile->SetFd(fd);
     m_bLogFailureShown = false;
+    if (fd < 0) {
+        LogFailed("write", errno);
+        delete m_pLogFile;
+        m_pLogFile = nullptr;
+        return;
+    }
+    m_pLogFile->SetFd(fd);
     WriteLog("<log>\n");
 }
 
@@ -190,10 +199,19 @@ bool ErrorLog::CloseLogFile()
         return true;
     bool ok = WriteLog("</log>\n");
     // A full disk may show only when the data reaches it.
-    if (close(m_pLogFile->GetFd()) != 0) {
-        LogFailed("close", errno);
+    if (close(m_pLogFile->GetFd()) != 0 && ok) {
+        LogFailed("write", errno);
         ok = false;
     }
+    Str const& path = m_pLogFile->GetName();
+    Str temporary = OutputRecord::TemporaryName(path);
+    if (ok && ::rename(temporary, path) != 0) {
+        LogFailed("write", errno);
+        ok = false;
+    }
+    // A log that could not be written whole leaves the old one as it was.
+    if (!ok)
+        ::unlink(temporary);
     delete m_pLogFile;
     m_pLogFile = nullptr;
     return ok;

@@ -70,8 +70,10 @@ public:
     // False when the log could not take the whole text.
     static bool WriteLog(Str const& text);
 
-    // Opens the log at the path (create, truncate) and writes "<log>\n";
-    // nothing when a log is open; a failed open leaves no log.
+    // Opens the log for the path and writes "<log>\n"; nothing when a log
+    // is open. It is written under its temporary name (OutputRecord) and
+    // replaces the file at the path when it is closed. A failed open leaves
+    // no log and fails the run.
     static void InitLogFile(char const* path);
     // Writes "</log>\n" and closes the open log; false when that failed.
     static bool CloseLogFile();
@@ -88,7 +90,8 @@ public:
     static int GetErrorCount() { return Diagnostics::GetErrorCount(); }
     static int GetWarningCount() { return Diagnostics::GetWarningCount(); }
     static bool HasErrors() { return Diagnostics::HasErrors(); }
-    // Starts a run: no errors or warnings, no error reported once yet.
+    // Starts a run: no errors or warnings, no error reported once yet, no
+    // failed message.
     static void Reset();
 
     static File* m_pLogFile;

@@ -1,17 +1,22 @@
 #include "base/OutputRecord.h"
 
+#include "base/Diagnostics.h"
 #include "base/Directory.h"
 #include "base/ErrorLog.h"
 #include "base/File.h"
+#include "base/Map.h"
 #include "base/TextFile.h"
+#include "scanner/SysCall.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +25,8 @@ namespace {
 char const StateLine[] = "state ";
 char const OptionsLine[] = "options ";
 char const FileLine[] = "file ";
+char const LogName[] = "mosac.log.xml";
+char const TemporarySuffix[] = ".mosa-new";
 
 struct RecordState {
     Str folder;
@@ -36,6 +43,13 @@ struct RecordState {
     bool failureShown = false;
     // An output could not be written: the run did not finish its work.
     bool writeFailed = false;
+    size_t failedWrites = 0;
+    // No record, but the log of an earlier run: a folder the tool wrote
+    // before it kept a record, or whose record was lost. An existing file
+    // at an output's name counts as the tool's.
+    bool adoptExisting = false;
+    // The open folder, locked against other runs.
+    int lockFd = -1;
 };
 
 RecordState& State()
@@ -90,10 +104,11 @@ std::string Relative(char const* path)
 bool ReplaceFile(char const* path, char const* data, size_t n, mode_t mode)
 {
     struct stat old;
-    bool keepMode = ::stat(path, &old) == 0 && S_ISREG(old.st_mode);
+    bool keepMode = ::lstat(path, &old) == 0 && S_ISREG(old.st_mode);
     Str temporary = OutputRecord::TemporaryName(path);
     ::unlink(temporary);
-    int fd = ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    // A name planted in its place, a link too, is not written through.
+    int fd = ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         return false;
     bool ok = (!keepMode || ::fchmod(fd, old.st_mode & 07777) == 0) && File::WriteAll(fd, data, n);
@@ -139,46 +154,88 @@ Str RecordText(bool complete)
     return text;
 }
 
-// The first write into the folder in this run: the record says that a run
-// is going on, and later entries are appended to it.
-bool Begin()
+bool Append(std::string const& relative)
+{
+    RecordState& state = State();
+    std::string line = FileLine + relative + "\n";
+    if (state.fd >= 0 && File::WriteAll(state.fd, line.data(), line.size()))
+        return true;
+    ReportRecordFailure();
+    return false;
+}
+
+void ReportWriteFailure(char const* path, char const* reason)
+{
+    ++State().failedWrites;
+    State().writeFailed = true;
+    ErrorLog::OnError(Str().Format("cannot write file %s: %s", ErrorLog::Escape(path).GetBuffer(), reason));
+}
+
+// The first folder on the way from the output folder to the file that is a
+// symbolic link; empty when there is none.
+Str LinkOnTheWay(std::string const& relative)
+{
+    Str folder = State().folder;
+    for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
+        Str path = folder + "/" + relative.substr(0, slash).c_str();
+        struct stat record;
+        if (::lstat(path, &record) != 0)
+            break;
+        if (S_ISLNK(record.st_mode))
+            return path;
+    }
+    return Str();
+}
+
+// Waits until no other run writes into the folder; the lock holds until
+// the record is opened for another folder or the process ends.
+void Lock(Str const& folder)
+{
+    RecordState& state = State();
+    state.lockFd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (state.lockFd < 0 || ::flock(state.lockFd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+        return;
+    Diagnostics::Printf(DiagKind::Progress, DiagFlush::After,
+                        "waiting for another run of mosa++ to finish writing into %s\n",
+                        ErrorLog::Escape(folder).GetBuffer());
+    while (::flock(state.lockFd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
+bool OutputRecord::Start()
 {
     RecordState& state = State();
     if (state.begun)
-        return true;
+        return state.fd >= 0;
     if (state.folder.IsEmpty())
         return false;
     state.begun = true;
-    Directory::CreateRecursive(state.folder);
+    if (state.lockFd < 0) {
+        // The folder did not exist when it was opened: it is made and locked
+        // now, and a run that wrote into it meanwhile leaves it to that run.
+        Directory::CreateRecursive(state.folder);
+        Lock(state.folder);
+        struct stat record;
+        if (::lstat(RecordPath(), &record) == 0) {
+            ErrorLog::OnError(Str().Format("another run of mosa++ wrote into %s while this one read its sources; "
+                                           "nothing is written, run again",
+                                           ErrorLog::Escape(state.folder).GetBuffer()));
+            return false;
+        }
+    }
     Str text = RecordText(false);
     Str path = RecordPath();
     if (!ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666)) {
         ReportRecordFailure();
         return false;
     }
-    state.fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
+    state.fd = ::open(path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (state.fd < 0)
         ReportRecordFailure();
     return state.fd >= 0;
 }
-
-void Append(std::string const& relative)
-{
-    RecordState& state = State();
-    if (state.fd < 0)
-        return;
-    std::string line = FileLine + relative + "\n";
-    if (!File::WriteAll(state.fd, line.data(), line.size()))
-        ReportRecordFailure();
-}
-
-void RemoveOnDisk(Str const& path)
-{
-    ::unlink(path);
-    ::unlink(OutputRecord::TemporaryName(path));
-}
-
-} // namespace
 
 void OutputRecord::Open(Str const& folder)
 {
@@ -187,14 +244,19 @@ void OutputRecord::Open(Str const& folder)
         return;
     Finish();
     Str options = state.options;
-    state = RecordState();
+    Reset();
     state.options = options;
     state.folder = folder;
     if (folder.IsEmpty())
         return;
+    if (Directory::exists(folder))
+        Lock(folder);
     Str text;
-    if (!TextFile::GetFileContent(RecordPath(), text))
+    if (!TextFile::GetFileContent(RecordPath(), text)) {
+        struct stat record;
+        state.adoptExisting = ::lstat(folder + "/" + LogName, &record) == 0;
         return;
+    }
     char const* p = text.GetBuffer();
     char const* end = p + text.GetLength();
     while (p < end) {
@@ -233,6 +295,11 @@ bool OutputRecord::WasInterrupted()
     return State().found && State().interrupted;
 }
 
+bool OutputRecord::TakesExistingFiles()
+{
+    return State().adoptExisting;
+}
+
 Str const& OutputRecord::GetRecordedOptions()
 {
     return State().recordedOptions;
@@ -243,19 +310,42 @@ void OutputRecord::SetOptions(Str const& options)
     State().options = options;
 }
 
-void OutputRecord::Add(char const* path)
+bool OutputRecord::Add(char const* path)
 {
-    std::string relative = Relative(path);
-    if (relative.empty() || relative == FileName)
-        return;
+    // A device, pipe or socket is never replaced by a file.
+    struct stat record;
+    if (::lstat(path, &record) == 0 && !S_ISREG(record.st_mode) && !S_ISLNK(record.st_mode)
+        && !S_ISDIR(record.st_mode)) {
+        ReportWriteFailure(path, "it is no plain file");
+        return false;
+    }
     RecordState& state = State();
+    if (state.folder.IsEmpty())
+        return true;
+    std::string relative = Relative(path);
+    if (relative.empty() || relative == FileName) {
+        ReportWriteFailure(path, "it lies outside the output folder");
+        return false;
+    }
+    Str link = LinkOnTheWay(relative);
+    if (!link.IsEmpty()) {
+        ReportWriteFailure(path, "folder " + ErrorLog::Escape(link) + " is a symbolic link, which mosa++ does not follow");
+        return false;
+    }
     auto found = state.files.find(relative);
     bool added = found == state.files.end();
+    // The log's name is the tool's: every run writes it anew.
+    if (added && !state.adoptExisting && relative != LogName && ::lstat(path, &record) == 0) {
+        // Only the record tells which files the tool wrote.
+        ReportWriteFailure(path, "a file that mosa++ did not write has its name; it is left as it is");
+        return false;
+    }
+    // Entered before it is written: a run killed while it writes leaves no
+    // file that the record does not name.
+    if (!Start() || (added && !Append(relative)))
+        return false;
     state.files[relative] = true;
-    if (!state.begun)
-        Begin();
-    else if (added)
-        Append(relative);
+    return true;
 }
 
 bool OutputRecord::Contains(char const* path)
@@ -273,11 +363,35 @@ bool OutputRecord::IsFromThisRun(char const* path)
 
 bool OutputRecord::Write(char const* path, char const* data, size_t n, mode_t mode)
 {
-    Add(path);
+    if (!Add(path))
+        return false;
     if (ReplaceFile(path, data, n, mode))
         return true;
-    State().writeFailed = true;
+    ReportWriteFailure(path, strerror(errno));
     return false;
+}
+
+bool OutputRecord::SetTime(char const* path, long long ns)
+{
+    if (State().folder.IsEmpty())
+        return Lex::SysCall::SetFileTimeNs(path, ns);
+    std::string relative = Relative(path);
+    struct stat record;
+    if (relative.empty() || State().files.count(relative) == 0 || !LinkOnTheWay(relative).IsEmpty()
+        || ::lstat(path, &record) != 0 || !S_ISREG(record.st_mode))
+        return false;
+    return Lex::SysCall::SetFileTimeNs(path, ns);
+}
+
+Str OutputRecord::GetLinkOnTheWay(char const* path)
+{
+    std::string relative = Relative(path);
+    return relative.empty() ? Str() : LinkOnTheWay(relative);
+}
+
+size_t OutputRecord::GetFailedWrites()
+{
+    return State().failedWrites;
 }
 
 Str OutputRecord::TemporaryName(char const* path)
@@ -285,7 +399,16 @@ Str OutputRecord::TemporaryName(char const* path)
     Str text(path);
     long separator = File::LastSeparator(text);
     Str folder = separator >= 0 ? text.Left(static_cast<size_t>(separator) + 1) : Str();
-    return folder + "." + (text.GetBuffer() + (separator + 1)) + ".mosa-new";
+    Str name = text.GetBuffer() + (separator + 1);
+    // A name that fits keeps a temporary name that fits: a long one is cut
+    // and told apart from others cut alike by its hash.
+    size_t const longest = NAME_MAX - 1 - (sizeof TemporarySuffix - 1);
+    if (name.GetLength() > longest) {
+        Str hash;
+        hash.Format("~%08x", static_cast<unsigned>(HashString(name)));
+        name = name.Left(longest - hash.GetLength()) + hash;
+    }
+    return folder + "." + name + TemporarySuffix;
 }
 
 bool OutputRecord::Remove(char const* path)
@@ -295,9 +418,20 @@ bool OutputRecord::Remove(char const* path)
     auto found = state.files.find(relative);
     if (relative.empty() || found == state.files.end())
         return false;
-    Begin();
+    if (!Start())
+        return false;
+    // A folder replaced by a link no longer holds the file the tool wrote:
+    // nothing is removed through it.
+    if (LinkOnTheWay(relative).IsEmpty()) {
+        if (::unlink(path) != 0 && errno != ENOENT) {
+            // It stays in the record, so that every run tries again.
+            ErrorLog::OnError(
+                Str().Format("cannot remove file %s: %s", ErrorLog::Escape(path).GetBuffer(), strerror(errno)));
+            return false;
+        }
+        ::unlink(TemporaryName(path));
+    }
     state.files.erase(found);
-    RemoveOnDisk(path);
     return true;
 }
 
@@ -339,6 +473,11 @@ bool OutputRecord::Finish()
     std::map<std::string, std::unique_ptr<std::unordered_set<std::string>>> listings;
     for (auto entry = state.files.begin(); entry != state.files.end();) {
         std::string const& name = entry->first;
+        // The log takes its place when it is closed, after the record.
+        if (name == LogName) {
+            ++entry;
+            continue;
+        }
         size_t slash = name.rfind('/');
         std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash);
         auto found = listings.find(folder);
@@ -373,5 +512,7 @@ void OutputRecord::Reset()
     RecordState& state = State();
     if (state.fd >= 0)
         ::close(state.fd);
+    if (state.lockFd >= 0)
+        ::close(state.lockFd);
     state = RecordState();
 }

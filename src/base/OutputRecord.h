@@ -7,7 +7,11 @@
 // written: a reader sees the old file or the new one, never a part of one.
 // The record also keeps the options that shaped the outputs and whether the
 // run that wrote it finished. A clean-up removes recorded files and nothing
-// else, so a file the tool did not write survives every run.
+// else, so a file the tool did not write survives every run: an output whose
+// name an unrecorded file holds is not written. Nothing is written, touched
+// or removed through a folder below the output folder that is a symbolic
+// link. One run at a time writes into a folder: opening it waits for the
+// lock that another run holds.
 //
 // Record text, one entry a line: "state running", "state complete" or
 // "state failed" (an output could not be written, or a full rebuild stopped
@@ -25,35 +29,61 @@ class OutputRecord {
 public:
     static constexpr char FileName[] = "mosac.record";
 
-    // Sets the output folder (absolute) and reads its record; writes
+    // Sets the output folder (absolute), locks it against other runs when it
+    // exists (waiting for a run that holds it) and reads its record; writes
     // nothing. Opening the same folder again keeps what is known.
     static void Open(Str const& folder);
+    // Marks the record "running" before the first file of this run is
+    // written (a folder that did not exist when it was opened is made and
+    // locked now); false, after an error message, when it cannot be, or
+    // when another run wrote a record into a folder that was new to this
+    // one: then this run writes nothing into the folder.
+    static bool Start();
     static Str const& GetFolder();
     // A record was found in the folder when it was opened.
     static bool Found();
     // The run that wrote the record was stopped before it finished, or could
     // not write an output.
     static bool WasInterrupted();
+    // No record was found, but the log of an earlier run was: existing files
+    // at the names of outputs count as the tool's.
+    static bool TakesExistingFiles();
     // The options recorded by the last run, and those of this run.
     static Str const& GetRecordedOptions();
     static void SetOptions(Str const& options);
 
-    // Enters a file into the record before it is written; a path outside
-    // the folder is not recorded. Marks it as made by this run.
-    static void Add(char const* path);
+    // Enters a file into the record before it is written and marks it as
+    // made by this run. False, after an error naming the file, when the tool
+    // may not write it: it lies outside the folder or behind a link, or an
+    // existing file that the record does not hold has its name (in a folder
+    // that has the log but lost its record such a file counts as the
+    // tool's). Without a folder every path may be written.
+    static bool Add(char const* path);
     // The file is in the record / was entered by this run.
     static bool Contains(char const* path);
     static bool IsFromThisRun(char const* path);
     // Records the file, then writes the data under a temporary name beside
     // it and renames that over it; mode applies to a new file (an existing
-    // one keeps its permissions). False, with errno set and the old file
-    // untouched, when the data could not be written.
+    // one keeps its permissions). False, after an error naming the file and
+    // the reason, with the old file untouched, when it was not written.
     static bool Write(char const* path, char const* data, size_t n, mode_t mode = 0666);
-    // The temporary name a file is written under before it is renamed.
+    // Outputs that could not be written in this run.
+    static size_t GetFailedWrites();
+    // The temporary name a file is written under before it is renamed; it
+    // fits the file system whenever the name fits.
     static Str TemporaryName(char const* path);
+    // The first folder below the output folder on the way to the path that
+    // is a symbolic link; empty when there is none.
+    static Str GetLinkOnTheWay(char const* path);
+    // Sets the modification time (ns since the epoch, negative: now) of a
+    // recorded output that is a plain file reached through no link; false
+    // for any other path. Without a folder every path may be touched.
+    static bool SetTime(char const* path, long long ns);
 
     // Removes a recorded file (and a temporary left of it) and drops it from
-    // the record; a file the record does not name stays. True when removed.
+    // the record; a file the record does not name stays, and so does one
+    // behind a link (it is dropped). False, after an error naming the file,
+    // when it cannot be removed: it stays in the record.
     static bool Remove(char const* path);
     // Removes every recorded file that this run did not make.
     static void RemoveAllButThisRun();
@@ -67,6 +97,6 @@ public:
     // wrote nothing into the folder. False after an error message when the
     // record could not be written.
     static bool Finish();
-    // Forgets everything (tests).
+    // Forgets everything and releases the lock of the folder.
     static void Reset();
 };

@@ -49,10 +49,11 @@ bool AppendFile::Close()
                    && memcmp(m_OldContent.GetBuffer(), m_NewContent.data(), old) == 0);
     Str const& path = m_File.GetName();
     // An unchanged target stays as it is, but it is the tool's all the same.
+    // A file that cannot be written was reported with its reason.
     if (!m_bChanged)
         OutputRecord::Add(path);
-    else if (!OutputRecord::Write(path, m_NewContent.data(), m_NewContent.size()))
-        ErrorLog::OnError("could not write to file", path);
+    else
+        OutputRecord::Write(path, m_NewContent.data(), m_NewContent.size());
     return m_bChanged;
 }
 
@@ -164,11 +165,11 @@ bool AppendFile::CopyFile(Layer& layer, Str const& path)
             Directory::CreateRecursive(layer.m_DestDir);
         FileStat source;
         mode_t mode = source.stat(path) ? (source.st_mode & 0777) : 0666;
-        ok = OutputRecord::Write(dest, content.GetBuffer(), content.GetLength(), mode);
+        // A copy that cannot be written was reported with its reason.
+        return OutputRecord::Write(dest, content.GetBuffer(), content.GetLength(), mode);
     }
-    if (!ok)
-        ErrorLog::OnWarning("could not copy file", path);
-    return ok;
+    ErrorLog::OnWarning("could not copy file", path);
+    return false;
 }
 
 int AppendFile::ProcessNonSourceFiles(Layer& layer)

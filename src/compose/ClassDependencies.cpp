@@ -232,9 +232,9 @@ void ClassDependencies::Save(Str const& path)
     }
     if (text.IsEmpty())
         return;
-    // A file that cannot be written leaves the last run's record in place.
-    if (!OutputRecord::Write(path, text.GetBuffer(), text.GetLength()))
-        ErrorLog::OnError("could not write to file", path);
+    // A file that cannot be written (reported with its reason) leaves the
+    // last run's record in place.
+    OutputRecord::Write(path, text.GetBuffer(), text.GetLength());
 }
 
 void ClassDependencies::ResetDependencies()

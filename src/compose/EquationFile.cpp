@@ -141,6 +141,14 @@ bool EquationFile::LoadImport(char const* importingFile, char const* importText,
         if (prefix == ".")
             prefix = "";
     }
+    // The prefix makes the imported layers' folders below the source folder.
+    if (!prefix.IsEmpty() && !LayerConfig::IsPathName(prefix)) {
+        ErrorLog::OnError("the layers of '" + fileWord + "' would lie in '" + prefix +
+                              "', which is no folder below the source folder: write 'import " + fileWord +
+                              " as <prefix>' ('as .' for none)",
+                          GetPath(), line);
+        return false;
+    }
 
     EquationFile imported(false);
     imported.m_pLoading = m_pLoading;

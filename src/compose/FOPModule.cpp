@@ -177,6 +177,15 @@ void FOPModule::FindMainClass()
 
 namespace {
 
+// A definition after the class of a method that the module does not declare
+// in it (`int A::f() { .. }` for an `f` a higher layer declares): it
+// defines the composed class's method, and neither refines nor is refined.
+bool IsUndeclaredDefinition(NodeFuncDecl& decl)
+{
+    FuncInfo* info = decl.GetInfo();
+    return info && info->GetDecl() == &decl && decl.IsQualified();
+}
+
 // Whether the node lies in a class other than main (and not inside main).
 bool InOtherClass(Node* node, NodeClassDef* main)
 {
@@ -245,6 +254,11 @@ void FOPModule::OnParsed()
         if (!info)
             continue;
         info->m_pModule = this;
+        // An advice names the pointcut it applies to, the class's composed
+        // one: it refines no lower advice and keeps that name, and the
+        // advices of all layers run.
+        if (IsUndeclaredDefinition(*tu->m_FuncDecls[i]) || info->m_AopType == AOPInfo::AOP_ADVICE)
+            continue;
         NodeFuncDecl* refined = m_pTransformedClass->GetRefinedMethod(*this, *info);
         NodeFuncDecl* refining = m_pTransformedClass->GetRefiningMethod(*this, *info);
         info->m_pRefined = refined ? refined->GetInfo() : nullptr;
@@ -419,6 +433,12 @@ bool FOPModule::IsCppModule()
     return m_pModule->GetType() == Module::FT_CPP;
 }
 
+bool FOPModule::IsJavaLike() const
+{
+    int type = m_pModule->GetType();
+    return type == Module::FT_CS || type == Module::FT_JAK || type == Module::FT_JAVA;
+}
+
 int FOPModule::GetFileType() const
 {
     return m_pModule->GetType();
@@ -447,7 +467,8 @@ Lex::Token* FOPModule::GetFirstToken()
 NodeFuncDecl* FOPModule::GetMethod(FuncInfo const& f)
 {
     SimpleTU* tu = GetParseUnit();
-    return tu ? tu->GetFuncDecl(f) : nullptr;
+    NodeFuncDecl* decl = tu ? tu->GetFuncDecl(f) : nullptr;
+    return decl && !IsUndeclaredDefinition(*decl) ? decl : nullptr;
 }
 
 bool FOPModule::HasMethodObject(FuncInfo const& f)

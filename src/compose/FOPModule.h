@@ -119,6 +119,8 @@ public:
     int GetLoc() const { return m_Loc; }
     Str GetBindingUnitName();
     bool IsCppModule();
+    // A .cs, .jak or .java module.
+    bool IsJavaLike() const;
     // The module's file type (1 h, 2 ah, 3 cs, 4 jak, 5 java).
     int GetFileType() const;
     // The path of the module's declaration file as listed.

@@ -145,8 +145,11 @@ void FopParseProject::DeleteOutputFiles()
         OutputRecord::RemoveAllButThisRun();
         return;
     }
-    // A folder written before the record existed: only the files this run
-    // writes for its classes go, so that each is written anew.
+    // A folder written before the record existed (it has a log): only the
+    // files this run writes for its classes go, so that each is written
+    // anew. In any other folder without a record the files are the user's.
+    if (!OutputRecord::TakesExistingFiles())
+        return;
     MapStringTo<TransformedModule*>& classes = m_pLayerStack->m_ComposedClasses;
     for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
         TransformedModule* cls = node->GetValue();

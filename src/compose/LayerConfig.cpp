@@ -171,11 +171,17 @@ bool LayerConfig::ParseConfigToken(Str const& word, StringTokenizer& rest, char 
 
 bool LayerConfig::HasPathName() const
 {
+    return IsPathName(m_LayerName);
+}
+
+bool LayerConfig::IsPathName(Str const& text)
+{
     // "/" and "." both separate the folders of the path: an empty part
     // comes from a path that is absolute, climbs out with "..", or is no
     // path at all, and would name a folder other than the one written.
-    char const* name = m_LayerName.GetBuffer();
-    return *name && *name != '.' && name[m_LayerName.GetLength() - 1] != '.' && !strstr(name, "..");
+    Str path = ReadWord(text);
+    char const* name = path.GetBuffer();
+    return *name && *name != '.' && name[path.GetLength() - 1] != '.' && !strstr(name, "..");
 }
 
 bool LayerConfig::IsIdentifier(Str const& text)

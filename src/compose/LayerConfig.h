@@ -65,6 +65,9 @@ public:
     // Whether the layer name is a folder path: no empty part between its
     // "." separators, none at its ends.
     bool HasPathName() const;
+    // Whether the text ("gui/base" or "gui.base") names a folder path below
+    // the source folder: not absolute, not climbing out with "..".
+    static bool IsPathName(Str const& text);
     // Whether the text is a binding unit name: "."-separated parts of
     // letters, digits and "_", the first not beginning with a digit, so
     // that its layer class name (each "." as "_") is a C++ identifier.

@@ -20,6 +20,7 @@
 #include "compose/OutputFolder.h"
 #include "compose/TransformedModule.h"
 
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -92,7 +93,32 @@ bool LayerStack::InitLayers()
         (*this)[i]->LoadModules();
     for (int i = 0; i < GetCount(); ++i)
         ok = ok && (*this)[i]->HasFolder();
+    for (int i = 0; i < GetCount(); ++i)
+        ok = CheckSwitchedModules(*(*this)[i]) && ok;
     return ok;
+}
+
+bool LayerStack::CheckSwitchedModules(Layer& layer)
+{
+    if (!layer.DynamicIfConfig())
+        return true;
+    // The switch guards each method with C++ code; a Java-like class would
+    // be written with it.
+    for (int i = 0; i < layer.m_ModuleFiles.GetCount(); ++i) {
+        Str const& path = layer.m_ModuleFiles[i];
+        char const* dot = strrchr(path.GetBuffer(), '.');
+        int type = dot ? Module::GetFileType(dot + 1) : Module::FT_NONE;
+        if (type != Module::FT_CS && type != Module::FT_JAK && type != Module::FT_JAVA)
+            continue;
+        LayerConfig* config = layer.m_pConfig;
+        ErrorLog::OnError("layer " + layer.m_LayerName + " holds the Java-like module " + path +
+                              ", and a run-time feature switch guards C++ methods only: leave the switch out, "
+                              "or move the module to a layer without one",
+                          config && !config->m_File.IsEmpty() ? config->m_File.GetBuffer() : nullptr,
+                          config ? config->m_Line : 0);
+        return false;
+    }
+    return true;
 }
 
 Layer* LayerStack::NewLayer(LayerConfig& config, Str const& folder, Set<Layer*, Layer*>* parents)
@@ -470,8 +496,14 @@ void LayerStack::CalcLayerMethods(Layer& layer, int& methods, int& inlinedMethod
 
 void LayerStack::SaveFiles()
 {
-    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
-        node->GetValue()->SaveFiles();
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
+        TransformedModule* cls = node->GetValue();
+        int errors = ErrorLog::GetErrorCount();
+        cls->SaveFiles();
+        // A class whose files could not all be written is not counted.
+        if (ErrorLog::GetErrorCount() > errors && cls->WasSaved() && m_GeneratedCount > 0)
+            --m_GeneratedCount;
+    }
 }
 
 void LayerStack::TouchDependingFiles()

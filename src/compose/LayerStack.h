@@ -49,8 +49,12 @@ public:
     Str GetOutputOptions() const;
     // One layer per equation entry, then the listing of every layer folder
     // (which may add derived layers); false, after an error, when a layer's
-    // folder does not exist.
+    // folder does not exist, or a layer guarded by a run-time feature switch
+    // holds a Java-like module.
     bool InitLayers();
+    // False, after an error at the layer's equation line, when the layer
+    // has a run-time feature switch and holds a Java-like module.
+    bool CheckSwitchedModules(Layer& layer);
     // Creates a layer (parents null for an ordinary layer) and adds it.
     Layer* NewLayer(LayerConfig& config, Str const& folder, Set<Layer*, Layer*>* parents);
     // Puts the layer into the stack: a layer with two or more parents right

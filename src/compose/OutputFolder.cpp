@@ -87,6 +87,16 @@ Str OutputFolder::Resolve(Str const& value)
 
 Str OutputFolder::Make(Str const& folder, bool report)
 {
+    // A folder of the outputs that is a link would have them written
+    // elsewhere.
+    Str link = OutputRecord::GetLinkOnTheWay(folder + "/");
+    if (!link.IsEmpty()) {
+        if (report)
+            ErrorLog::OnErrorOnce(
+                Str().Format("cannot write into folder %s: it is a symbolic link, which mosa++ does not follow",
+                             ErrorLog::Escape(link).GetBuffer()));
+        return Str();
+    }
     Str absolute = folder.IsEmpty() ? Str() : Directory::MakeFolder(folder);
     if (!absolute.IsEmpty() && absolute != "/")
         return absolute;
@@ -214,9 +224,13 @@ bool OutputFolder::Open(LayerStack& stack)
     }
     OutputRecord::SetOptions(GetOptions(stack));
     OutputRecord::Open(stack.m_OutDir);
-    // The log is kept in the output folder once that exists.
-    if (Directory::exists(stack.m_OutDir))
+    // The log is kept in the output folder once that exists; a run that
+    // cannot mark the folder's record as running writes nothing.
+    if (Directory::exists(stack.m_OutDir)) {
+        if (!OutputRecord::Start())
+            return false;
         ErrorLog::InitLogFile(stack.m_OutDir + "/mosac.log.xml");
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "base/ErrorLog.h"
 #include "compose/FOPModule.h"
 #include "compose/Module.h"
+#include "parser/CParserState.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
 #include "parser/NodeBaseClass.h"
@@ -74,12 +75,6 @@ char const* KindName(int type)
     default:
         return "unknown";
     }
-}
-
-bool IsJavaLike(FOPModule& module)
-{
-    int type = module.GetFileType();
-    return type == Module::FT_CS || type == Module::FT_JAK || type == Module::FT_JAVA;
 }
 
 // The token's line; 0 without one.
@@ -174,22 +169,50 @@ Lex::Token* FieldToken(MemberVarInfo& var)
 }
 
 
+// The `<` that opens the type parameters of a Java-like class head
+// (`class Box<T> extends ..`); null without them.
+Lex::Token* TypeParameterOpen(FOPModule& module)
+{
+    Lex::Token* open = BodyOpen(module);
+    for (Lex::Token* t = HeadFirst(module); t && t != open; t = t->next()) {
+        if (t->type == Lex::TOK_EXTENDS || t->type == Lex::TOK_IMPLEMENTS || t->type == Lex::TOK_COLON)
+            return nullptr;
+        if (t->type == Lex::TOK_LESS)
+            return t;
+    }
+    return nullptr;
+}
+
+// The first token after those type parameters, or after the class name.
+Lex::Token* AfterTypeParameters(FOPModule& module)
+{
+    Lex::Token* less = TypeParameterOpen(module);
+    Lex::Token* close = less ? CParserState::FindAngleClose(less) : nullptr;
+    return close ? close->next() : HeadFirst(module);
+}
+
 } // namespace
 
 Str RefinementHead::JavaClause(FOPModule& module)
 {
     Lex::Token* open = BodyOpen(module);
-    Lex::Token* t = HeadFirst(module);
+    Lex::Token* t = AfterTypeParameters(module);
     for (; t && t != open; t = t->next())
         if (t->type == Lex::TOK_EXTENDS || t->type == Lex::TOK_IMPLEMENTS)
             break;
     return t && t != open ? JoinTokens(t, open) : Str();
 }
 
+Str RefinementHead::JavaTypeParameters(FOPModule& module)
+{
+    Lex::Token* less = TypeParameterOpen(module);
+    return less ? JoinTokens(less, AfterTypeParameters(module)) : Str();
+}
+
 Str RefinementHead::ExtendsClass(FOPModule& module)
 {
     Lex::Token* open = BodyOpen(module);
-    for (Lex::Token* t = HeadFirst(module); t && t != open; t = t->next()) {
+    for (Lex::Token* t = AfterTypeParameters(module); t && t != open; t = t->next()) {
         if (t->type != Lex::TOK_EXTENDS)
             continue;
         for (Lex::Token* n = t->next(); n && n != open; n = n->next())
@@ -249,7 +272,17 @@ bool RefinementHead::Check(FOPModule& module)
                           headLine);
         return false;
     }
-    if (IsJavaLike(module)) {
+    if (module.IsJavaLike()) {
+        Str ownParams = JavaTypeParameters(module);
+        Str introParams = JavaTypeParameters(*intro);
+        if (!ownParams.IsEmpty() && ownParams != introParams) {
+            module.PrintError("the type parameters `" + ownParams + "` of this refinement differ from " +
+                                  (introParams.IsEmpty() ? Str("none") : "`" + introParams + "`") + " in " +
+                                  introPath + ", which introduces class " + className +
+                                  ": write the same type parameters, or none",
+                              headLine);
+            ok = false;
+        }
         Str own = JavaClause(module);
         Str introduced = JavaClause(*intro);
         if (!own.IsEmpty() && own != introduced) {

@@ -21,6 +21,9 @@ public:
     // The words of a Java-like class head after the class name up to the
     // body ("extends B implements I"), blanks folded; empty without any.
     static Str JavaClause(FOPModule& module);
+    // The type parameters of a Java-like class head ("<K, V>"), blanks
+    // folded; empty without any.
+    static Str JavaTypeParameters(FOPModule& module);
     // The class after `extends` in a Java-like class head; empty for none.
     static Str ExtendsClass(FOPModule& module);
     // The template head of the module's class, blanks folded; empty for none.

@@ -399,7 +399,7 @@ void TransformedModule::KeepEditsDuringTheRun()
     }
     Str path = GetMainDestFilePath();
     if (before > 1 && !path.IsEmpty())
-        Lex::SysCall::SetFileTimeNs(path, before - 1);
+        OutputRecord::SetTime(path, before - 1);
 }
 
 void TransformedModule::OpenOutputFiles()
@@ -440,13 +440,10 @@ void TransformedModule::Touch()
                         ErrorLog::Escape(m_DestBase).GetBuffer(), ErrorLog::Escape(m_Name).GetBuffer());
     // A class composed into its header alone has no implementation file to
     // touch; its header already names what it includes.
-    Str impl = m_DestBase + ".cpp";
-    FileStat record;
-    if (!record.stat(impl))
-        return;
     // Now, to the nanosecond: a build that compiled the file within this
-    // second must see it as newer.
-    Lex::SysCall::SetFileTimeNs(impl, -1);
+    // second must see it as newer. A file in its place that is no plain
+    // output of the tool (a link) is not touched.
+    OutputRecord::SetTime(m_DestBase + ".cpp", -1);
 }
 
 // ---- Queries ----

@@ -235,23 +235,28 @@ bool BaseTransform::TransformDeclarations()
 
 bool BaseTransform::TransformFuncDecl(FuncNode& node)
 {
-    bool result = FOP_Transform_TransformFuncDecl(node);
+    // A refining pointcut's `super::name()` is rewritten while the pointcut
+    // still has its own name: a pointcut that a higher layer refines in turn
+    // is renamed below.
+    bool parsed = true;
     NodeFuncDecl* decl = node.GetDecl();
     FuncInfo* f = decl ? decl->GetInfo() : nullptr;
-    if (!f || f->m_AopType != AOPInfo::AOP_POINTCUT || m_SuperName.IsEmpty())
-        return result;
-    NodeID* name = decl->GetNameNode();
-    Lex::Token* first = name ? name->GetLastToken() : nullptr;
-    Lex::Token* semicolon = nullptr;
-    for (Lex::Token* t = first ? first->next() : nullptr; t; t = t->next())
-        if (TextIs(*t, ";")) {
-            semicolon = t;
-            break;
+    if (f && f->m_AopType == AOPInfo::AOP_POINTCUT && !m_SuperName.IsEmpty()) {
+        NodeID* name = decl->GetNameNode();
+        Lex::Token* first = name ? name->GetLastToken() : nullptr;
+        Lex::Token* semicolon = nullptr;
+        for (Lex::Token* t = first ? first->next() : nullptr; t; t = t->next())
+            if (TextIs(*t, ";")) {
+                semicolon = t;
+                break;
+            }
+        if (first && semicolon) {
+            FuncBodyParser parser(node, first, semicolon, *this);
+            parsed = parser.Parse();
         }
-    if (!first || !semicolon)
-        return result;
-    FuncBodyParser parser(node, first, semicolon, *this);
-    return parser.Parse();
+    }
+    bool result = FOP_Transform_TransformFuncDecl(node);
+    return parsed && result;
 }
 
 bool BaseTransform::IsOtherClassMember(NodeFuncDecl& decl) const
@@ -290,6 +295,16 @@ bool BaseTransform::FOP_Transform_TransformFuncDecl(FuncNode& node)
     }
     if (d2)
         TransformFuncDeclStmt_Int(true, *d2);
+    // Other declarations after the class (`X::X() = default;`) name the
+    // same function and take its new name too.
+    for (int i = 0; m_pClassDB && i < m_pClassDB->m_FuncDecls.GetCount(); ++i) {
+        NodeFuncDecl* other = m_pClassDB->m_FuncDecls[i];
+        if (!other || other == d1 || other == d2 || other->GetInfo() != f || !other->IsQualified())
+            continue;
+        if (!newName.IsEmpty())
+            other->Rename(newName);
+        TransformFuncDeclStmt_Int(true, *other);
+    }
     return true;
 }
 
@@ -374,6 +389,8 @@ bool BaseTransform::OnModuleInstantiation(TransformedModule& target, Lex::Token&
     bool ownMixed = !m_pTransformedModule || !m_pTransformedModule->IsSingleBindingUnit();
     if (ownMixed && !target.IsSingleBindingUnit())
         return false;
+    if (RefuseStaticInstantiation(target, classToken))
+        return false;
     if (m_pTransformedModule)
         m_pTransformedModule->StoreClassAccess(&target);
     if (target.HasDynamicDelegation())
@@ -381,6 +398,18 @@ bool BaseTransform::OnModuleInstantiation(TransformedModule& target, Lex::Token&
     else
         CreateSetSplPtrCall(target, newToken, classToken);
     return false;
+}
+
+bool BaseTransform::RefuseStaticInstantiation(TransformedModule& target, Lex::Token& classToken)
+{
+    if (!target.HasDynamicDelegation() || !m_pFunc || !m_pFunc->IsStatic())
+        return false;
+    Str text;
+    text.Format("static method %s cannot create %s: %s is made by the product line, which a static method does not "
+                "have; make the method non-static or give it the product line and call its New_%s()",
+                m_pFunc->GetNameText(), Text(classToken), Text(classToken), Text(classToken));
+    ErrorLog::OnError(text, classToken);
+    return true;
 }
 
 void BaseTransform::CreateFactoryMethodInvocation(Lex::Token& newToken, Lex::Token& classToken)
@@ -429,8 +458,7 @@ void BaseTransform::OnUnresolvedSuperCall(Lex::Token& superToken)
 
 bool BaseTransform::IsJavaLike() const
 {
-    int type = m_pModule->GetFileType();
-    return type == Module::FT_CS || type == Module::FT_JAK || type == Module::FT_JAVA;
+    return m_pModule->IsJavaLike();
 }
 
 Str BaseTransform::CallText(Lex::Token& separator, Lex::Token& name)

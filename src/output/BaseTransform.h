@@ -101,6 +101,9 @@ public:
     void StoreSplParameter(NodeFuncDef& def);
     void AddDefaultCtor();
     bool RemoveBaseClasses();
+    // `new X` of a class made by the product line in a static method, which
+    // has no product line: an error at X; true when refused.
+    bool RefuseStaticInstantiation(TransformedModule& target, Lex::Token& classToken);
     void CreateSetSplPtrCall(TransformedModule& target, Lex::Token& newToken, Lex::Token& classToken);
 
     // The composed class of that name; null when there is none.

@@ -1,5 +1,7 @@
 #include "output/ClassOutput.h"
 
+#include "base/StringArray.h"
+#include "compose/ClassAccessGraphNode.h"
 #include "compose/FOPModule.h"
 #include "compose/LayerStack.h"
 #include "compose/TransformedModule.h"
@@ -9,6 +11,7 @@
 #include "output/ModuleOutput.h"
 #include "output/ModuleTransform.h"
 #include "output/OutFile.h"
+#include "output/SplArguments.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
 #include "parser/NodeFuncDecl.h"
@@ -81,9 +84,17 @@ void ClassOutput::AddSplPtr()
                 return;
         }
     }
+    // Its member objects that need the product line get it too.
+    StringArray names;
+    Array<TransformedModule*> classes;
+    SplArguments::GetMemberObjects(modules, *m_Class.GetLayerStack(), names, classes);
+    Str members;
+    for (int i = 0; i < names.GetCount(); ++i)
+        if (classes[i]->GetAccessNode().m_DynAccess == ClassAccessGraphNode::DynAccessSet)
+            members += " " + names[i] + ".SetSplPtr(spl);";
     Str ctors;
-    ctors.Format("\n\t%s() : __SPL_PTR(0) {}\n\t%s(%s& spl) : __SPL_PTR(&spl) {}", cls.GetBuffer(), cls.GetBuffer(),
-                 spl.GetBuffer());
+    ctors.Format("\n\t%s() : __SPL_PTR(0) {}\n\t%s(%s& spl) : __SPL_PTR(&spl) {%s}", cls.GetBuffer(), cls.GetBuffer(),
+                 spl.GetBuffer(), members.GetBuffer());
     m_AddedMemberCode += ctors;
 }
 

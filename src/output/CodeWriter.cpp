@@ -135,6 +135,16 @@ bool CodeWriter::SaveTrailingCode(FOPModule& module, OutFile& file, int place)
     Lex::Token* first = nullptr;
     Lex::Token* last = nullptr;
     for (TrailingCode::Piece const& piece : code->GetPieces()) {
+        if ((piece.m_Place & place) && !piece.m_OnceGuard.IsEmpty()) {
+            if (first)
+                file.SaveTokens(first, last, nullptr, nullptr);
+            first = nullptr;
+            Str guard = piece.m_OnceGuard;
+            file.SaveString("\n#ifndef " + guard + "\n#define " + guard + "\n");
+            file.SaveTokens(piece.m_pFirst, piece.m_pLast, nullptr, nullptr);
+            file.SaveString("\n#endif\n");
+            continue;
+        }
         if (piece.m_Place & place) {
             if (!first)
                 first = piece.m_pFirst;

@@ -4,12 +4,16 @@
 #include "compose/FOPModule.h"
 #include "compose/GeneratedNames.h"
 #include "compose/Layer.h"
+#include "compose/LayerStack.h"
 #include "compose/TransformedModule.h"
 #include "output/ClassOutput.h"
+#include "output/LayerDecorator.h"
 #include "output/ModuleOutput.h"
 #include "output/ModuleTransform.h"
 #include "output/SharedDeclarations.h"
+#include "output/UnitCallOrder.h"
 #include "output/UnitClassQualifier.h"
+#include "output/UnitConstructors.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
 #include "parser/NodeBaseClass.h"
@@ -17,6 +21,9 @@
 #include "parser/NodeFuncDef.h"
 #include "parser/NodeID.h"
 #include "scanner/Token.h"
+
+#include <algorithm>
+#include <vector>
 
 CombinedTransform::CombinedTransform(FOPModule& module) : JampackTransform(module), m_Decorator(*this) {}
 
@@ -64,8 +71,10 @@ Str CombinedTransform::GetTransformedClassName(char const* cls, char const* unit
 Str CombinedTransform::GetSplPtrCode(Str const& spl, Str const& cls)
 {
     Str code;
-    code.Format("\t%s* __SPL_PTR;", spl.GetBuffer());
-    code += Str().Format("\t%s& GetSPL() { %s };", spl.GetBuffer(), "return *__SPL_PTR;");
+    // Null until the product line hands itself over, whatever constructor
+    // made the object.
+    code.Format("\t%s* __SPL_PTR = nullptr;", spl.GetBuffer());
+    code += Str().Format("\t%s& GetSPL() const { %s };", spl.GetBuffer(), "return *__SPL_PTR;");
     code += Str().Format("\tpublic: %s* SetSplPtr(%s& ptr) { %s return this; }", cls.GetBuffer(), spl.GetBuffer(),
                          ("__SPL_PTR = (" + spl + "*)&ptr;").GetBuffer());
     return code;
@@ -78,12 +87,6 @@ Str CombinedTransform::GetTransformedClassName()
     return GetTransformedClassName(GetDynamicBindingUnitModule()->GetName(), m_pModule->GetBindingUnitName());
 }
 
-void CombinedTransform::Init()
-{
-    // Refined functions of a unit stay out of line like any method.
-    m_bMakeInline = false;
-    JampackTransform::Init();
-}
 
 
 bool CombinedTransform::Transform()
@@ -129,6 +132,8 @@ bool CombinedTransform::TransformFuncDecl(FuncNode& func)
         if (outside && outside != f->GetDecl())
             UnitClassQualifier::RequalifyDefinition(*outside, m_pModule->GetName(), m_ClassName);
     }
+    if (!CheckUnitOrder())
+        return false;
     if (!BaseTransform::TransformFuncDecl(func))
         return false;
     if (GetRefinedFuncInSameBindingUnit() && !RefinedFuncInSameBindingUnit())
@@ -136,6 +141,80 @@ bool CombinedTransform::TransformFuncDecl(FuncNode& func)
     if (!GetRefiningFuncInSameBindingUnit())
         m_Decorator.AddInterfaceMethod(func);
     return true;
+}
+
+namespace {
+
+// The position of the binding unit in the chain of unit objects: that of
+// its first layer in the equation; -1 for a function of no unit.
+int UnitRank(FuncInfo& f)
+{
+    LayerDecorator* unit = DecoratorTransform::GetBindingUnit(f);
+    Layer* first = unit ? unit->GetFirstLayer() : nullptr;
+    LayerStack* stack = first ? first->m_pStack : nullptr;
+    for (int i = 0; stack && i < stack->GetCount(); ++i)
+        if ((*stack)[i] == first)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+bool CombinedTransform::CheckUnitOrder()
+{
+    if (!m_pFunc || m_bIsConstructor || m_bIsDestructor || (!m_pFunc->m_pRefined && !m_pFunc->m_pRefining))
+        return true;
+    FuncInfo* lowest = m_pFunc;
+    while (lowest->m_pRefined)
+        lowest = lowest->m_pRefined;
+    std::vector<FuncInfo*> versions;
+    std::vector<int> units;
+    for (FuncInfo* f = lowest; f; f = f->m_pRefining) {
+        int rank = UnitRank(*f);
+        if (rank < 0)
+            return true;
+        versions.push_back(f);
+        units.push_back(rank);
+    }
+    size_t misplaced = 0;
+    std::vector<int> left;
+    if (!UnitCallOrder(units).FindMisplaced(misplaced, left) || versions[misplaced] != m_pFunc || misplaced == 0)
+        return true;
+    auto unitName = [&](size_t i) {
+        return versions[i]->m_pModule ? versions[i]->m_pModule->GetBindingUnitName() : Str();
+    };
+    Str names;
+    for (size_t i = 0; i < versions.size(); ++i) {
+        if (i > 0 && units[i] == units[i - 1])
+            continue;
+        if (i > 0)
+            names += ", ";
+        names += unitName(i);
+    }
+    Str without;
+    for (size_t k = 0; k < left.size(); ++k) {
+        size_t i = static_cast<size_t>(std::find(units.begin(), units.end(), left[k]) - units.begin());
+        without += k == 0 ? " while binding unit " : " and ";
+        without += unitName(i);
+    }
+    if (!left.empty())
+        without += left.size() == 1 ? " is left out" : " are left out";
+    Str text;
+    text.Format("%s::%s cannot be composed per binding unit: its versions lie, bottom first, in the binding units "
+                "%s, and the chain of unit objects does not run this one in layer order%s; put this layer into "
+                "binding unit %s",
+                m_pModule->GetName().GetBuffer(), m_pFunc->GetNameText(), names.GetBuffer(), without.GetBuffer(),
+                unitName(misplaced - 1).GetBuffer());
+    // A function with a declaration and a definition is transformed twice.
+    NodeFuncDecl* decl = m_pFunc->GetDecl();
+    NodeID* id = decl ? decl->GetID() : nullptr;
+    Lex::Token* at = id ? id->GetFirstToken() : nullptr;
+    char const* file = at ? at->location.filename().name() : nullptr;
+    if (file)
+        ErrorLog::OnErrorOnce(text, file, at->location.line());
+    else
+        m_pModule->PrintError(text, 0);
+    return false;
 }
 
 bool CombinedTransform::TransformDeclarations()
@@ -210,6 +289,23 @@ Str CombinedTransform::GetSuperFuncName()
     return name;
 }
 
+Str CombinedTransform::GetSwitchedOffCall()
+{
+    if (!m_pRefinedFunc || !m_pFunc)
+        return Str();
+    if (GetRefinedFuncInSameBindingUnit())
+        return GetSuperFuncName();
+    // The lower version lies in the object of the unit below, reached as a
+    // `super` call reaches it; a constructor or destructor there runs with
+    // that object.
+    if (m_bIsConstructor || m_bIsDestructor)
+        return Str();
+    FuncInfo* merged = m_Decorator.GetJampackRefinedMethod();
+    Str call("super->");
+    call += merged ? merged->GetNameText() : m_pFunc->GetNameText();
+    return call;
+}
+
 // ---- Body events ----
 
 void CombinedTransform::OnTokSuperCall(Lex::Token* superToken, Lex::Token* separator, Lex::Token* name)
@@ -241,6 +337,14 @@ void CombinedTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name, 
 
 bool CombinedTransform::OnModuleInstantiation(TransformedModule& cls, Lex::Token& newToken, Lex::Token& className)
 {
+    // An object of a class composed in one unit gets the product line as
+    // it does in any composed class.
+    if (cls.IsSingleBindingUnit()) {
+        BaseTransform::OnModuleInstantiation(cls, newToken, className);
+        return true;
+    }
+    if (RefuseStaticInstantiation(cls, className))
+        return true;
     return m_Decorator.OnModuleInstantiation(cls, newToken, className);
 }
 
@@ -276,7 +380,7 @@ bool CombinedTransform::TransformCtorInitializer(NodeFuncDef& ctor)
     // the unit, not the next higher one, which may lie in another unit.
     FuncInfo* refining = GetRefiningFuncInSameBindingUnit();
     if (!refining)
-        return true;
+        return UnitConstructors::SplitBody(ctor, *m_pModule, GetLayerInterfaceName());
     for (FuncInfo* f = refining; f; f = f->m_pRefining)
         if (FuncInSameBindingUnit(*f))
             refining = f;

@@ -29,11 +29,14 @@ public:
     bool TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl& decl) override;
     bool TransformCtorInitializer(NodeFuncDef& ctor) override;
     bool Transform() override;
-    void Init() override;
     bool TransformFuncDecl(FuncNode& func) override;
     bool TransformDeclarations() override;
     bool RenameFunc(FuncInfo& f) override;
     Str GetSuperFuncName() override;
+    Str GetSwitchedOffCall() override;
+    // A version of the current function that the chain of unit objects
+    // would run out of layer order (see UnitCallOrder): an error at it.
+    bool CheckUnitOrder();
 
     bool FuncInSameBindingUnit(FuncInfo& f);
     bool RefinedFuncInSameBindingUnit();

@@ -13,6 +13,7 @@
 #include "output/ModuleOutput.h"
 #include "output/ModuleTransform.h"
 #include "output/Templates.h"
+#include "output/UnitConstructors.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
 #include "parser/NodeBrace.h"
@@ -111,13 +112,40 @@ char const* DecoratorTransform::GetThisName()
 
 void DecoratorTransform::RenameThis(Lex::Token& token) { SetText(token, GetThisName()); }
 
-void DecoratorTransform::OnTokThis(Lex::Token& token, bool) { RenameThis(token); }
+void DecoratorTransform::OnTokThis(Lex::Token& token, bool beforeBody)
+{
+    if (beforeBody && m_pTransform->m_bIsConstructor) {
+        ReportInitializerCall(token);
+        return;
+    }
+    RenameThis(token);
+}
 
-void DecoratorTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name, bool)
+void DecoratorTransform::ReportInitializerCall(Lex::Token& token)
+{
+    // The object's parts in the other units are made after the initializers
+    // run: only the constructor body may use the object.
+    Str text;
+    text.Format("%s in the initializer list of a constructor of %s, which is composed per binding unit: "
+                "the object is not made yet; use it in the constructor body",
+                Text(token), m_pModule->GetName().GetBuffer());
+    ErrorLog::OnError(text, token);
+}
+
+namespace {
+
+bool DeclaredLocally(FuncInfo& f, Lex::Token& use);
+
+} // namespace
+
+void DecoratorTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name, bool beforeBody)
 {
     // A static function has no object to go through.
     FuncInfo* current = m_pTransform->m_pFunc;
     if (current && current->IsStatic())
+        return;
+    // A parameter or local of that name hides the member, as in C++.
+    if (!thisToken && current && DeclaredLocally(*current, name))
         return;
     if (IsFieldOfOtherUnit(name))
         return;
@@ -136,6 +164,10 @@ void DecoratorTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name,
     Lex::Token* next = BaseTransform::NextNonWhite(&name);
     if (!thisToken && next && next->type == Lex::TOK_COLON_COLON)
         return;
+    if (beforeBody && m_pTransform->m_bIsConstructor && (thisToken || called)) {
+        ReportInitializerCall(name);
+        return;
+    }
     if (thisToken) {
         RenameThis(*thisToken);
         return;
@@ -307,7 +339,11 @@ bool DecoratorTransform::CreateFactoryMethod()
     if (!space.IsEmpty())
         forward = m_pModule->GetNameSpaceOpenText() + "class " + m_pModule->GetName() + ";\n" +
                   m_pModule->GetNameSpaceCloseText() + "\n";
-    unit->AddFactoryMethod(m_pModule->GetName(), m_pTransform->m_ClassName, base, Str(), Str(), space, forward);
+    // One factory per constructor of the class, passing its arguments on.
+    if (m_pClass)
+        for (UnitConstructors::Signature const& ctor : UnitConstructors::GetSignatures(*m_pClass))
+            unit->AddFactoryMethod(m_pModule->GetName(), m_pTransform->m_ClassName, base, ctor.m_Decl, ctor.m_Names,
+                                   space, forward);
     return true;
 }
 

@@ -40,6 +40,8 @@ public:
 
     // Body events.
     void OnTokThis(Lex::Token& token, bool beforeBody);
+    // The object used in a constructor's initializer list: an error.
+    void ReportInitializerCall(Lex::Token& token);
     void OnMemberAccess(Lex::Token* thisToken, Lex::Token& name, bool beforeBody);
     void OnTokSuperCall(Lex::Token* super, Lex::Token* separator, Lex::Token* name);
     // Always true.

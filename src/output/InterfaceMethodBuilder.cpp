@@ -5,6 +5,7 @@
 #include "compose/Layer.h"
 #include "compose/TransformedModule.h"
 #include "output/BaseTransform.h"
+#include "output/ClassInterface.h"
 #include "output/ClassOutput.h"
 #include "output/DeclText.h"
 #include "output/DecoratorTransform.h"
@@ -17,6 +18,7 @@
 #include "parser/SimpleTU.h"
 #include "scanner/Token.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -107,6 +109,13 @@ bool InterfaceMethodBuilder::AddInterfaceMethod(Str const& name, Str const& sign
             params += ", ";
         head = DeclText::ReplaceCall(head, name, params);
         body = "{ return spl." + forward + " }";
+        // A unit without the method calls it as a plain f(..): the
+        // decorator forwards that through the product line.
+        Str member = DeclText::ReplaceWord(DeclText::ReplaceWord(unitDecl, "static", ""), "inline", "");
+        if (m_pClass && !std::strstr(member.GetBuffer(), "->")) {
+            Str call = module + "::" + name + "(GetSPL()" + (paramNames.IsEmpty() ? Str() : ", " + paramNames) + ");";
+            ClassOutput::Of(*m_pClass).GetInterface()->m_DecoratorMethods += "\t" + member + " const { return " + call + " }\n";
+        }
         Str className = m_pDecorator->Qualified(m_pDecorator->m_pTransform->m_ClassName);
         if (LayerDecorator* unit = m_pLayer ? LayerDecorator::Of(*m_pLayer) : nullptr)
             unit->AddStaticMethodCall(decl2 + "{ auto* below = GetSuperDecorator(); if (!below) std::abort(); return below->" +

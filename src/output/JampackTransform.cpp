@@ -26,13 +26,6 @@
 namespace {
 
 // The function's definition is its declaration (defined in the class body).
-bool DefinedInClass(FuncInfo& f)
-{
-    NodeFuncDecl* decl = f.GetDecl();
-    NodeFuncDef* def = f.GetDef();
-    return decl && def && def->GetDecl() == decl;
-}
-
 // Some version of the function below f has a body.
 bool LowerHasBody(FuncInfo& f)
 {
@@ -44,7 +37,7 @@ bool LowerHasBody(FuncInfo& f)
 
 } // namespace
 
-JampackTransform::JampackTransform(FOPModule& module) : BaseTransform(module), m_pFirstModule(nullptr), m_bMakeInline(true)
+JampackTransform::JampackTransform(FOPModule& module) : BaseTransform(module), m_pFirstModule(nullptr)
 {
 }
 
@@ -61,6 +54,8 @@ bool JampackTransform::Transform()
 {
     if (!BaseTransform::Transform())
         return false;
+    if (!RefuseBasesComposedPerUnit())
+        return false;
     if (m_pRefinedModule && m_pModule->GetMainClass())
         RemoveBaseClasses();
     if (IsJavaLike())
@@ -70,11 +65,39 @@ bool JampackTransform::Transform()
     return true;
 }
 
+bool JampackTransform::RefuseBasesComposedPerUnit()
+{
+    NodeClassDef* cls = m_pModule->GetMainClass();
+    NodeBaseClassDecl* bases = cls ? cls->GetBaseClassDecl() : nullptr;
+    if (!bases || !m_pTransformedModule || !m_pTransformedModule->IsSingleBindingUnit())
+        return true;
+    bool ok = true;
+    for (int i = 0; NodeBaseClass* base = bases->GetBase(i); ++i) {
+        NodeID* id = base->GetID();
+        Str name = id ? id->AsString() : Str();
+        TransformedModule* target = name.IsEmpty() ? nullptr : GetModule(name);
+        if (!target || target->IsSingleBindingUnit() || !id->GetFirstToken())
+            continue;
+        // An object of the base is a chain of one object per binding unit
+        // that only the product line makes: no class can hold it as its part.
+        Str text;
+        text.Format("class %s cannot derive from %s: %s is composed per binding unit, and its objects are made by "
+                    "the product line; refine %s in the binding units of %s's modules, or hold a %s* instead",
+                    m_ClassName.GetBuffer(), name.GetBuffer(), name.GetBuffer(), m_ClassName.GetBuffer(),
+                    name.GetBuffer(), name.GetBuffer());
+        ErrorLog::OnError(text, *id->GetFirstToken());
+        ok = false;
+    }
+    return ok;
+}
+
 Str JampackTransform::GetTransformedClassName() { return m_pModule->GetName(); }
 
 Str JampackTransform::GetFinalName() const { return m_pModule->GetName(); }
 
 Str JampackTransform::GetSuperFuncName() { return m_SuperName; }
+
+Str JampackTransform::GetSwitchedOffCall() { return m_SuperName; }
 
 bool JampackTransform::RenameFunc(FuncInfo& f)
 {
@@ -162,6 +185,16 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
             wasVirtual = RefinementSpecifiers::MoveUp(decl, top, m_bIsConstructor || m_bIsDestructor) || wasVirtual;
             if (top)
                 RefinementSpecifiers::MoveDefaultArguments(decl, *top);
+        } else if (m_bIsConstructor || m_bIsDestructor) {
+            // `X::X() = default;` after the class: the renamed version does
+            // nothing of its own.
+            if (Lex::Token* assign = BaseTransform::DefaultedOrDeleted(decl)) {
+                Lex::Token* word = NextNonWhite(assign);
+                Lex::Token* semicolon = word ? NextNonWhite(word) : nullptr;
+                RefinementSpecifiers::ReplaceDefaulted(*assign, "{}");
+                if (semicolon && semicolon->type == Lex::TOK_SEMI_COLON)
+                    FuncHeadTokens::Blank(*semicolon);
+            }
         }
         bool hadOverride = RefinementSpecifiers::RemoveOverride(decl);
         bool pure = !isDefinitionDecl && RefinementSpecifiers::IsPure(decl);
@@ -175,8 +208,6 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
         if (pure) {
             // A renamed pure function has no body to be called: drop it.
             BaseTransform::DropDeclaration(decl);
-        } else if (m_bMakeInline && !isDefinitionDecl && !javaCtor && DefinedInClass(*f)) {
-            MakeInline(decl);
         }
         if (wasVirtual && !hadOverride)
             MakeTopVirtual(*f);
@@ -255,7 +286,8 @@ bool JampackTransform::GetCallArguments(NodeFuncDef& def, char const* separator,
     NodeFuncParams* params = decl ? decl->GetParams() : nullptr;
     if (!params)
         return true;
-    if (HasUnnamedParams(*params)) {
+    // An unnamed parameter is passed on under a name of the tool's.
+    if (!params->NameUnnamed(RefinementParameters::UNNAMED_PREFIX)) {
         Str text;
         text.Format("unnamed parameter in %s: the refined version is not called",
                     m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "function");
@@ -265,8 +297,15 @@ bool JampackTransform::GetCallArguments(NodeFuncDef& def, char const* separator,
             m_pModule->PrintWarning(text, 0);
         return false;
     }
-    names = RefinementParameters::CallArguments(*decl, *params, separator);
+    names = RefinementParameters::CallArguments(*decl, *params, separator, MovedParams());
     return true;
+}
+
+std::vector<bool> const& JampackTransform::MovedParams()
+{
+    static std::vector<bool> const none;
+    ModuleTransform* unit = ModuleTransform::Of(*m_pModule);
+    return unit && m_pFunc && m_bIsConstructor && !IsJavaLike() ? unit->GetMovedParams(*m_pFunc) : none;
 }
 
 bool JampackTransform::TransformCtorInitializer(NodeFuncDef& def)
@@ -277,7 +316,7 @@ bool JampackTransform::TransformCtorInitializer(NodeFuncDef& def)
         return true;
     // Every initializer of a composed constructor runs before the bodies of
     // all its layers, which see the caller's values: none may move them away.
-    RefinementParameters::KeepInInitializers(def);
+    RefinementParameters::KeepInInitializers(def, MovedParams());
     if (!m_pRefiningFunc)
         return true;
     FuncNode* node = m_pRefiningFunc->GetNode();
@@ -339,11 +378,12 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
     if (!open)
         return false;
     Str fallback;
-    if (!m_SuperName.IsEmpty()) {
+    Str lower = GetSwitchedOffCall();
+    if (!lower.IsEmpty()) {
         Str names;
         if (!GetCallArguments(def, ",", names))
             return true;
-        Str call = m_SuperName;
+        Str call = lower;
         call += "(";
         call += names;
         call += ")";
@@ -357,7 +397,9 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
             fallback += call;
             fallback += ";  } ";
         }
-    } else if (m_bIsDestructor) {
+    } else if (m_bIsDestructor || (m_bIsConstructor && m_pRefinedFunc)) {
+        // The lower constructor or destructor runs apart from this one (in
+        // another binding unit's object): there is nothing to call.
         // A destructor must not throw: without a lower version the layer's
         // own clean-up is skipped.
         fallback = "{ return; } ";

@@ -9,6 +9,8 @@
 // run-time guard DynamicLayerCode's.
 #pragma once
 
+#include <vector>
+
 #include "output/BaseTransform.h"
 
 class JampackTransform : public BaseTransform {
@@ -32,6 +34,13 @@ public:
     // True when a higher module of the same output refines f.
     virtual bool RenameFunc(FuncInfo& f);
     virtual Str GetSuperFuncName();
+    // What a method of a layer whose switch is off calls instead of its own
+    // body: the version its `super` call reaches; empty when none is called.
+    virtual Str GetSwitchedOffCall();
+
+    // A class composed in one binding unit may not derive from a class
+    // composed per unit: an error at the base; false when there is one.
+    bool RefuseBasesComposedPerUnit();
 
     Str GetFinalName() const;
     // The module is a Java-like one (.jak, .java, .cs).
@@ -50,9 +59,10 @@ public:
     // A defaulted or deleted constructor or destructor that refines one with
     // a body: a defaulted destructor calls the lower one, the rest is an error.
     void CheckDefaultedRefinement(NodeFuncDecl& decl);
+    // The constructor's parameters whose move an initializer keeps (see
+    // ModuleTransform::GetMovedParams); none for other functions.
+    std::vector<bool> const& MovedParams();
 
     // The lowest module of the class in this output.
     FOPModule* m_pFirstModule;
-    // Renamed versions defined in the class body are made inline.
-    bool m_bMakeInline;
 };

@@ -138,31 +138,44 @@ void LayerDecorator::AddFactoryMethod(Str const& classInterface, Str const& clas
                                       Str const& forward)
 {
     Str method = "New_" + classInterface;
-    if (m_FactoryNames.Contains(method))
+    // One factory per constructor: overloads differ in their parameters.
+    Str key = method + "(" + ctorArgDecl + ")";
+    if (m_FactoryKeys.Contains(key))
         return;
+    m_FactoryKeys.Add(key);
     LayerDecorator* super = GetSuperDecorator();
     bool hasBase = !baseInterface.IsEmpty();
     m_FactoryNames.Add(method);
 
+    Str prefix = nameSpace.IsEmpty() ? Str() : nameSpace + "::";
+    Str declTail = ctorArgDecl.IsEmpty() ? Str() : ", " + ctorArgDecl;
+    Str args = ctorArgs.IsEmpty() ? Str() : ", " + ctorArgs;
+    auto fill = [&](Str text) {
+        text.Replace("<CLASS_NAME />", prefix + className);
+        text.Replace("<CLASS_INTERFACE />", prefix + classInterface);
+        text.Replace("<METHOD_NAME />", method);
+        text.Replace("<BASE_INTERFACE />", baseInterface);
+        text.Replace("<CTOR_ARG_DECL_TAIL />", declTail);
+        text.Replace("<CTOR_ARG_DECL />", ctorArgDecl);
+        text.Replace("<CTOR_ARG_NAMES />", ctorArgs);
+        text.Replace("<CTOR_ARGS />", args);
+        text.Replace("<LAYER_NAME />", m_LayerClassName);
+        text.Replace(ctorArgDecl.IsEmpty() ? "//<IF_NO_ARGS />" : "//<IF_ARGS />", "");
+        return text;
+    };
     Str decl = m_pTemplates->GetTemplate("layer_factorymethod_decl");
     TrimLineFeeds(decl);
-    Str prefix = nameSpace.IsEmpty() ? Str() : nameSpace + "::";
-    decl.Replace("<CLASS_INTERFACE />", prefix + classInterface);
-    decl.Replace("<METHOD_NAME />", method);
-    decl.Replace("<CTOR_ARG_DECL />", ctorArgDecl);
+    decl = fill(decl);
+    Str delegation = m_pTemplates->GetTemplate("layer_factorymethod_delegation");
+    TrimLineFeeds(delegation);
+    delegation.Replace("<METHOD_DECL />", decl);
     m_FactoryDecls.Add(decl);
-    m_FactoryMethodNames.Add(method);
-    m_FactoryClasses.Add(classInterface);
+    m_FactoryDelegations.Add(fill(delegation));
+    m_FactoryMethodNames.Add(key);
+    m_FactoryClasses.Add(ctorArgDecl.IsEmpty() ? classInterface : Str());
     m_FactoryForwards.Add(forward);
 
-    Str body = m_pTemplates->GetTemplate("layer_factorymethod");
-    body.Replace("<CLASS_NAME />", prefix + className);
-    body.Replace("<CLASS_INTERFACE />", prefix + classInterface);
-    body.Replace("<METHOD_NAME />", method);
-    body.Replace("<BASE_INTERFACE />", baseInterface);
-    body.Replace("<CTOR_ARG_DECL />", ctorArgDecl);
-    body.Replace("<CTOR_ARGS />", ctorArgs);
-    body.Replace("<LAYER_NAME />", m_LayerClassName);
+    Str body = fill(m_pTemplates->GetTemplate("layer_factorymethod"));
     body.Replace(super ? "//<IF_SUPER />" : "//<IF_!SUPER />", "");
     body.Replace(hasBase ? "//<IF_BASE />" : "//<IF_!BASE />", "");
 
@@ -181,14 +194,17 @@ void LayerDecorator::AddStaticMethodCall(Str const& interfaceText, Str const& la
 void LayerDecorator::GetFactoryMethodDecls(MapStringToString& decls)
 {
     for (int i = 0; i < m_FactoryMethodNames.GetCount(); ++i)
-        decls[m_FactoryMethodNames[i]] = m_FactoryDecls[i];
+        decls[m_FactoryMethodNames[i]] = m_FactoryDelegations[i];
 }
 
 void LayerDecorator::GetFactoryForwards(MapStringToString& forwards)
 {
     for (int i = 0; i < m_FactoryMethodNames.GetCount(); ++i)
-        if (!m_FactoryForwards[i].IsEmpty())
-            forwards[m_FactoryMethodNames[i]] = m_FactoryForwards[i];
+        if (!m_FactoryForwards[i].IsEmpty()) {
+            Str const& key = m_FactoryMethodNames[i];
+            char const* open = std::strchr(key.GetBuffer(), '(');
+            forwards[open ? key.Left(static_cast<size_t>(open - key.GetBuffer())) : key] = m_FactoryForwards[i];
+        }
 }
 
 void LayerDecorator::GetStaticMethods(StringSet& methods)
@@ -219,9 +235,12 @@ void LayerDecorator::CreateLayerFile()
     Str roles;
     for (int i = 0; i < m_FactoryDecls.GetCount(); ++i) {
         decls += m_FactoryDecls[i] + ";\n";
+        // CreateRole makes objects with the constructor without parameters.
+        if (m_FactoryClasses[i].IsEmpty())
+            continue;
         Str role("\n\t\telse if (strcmp(name,\"<NAME />\")==0) return <METHOD />_Role();");
         role.Replace("<NAME />", m_FactoryClasses[i]);
-        role.Replace("<METHOD />", m_FactoryMethodNames[i]);
+        role.Replace("<METHOD />", "New_" + m_FactoryClasses[i]);
         roles += role;
     }
     decls += m_StaticForwarders;

@@ -42,8 +42,9 @@ public:
     // The decorator of the next lower binding unit (layers whose names begin
     // with "Meta" are passed over); null when there is none.
     LayerDecorator* GetSuperDecorator();
-    // Registers the factory method "New_<classInterface>"; the first
-    // registration of a method name wins.
+    // Registers the factory method "New_<classInterface>" for the
+    // constructor with the parameters ctorArgDecl, whose names ctorArgs
+    // lists; the first registration of a parameter list wins.
     // A class inside a namespace has that namespace's name ("a::b") in
     // nameSpace, which the generated code qualifies its classes with, and
     // in forward its declaration inside the namespace blocks as its module
@@ -53,6 +54,8 @@ public:
                           Str const& forward = Str());
     // Registers a static forwarder once per interface text.
     void AddStaticMethodCall(Str const& interfaceText, Str const& layerText);
+    // The product-line interface's factory methods, keyed by method name
+    // and parameter list.
     void GetFactoryMethodDecls(MapStringToString& decls);
     // The forward declaration of each factory method's class that lies in
     // a namespace.
@@ -64,12 +67,17 @@ public:
     Str const& GetBindingName() const { return m_BindingName; }
     Layer* GetFirstLayer() const { return m_pFirstLayer; }
 
+    // The method names, one a class made, and the names with their
+    // parameter lists.
     StringSet m_FactoryNames;
+    StringSet m_FactoryKeys;
     StringSet m_StaticMethodKeys;
     Str m_StaticForwarders;
     Str m_BindingName;
     StringArray m_FactoryDecls;
     StringArray m_FactoryMethodNames;
+    StringArray m_FactoryDelegations;
+    // The class of a factory without parameters, else empty.
     StringArray m_FactoryClasses;
     StringArray m_FactoryForwards;
     Str m_InterfaceName;

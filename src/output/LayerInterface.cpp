@@ -4,10 +4,15 @@
 #include "compose/FopParseProject.h"
 #include "compose/Layer.h"
 #include "compose/LayerStack.h"
+#include "compose/TransformedModule.h"
+#include "output/ClassInterface.h"
+#include "output/ClassOutput.h"
 #include "output/InterfaceCreator.h"
 #include "output/LayerDecorator.h"
 #include "output/Templates.h"
 #include "parser/Info.h"
+
+#include <cstring>
 
 LayerInterface::LayerInterface(LayerStack& stack) : m_pLayerStack(&stack), m_pTemplates(Templates::GetInstance())
 {
@@ -19,6 +24,31 @@ Str LayerInterface::LayerInterfaceName()
     FopParseProject* project = FopParseProject::GetInstance();
     LayerStack* stack = project ? project->GetLayerStack() : nullptr;
     return stack ? stack->m_ProductLineName : Str();
+}
+
+void LayerInterface::AddParameterIncludes(Str const& cls, Str& text, StringSet& done)
+{
+    // The factory methods name the types of the constructor's parameters:
+    // the includes of the class's modules declare them. The header of a
+    // composed class includes this one, so it is not included here.
+    TransformedModule* module = m_pLayerStack->GetModule(cls.GetBuffer());
+    ClassInterface* interface = module ? ClassOutput::Of(*module).GetInterface() : nullptr;
+    for (int i = 0; interface && i < interface->m_ModuleIncludes.GetCount(); ++i) {
+        Str const& line = interface->m_ModuleIncludes[i];
+        char const* quote = std::strchr(line.GetBuffer(), '"');
+        if (quote) {
+            Str name(quote + 1);
+            char const* end = std::strpbrk(name.GetBuffer(), ".\"");
+            if (end)
+                name = name.Left(static_cast<size_t>(end - name.GetBuffer()));
+            if (m_pLayerStack->GetModule(name.GetBuffer()))
+                continue;
+        }
+        if (done.Contains(line))
+            continue;
+        done.Add(line);
+        text += line + "\n";
+    }
 }
 
 bool LayerInterface::CreateLayerDecorator()
@@ -57,15 +87,20 @@ bool LayerInterface::CreateLayerDecorator()
     // class ends with.
     Str& body = creator.m_ExtraBody;
     body += "public:\n";
-    Str delegation = m_pTemplates->GetTemplate("layer_factorymethod_delegation");
+    StringSet declared;
+    StringSet includes;
     for (auto* node = decls.GetFirst(); node; node = decls.GetNext(node)) {
-        Str method = node->GetKey();
+        Str key = node->GetKey();
+        Str method = key.Left(static_cast<size_t>(std::strchr(key.GetBuffer(), '(') - key.GetBuffer()));
         Str cls = method.Right(method.GetLength() - 4);
-        Str text(delegation);
-        text.Replace("<METHOD_DECL />", node->GetValue());
+        Str text(node->GetValue());
         text.Replace("<INTERFACE_NAME />", name);
-        text.Replace("<METHOD_NAME />", method);
         body += "\t" + text + "\n";
+        if (std::strstr(key.GetBuffer(), "()") == nullptr)
+            AddParameterIncludes(cls, creator.m_ClassFile.m_ForwardText, includes);
+        if (declared.Contains(method))
+            continue;
+        declared.Add(method);
         if (auto* forward = spaces.Find(method.GetBuffer()))
             creator.m_ClassFile.m_ForwardText += forward->GetValue();
         else

@@ -9,6 +9,7 @@
 #include "base/Str.h"
 
 class LayerStack;
+class StringSet;
 class Templates;
 
 class LayerInterface {
@@ -21,6 +22,9 @@ public:
     static Str LayerInterfaceName();
     // Writes the interface header; false when it could not be written.
     bool CreateLayerDecorator();
+    // Appends to text the include lines, not yet in done, that declare the
+    // types of the constructor parameters of class cls.
+    void AddParameterIncludes(Str const& cls, Str& text, StringSet& done);
 
     LayerStack* m_pLayerStack;
     Templates* m_pTemplates;

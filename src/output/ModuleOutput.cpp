@@ -218,7 +218,9 @@ NodeClassDef* ModuleOutput::CloseDeclFile(OutFile& f)
     if (!Main() || !Main()->GetBody())
         return nullptr;
     if (Lex::Token* close = Main()->GetBody()->GetLastToken()) {
-        f.SaveTokens(close, nullptr, nullptr, ";");
+        // A Java-like class ends at its brace: a `;` is no part of it, and
+        // the braces of its namespace are closed below.
+        f.SaveTokens(close, m_Module.IsJavaLike() ? close : nullptr, nullptr, ";");
         Str end = m_Module.GetNameSpaceCloseText();
         if (!end.IsEmpty())
             f.SaveString("\n" + end);
@@ -240,6 +242,8 @@ TrailingCode* ModuleOutput::GetTrailingCode()
     // other files include: all the code goes to its implementation file.
     m_pTrailingCode = new TrailingCode;
     bool separate = m_Module.IsCppModule() && (!Class() || Class()->IsPureJampack());
+    if (m_Module.IsMixin())
+        m_pTrailingCode->SetMixinCopy(m_Module.GetMixinName(), m_Module.GetName());
     if (token)
         m_pTrailingCode->Split(token->next(), separate);
     for (TrailingCode::Message const& error : m_pTrailingCode->GetErrors())

@@ -10,6 +10,7 @@
 #include "output/CppFile.h"
 #include "output/ModuleOutput.h"
 #include "output/OutFile.h"
+#include "output/RefinementParameters.h"
 #include "output/TrailingCode.h"
 
 #include <unistd.h>
@@ -258,4 +259,13 @@ void JampackModuleTransform::AddHeaderInclude(char const* name)
 void JampackModuleTransform::AddHeaderFwd(char const* name)
 {
     ModuleIncludes::AddInclude(m_Includes.m_Forwards, name);
+}
+
+std::vector<bool> const& ModuleTransform::GetMovedParams(FuncInfo& ctor)
+{
+    FuncInfo* top = GetTopRefining(ctor);
+    auto known = m_MovedParams.find(top);
+    if (known != m_MovedParams.end())
+        return known->second;
+    return m_MovedParams[top] = RefinementParameters::MovedAway(*top);
 }

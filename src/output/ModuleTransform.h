@@ -14,8 +14,11 @@
 
 #include <cstddef>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 class FOPModule;
+class FuncInfo;
 class OutFile;
 class TransformedModule;
 
@@ -57,12 +60,20 @@ public:
     // (units without a separate implementation file): written after the
     // class end when the declaration file is closed.
     void AddTrailingCodeModule(FOPModule& module);
+    // For the chain of constructors that ctor is part of: the parameters
+    // (by position) whose value one initializer moves away and no other
+    // initializer or body reads. Read from the modules as parsed, once per
+    // chain, before its initializers are moved.
+    std::vector<bool> const& GetMovedParams(FuncInfo& ctor);
 
     Array<OutFile*> m_Files;
     Array<FOPModule*> m_TrailingCodeModules;
 
 protected:
     bool IsOnFileList(OutFile& file);
+
+private:
+    std::unordered_map<FuncInfo*, std::vector<bool>> m_MovedParams;
 };
 
 class JampackModuleTransform : public ModuleTransform {

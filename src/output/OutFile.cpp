@@ -120,19 +120,6 @@ void OutFile::OpenFile()
         m_pStream->write(m_NewContent.GetBuffer(), static_cast<std::streamsize>(m_NewContent.GetLength()));
 }
 
-void OutFile::OnWriteError(int error)
-{
-    if (m_bWriteError)
-        return;
-    m_bWriteError = true;
-    Str text;
-    if (error)
-        text.Format("cannot write file %s: %s", GetPath().GetBuffer(), strerror(error));
-    else
-        text.Format("cannot write file %s", GetPath().GetBuffer());
-    ErrorLog::OnError(text, nullptr, 0);
-}
-
 std::ostream* OutFile::SaveString(char const* text)
 {
     std::ostream* os = GetStream();
@@ -260,8 +247,9 @@ char const* OutFile::Close()
     long slash = File::LastSeparator(path);
     if (slash > 0)
         Directory::CreateRecursive(path.Left(static_cast<size_t>(slash)));
+    // A file that could not be written was reported with its reason.
     if (!OutputRecord::Write(path, text.data(), text.size()))
-        OnWriteError(errno);
+        m_bWriteError = true;
     return GetPath();
 }
 
@@ -291,7 +279,7 @@ bool OutFile::RestoreMTime()
     FileTimeNs old = m_OldStat.GetMTime();
     if (m_bWriteError || old == 0)
         return false;
-    Lex::SysCall::SetFileTimeNs(GetPath(), old);
+    OutputRecord::SetTime(GetPath(), old);
     return true;
 }
 

@@ -83,7 +83,6 @@ public:
     static void ClearSourcePaths();
 
 private:
-    void OnWriteError(int error = 0);
 
     std::ostringstream* m_pStream;
     FileName m_Name;

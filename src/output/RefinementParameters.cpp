@@ -6,12 +6,14 @@
 #include "parser/NodeBrace.h"
 #include "parser/NodeFuncDecl.h"
 #include "parser/NodeFuncDef.h"
+#include "parser/Info.h"
 #include "parser/NodeFuncParams.h"
 #include "parser/NodeInitDecl.h"
 #include "parser/NodeType.h"
 #include "parser/NodeVarDecl.h"
 #include "scanner/Token.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -38,9 +40,104 @@ void ForEachInitializerValue(NodeInitDecl& init, Fn fn)
     }
 }
 
+Lex::Token* PrevNonWhite(Lex::Token* t)
+{
+    for (t = t ? t->prev() : nullptr; t && BaseTransform::IsSkipped(*t); t = t->prev()) {
+    }
+    return t;
+}
+
+// The name is the one argument of `std::move(..)` or `std::forward<T>(..)`.
+bool IsMovedUse(Lex::Token& name)
+{
+    Lex::Token* open = PrevNonWhite(&name);
+    Lex::Token* close = BaseTransform::NextNonWhite(&name);
+    if (!open || open->type != Lex::TOK_OPEN_ROUND || !close || close->type != Lex::TOK_CLOSE_ROUND)
+        return false;
+    Lex::Token* word = PrevNonWhite(open);
+    if (word && word->type == Lex::TOK_GREATER) {
+        int angles = 0;
+        for (; word; word = word->prev()) {
+            if (word->type == Lex::TOK_GREATER)
+                ++angles;
+            else if (word->type == Lex::TOK_LESS && --angles == 0)
+                break;
+        }
+        word = PrevNonWhite(word);
+    }
+    return word && (Tokens::TextIs(*word, "move") || Tokens::TextIs(*word, "forward"));
+}
+
+// The parameter's type, when it is declared by value; null otherwise.
+NodeType* ByValueType(NodeFuncDecl& decl, int index)
+{
+    NodeFuncParams* params = decl.GetParams();
+    Node* param = params ? params->GetParam(index) : nullptr;
+    NodeType* type = param && param->GetKind() == NT_VAR_DECL ? static_cast<NodeVarDecl*>(param)->GetType() : nullptr;
+    return type && type->GetTypeInfo().m_Indirection == TypeInfo::BY_VALUE ? type : nullptr;
+}
+
+// Standard types that can be moved but not copied.
+bool IsMoveOnly(NodeType& type)
+{
+    static char const* const names[] = {"unique_ptr", "unique_lock", "thread", "jthread", "future", "promise",
+                                        "packaged_task", "fstream", "ifstream", "ofstream", "stringstream",
+                                        "istringstream", "ostringstream"};
+    Str text = type.AsString();
+    for (char const* name : names) {
+        char const* at = std::strstr(text.GetBuffer(), name);
+        size_t const length = std::strlen(name);
+        for (; at; at = std::strstr(at + 1, name)) {
+            bool const start = at == text.GetBuffer() || !(std::isalnum(static_cast<unsigned char>(at[-1])) || at[-1] == '_');
+            bool const end = !(std::isalnum(static_cast<unsigned char>(at[length])) || at[length] == '_');
+            if (start && end)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
-Str RefinementParameters::CallArguments(NodeFuncDecl& decl, NodeFuncParams& params, char const* separator)
+std::vector<bool> RefinementParameters::MovedAway(FuncInfo& top)
+{
+    std::vector<int> moves;
+    std::vector<int> reads;
+    NodeFuncDecl* topDecl = nullptr;
+    for (FuncInfo* version = &top; version; version = version->m_pRefined) {
+        NodeFuncDef* def = version->GetDef();
+        NodeFuncDecl* decl = def ? def->GetDecl() : nullptr;
+        if (!decl)
+            continue;
+        if (!topDecl)
+            topDecl = decl;
+        Array<Lex::Token*> names = Tokens::ParamNames(*decl);
+        if (moves.size() < size_t(names.GetCount())) {
+            moves.resize(size_t(names.GetCount()), 0);
+            reads.resize(size_t(names.GetCount()), 0);
+        }
+        if (NodeInitDecl* init = def->GetInitDecl())
+            ForEachInitializerValue(*init, [&](Lex::Token& t) {
+                int i = BaseTransform::IsPlainName(t) ? BaseTransform::FindName(names, t) : -1;
+                if (i >= 0)
+                    ++(IsMovedUse(t) ? moves : reads)[size_t(i)];
+            });
+        NodeBlock* body = def->GetBody();
+        Lex::Token* close = body ? body->GetLastToken() : nullptr;
+        for (Lex::Token* t = body ? body->GetFirstToken() : nullptr; t && t != close; t = t->next()) {
+            int i = t->type == Lex::TOK_ID ? BaseTransform::FindName(names, *t) : -1;
+            if (i >= 0)
+                ++reads[size_t(i)];
+        }
+    }
+    std::vector<bool> moved(moves.size(), false);
+    for (size_t i = 0; i < moves.size(); ++i)
+        moved[i] = moves[i] == 1 && reads[i] == 0 && topDecl && ByValueType(*topDecl, int(i));
+    return moved;
+}
+
+Str RefinementParameters::CallArguments(NodeFuncDecl& decl, NodeFuncParams& params, char const* separator,
+                                        std::vector<bool> const& moved)
 {
     Array<Lex::Token*> tokens = Tokens::ParamNames(decl);
     Str names;
@@ -55,12 +152,14 @@ Str RefinementParameters::CallArguments(NodeFuncDecl& decl, NodeFuncParams& para
         Str arg(name);
         if (type && std::strstr(type->AsString().GetBuffer(), "&&"))
             arg.Format("static_cast<decltype(%s)&&>(%s)", name, name);
+        else if (size_t(i) < moved.size() && moved[size_t(i)])
+            arg.Format("std::move(%s)", name);
         names += arg;
     }
     return names;
 }
 
-void RefinementParameters::KeepInInitializers(NodeFuncDef& def)
+void RefinementParameters::KeepInInitializers(NodeFuncDef& def, std::vector<bool> const& moved)
 {
     NodeInitDecl* init = def.GetInitDecl();
     NodeFuncDecl* decl = def.GetDecl();
@@ -89,9 +188,20 @@ void RefinementParameters::KeepInInitializers(NodeFuncDef& def)
         }
         Lex::Token* arg = open && open->type == Lex::TOK_OPEN_ROUND ? BaseTransform::NextNonWhite(open) : nullptr;
         Lex::Token* end = arg ? BaseTransform::NextNonWhite(arg) : nullptr;
-        if (!arg || BaseTransform::FindName(params, *arg) < 0 || !BaseTransform::IsPlainName(*arg) || !end ||
-            end->type != Lex::TOK_CLOSE_ROUND)
+        int const index = arg ? BaseTransform::FindName(params, *arg) : -1;
+        if (index < 0 || !BaseTransform::IsPlainName(*arg) || !end || end->type != Lex::TOK_CLOSE_ROUND)
             continue;
+        if (size_t(index) < moved.size() && moved[size_t(index)])
+            continue; // nothing reads the value after the move
+        NodeType* type = ByValueType(*decl, index);
+        if (type && IsMoveOnly(*type)) {
+            Str text;
+            text.Format("parameter %s is moved away here, but another initializer or a body of the constructor's "
+                        "layers reads it: every layer sees the caller's value, and a %s cannot be copied; move it "
+                        "only where nothing reads it after, or take it by reference",
+                        Tokens::Text(*arg), type->AsString().GetBuffer());
+            ErrorLog::OnError(text, *words[i]);
+        }
         // Blank from `std` (or the word) up to the opening parenthesis.
         Lex::Token* from = words[i];
         Lex::Token* before = from->prev();
@@ -117,6 +227,8 @@ void RefinementParameters::RenameInInitializers(NodeFuncDef& def, NodeFuncDef& t
     if (!init || !own || !upper)
         return;
     Array<Lex::Token*> from = Tokens::ParamNames(*own);
+    if (NodeFuncParams* params = upper->GetParams())
+        params->NameUnnamed(UNNAMED_PREFIX);
     Array<Lex::Token*> to = Tokens::ParamNames(*upper);
     // Every use is looked up before any is renamed: names may be swapped.
     Array<Lex::Token*> uses;
@@ -136,7 +248,7 @@ void RefinementParameters::RenameInInitializers(NodeFuncDef& def, NodeFuncDef& t
         }
         Str text;
         text.Format("parameter %s is used by an initializer of a lower layer, but the constructor that refines it "
-                    "leaves it unnamed: give it a name",
+                    "leaves it unnamed and of a type the tool cannot name it in: give it a name",
                     Tokens::Text(*uses[k]));
         ErrorLog::OnError(text, *uses[k]);
     }

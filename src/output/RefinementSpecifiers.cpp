@@ -3,6 +3,7 @@
 #include "output/BaseTransform.h"
 #include "output/FuncHeadTokens.h"
 #include "parser/NodeFuncDecl.h"
+#include "parser/NodeFuncParams.h"
 #include "parser/NodeType.h"
 #include "scanner/Token.h"
 
@@ -126,8 +127,13 @@ bool RefinementSpecifiers::MoveUp(NodeFuncDecl& decl, NodeFuncDecl* top, bool ct
 
 void RefinementSpecifiers::MoveDefaultArguments(NodeFuncDecl& decl, NodeFuncDecl& top)
 {
-    Array<Lex::Token*> own = Tokens::ParamNames(decl);
-    Array<Lex::Token*> upper = Tokens::ParamNames(top);
+    // By the declarators' ends: unnamed parameters take defaults too.
+    NodeFuncParams* ownParams = decl.GetParams();
+    NodeFuncParams* upperParams = top.GetParams();
+    if (!ownParams || !upperParams)
+        return;
+    Array<Lex::Token*> own = ownParams->GetDeclaratorEnds();
+    Array<Lex::Token*> upper = upperParams->GetDeclaratorEnds();
     for (int i = 0; i < own.GetCount() && i < upper.GetCount(); ++i) {
         Str value = own[i] ? DefaultArgument(*own[i]) : Str();
         if (value.IsEmpty() || !upper[i] || !DefaultArgument(*upper[i]).IsEmpty())

@@ -21,8 +21,9 @@ public:
     static bool MoveUp(NodeFuncDecl& decl, NodeFuncDecl* top, bool ctorOrDtor);
     // The default arguments of decl go to top where it has none.
     static void MoveDefaultArguments(NodeFuncDecl& decl, NodeFuncDecl& top);
-    // The text after `=` of the parameter whose name token this is; empty
-    // without a default.
+    // The text after `=` of the parameter whose declarator ends with this
+    // token (its name, or the type of an unnamed one); empty without a
+    // default.
     static Str DefaultArgument(Lex::Token& name);
 
     // Removes `override` before the return type and after the parameters;

@@ -1,9 +1,14 @@
 #include "output/SplArguments.h"
 
+#include "base/StringArray.h"
 #include "compose/FOPModule.h"
+#include "compose/Layer.h"
+#include "compose/LayerStack.h"
 #include "compose/TransformedModule.h"
 #include "output/BaseTransform.h"
+#include "output/DecoratorTransform.h"
 #include "output/ModuleTransform.h"
+#include "output/UnitConstructors.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
 #include "parser/InfoBuilder.h"
@@ -12,9 +17,13 @@
 #include "parser/NodeFuncDecl.h"
 #include "parser/NodeFuncDef.h"
 #include "parser/NodeFuncParams.h"
+#include "parser/NodeID.h"
 #include "parser/NodeInitDecl.h"
+#include "parser/NodeVarDecl.h"
 #include "parser/SimpleTU.h"
 #include "scanner/Token.h"
+
+#include <cstring>
 
 namespace {
 
@@ -24,6 +33,14 @@ char const* Text(Lex::Token const& token) { return token.text ? token.text->text
 void SetCondition(Lex::Token& token, bool const& flag) { token.condition = reinterpret_cast<char const*>(&flag); }
 // The token keeps the flag's address: a temporary would be gone when it is read.
 void SetCondition(Lex::Token& token, bool&& flag) = delete;
+
+// An array of objects has no single object to hand the pointer to.
+bool IsArray(MemberVarInfo& field)
+{
+    NodeID* id = field.m_pNode ? field.m_pNode->GetID() : nullptr;
+    Lex::Token* next = id && id->GetLastToken() ? BaseTransform::NextNonWhite(id->GetLastToken()) : nullptr;
+    return next && next->type == Lex::TOK_OPEN_SQUARE;
+}
 
 } // namespace
 
@@ -72,16 +89,77 @@ bool SplArguments::AddCtorDelegationArguments(NodeFuncDecl& decl)
 
 void SplArguments::StoreSplParameter(NodeFuncDef& def)
 {
-    if (!m_pClass || !m_pClass->IsPureJampack() || m_pTransform->m_pRefiningFunc)
+    if (!m_pClass || (m_pTransform->m_pRefiningFunc && !HasRefiningInOtherUnitOnly()))
         return;
     NodeBlock* body = def.GetBody();
     Lex::Token* open = body ? body->GetFirstToken() : nullptr;
     if (!open || open->type != Lex::TOK_OPEN_CURLY)
         return;
+    // An object of a unit gets the product line from its factory; its
+    // members get it from the unit's highest constructor.
+    if (!m_pClass->IsSingleBindingUnit()) {
+        PassSplToMembers(*open, "spl");
+        return;
+    }
+    if (!m_pClass->IsPureJampack())
+        return;
     // Before the lower layers' bodies, which may use the product line.
     Lex::Token* token = BaseTransform::NewTextToken(" __SPL_PTR = &spl;");
     open->AddTokenAfter(*token);
     SetCondition(*token, m_pClass->GetSplPtrNeededFlag());
+    PassSplToMembers(*token, "spl");
+}
+
+bool SplArguments::HasRefiningInOtherUnitOnly()
+{
+    FuncInfo* own = m_pTransform->m_pFunc;
+    if (!own || !m_pClass || m_pClass->IsSingleBindingUnit())
+        return false;
+    LayerDecorator* unit = DecoratorTransform::GetBindingUnit(*own);
+    for (FuncInfo* f = own->m_pRefining; f; f = f->m_pRefining)
+        if (DecoratorTransform::GetBindingUnit(*f) == unit)
+            return false;
+    return true;
+}
+
+void SplArguments::GetMemberObjects(Array<FOPModule*> const& modules, LayerStack& stack, StringArray& names,
+                                    Array<TransformedModule*>& classes)
+{
+    for (int m = 0; m < modules.GetCount(); ++m) {
+        SimpleTU* tu = modules[m]->GetParseUnit();
+        ClassDB* db = tu ? tu->db() : nullptr;
+        for (int i = 0; db && i < db->m_MemberVars.GetCount(); ++i) {
+            MemberVarInfo* field = db->m_MemberVars[i];
+            TypeInfo* type = field ? field->m_pType : nullptr;
+            Name* typeName = type && type->m_Indirection == TypeInfo::BY_VALUE && !type->m_bStatic
+                                 ? type->GetName()
+                                 : nullptr;
+            TransformedModule* member = typeName ? stack.GetModule(typeName->c_str()) : nullptr;
+            if (!member || !member->IsSingleBindingUnit() || !field->GetName() || IsArray(*field))
+                continue;
+            names.Add(field->GetName()->c_str());
+            classes.Add(member);
+        }
+    }
+}
+
+void SplArguments::PassSplToMembers(Lex::Token& at, char const* spl)
+{
+    ModuleTransform* unit = ModuleTransform::Of(*m_pModule);
+    Layer* layer = m_pModule->GetLayer();
+    if (!unit || !layer || !layer->m_pStack)
+        return;
+    StringArray names;
+    Array<TransformedModule*> classes;
+    GetMemberObjects(unit->m_Modules, *layer->m_pStack, names, classes);
+    Lex::Token* last = &at;
+    for (int i = 0; i < names.GetCount(); ++i) {
+        Str text;
+        text.Format(" %s.SetSplPtr(%s);", names[i].GetBuffer(), spl);
+        Lex::Token* token = BaseTransform::NewTextToken(text);
+        last = &last->AddTokenAfter(*token);
+        SetCondition(*token, classes[i]->GetSplPtrNeededFlag());
+    }
 }
 
 bool SplArguments::TransformCtorInitializer(NodeFuncDef& def)
@@ -130,36 +208,14 @@ bool SplArguments::TransformCtorInitializer(NodeFuncDef& def)
     return true;
 }
 
-namespace {
-
-// A declared constructor of that class; a destructor bears the same name.
-bool HasConstructor(ClassDB const& db, Str const& name)
-{
-    for (int i = 0; i < db.m_FuncDecls.GetCount(); ++i) {
-        NodeFuncDecl* decl = db.m_FuncDecls[i];
-        FuncInfo* info = decl->GetInfo();
-        if (decl->MatchesName(name.GetBuffer()) && !(info && info->IsDestructor()))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 bool SplArguments::TransformLastModule()
 {
     if (!m_pClass || m_pClass->IsSingleBindingUnit())
         return true;
     ModuleTransform* unit = ModuleTransform::Of(*m_pModule);
     FOPModule* firstOfUnit = unit ? unit->GetFirstTransformationModule() : nullptr;
-    for (FOPModule* module = m_pModule; module; module = module->GetRefinedModule()) {
-        SimpleTU* tu = module->GetParseUnit();
-        if (tu && HasConstructor(*tu->db(), m_pTransform->m_ClassName))
-            return true;
-        if (module == firstOfUnit)
-            break;
-    }
-    AddDefaultCtor();
+    UnitConstructors::AddMissing(*m_pModule, firstOfUnit, m_pTransform->m_ClassName,
+                                 m_pTransform->GetLayerInterfaceName());
     return true;
 }
 
@@ -179,7 +235,19 @@ void SplArguments::AddDefaultCtor()
     ctor.AddArg(finalType, "pFinal");
     ctor.AddArg(splType, "spl");
     ctor.SetBody("");
-    ctor.Write();
+    Lex::Token* written = ctor.Write();
+    // The members get the product line in the body: its closing brace goes
+    // into a token of its own after the calls.
+    char const* text = written && written->text ? written->text->text : nullptr;
+    char const* close = text ? std::strrchr(text, '}') : nullptr;
+    if (!close)
+        return;
+    Str head;
+    head.SetData(text, static_cast<size_t>(close - text));
+    Lex::Token* tail = BaseTransform::NewTextToken(close);
+    written->text = Lex::StrHashTable::insert(head.GetBuffer());
+    written->AddTokenAfter(*tail);
+    PassSplToMembers(*written, "spl");
 }
 
 void SplArguments::CreateSetSplPtrCall(TransformedModule& target, Lex::Token& newToken, Lex::Token& classToken)

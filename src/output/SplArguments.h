@@ -7,8 +7,12 @@
 // only while that class's flag is set.
 #pragma once
 
+#include "base/Array.h"
+
 class BaseTransform;
 class FOPModule;
+class LayerStack;
+class StringArray;
 class NodeFuncDecl;
 class NodeFuncDef;
 class TransformedModule;
@@ -37,12 +41,24 @@ public:
     // declares one.
     bool TransformLastModule();
     void AddDefaultCtor();
+    // The member objects of composed classes of one binding unit that the
+    // modules of this transformation unit declare get the product line
+    // `spl` by calls put after `at`, each written while its class needs it.
+    void PassSplToMembers(Lex::Token& at, char const* spl);
+    // The member objects (names and classes) of composed classes of one
+    // binding unit that the modules declare.
+    static void GetMemberObjects(Array<FOPModule*> const& modules, LayerStack& stack, StringArray& names,
+                                 Array<TransformedModule*>& classes);
     // `new X(..)` becomes `(new X(spl, ..))->SetSplPtr(spl)`.
     void CreateSetSplPtrCall(TransformedModule& target, Lex::Token& newToken, Lex::Token& classToken);
     // `X::f(..)` of a class of several binding units takes spl first.
     void OnStaticMemberAccess(Lex::Token& classToken, Lex::Token& next);
 
 private:
+    // The constructor is the highest of its binding unit in a class of
+    // several units, though a higher unit refines it.
+    bool HasRefiningInOtherUnitOnly();
+
     BaseTransform* m_pTransform;
     FOPModule* m_pModule;
     TransformedModule* m_pClass;

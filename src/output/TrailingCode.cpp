@@ -1,5 +1,6 @@
 #include "output/TrailingCode.h"
 
+#include "base/Map.h"
 #include "output/TrailingTokens.h"
 #include "scanner/Token.h"
 
@@ -168,7 +169,8 @@ void TrailingCode::Split(Token* first, bool separate)
                         last = last->next();
                     body = nullptr;
                 }
-                Classify(piece, s, last, body, internal());
+                if (!separate || !ShareOnce(piece, s, last, body, internal()))
+                    Classify(piece, s, last, body, internal());
                 piece.m_bCode = true;
             }
         }
@@ -181,6 +183,43 @@ void TrailingCode::Split(Token* first, bool separate)
         m_Pieces.push_back(piece);
         t = last->next();
     }
+}
+
+void TrailingCode::SetMixinCopy(Str const& mixinName, Str const& className)
+{
+    m_MixinName = mixinName;
+    m_ClassName = className;
+}
+
+bool TrailingCode::ShareOnce(Piece& piece, Token* first, Token* last, Token* body, bool internal)
+{
+    if (m_MixinName.IsEmpty())
+        return false;
+    Str text;
+    for (Token* t = first; t; t = t->next()) {
+        if (t->type == Lex::TOK_ID && (Is(t, m_MixinName.GetBuffer()) || Is(t, m_ClassName.GetBuffer())))
+            return false; // a member, or code of this class alone
+        if (!IsBlank(*t) && IsWritten(*t)) {
+            text += t->text ? t->text->text : "";
+            text += " ";
+        }
+        if (t == last)
+            break;
+    }
+    // Would the declaration be defined in the implementation file? Asked
+    // without the split, which leaves the tokens as they are.
+    m_bSeparate = false;
+    Classify(piece, first, last, body, internal);
+    m_bSeparate = true;
+    int const key = first->type;
+    if (piece.m_Place == PLACE_IMPL) {
+        if (key == Lex::TOK_TEMPLATE || key == Lex::TOK_EXTERN || key == Lex::TOK_STATIC)
+            return false;
+        first->AddTokenBefore(*new Token(Lex::TOK_INLINE, Token::cpp_id, "inline "));
+    }
+    piece.m_Place = PLACE_HEADER;
+    piece.m_OnceGuard.Format("MOSA_MIXIN_%s_%08x", m_MixinName.GetBuffer(), HashString(text.GetBuffer()));
+    return true;
 }
 
 void TrailingCode::Classify(Piece& piece, Token* first, Token* last, Token* body, bool internal)

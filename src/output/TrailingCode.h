@@ -36,6 +36,9 @@ public:
         // Holds code (not only blanks, not only a directive or brace that
         // both files get).
         bool m_bCode;
+        // The macro that keeps a mixin's code, the same in every class that
+        // takes the mixin, to one definition per file; empty for none.
+        Str m_OnceGuard;
     };
 
     struct Message {
@@ -49,6 +52,12 @@ public:
     // separate, every piece goes to both places and nothing is unlinked
     // (the code is written in one file).
     void Split(Lex::Token* first, bool separate = true);
+    // Before Split, for the code of a mixin copied into a class: each
+    // declaration that names neither the mixin nor the class is the same
+    // in every class that takes the mixin. It stays in the header, once per
+    // file (see Piece::m_OnceGuard), and a function or variable that would
+    // be defined in one file is made inline instead.
+    void SetMixinCopy(Str const& mixinName, Str const& className);
 
     // Whether a piece with code goes to the given place (as tokens or as a
     // declaration in the header).
@@ -67,7 +76,13 @@ private:
     void Classify(Piece& piece, Lex::Token* first, Lex::Token* last, Lex::Token* body, bool internal);
     void AddError(Lex::Token* at, Str const& text);
 
+    // Whether the declaration from first to last is a mixin's code shared
+    // by every class that takes it (see SetMixinCopy); makes it so.
+    bool ShareOnce(Piece& piece, Lex::Token* first, Lex::Token* last, Lex::Token* body, bool internal);
+
     std::vector<Piece> m_Pieces;
     std::vector<Message> m_Errors;
     bool m_bSeparate = true;
+    Str m_MixinName;
+    Str m_ClassName;
 };

@@ -260,6 +260,15 @@ void CBaseParser::OnNewBlock(NodeBlock& block)
         AddNamespace(*static_cast<NodeID*>(name), block);
         return;
     }
+    // `namespace {`: an unnamed namespace, a block like a named one.
+    Lex::Token* open = block.GetFirstToken();
+    Lex::Token* before = open ? open->prev() : nullptr;
+    while (before && CParserState::IsBlankToken(before))
+        before = before->prev();
+    if (before && before->type == Lex::TOK_NAMESPACE && LastKeywordIs(m_State, Lex::TOK_NAMESPACE)) {
+        AddNamespace(*new NodeID(), block);
+        return;
+    }
     if (NodeInitDecl* init = m_State.m_pInitDecl) {
         if (NodeFuncDef* def = init->GetFunc()) {
             def->SetChild(2, &block);

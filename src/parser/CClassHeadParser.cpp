@@ -21,7 +21,7 @@ namespace {
 
 bool IsClassKeyType(int type)
 {
-    return type == Lex::TOK_CLASS || type == Lex::TOK_STRUCT || type == Lex::TOK_ASPECT
+    return type == Lex::TOK_CLASS || type == Lex::TOK_STRUCT || type == Lex::TOK_UNION || type == Lex::TOK_ASPECT
         || type == Lex::TOK_INTERFACE;
 }
 
@@ -435,7 +435,9 @@ NodeClassDef* CClassHeadParser::AddClass(NodeID& name)
     if (key->m_pRefines) {
         def = new NodeRefinementDef(*new NodeRefinementDecl(*key, name));
     } else {
-        m_State.NameSpecialization(name);
+        // Java's `class Box<T>` declares type parameters, no specialization.
+        if (!m_State.IsJavaLike())
+            m_State.NameSpecialization(name);
         def = new NodeClassDef(*new NodeClassDecl(*key, name));
     }
     if (NodeBaseClassDecl* bases = ParseBaseClassDecl())

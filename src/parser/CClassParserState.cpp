@@ -40,6 +40,10 @@ void CClassParserState::EnterScope(ClassScope& scope)
         m_ActAccess = Lex::TOK_PUBLIC;
     else if (token && token->type == Lex::TOK_CLASS)
         m_ActAccess = Lex::TOK_PRIVATE;
+    // An aspect member without an access word is no private one: the
+    // layers above may refine it.
+    else if (token && token->type == Lex::TOK_ASPECT)
+        m_ActAccess = Lex::TOK_NONE;
 }
 
 void CClassParserState::LeaveScope()

@@ -1,6 +1,5 @@
 #include "parser/CFuncBuilder.h"
 
-#include "base/Diagnostics.h"
 #include "base/Name.h"
 #include "parser/CParserState.h"
 #include "parser/Info.h"
@@ -444,7 +443,7 @@ NodeFuncDef* CFuncBuilder::AddFuncDef(NodeFuncDecl& decl, NodeInitDecl* initiali
     // nowhere.
     if (decl.m_bFriend)
         return def;
-    if (state.IsJavaLikeFile() && OutsideEveryClass(state, body)) {
+    if (state.IsJavaLike() && OutsideEveryClass(state, body)) {
         // Java and C# have no functions outside a class: a `}` too many
         // closed the class before this method.
         NodeID* name = decl.GetNameNode();
@@ -458,12 +457,10 @@ NodeFuncDef* CFuncBuilder::AddFuncDef(NodeFuncDecl& decl, NodeInitDecl* initiali
     state.AddFuncDef(*def);
     if (state.m_pActBlock)
         state.m_pActBlock->AddChild(def);
+    // A definition after the class of a method the class does not declare
+    // is no mistake in a module: a higher layer may declare it, and the
+    // compiler names the definitions nobody declares.
     FuncInfo* info = decl.GetInfo();
-    if (!IsClassScope(state.GetActScope()) && decl.GetClass() && info && info->GetDecl() == &decl) {
-        QualName* name = decl.GetQualName();
-        Diagnostics::Printf(DiagKind::Warning, DiagFlush::None, ": warning: definition of %s without declaration",
-                            name ? name->c_str() : "");
-    }
     NodeID* id = decl.GetNameNode();
     if (InfoWithMembers* owner = GetScope(id ? id->GetQualName() : nullptr)) {
         owner->SetFuncDef(*def);

@@ -13,9 +13,11 @@ bool IsOpenBracketType(int type)
     return type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE || type == Lex::TOK_OPEN_CURLY;
 }
 
+// A `}` counts as well: a braced default argument (`W(int n = {}) : m_n(n)`)
+// stands inside the parameter list.
 bool IsCloseBracketType(int type)
 {
-    return type == Lex::TOK_CLOSE_ROUND || type == Lex::TOK_CLOSE_SQUARE;
+    return type == Lex::TOK_CLOSE_ROUND || type == Lex::TOK_CLOSE_SQUARE || type == Lex::TOK_CLOSE_CURLY;
 }
 
 // True when the `:` belongs to an expression and so cannot begin a

@@ -54,7 +54,7 @@ bool EndsWithNoCase(char const* text, size_t length, char const* suffix)
 } // namespace
 
 CParserState::CParserState()
-    : m_bJavaLike(false), m_bJavaLikeFile(false), m_DefaultAccess(Lex::TOK_NONE), m_pFileName(nullptr), m_pActToken(nullptr), m_pPrevToken(nullptr),
+    : m_bJavaLike(false), m_pFileName(nullptr), m_pActToken(nullptr), m_pPrevToken(nullptr),
       m_pPrevPrevToken(nullptr), m_pLastSignificantToken(nullptr), m_pStatementStart(nullptr), m_pLastKeyword(nullptr), m_pActBlock(nullptr),
       m_pLastNode(nullptr), m_ActTokenType(0), m_bStarted(false), m_pActScope(nullptr), m_pActFunction(nullptr),
       m_pActNamespace(nullptr), m_pVarDecl(nullptr), m_pOpenTemplate(nullptr), m_pClosedTemplate(nullptr),
@@ -81,15 +81,11 @@ bool CParserState::SetFileName(Str const& name)
     m_pFileName = Name::GetName(name.GetBuffer());
     char const* text = name.GetBuffer();
     size_t length = name.GetLength();
-    m_bJavaLikeFile = EndsWithNoCase(text, length, ".jak") || EndsWithNoCase(text, length, ".cs")
-                      || EndsWithNoCase(text, length, ".java");
-    if (m_bJavaLikeFile) {
-        m_bJavaLike = true;
-        // A member without an access word is private in C#, of its package in Java.
-        m_DefaultAccess = EndsWithNoCase(text, length, ".cs") ? Lex::TOK_PRIVATE : Lex::TOK_NONE;
-        return true;
-    }
-    return false;
+    // The state parses many files in turn: a C++ header after a Java-like
+    // module is read with C++ rules again.
+    m_bJavaLike = EndsWithNoCase(text, length, ".jak") || EndsWithNoCase(text, length, ".cs")
+                  || EndsWithNoCase(text, length, ".java");
+    return m_bJavaLike;
 }
 
 void CParserState::Init(Lex::TokenProvider& provider, Scope& fileScope, NodeBlock* fileNode)
@@ -415,9 +411,10 @@ void CParserState::ResetActStatement()
     m_StatementNodes.RemoveAll();
     m_pInitDecl = nullptr;
     m_ClassState.ResetActStatement();
-    // A Java-like access word belongs to one member.
+    // A Java-like access word belongs to one member; a member without one
+    // (or with C#'s `internal`) is no private one and may be refined.
     if (m_bJavaLike)
-        m_ClassState.OnAccessModifier(m_DefaultAccess);
+        m_ClassState.OnAccessModifier(Lex::TOK_NONE);
     m_pLastKeyword = nullptr;
     m_pVarDecl = nullptr;
     m_pOpenTemplate = nullptr;

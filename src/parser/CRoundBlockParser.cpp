@@ -318,7 +318,7 @@ bool CRoundBlockParser::CreateVarDeclaration()
             int types = state.m_StatementTypes.GetCount();
             if (types > 0)
                 state.CreateVarDecl(*state.m_StatementTypes[types - 1]);
-        } else if (last && state.m_pActToken && !state.m_RoundBraces.IsEmpty()
+        } else if (state.m_pActToken && !state.m_RoundBraces.IsEmpty()
                    && (state.m_ActTokenType == Lex::TOK_COMMA || state.m_ActTokenType == Lex::TOK_CLOSE_ROUND)
                    && state.m_PendingID.GetCount() > 0 && !state.PendingIsOperatorName()
                    && IsParameterList(state.m_RoundBraces.Top()) && (!state.GetActScope()
@@ -366,8 +366,19 @@ bool CRoundBlockParser::OnPointerQualifier()
         return false;
     bool afterPointer = before->GetKind() == NT_OPERATOR && (token->type == Lex::TOK_MUL || token->type == Lex::TOK_AND);
     bool afterQualifier = before->GetKind() == NT_MODIFIER && last->GetChildCount() > 1;
-    if (!afterPointer && !afterQualifier)
-        return false;
+    if (!afterPointer && !afterQualifier) {
+        // `char const* p`: a qualifier right after a built-in type (made
+        // at once, before the declarator) qualifies that type, as it does
+        // in front of it.
+        NodeType* built = static_cast<NodeType*>(last);
+        if (type == Lex::TOK_RESTRICT || built->GetTypeInfo().m_Indirection != TypeInfo::BY_VALUE
+            || before->GetKind() != NT_TOKEN || !CRoundBlockParser::IsSimpleType(token->type))
+            return false;
+        Array<NodeModifier*> qualifier;
+        qualifier.Add(new NodeModifier(state.m_pActToken));
+        built->AddModifiers(qualifier);
+        return true;
+    }
     last->AddChild(new NodeModifier(state.m_pActToken));
     return true;
 }

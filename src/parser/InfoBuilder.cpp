@@ -148,8 +148,7 @@ void FuncInfoBuilder::SetBody(Str const& text)
     m_pFunc->GetBody().SetText(text);
 }
 
-void FuncInfoBuilder::Write()
+Lex::Token* FuncInfoBuilder::Write()
 {
-    if (m_pClass)
-        m_pClass->WriteChild(*m_pFunc);
+    return m_pClass ? m_pClass->WriteChild(*m_pFunc) : nullptr;
 }

@@ -56,8 +56,9 @@ public:
     // A comma-separated list of declarations.
     void AddArgs(Str const& list);
     void SetBody(Str const& text);
-    // Writes the function into the class (inline functions only).
-    void Write();
+    // Writes the function into the class (inline functions only); the
+    // token that holds its text, null when nothing is written.
+    Lex::Token* Write();
 
     FuncInfo* GetFunc() const { return m_pFunc; }
 

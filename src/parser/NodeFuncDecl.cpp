@@ -181,6 +181,12 @@ void NodeFuncDecl::SetClass(NodeClassDef* cls)
     m_pInfo->OnChange();
 }
 
+bool NodeFuncDecl::IsQualified() const
+{
+    NodeID* id = GetID();
+    return id && id->GetFirstToken() != id->GetLastToken();
+}
+
 bool NodeFuncDecl::NameIsClassName() const
 {
     Name* cls = m_pClass ? m_pClass->GetName() : nullptr;

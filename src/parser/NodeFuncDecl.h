@@ -62,6 +62,9 @@ public:
 
     // True inside a class whose name is the function's name.
     bool NameIsClassName() const;
+    // The name is written qualified (`A::f`): a declaration or definition
+    // after the class, not in its body.
+    bool IsQualified() const;
     // Same qualified name, pointcut or not, constructor/destructor role and
     // parameter types.
     bool IsSame(NodeFuncDecl& other);

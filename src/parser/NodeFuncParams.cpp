@@ -5,6 +5,8 @@
 #include "parser/NodeID.h"
 #include "parser/NodeType.h"
 #include "parser/NodeVarDecl.h"
+#include "parser/SyntaxEdit.h"
+#include "scanner/Token.h"
 
 namespace {
 
@@ -128,4 +130,77 @@ Array<Lex::Token*> NodeFuncParams::GetParamNameTokens()
         names.Add(name);
     }
     return names;
+}
+
+Array<Lex::Token*> NodeFuncParams::GetDeclaratorEnds(Array<bool>* plain)
+{
+    Array<Lex::Token*> ends;
+    if (plain)
+        plain->RemoveAll();
+    NodeRoundBrace* brace = GetBrace();
+    Lex::Token* open = brace ? brace->GetFirstToken() : nullptr;
+    Lex::Token* close = brace ? brace->GetLastToken() : nullptr;
+    if (!open || !close || open == close)
+        return ends;
+    int depth = 0;
+    bool inValue = false;      // past the `=` of a default argument
+    bool simple = true;        // no bracket or parenthesis in the declarator
+    Lex::Token* end = nullptr; // the last significant token of the declarator
+    for (Lex::Token* t = open->next(); t; t = t->next()) {
+        int const type = t->type;
+        if (depth == 0 && (type == Lex::TOK_COMMA || t == close)) {
+            ends.Add(end);
+            if (plain)
+                plain->Add(simple);
+            if (t == close)
+                break;
+            inValue = false;
+            simple = true;
+            end = nullptr;
+            continue;
+        }
+        if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE || type == Lex::TOK_OPEN_CURLY
+            || (type == Lex::TOK_LESS && !inValue)) {
+            if (depth == 0 && !inValue && type != Lex::TOK_LESS)
+                simple = false;
+            ++depth;
+        } else if (type == Lex::TOK_CLOSE_ROUND || type == Lex::TOK_CLOSE_SQUARE || type == Lex::TOK_CLOSE_CURLY
+                   || (type == Lex::TOK_GREATER && !inValue)) {
+            --depth;
+        } else if (type == Lex::TOK_RSH && !inValue) {
+            depth -= 2;
+        } else if (depth == 0 && type == Lex::TOK_ASSIGN) {
+            inValue = true;
+            continue;
+        }
+        if (!inValue && !SyntaxEdit::IsSkipped(*t))
+            end = t;
+    }
+    return ends;
+}
+
+bool NodeFuncParams::NameUnnamed(char const* prefix)
+{
+    Array<bool> plain;
+    Array<Lex::Token*> ends = GetDeclaratorEnds(&plain);
+    Array<Lex::Token*> names = GetParamNameTokens();
+    bool allNamed = true;
+    for (int i = 0; i < ends.GetCount() && i < names.GetCount(); ++i) {
+        Node* param = GetParam(i);
+        if (names[i] || !ends[i] || !param || param->GetKind() != NT_VAR_DECL
+            || (GetParamCount() == 1 && param->AsString() == "void"))
+            continue;
+        NodeVariableList* list = static_cast<NodeVarDecl*>(param)->GetVariableList();
+        if (!plain[i] || !list) {
+            allNamed = false;
+            continue;
+        }
+        Str name;
+        name.Format("%s%d", prefix, i + 1);
+        Lex::Token* token = new Lex::Token(Lex::TOK_ID, Lex::Token::cpp_id, name.GetBuffer());
+        ends[i]->AddTokenAfter(*token);
+        token->AddWhitespaceBefore();
+        list->AddChild(new NodeAssignment(new NodeID(token, token, QualName::GetName(name.GetBuffer()))));
+    }
+    return allNamed;
 }

@@ -28,6 +28,17 @@ public:
     // without a name.
     Array<Lex::Token*> GetParamNameTokens();
 
+    // The last token of each parameter's declarator (the name, or the type
+    // of an unnamed one), by position; null for an empty position. plain,
+    // when given, tells for each whether the declarator holds no bracket
+    // or parenthesis (no array or function type), so a name may follow.
+    Array<Lex::Token*> GetDeclaratorEnds(Array<bool>* plain = nullptr);
+    // Gives every unnamed parameter declaration the name prefix and its
+    // position (from 1), so that a call can pass it on. A declarator that
+    // a name cannot simply follow (an array or function type) stays
+    // unnamed. True when no parameter is left unnamed.
+    bool NameUnnamed(char const* prefix);
+
     ParamListInfo& GetParamListInfo() { return m_ParamListInfo; }
 
 private:

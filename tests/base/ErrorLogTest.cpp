@@ -120,6 +120,7 @@ TEST_F(ErrorLogTest, OpeningAndClosing)
     std::string missing = m_folder.path("no/such/folder/log.xml");
     ErrorLog::InitLogFile(missing.c_str());
     EXPECT_STREQ("", ErrorLog::GetLogPath());
+    ErrorLog::Reset();
 }
 
 TEST_F(ErrorLogTest, ClosedAtProcessExit)
@@ -219,15 +220,26 @@ TEST_F(ErrorLogTest, AnErrorFoundAgainIsReportedOncePerRun)
 TEST_F(ErrorLogTest, FailedWritesAreReportedAndMakeTheRunFail)
 {
     EXPECT_FALSE(ErrorLog::HasFailed());
+    // A folder in the log's place: the log written under its temporary name
+    // cannot replace it.
+    std::string taken = m_folder.folder("taken.xml");
     EXPECT_EXIT(
         {
-            ErrorLog::InitLogFile("/dev/full");
+            ErrorLog::InitLogFile(taken.c_str());
             bool printed = ErrorLog::PrintMsg(ErrorLog::InfoExt, "lost", nullptr, 0);
-            ErrorLog::OnInfo("lost too");
             bool closed = ErrorLog::CloseLogFile();
-            std::exit(!printed && !closed && ErrorLog::HasFailed() ? 3 : 0);
+            std::exit(printed && !closed && ErrorLog::HasFailed() ? 3 : 0);
         },
-        testing::ExitedWithCode(3), "^mosa\\+\\+: cannot write the log file /dev/full: No space left on device\n$");
+        testing::ExitedWithCode(3), "^mosa\\+\\+: cannot write the log file " + taken + ": Is a directory\n$");
+    EXPECT_FALSE(std::ifstream(m_folder.path(".taken.xml.mosa-new")).good()) << "no temporary stays";
+    // A device is not replaced, and a log that cannot be opened fails the run.
+    EXPECT_EXIT(
+        {
+            ErrorLog::InitLogFile("/dev/null");
+            ErrorLog::InitLogFile(m_folder.path("no/such/folder/log.xml").c_str());
+            std::exit(ErrorLog::GetLogPath().IsEmpty() && ErrorLog::HasFailed() ? 3 : 0);
+        },
+        testing::ExitedWithCode(3), "cannot write file /dev/null: it is no plain file");
 
     // A console that takes nothing fails the run too; the log is untouched.
     std::string path = m_folder.path("kept.xml");

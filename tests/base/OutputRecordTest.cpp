@@ -1,10 +1,18 @@
 #include "base/OutputRecord.h"
 
+#include "base/File.h"
+
+#include "../Captured.h"
 #include "../scanner/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,7 +44,6 @@ TEST(OutputRecord, RecordsWhatItWritesAndSaysWhenTheRunFinished)
     out.folder("b");
     ASSERT_TRUE(OutputRecord::Write(out.path("b/X.h").c_str(), "x\n", 2));
     ASSERT_TRUE(OutputRecord::Write(out.path("A.h").c_str(), "a\n", 2));
-    OutputRecord::Add("/elsewhere/Z.h"); // outside the folder: not recorded
     EXPECT_EQ("x\n", testutil::ReadFile(out.path("b/X.h")));
     EXPECT_FALSE(Exists(out.path("b/.X.h.mosa-new")));
     // While the run goes on, the record says so and already names the files.
@@ -108,6 +115,7 @@ TEST(OutputRecord, AReplacedFileKeepsItsPermissionsAndALinkIsReplacedNotFollowed
     ASSERT_EQ(0, ::chmod(path.c_str(), 0750));
     std::string target = out.file("target", "must stay");
     ASSERT_EQ(0, ::symlink(target.c_str(), out.path("L.h").c_str()));
+    out.file("mosac.record", "state complete\noptions \nfile L.h\nfile X.sh\n");
     OutputRecord::Open(out.path().c_str());
     ASSERT_TRUE(OutputRecord::Write(path.c_str(), "new", 3));
     ASSERT_TRUE(OutputRecord::Write(out.path("L.h").c_str(), "new", 3));
@@ -117,6 +125,139 @@ TEST(OutputRecord, AReplacedFileKeepsItsPermissionsAndALinkIsReplacedNotFollowed
     EXPECT_EQ("must stay", testutil::ReadFile(target));
     ASSERT_EQ(0, ::lstat(out.path("L.h").c_str(), &record));
     EXPECT_TRUE(S_ISREG(record.st_mode));
+}
+
+// What the tool may not write: a file outside the folder, one behind a
+// folder that is a link, a device, and an existing file the record does not
+// hold. Each is an error naming the file; nothing there changes, and the
+// record says the run did not finish its work.
+TEST(OutputRecord, RefusedWritesLeaveEveryFileAsItWas)
+{
+    testutil::TempFolder out;
+    testutil::TempFolder elsewhere;
+    std::string outside = elsewhere.file("Z.h", "theirs");
+    ASSERT_EQ(0, ::symlink(elsewhere.path().c_str(), out.path("unit").c_str()));
+    std::string mine = out.file("Calc.h", "mine");
+    OutputRecord::Open(out.path().c_str());
+    ASSERT_TRUE(OutputRecord::Start());
+    testutil::Captured captured;
+    EXPECT_FALSE(OutputRecord::Write(outside.c_str(), "x", 1));
+    EXPECT_FALSE(OutputRecord::Write(out.path("unit/Z.h").c_str(), "x", 1));
+    EXPECT_FALSE(OutputRecord::Write(mine.c_str(), "x", 1));
+    EXPECT_FALSE(OutputRecord::Add(mine.c_str())) << "an unchanged output is not adopted either";
+    EXPECT_FALSE(OutputRecord::Write("/dev/null", "x", 1));
+    EXPECT_EQ("mosa++ : error: cannot write file " + outside + ": it lies outside the output folder\n"
+              "mosa++ : error: cannot write file " + out.path("unit/Z.h") + ": folder " + out.path("unit") +
+                  " is a symbolic link, which mosa++ does not follow\n"
+                  "mosa++ : error: cannot write file " + mine +
+                  ": a file that mosa++ did not write has its name; it is left as it is\n"
+                  "mosa++ : error: cannot write file " + mine +
+                  ": a file that mosa++ did not write has its name; it is left as it is\n"
+                  "mosa++ : error: cannot write file /dev/null: it is no plain file\n",
+              captured.All());
+    EXPECT_EQ("theirs", testutil::ReadFile(outside));
+    EXPECT_EQ("mine", testutil::ReadFile(mine));
+    EXPECT_EQ(5u, OutputRecord::GetFailedWrites());
+    ASSERT_TRUE(OutputRecord::Finish());
+    EXPECT_EQ("state failed\noptions \n", testutil::ReadFile(out.path("mosac.record")));
+}
+
+// A folder with the tool's log but no record was written before the record
+// existed, or lost it: its files at output names are the tool's.
+TEST(OutputRecord, AFolderWithALogButNoRecordHasItsOutputsTakenOver)
+{
+    testutil::TempFolder out;
+    out.file("mosac.log.xml", "<log>\n</log>\n");
+    std::string old = out.file("Calc.h", "old output");
+    OutputRecord::Open(out.path().c_str());
+    EXPECT_TRUE(OutputRecord::TakesExistingFiles());
+    ASSERT_TRUE(OutputRecord::Write(old.c_str(), "new", 3));
+    EXPECT_EQ("new", testutil::ReadFile(old));
+}
+
+TEST(OutputRecord, ARecordThatCannotBeMarkedRunningLetsNothingBeWritten)
+{
+    testutil::TempFolder out;
+    out.folder("mosac.record");
+    OutputRecord::Open(out.path().c_str());
+    testutil::Captured captured;
+    EXPECT_FALSE(OutputRecord::Start());
+    EXPECT_FALSE(OutputRecord::Write(out.path("A.h").c_str(), "a", 1));
+    EXPECT_FALSE(Exists(out.path("A.h")));
+    EXPECT_EQ("mosa++ : error: cannot write file " + out.path("mosac.record") + ": Is a directory\n",
+              captured.All());
+}
+
+// A recorded file that cannot be removed stays in the record, so that the
+// next run tries again; one behind a folder that became a link is dropped
+// and what the link leads to stays.
+TEST(OutputRecord, RemovalNeverGoesThroughALinkAndAFailureKeepsTheEntry)
+{
+    testutil::TempFolder out;
+    testutil::TempFolder elsewhere;
+    std::string theirs = elsewhere.file("B.h", "theirs");
+    ASSERT_EQ(0, ::symlink(elsewhere.path().c_str(), out.path("unit").c_str()));
+    out.folder("Stuck.h");
+    out.file("Stuck.h/inside", "");
+    out.file("mosac.record", "state complete\noptions \nfile Stuck.h\nfile unit/B.h\n");
+    OutputRecord::Open(out.path().c_str());
+    testutil::Captured captured;
+    EXPECT_FALSE(OutputRecord::Remove(out.path("Stuck.h").c_str()));
+    EXPECT_TRUE(OutputRecord::Remove(out.path("unit/B.h").c_str()));
+    EXPECT_EQ("mosa++ : error: cannot remove file " + out.path("Stuck.h") + ": Is a directory\n", captured.All());
+    EXPECT_EQ("theirs", testutil::ReadFile(theirs));
+    EXPECT_FALSE(OutputRecord::SetTime(out.path("unit/B.h").c_str(), 0));
+    ASSERT_TRUE(OutputRecord::Finish());
+    EXPECT_EQ("state complete\noptions \nfile Stuck.h\n", testutil::ReadFile(out.path("mosac.record")));
+}
+
+// Only a recorded plain file reached through no link gets a new time.
+TEST(OutputRecord, ATimeIsSetOnRecordedPlainFilesOnly)
+{
+    testutil::TempFolder out;
+    std::string target = out.file("target", "theirs");
+    ASSERT_EQ(0, ::symlink(target.c_str(), out.path("Link.cpp").c_str()));
+    out.file("Own.cpp", "");
+    out.file("mosac.record", "state complete\noptions \nfile Link.cpp\nfile Own.cpp\n");
+    OutputRecord::Open(out.path().c_str());
+    struct stat before;
+    ASSERT_EQ(0, ::stat(target.c_str(), &before));
+    EXPECT_FALSE(OutputRecord::SetTime(out.path("Link.cpp").c_str(), 1000000000LL));
+    EXPECT_FALSE(OutputRecord::SetTime(target.c_str(), 1000000000LL)) << "not recorded";
+    EXPECT_TRUE(OutputRecord::SetTime(out.path("Own.cpp").c_str(), 1000000000LL));
+    struct stat after;
+    ASSERT_EQ(0, ::stat(target.c_str(), &after));
+    EXPECT_EQ(before.st_mtime, after.st_mtime);
+    ASSERT_EQ(0, ::stat(out.path("Own.cpp").c_str(), &after));
+    EXPECT_EQ(1, after.st_mtime);
+}
+
+// A name that fits the file system has a temporary name that fits too.
+TEST(OutputRecord, TheTemporaryNameOfALongNameFits)
+{
+    testutil::TempFolder out;
+    OutputRecord::Open(out.path().c_str());
+    std::string longest(NAME_MAX, 'C');
+    std::string other = longest.substr(1) + "D";
+    Str first = OutputRecord::TemporaryName(out.path(longest).c_str());
+    EXPECT_LE(strlen(File::ExtractFileName(first)), static_cast<size_t>(NAME_MAX));
+    EXPECT_NE(first, OutputRecord::TemporaryName(out.path(other).c_str()));
+    EXPECT_EQ(out.path(".x.h.mosa-new"), OutputRecord::TemporaryName(out.path("x.h").c_str()).GetBuffer());
+    ASSERT_TRUE(OutputRecord::Write(out.path(longest).c_str(), "x", 1));
+    EXPECT_EQ("x", testutil::ReadFile(out.path(longest)));
+}
+
+// An open folder is locked: another run waits for it.
+TEST(OutputRecord, AnOpenFolderIsLocked)
+{
+    testutil::TempFolder out;
+    OutputRecord::Open(out.path().c_str());
+    int fd = ::open(out.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    EXPECT_NE(0, ::flock(fd, LOCK_EX | LOCK_NB));
+    OutputRecord::Reset();
+    EXPECT_EQ(0, ::flock(fd, LOCK_EX | LOCK_NB));
+    ::close(fd);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "base/Config.h"
 #include "base/ErrorLog.h"
+#include "base/OutputRecord.h"
 #include "compose/Layer.h"
 #include "compose/LayerStack.h"
 #include "compose/TransformedModule.h"
@@ -212,6 +213,7 @@ TEST_F(AppendFiles, EmptySourceEmptiesTheTargetAndCountsAsChanged)
 {
     dir.file("src/A/notes.txt", "");
     dir.file("out/notes.txt", "old text\n");
+    dir.file("out/mosac.record", "state complete\noptions \nfile notes.txt\n");
     time_t old = Age(Out("notes.txt"));
 
     EXPECT_EQ("appending file A/notes.txt\n1 files appended (1 changed)\n", Run());
@@ -244,11 +246,12 @@ TEST_F(AppendFiles, TargetThatCannotBeWrittenIsAnErrorOnceAndCountsAsChanged)
     dir.file("src/A/notes.txt", "lower\n");
     dir.file("src/B/notes.txt", "upper\n");
     std::string target = dir.folder("out/notes.txt");
+    dir.file("out/mosac.record", "state complete\noptions \nfile notes.txt\n");
 
     EXPECT_EQ("appending file A/notes.txt\n"
-              "appending file B/notes.txt\n" +
-                  target + " : error: could not write to file\n"
-                           "1 files appended (1 changed)\n",
+              "appending file B/notes.txt\n"
+              "mosa++ : error: cannot write file " +
+                  target + ": Is a directory\n1 files appended (1 changed)\n",
               Run());
 }
 
@@ -299,7 +302,7 @@ TEST_F(AppendFiles, CopyFilesAreCopiedByteForByte)
     EXPECT_FALSE(Exists(Out("app.ico.new")));
 }
 
-TEST_F(AppendFiles, CopyMakesTheDestinationFolderAndWarnsOnlyOnFailure)
+TEST_F(AppendFiles, CopyMakesTheDestinationFolderAndReportsAFailure)
 {
     dir.file("src/A/lib.dll", "DLL");
     LayerStack& s = Load();
@@ -309,12 +312,16 @@ TEST_F(AppendFiles, CopyMakesTheDestinationFolderAndWarnsOnlyOnFailure)
     EXPECT_EQ("copy file lib.dll\n", captured.All());
     EXPECT_EQ("DLL", ReadFile(dir.path("out/unit/deep/lib.dll")));
 
-    // A folder stands where the copy should go: it stays, with a warning.
+    // A folder stands where the recorded copy should go: it stays, with an
+    // error.
     dir.folder("out/lib.dll");
+    dir.file("out/mosac.record", "state complete\noptions \nfile lib.dll\n");
+    OutputRecord::Reset();
+    OutputRecord::Open(dir.path("out").c_str());
     s[0]->m_DestDir = Str(dir.path("out").c_str());
     captured.Clear();
     EXPECT_FALSE(AppendFile::CopyFile(*s[0], dir.path("src/A/lib.dll").c_str()));
-    EXPECT_EQ("copy file lib.dll\n" + dir.path("src/A/lib.dll") + " : warning: could not copy file\n",
+    EXPECT_EQ("copy file lib.dll\nmosa++ : error: cannot write file " + Out("lib.dll") + ": Is a directory\n",
               captured.All());
     struct stat record;
     ASSERT_EQ(0, ::stat(Out("lib.dll").c_str(), &record));

@@ -246,7 +246,7 @@ TEST(DependencyFile, AFileThatCannotBeWrittenIsReported)
     testutil::Captured captured;
     cls.SaveDependencies();
     std::string out = captured.All();
-    EXPECT_EQ(foo.line.tmp.path("out/Foo.dep") + " : error: could not write to file\n", out);
+    EXPECT_EQ("mosa++ : error: cannot write file " + foo.line.tmp.path("out/Foo.dep") + ": Is a directory\n", out);
 }
 
 // Declaration dependencies that lead back to a class: each class that is

@@ -128,7 +128,7 @@ int main()
 '
 compose
 said '*** 4 methods (4 inlined), 1 extensions (1 inlined)'
-has "$DIR/out/Stack.h" 'inline void Base_push(int x)'
+has "$DIR/out/Stack.h" '    void Base_push(int x)'
 has "$DIR/out/Stack.h" 'Base_push(x);'
 lacks "$DIR/out/Stack.h" 'super'
 lacks "$DIR/out/Stack.h" 'refines'
@@ -179,9 +179,9 @@ int main()
 '
 compose
 said '*** 12 methods (12 inlined), 8 extensions (8 inlined)'
-has "$DIR/out/C.h" 'inline void L0_C(int n)'
-has "$DIR/out/C.h" 'inline void L0_dtor_C()'
-has "$DIR/out/C.h" 'inline void L1_dtor_C()'
+has "$DIR/out/C.h" '    void L0_C(int n)'
+has "$DIR/out/C.h" '    void L0_dtor_C()'
+has "$DIR/out/C.h" '    void L1_dtor_C()'
 count "$DIR/out/C.h" 'void L0_C()' 1
 has "$DIR/out/C.h" 'L0_dtor_C();'
 has "$DIR/out/C.h" 'C(int n) : m_n(n) ,  m_k(2 * n) {'
@@ -425,7 +425,7 @@ compose
 lacks "$DIR/out/Shape.h" 'L0_area'
 has "$DIR/out/Shape.h" 'virtual int area() const'
 has "$DIR/out/Shape.h" 'virtual std::string name() const'
-has "$DIR/out/Shape.h" 'inline  std::string L0_name() const'
+has "$DIR/out/Shape.h" 'std::string L0_name() const'
 lacks "$DIR/out/Shape.h" 'override'
 runs '6 L2 L1 shape 9 square'
 
@@ -601,7 +601,8 @@ clear
 bye
 bye'
 
-# --- Unnamed parameters cannot be passed on to the refined version. ---
+# --- Unnamed parameters are passed on to the refined version under a name
+# of the tool's. ---
 CASE=unnamed
 DIR=$WORK/unnamed
 module "$DIR/L0/P.h" '#include <iostream>
@@ -625,9 +626,10 @@ int main()
 }
 '
 compose
-said "L1/P.h(3) : warning: unnamed parameter in P: the refined version is not called"
-lacks "$DIR/out/P.h" 'L0_P();'
-runs 'L1'
+lacks "$DIR/console" 'warning'
+has "$DIR/out/P.h" 'L0_P(mosa_param1);'
+runs 'L0
+L1'
 
 # --- <SplType> in a body names the product-line interface. ---
 CASE=metavar

@@ -89,7 +89,7 @@ layer logging: 9 LoC
 
 # The composed class: the guard, each layer's text before its class, the
 # lowest layer's class head, each layer's body under its banner (the
-# refined push renamed and made inline, the super call rewritten), the
+# refined push renamed, the super call rewritten), the
 # class end and the end of the guard.
 HEADER_LINES='#ifndef Stack_h__included
 #define Stack_h__included
@@ -115,9 +115,7 @@ class Stack {
 #line 3 "@DIR@/base/Stack.h"
 
 public:
-    inline 
-#line 5 "@DIR@/base/Stack.h"
-void base_push(int x) { m_items.push_back(x); }
+    void base_push(int x) { m_items.push_back(x); }
     void pop() { m_items.pop_back(); }
     int top() const { return m_items.back(); }
 
@@ -156,7 +154,7 @@ HEADER_NOLINE='#ifndef Stack_h__included
 class Stack {
 //**** Layer base ****
 public:
-    inline void base_push(int x) { m_items.push_back(x); }
+    void base_push(int x) { m_items.push_back(x); }
     void pop() { m_items.pop_back(); }
     int top() const { return m_items.back(); }
 

@@ -13,7 +13,9 @@
 # - in cases of four seeds out of eight the layers above the first carry
 #   dynamicload, dynamiclink or bindingunit (the top one dynamicload), so
 #   that classes are composed per binding unit and the classes creating or
-#   holding them get the product-line pointer through the class-access graph;
+#   holding them get the product-line pointer through the class-access graph
+#   (a class introduced in such a layer is not refined in a plain layer
+#   above it, a line the tool refuses);
 # - in cases of two seeds out of four the main equation imports a second
 #   one, sub.equation, that lists some of the layers, and some steps add a
 #   layer line to it, remove one or remove them all;
@@ -227,6 +229,15 @@ write_sub() {
     done >"$SRC/sub.equation"
 }
 
+# True when class $1 may be refined in layer $2: a class introduced in a
+# layer with a binding option is not refined in a layer of the base unit
+# above it, whose objects lie below those of the introducing unit (the tool
+# refuses that).
+may_refine() {
+    [ -z "${LOPT[$2]}" ] && [ -n "${LOPT[${INTRO[$1]}]}" ] && return 1
+    return 0
+}
+
 new_line() {
     SRC="$WORK/case/src"
     rm -rf "$WORK/case"
@@ -296,7 +307,7 @@ new_line() {
             # with a binding option: most stay in one unit and reach the
             # classes composed per unit through the class-access graph.
             if [ -n "${LOPT[$k]}" ] && [ "$i" -gt 0 ]; then chance 4; else chance 2; fi
-            [ "$R" = 1 ] && write_refinement "$i" "$k"
+            [ "$R" = 1 ] && may_refine "$i" "$k" && write_refinement "$i" "$k"
         done
     done
     for ((k = 0; k < NL; ++k)); do
@@ -348,7 +359,7 @@ edit_add_refinement() {
     local i k cand=()
     for ((i = 0; i < NC; ++i)); do
         for ((k = INTRO[i] + 1; k < NL; ++k)); do
-            [ -f "$SRC/L$k/${NAMES[$i]}.h" ] || cand+=("$i:$k")
+            [ -f "$SRC/L$k/${NAMES[$i]}.h" ] || ! may_refine "$i" "$k" || cand+=("$i:$k")
         done
     done
     [ ${#cand[@]} = 0 ] && { edit_change_method; return; }

@@ -126,10 +126,11 @@ run_in "$SRC" -namespace=ns "-o=$O" prod
 contains "same second" "B/Foo (4 LOC)"
 [ "$(stat -c %Y "$O/Foo.h")" -ge "$S" ] || fail "same second: Foo.h not written"
 
-# --- A folder written before the record existed: only the files this run
-# writes for its classes are removed. ---
+# --- A folder written before the record existed (it holds the tool's log):
+# only the files this run writes for its classes are removed. ---
 L=$WORK/legacy
 mkdir -p "$L"
+echo '<log>' >"$L/mosac.log.xml"
 echo 'old' >"$L/Foo.h"
 echo 'old code' >"$L/Foo.cpp"
 echo 'gone' >"$L/Gone.h"

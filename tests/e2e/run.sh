@@ -251,25 +251,28 @@ contains "rebuild with -o" "A/Foo (4 LOC)"
 [ "$(grep -c '^<log>' "$OUTDIR/mosac.log.xml")" = 1 ] || fail "rebuild with -o: log not one document"
 tail -n 1 "$OUTDIR/mosac.log.xml" | grep -qx '</log>' || fail "rebuild with -o: log not closed"
 
-# --- A log that cannot be opened is passed over; one that cannot be
-# written fails the run. ---
+# --- A log that cannot be written fails the run and says why; a link in
+# its place is replaced, never written through. ---
 L="$WORK/log"
 make_line "$L"
 run_in "$L" prod
 expect_rc "log: first run" 0
 mkdir "$L/.output.prod/mosac.log.xml"
 run_in "$L" prod
-expect_rc "log: folder in its place" 0
-grep -q 'cannot' "$WORK/console" && fail "log: folder in its place reported: $OUT"
-if [ -c /dev/full ]; then
-    rmdir "$L/.output.prod/mosac.log.xml"
-    ln -s /dev/full "$L/.output.prod/mosac.log.xml"
+expect_rc "log: folder in its place" 1
+contains "log: folder in its place" "mosa++: cannot write the log file $L/.output.prod/mosac.log.xml: Is a directory"
+[ -d "$L/.output.prod/mosac.log.xml" ] || fail "log: the folder in its place was removed"
+rmdir "$L/.output.prod/mosac.log.xml"
+echo "the user's" >"$WORK/elsewhere.xml"
+for link in "$WORK/elsewhere.xml" /dev/full; do
+    ln -sfn "$link" "$L/.output.prod/mosac.log.xml"
     run_in "$L" prod
-    expect_rc "log: full device" 1
-    contains "log: full device" "0 files generated (0 + 0 dependent)"
-    grep -q '^mosa++: cannot write the log file .*mosac.log.xml: No space left on device$' "$WORK/console" \
-        || fail "log: full device not reported: $OUT"
-fi
+    expect_rc "log: link to $link" 0
+    [ -f "$L/.output.prod/mosac.log.xml" ] && [ ! -L "$L/.output.prod/mosac.log.xml" ] ||
+        fail "log: link to $link not replaced by the log"
+done
+[ "$(cat "$WORK/elsewhere.xml")" = "the user's" ] || fail "log: the linked file was written"
+[ -c /dev/full ] || fail "log: /dev/full was replaced"
 
 [ $FAILS = 0 ] && echo "run: all passed"
 exit $((FAILS > 0))

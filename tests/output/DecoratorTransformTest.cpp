@@ -59,7 +59,7 @@ TEST(DecoratorTransform, Names)
     };
     for (Case const& c : cases)
         EXPECT_STREQ(c.name, CombinedTransform::GetTransformedClassName(c.cls, c.unit).GetBuffer()) << c.unit;
-    EXPECT_STREQ("\tpl* __SPL_PTR;\tpl& GetSPL() { return *__SPL_PTR; };\tpublic: Stack* SetSplPtr(pl& ptr) { "
+    EXPECT_STREQ("\tpl* __SPL_PTR = nullptr;\tpl& GetSPL() const { return *__SPL_PTR; };\tpublic: Stack* SetSplPtr(pl& ptr) { "
                  "__SPL_PTR = (pl*)&ptr; return this; }",
                  CombinedTransform::GetSplPtrCode("pl", "Stack").GetBuffer());
 }

@@ -1,0 +1,272 @@
+#include "output/UnitConstructors.h"
+
+#include "base/ErrorLog.h"
+#include "compose/FOPModule.h"
+#include "compose/TransformedModule.h"
+#include "output/BaseTransform.h"
+#include "output/DeclText.h"
+#include "output/FuncDeclText.h"
+#include "parser/ClassDB.h"
+#include "parser/Info.h"
+#include "parser/NodeBrace.h"
+#include "parser/NodeClassDef.h"
+#include "parser/NodeFuncDecl.h"
+#include "parser/NodeFuncDef.h"
+#include "parser/NodeFuncParams.h"
+#include "parser/SimpleTU.h"
+#include "scanner/Token.h"
+
+#include <cstring>
+
+namespace {
+
+char const* Text(Lex::Token const& token) { return token.text ? token.text->text : ""; }
+
+// The parameter declarations of a list, split at its top-level commas.
+std::vector<Str> SplitParams(Str const& list)
+{
+    std::vector<Str> params;
+    char const* s = list.GetBuffer();
+    char const* start = s;
+    int depth = 0;
+    for (char const* p = s;; ++p) {
+        if (*p == '(' || *p == '<' || *p == '[' || *p == '{')
+            ++depth;
+        else if ((*p == ')' || *p == '>' || *p == ']' || *p == '}') && depth > 0)
+            --depth;
+        if (*p == '\0' || (*p == ',' && depth == 0)) {
+            char const* end = p;
+            while (start < end && *start == ' ')
+                ++start;
+            while (end > start && end[-1] == ' ')
+                --end;
+            Str param;
+            param.SetData(start, static_cast<size_t>(end - start));
+            if (!param.IsEmpty())
+                params.push_back(param);
+            if (*p == '\0')
+                break;
+            start = p + 1;
+        }
+    }
+    return params;
+}
+
+// A constructor of the module's class (not of a class nested in it),
+// named as written or, once transformed, after the unit's class.
+bool IsOwnConstructor(NodeFuncDecl& decl, FOPModule& module)
+{
+    FuncInfo* f = decl.GetInfo();
+    if (!f || !f->IsConstructor() || f->GetDecl() != &decl)
+        return false;
+    Str name = module.GetName();
+    char const* text = f->GetNameText();
+    return name == text || (std::strncmp(text, name.GetBuffer(), name.GetLength()) == 0 &&
+                            std::strncmp(text + name.GetLength(), "__", 2) == 0);
+}
+
+// The constructors declared by one module, added to list unless their key
+// is there.
+void AddModuleSignatures(FOPModule& module, std::vector<UnitConstructors::Signature>& list, bool& hasAny)
+{
+    SimpleTU* tu = module.GetParseUnit();
+    ClassDB* db = tu ? tu->db() : nullptr;
+    if (!db)
+        return;
+    for (int i = 0; i < db->m_FuncDecls.GetCount(); ++i) {
+        NodeFuncDecl* decl = db->m_FuncDecls[i];
+        if (!decl || !IsOwnConstructor(*decl, module))
+            continue;
+        hasAny = true;
+        // A deleted constructor makes no object.
+        Lex::Token* assign = BaseTransform::DefaultedOrDeleted(*decl);
+        Lex::Token* word = assign ? BaseTransform::NextNonWhite(assign) : nullptr;
+        if (word && word->type == Lex::TOK_DELETE)
+            continue;
+        UnitConstructors::Signature signature;
+        if (!UnitConstructors::GetSignature(*decl, signature))
+            continue;
+        NodeFuncDef* def = decl->GetInfo()->GetDef();
+        signature.m_bHasBody = def && def->GetDecl() == decl && def->GetBody();
+        if (DeclText::ContainsWord(signature.m_Key, module.GetName().GetBuffer()))
+            continue;
+        bool known = false;
+        for (auto const& s : list)
+            known = known || s.m_Key == signature.m_Key;
+        if (!known)
+            list.push_back(signature);
+    }
+}
+
+Str MaybeUnused(std::vector<Str> const& params)
+{
+    Str text;
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (i)
+            text += ", ";
+        text += "[[maybe_unused]] ";
+        text += params[i];
+    }
+    return text;
+}
+
+} // namespace
+
+bool UnitConstructors::GetSignature(NodeFuncDecl& decl, Signature& signature)
+{
+    NodeFuncParams* params = decl.GetParams();
+    std::vector<Str> added;
+    Str names;
+    if (!FuncDeclText::NameParams(params, added, names))
+        return false;
+    Str text = FuncDeclText::GetDeclaration(decl, nullptr, added);
+    char const* s = text.GetBuffer();
+    // The list runs to the parenthesis that closes the first one: text the
+    // transformation put after it may follow.
+    char const* open = std::strchr(s, '(');
+    char const* close = nullptr;
+    int depth = 0;
+    for (char const* p = open; p && *p && !close; ++p)
+        if (*p == '(')
+            ++depth;
+        else if (*p == ')' && --depth == 0)
+            close = p;
+    if (!open || !close)
+        return false;
+    Str list;
+    list.SetData(open + 1, static_cast<size_t>(close - open - 1));
+    // A constructor already transformed starts with the product-line
+    // parameters, which the factory passes itself.
+    if (std::strncmp(list.GetBuffer(), "[[maybe_unused]]", 16) == 0) {
+        char const* spl = std::strstr(list.GetBuffer(), "& spl");
+        if (!spl)
+            return false;
+        spl += 5;
+        if (*spl == ',')
+            ++spl;
+        while (*spl == ' ')
+            ++spl;
+        list = Str(spl);
+    }
+    // Parameters that the splitting of a constructor marked.
+    list.Replace("[[maybe_unused]] ", "");
+    signature.m_Params = SplitParams(list);
+    signature.m_Decl = Str();
+    for (size_t i = 0; i < signature.m_Params.size(); ++i) {
+        if (i)
+            signature.m_Decl += ", ";
+        signature.m_Decl += signature.m_Params[i];
+    }
+    names.Replace(",", ", ");
+    signature.m_Names = names;
+    FuncInfo* f = decl.GetInfo();
+    ParamListInfo* types = f ? f->GetParams() : nullptr;
+    signature.m_Key = types ? types->TypesAsString() : signature.m_Decl;
+    return true;
+}
+
+std::vector<UnitConstructors::Signature> UnitConstructors::GetSignatures(TransformedModule& cls)
+{
+    std::vector<Signature> list;
+    bool hasAny = false;
+    // The highest constructor of each parameter list gives its text: lower
+    // ones may have become methods of their unit's constructor by now.
+    Array<FOPModule*>& modules = cls.GetModules();
+    for (int i = modules.GetCount(); i-- > 0;)
+        if (modules[i])
+            AddModuleSignatures(*modules[i], list, hasAny);
+    if (!hasAny)
+        list.push_back(Signature());
+    return list;
+}
+
+bool UnitConstructors::SplitBody(NodeFuncDef& ctor, FOPModule& module, Str const& splType)
+{
+    NodeFuncDecl* decl = ctor.GetDecl();
+    FuncInfo* f = decl ? decl->GetInfo() : nullptr;
+    NodeBlock* body = ctor.GetBody();
+    Lex::Token* open = body ? body->GetFirstToken() : nullptr;
+    if (!decl || !f || !open || open->type != Lex::TOK_OPEN_CURLY)
+        return true;
+    if (f->GetDecl() != decl) {
+        Str text;
+        text.Format("the constructor of %s is defined outside its class, which is composed per binding unit: "
+                    "define it inside the class body",
+                    module.GetName().GetBuffer());
+        ErrorLog::OnError(text, *open);
+        return false;
+    }
+    Signature signature;
+    if (!GetSignature(*decl, signature))
+        return true;
+    // The constructor keeps its parameters for the initializers.
+    NodeFuncParams* params = decl->GetParams();
+    NodeRoundBrace* brace = params && BaseTransform::HasParams(*params) ? params->GetBrace() : nullptr;
+    Lex::Token* close = brace ? brace->GetLastToken() : nullptr;
+    bool start = true;
+    int depth = 0;
+    for (Lex::Token* t = brace ? brace->GetFirstToken()->next() : nullptr; t && t != close; t = t->next()) {
+        if (BaseTransform::IsSkipped(*t) || std::strncmp(Text(*t), "[[maybe_unused]]", 16) == 0)
+            continue;
+        if (start)
+            t->AddTokenBefore(*BaseTransform::NewTextToken("[[maybe_unused]] "));
+        start = false;
+        char const* word = Text(*t);
+        if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_OPEN_SQUARE ||
+            std::strcmp(word, "<") == 0)
+            ++depth;
+        else if ((t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_CURLY ||
+                  t->type == Lex::TOK_CLOSE_SQUARE || std::strcmp(word, ">") == 0) && depth > 0)
+            --depth;
+        else if (depth == 0 && t->type == Lex::TOK_COMMA)
+            start = true;
+    }
+    Str head("{}\n\tvoid Construct__(");
+    head += signature.m_Decl;
+    head += ")\n\t";
+    open->AddTokenBefore(*BaseTransform::NewTextToken(head));
+    // The body runs once the chain stands: the final object and the
+    // product line are the ones the constructor was given.
+    Str locals(" [[maybe_unused]] ");
+    locals += module.GetName();
+    locals += "* pFinal = this->final; [[maybe_unused]] ";
+    locals += splType;
+    locals += "& spl = GetSPL();";
+    open->AddTokenAfter(*BaseTransform::NewTextToken(locals));
+    return true;
+}
+
+void UnitConstructors::AddMissing(FOPModule& last, FOPModule* firstOfUnit, Str const& className, Str const& splType)
+{
+    TransformedModule* cls = last.GetTransformedClass();
+    NodeClassDef* main = last.GetMainClass();
+    NodeBlock* body = main ? main->GetBody() : nullptr;
+    Lex::Token* close = body ? body->GetLastToken() : nullptr;
+    if (!cls || !close)
+        return;
+    std::vector<Signature> own;
+    bool hasAny = false;
+    for (FOPModule* module = &last; module; module = module->GetRefinedModule()) {
+        AddModuleSignatures(*module, own, hasAny);
+        if (module == firstOfUnit)
+            break;
+    }
+    Str text;
+    for (Signature const& s : GetSignatures(*cls)) {
+        Signature const* mine = nullptr;
+        for (Signature const& o : own)
+            if (o.m_Key == s.m_Key)
+                mine = &o;
+        // A constructor without a body of its own in the class (defaulted)
+        // has nothing to run later.
+        if (mine && mine->m_bHasBody)
+            continue;
+        Str params = MaybeUnused(s.m_Params);
+        if (!mine)
+            text += "\n\t" + className + "([[maybe_unused]] " + last.GetName() + "* pFinal, [[maybe_unused]] " +
+                    splType + "& spl" + (params.IsEmpty() ? Str() : ", " + params) + ") {}\n";
+        text += "\tvoid Construct__(" + params + ") {}\n";
+    }
+    if (!text.IsEmpty())
+        close->AddTokenBefore(*BaseTransform::NewTextToken("\npublic:" + text));
+}

@@ -89,13 +89,6 @@ bool Module::Parse(bool verbose)
     return parsed;
 }
 
-bool Module::HasChanged(FileTimeNs t) const
-{
-    if (!m_Decl.GetName().IsEmpty())
-        return m_Decl.HasChanged(t);
-    return m_Impl.HasChanged(t);
-}
-
 FileTimeNs Module::GetTimeBeforeEdit() const
 {
     FileTimeNs t = 0;

@@ -51,9 +51,6 @@ public:
     // Parses the units that hold a file; true when at least one parse
     // succeeded.
     bool Parse(bool verbose);
-    // Whether the module's file (the declaration's, else the
-    // implementation's) is strictly newer than t.
-    bool HasChanged(FileTimeNs t) const;
     // The earliest time its files had when they were read, when one of them
     // was modified since; 0 when none was.
     FileTimeNs GetTimeBeforeEdit() const;

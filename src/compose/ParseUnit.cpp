@@ -97,16 +97,6 @@ bool ParseUnit::Parse(bool verbose)
     return tu != nullptr;
 }
 
-bool ParseUnit::HasChanged(FileTimeNs t) const
-{
-    if (m_ListedTime != 0 && !m_Path.IsEmpty())
-        return m_ListedTime > t;
-    FileTimeNs modified = 0;
-    if (m_Path.IsEmpty() || !DiskInterface::Get().GetMTime(m_Path, modified))
-        return true;
-    return modified > t;
-}
-
 bool ParseUnit::GetStamp(FileTimeNs& t, long long& size) const
 {
     if (m_Path.IsEmpty())

@@ -38,9 +38,6 @@ public:
     // file was read and scanned without a message; otherwise Parse reads it
     // anew and reports what goes wrong, as without the early scan.
     void Prescan();
-    // True when the file cannot be stat'ed or is strictly newer than t; the
-    // time the layer's listing found, when it is set, stands for the file's.
-    bool HasChanged(FileTimeNs t) const;
     // The modification time and size the listing of the file's folder
     // found in this run; a time of 0 for none.
     void SetListedStamp(FileTimeNs t, long long size)
@@ -52,7 +49,6 @@ public:
     // it found them, else those the disk answers now. False when the file
     // cannot be examined.
     bool GetStamp(FileTimeNs& t, long long& size) const;
-    bool HasChanged() const { return HasChanged(m_Time); }
     // The modification time the file had when it was read; 0 before.
     FileTimeNs GetReadTime() const { return m_ReadTime; }
     // The file was read and has been modified (or removed) since: what was

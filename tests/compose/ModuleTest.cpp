@@ -89,25 +89,27 @@ TEST(Module, FolderOfTheGivenPath)
     }
 }
 
-TEST(Module, HasChangedIsStrict)
+TEST(Module, StampsOfItsFiles)
 {
     TempFolder tmp;
-    std::string decl = tmp.file("A.h");
-    std::string impl = tmp.file("B.cpp");
+    std::string decl = tmp.file("A.h", "class A { };\n");
     testutil::VirtualDisk disk;
     disk.SetSeconds(decl, 1000);
-    disk.SetSeconds(impl, 2000);
     std::ostringstream errors;
     ParseProject project(errors);
     FileTimeNs const second = 1000000000LL;
-    Module* a = project.AddFile(decl.c_str());
-    EXPECT_FALSE(a->HasChanged(1000 * second));
-    EXPECT_TRUE(a->HasChanged(1000 * second - 1)) << "one nanosecond earlier";
-    Module* b = project.AddFile(impl.c_str()); // no declaration: the implementation decides
-    EXPECT_FALSE(b->HasChanged(2000 * second));
-    EXPECT_TRUE(b->HasChanged(2000 * second - 1));
-    Module* gone = project.AddFile(tmp.path("Gone.h").c_str());
-    EXPECT_TRUE(gone->HasChanged(0x7fffffffLL * second));
+    ParseUnit& unit = project.AddFile(decl.c_str())->GetDecl();
+    FileTimeNs t = 0;
+    long long size = 0;
+    ASSERT_TRUE(unit.GetStamp(t, size)) << "asked of the disk";
+    EXPECT_EQ(1000 * second, t);
+    EXPECT_EQ(13, size);
+    unit.SetListedStamp(1500 * second + 7, 99);
+    ASSERT_TRUE(unit.GetStamp(t, size)) << "the listing's stamp";
+    EXPECT_EQ(1500 * second + 7, t);
+    EXPECT_EQ(99, size);
+    ParseUnit& gone = project.AddFile(tmp.path("Gone.h").c_str())->GetDecl();
+    EXPECT_FALSE(gone.GetStamp(t, size));
 }
 
 TEST(Module, ParsesItsFilesThroughTheParser)

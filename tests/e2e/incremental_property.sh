@@ -5,7 +5,9 @@
 # plain files to append), composes it into one output folder, then applies a
 # random sequence of steps; after each step it composes again into that
 # folder and composes the same sources, with the same options, from scratch
-# into a second folder. A step edits the sources, and:
+# into a second folder. A step edits the sources (classes come, go, are
+# renamed or lose their introduction, while other classes name them; some
+# edits carry a time older than every output), and:
 # - some steps write their edit in the same second as the end of the last
 #   run, 1ns to under a second after it (times set to the nanosecond);
 # - in cases of four seeds out of eight the layers above the first carry
@@ -38,7 +40,8 @@
 #   "previous run did not finish.. rebuilding complete sources", and only
 #   then; otherwise a run after a change of options says "options changed..
 #   rebuilding complete sources", one after an edit of an equation file
-#   "equation changed after <time>.. rebuilding complete sources".
+#   "equation file <path> changed since the last run.. rebuilding complete
+#   sources".
 #
 # Usage: incremental_property.sh <mosa++> <fixtures-dir>
 # MOSA_PROPERTY_SEED (default 2026) and MOSA_PROPERTY_CASES (default 8) pick
@@ -79,7 +82,7 @@ rnd() {
 # Sets R to 1 with chance 1 in $1, else 0.
 chance() { rnd "$1"; [ "$R" = 0 ] && R=1 || R=0; }
 
-NAMES=(Ant Bee Dog Elk Fox)
+NAMES=(Ant Bee Dog Elk Fox Gnu Hen)
 # Fox.cpp clashes with the composed class Fox once an edit adds that class,
 # and beside Fox.h it makes that header a plain file.
 PLAIN=(notes.txt helper.cpp Fox.cpp)
@@ -90,19 +93,14 @@ PLAIN=(notes.txt helper.cpp Fox.cpp)
 NOW=$(date +%s)
 settime() { touch -d "@$1" "$2"; }
 
-# Sets j to one of the classes below class $1 that are there (introduced in
-# a layer of the equation); false when there is none. A class named before
-# it exists would change the composition of the class naming it when it
-# comes, which only a change of that class's own modules makes the tool
-# see. So the introduction of a named class stays, and so does its layer.
+# Sets j to one of the classes below class $1, there or not (its
+# introduction removed, renamed away, not written yet, or in a layer the
+# equation leaves out): a class named before it exists is composed with it
+# when it comes; false when there is none.
 pick_other() {
-    local x cand=()
-    for ((x = 0; x < $1; ++x)); do
-        [ -f "$SRC/L${INTRO[$x]}/${NAMES[$x]}.h" ] && composed "${INTRO[$x]}" && cand+=("$x")
-    done
-    [ ${#cand[@]} = 0 ] && return 1
-    rnd ${#cand[@]}
-    j=${cand[$R]}
+    [ "$1" = 0 ] && return 1
+    rnd "$1"
+    j=$R
 }
 
 # Writes the introduction of class $1 (index) into layer $2. Its method g
@@ -407,17 +405,58 @@ edit_remove_refinement() {
     EDIT="remove L$k/${NAMES[$i]}.h"
 }
 
-# Removes the introduction of a class that no other class names: its
-# refinements (if any) are left without a first module.
-edit_remove_intro() {
-    local i cand=()
-    for ((i = 0; i < NC; ++i)); do
-        [ -z "${USED[$i]:-}" ] && [ -f "$SRC/L${INTRO[$i]}/${NAMES[$i]}.h" ] && cand+=("$i")
+# Sets i to a class whose introduction is there; false when there is none.
+pick_present() {
+    local x cand=()
+    for ((x = 0; x < NC; ++x)); do
+        [ -f "$SRC/L${INTRO[$x]}/${NAMES[$x]}.h" ] && cand+=("$x")
     done
-    [ ${#cand[@]} = 0 ] && { edit_remove_refinement; return; }
-    rnd ${#cand[@]}; i=${cand[$R]}
+    [ ${#cand[@]} = 0 ] && return 1
+    rnd ${#cand[@]}
+    i=${cand[$R]}
+}
+
+# Removes the introduction of a class, named by others or not: its
+# refinements (if any) are left without a first module, and the classes
+# naming it no longer include it.
+edit_remove_intro() {
+    local i
+    pick_present || { edit_add_class; return; }
     rm "$SRC/L${INTRO[$i]}/${NAMES[$i]}.h"
     EDIT="remove class introduction L${INTRO[$i]}/${NAMES[$i]}.h"
+}
+
+# Removes every module of a class: it is gone.
+edit_remove_class() {
+    local i
+    pick_present || { edit_add_class; return; }
+    rm -f "$SRC"/L*/"${NAMES[$i]}.h"
+    EDIT="remove class ${NAMES[$i]}"
+}
+
+# Renames a class to the next name not in use, its modules with it: the
+# classes naming the old name lose it, those naming the new one gain it.
+edit_rename_class() {
+    local i k f
+    [ "$NC" -lt ${#NAMES[@]} ] && pick_present || { edit_change_method; return; }
+    k=$NC
+    NC=$((NC + 1))
+    INTRO[$k]=${INTRO[$i]}
+    for f in "$SRC"/L*/"${NAMES[$i]}.h"; do
+        sed "s/\b${NAMES[$i]}\b/${NAMES[$k]}/g" "$f" >"${f%/*}/${NAMES[$k]}.h"
+        rm "$f"
+    done
+    EDIT="rename class ${NAMES[$i]} to ${NAMES[$k]}"
+}
+
+# Changes a module and gives it a time older than every output, as a copy
+# made with its time (cp -p, tar x, a restored backup) does.
+edit_change_old() {
+    edit_change_method
+    local k=${CHANGED#*:} i=${CHANGED%:*}
+    settime "$OLD" "$SRC/L$k/${NAMES[$i]}.h"
+    EDIT="$EDIT with an old time"
+    CHANGED=""
 }
 
 edit_touch() {
@@ -503,7 +542,7 @@ random_edit() {
         chance 4
         [ "$R" = 1 ] && { edit_sub_equation; return; }
     fi
-    rnd 10
+    rnd 13
     case $R in
     0 | 1) edit_change_method ;;
     2) edit_change_used ;;
@@ -514,14 +553,18 @@ random_edit() {
     7) edit_plain ;;
     8) rnd 2; [ "$R" = 0 ] && edit_add_class || edit_add_class old ;;
     9) rnd 3; [ "$R" = 0 ] && edit_remove_intro || edit_change_used ;;
+    10) edit_rename_class ;;
+    11) rnd 2; [ "$R" = 0 ] && edit_remove_class || edit_remove_intro ;;
+    12) edit_change_old ;;
     esac
 }
 
-# Moves every time of the sources and of the incremental output 2 seconds
-# back, so that what an edit writes now is newer than every output while the
-# order of all other times stays as it was.
+# Moves every time of the incremental output 2 seconds back, so that an
+# equation file edited now is newer than every output. The sources keep
+# their times: the run compares them with those it recorded, and a time
+# moved is an edit.
 age_all() {
-    find "$SRC" "$INC" -type f -print0 |
+    find "$INC" -type f -print0 |
         perl -0 -ne 'chomp; my @s = stat; utime($s[8] - 2, $s[9] - 2, $_) if @s;'
 }
 
@@ -716,11 +759,12 @@ check_step() {
         fi
     else
         [ "${OPTS_CHANGED:-0}" = 1 ] && reasons=$((reasons + 1)) && expect="options changed.. $what"
-        [ "${EQ_EDIT:-0}" = 1 ] && reasons=$((reasons + 1)) && expect="equation changed after N.. $what"
+        [ "${EQ_EDIT:-0}" = 1 ] && reasons=$((reasons + 1)) &&
+            expect="equation file $SRC/[a-z]+.equation changed since the last run.. $what"
         if [ "$reasons" -gt 1 ]; then
             grep -q "\.\. $what\$" "$INC.console" && expect=""
         elif [ "$reasons" = 1 ]; then
-            grep -qxE "${expect/N/[0-9]+}" "$INC.console" && expect=""
+            grep -qxE "$expect" "$INC.console" && expect=""
         fi
     fi
     if [ -n "$expect" ]; then
@@ -728,6 +772,19 @@ check_step() {
         echo -n "$HISTORY"
         cat "$INC.console"
         return 1
+    fi
+    # A run that stops at a module that fails to parse (a mixin that is
+    # gone) writes nothing: the incremental folder keeps the last run's
+    # outputs, which the next step compares again.
+    if ! grep -qx 'transforming..' "$FULL.console"; then
+        if grep -qx 'transforming..' "$INC.console"; then
+            echo "FAIL $1: the scratch run stopped at a parse failure, the incremental run did not, after:"
+            echo -n "$HISTORY"
+            cat "$FULL.console"
+            return 1
+        fi
+        PARSE_STOPS=$((PARSE_STOPS + 1))
+        return 0
     fi
     compare
     if [ "${MOSA_PROPERTY_VERBOSE:-0}" = 1 ]; then
@@ -773,6 +830,7 @@ first_run() {
 }
 
 SAME_SECOND=0
+PARSE_STOPS=0
 SUB_EDITS=0
 OPTION_CHANGES=0
 KILLS=0
@@ -886,5 +944,6 @@ done
 
 echo "incremental property: $DIRECTED fixed sequences, $PASSED of $CASES random cases passed (seed $SEED)"
 echo "  steps with an edit in the same second: $SAME_SECOND, imported equation edited: $SUB_EDITS," \
-    "options changed: $OPTION_CHANGES, runs killed: $KILLS ($KILLS_MID mid-run)"
+    "options changed: $OPTION_CHANGES, runs killed: $KILLS ($KILLS_MID mid-run)," \
+    "runs stopped at a parse failure: $PARSE_STOPS"
 [ "$FAILS" = 0 ]

@@ -141,14 +141,6 @@ bool EquationFile::LoadImport(char const* importingFile, char const* importText,
         if (prefix == ".")
             prefix = "";
     }
-    // The prefix makes the imported layers' folders below the source folder.
-    if (!prefix.IsEmpty() && !LayerConfig::IsPathName(prefix)) {
-        ErrorLog::OnError("the layers of '" + fileWord + "' would lie in '" + prefix +
-                              "', which is no folder below the source folder: write 'import " + fileWord +
-                              " as <prefix>' ('as .' for none)",
-                          GetPath(), line);
-        return false;
-    }
 
     EquationFile imported(false);
     imported.m_pLoading = m_pLoading;
@@ -158,6 +150,15 @@ bool EquationFile::LoadImport(char const* importingFile, char const* importText,
     imported.m_ImportLine = line;
     if (!imported.LoadFile(folder + "/" + fileWord)) {
         // Nothing moved to this equation: the imported ones go with it.
+        imported.m_bOwnsConfigs = true;
+        return false;
+    }
+    // The prefix puts the imported layers in folders below the source folder.
+    if (imported.m_LayerConfigs.GetCount() > 0 && !prefix.IsEmpty() && !LayerConfig::IsPathName(prefix)) {
+        ErrorLog::OnError("the layers of '" + fileWord + "' would lie in '" + prefix +
+                              "', which is no folder below the source folder: write 'import " + fileWord +
+                              " as <prefix>' ('as .' for none)",
+                          GetPath(), line);
         imported.m_bOwnsConfigs = true;
         return false;
     }

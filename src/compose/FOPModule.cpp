@@ -435,8 +435,7 @@ bool FOPModule::IsCppModule()
 
 bool FOPModule::IsJavaLike() const
 {
-    int type = m_pModule->GetType();
-    return type == Module::FT_CS || type == Module::FT_JAK || type == Module::FT_JAVA;
+    return Module::IsJavaLikeType(m_pModule->GetType());
 }
 
 int FOPModule::GetFileType() const

@@ -107,8 +107,7 @@ bool LayerStack::CheckSwitchedModules(Layer& layer)
     for (int i = 0; i < layer.m_ModuleFiles.GetCount(); ++i) {
         Str const& path = layer.m_ModuleFiles[i];
         char const* dot = strrchr(path.GetBuffer(), '.');
-        int type = dot ? Module::GetFileType(dot + 1) : Module::FT_NONE;
-        if (type != Module::FT_CS && type != Module::FT_JAK && type != Module::FT_JAVA)
+        if (!dot || !Module::IsJavaLikeType(Module::GetFileType(dot + 1)))
             continue;
         LayerConfig* config = layer.m_pConfig;
         ErrorLog::OnError("layer " + layer.m_LayerName + " holds the Java-like module " + path +

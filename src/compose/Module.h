@@ -45,6 +45,8 @@ public:
     static bool IsDeclFile(FileName const& file);
     static bool IsImplFile(FileName const& file);
     static int GetFileType(char const* extension);
+    // Whether the file type is that of a .cs, .jak or .java module.
+    static bool IsJavaLikeType(int type) { return type == FT_CS || type == FT_JAK || type == FT_JAVA; }
     // "cpp" for h, "acc" for ah, "cpp" for anything else.
     static char const* ConvertToImplFileExt(Str const& extension);
 

@@ -177,7 +177,9 @@ done
 # private method cannot be refined, on one thread as on many. ---
 for threads in 1 4; do
     new_line
-    put A/Note.jak <<<'class Note { int f() { return 1; } }'
+    # Parsed before and after the header, whatever the order of classes.
+    put A/Alpha.jak <<<'class Alpha { int f() { return 1; } }'
+    put A/Zed.jak <<<'class Zed { int f() { return 1; } }'
     put A/Stack.h <<'EOF'
 class Stack {
     int f() { return 1; }

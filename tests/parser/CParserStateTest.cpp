@@ -60,7 +60,7 @@ std::string Text(Lex::Token* token)
 
 } // namespace
 
-TEST(CParserState, JavaLikeModeByExtensionStaysOn)
+TEST(CParserState, JavaLikeModeFollowsTheFileName)
 {
     struct Case {
         char const* name;
@@ -77,10 +77,11 @@ TEST(CParserState, JavaLikeModeByExtensionStaysOn)
         EXPECT_STREQ(c.name, state.GetFileName()->c_str());
     }
 
+    // A header parsed after a Java-like module is read with C++ rules.
     CParserState state;
     EXPECT_TRUE(state.SetFileName("Layer/A.jak"));
     EXPECT_FALSE(state.SetFileName("Layer/B.h"));
-    EXPECT_TRUE(state.IsJavaLike());
+    EXPECT_FALSE(state.IsJavaLike());
 }
 
 TEST(CParserState, InitEntersTheFileScopeWithTheGlobalParser)

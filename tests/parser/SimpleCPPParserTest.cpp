@@ -97,7 +97,7 @@ TEST(SimpleCPPParser, StructureOfSmallTexts)
         {"class A { super; void f() { super::f(); } };", "class A { def ::A::f/private }", "", ""},
         {"asm { a ^ b }", "{  }", "", "A.h(1) : warning: unhandled keyword: asm\n"},
         // An aspect: the pointcut's definition is passed over.
-        {"aspect L { pointcut p() = call(\"% f()\") && within(\"A\"); };", "aspect L { decl p/private }", "", ""},
+        {"aspect L { pointcut p() = call(\"% f()\") && within(\"A\"); };", "aspect L { decl p/none }", "", ""},
     };
     for (Case const& c : cases)
         Check(c);

@@ -74,4 +74,14 @@ inline void CheckTokenList(Lex::Unit const& unit)
         std::abort();
 }
 
+// Aborts unless printing the unit's tokens gives the input back byte for
+// byte.
+inline void CheckPrintsBack(Lex::Unit const& unit, uint8_t const* data, size_t size)
+{
+    std::ostringstream printed;
+    unit.print(printed);
+    if (printed.str() != std::string(reinterpret_cast<char const*>(data), size))
+        std::abort();
+}
+
 } // namespace fuzz

@@ -227,8 +227,9 @@ void CFuncBuilder::ReadOperatorName(CParserState& state)
         int const limit = 16;
         for (; t && name.GetCount() < limit; t = CParserState::NextSignificant(t)) {
             int const type = t->type;
+            // `operator,`: a comma right after the keyword is the name.
             if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_SEMI_COLON || type == Lex::TOK_OPEN_CURLY
-                || type == Lex::TOK_CLOSE_CURLY || type == Lex::TOK_COMMA)
+                || type == Lex::TOK_CLOSE_CURLY || (type == Lex::TOK_COMMA && name.GetCount() > 0))
                 break;
             name.Add(t);
         }

@@ -215,6 +215,15 @@ public:
     // functions: the whole group becomes a type node named as written and
     // is passed over; true then.
     bool OnTypeOfExpression();
+    // At `requires` after a function's parameters, outside functions: the
+    // constraint (requires-expressions with their braces included) is
+    // passed over up to the body, `;` or `=`; true then.
+    bool OnTrailingRequiresClause();
+    // At the `)` of `T& (min)(...)` outside functions: a function name
+    // written in brackets (kept from function-like macros). The bracket
+    // leaves the statement's structure and the name stays pending, as if
+    // written without it; true then.
+    bool OnBracketedFunctionName();
     // At `:` in a class body after a type and a name: the name is a
     // bit-field declarator and its width is passed over; true then.
     bool OnBitFieldColon();

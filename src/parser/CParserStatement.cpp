@@ -607,7 +607,13 @@ bool CParserState::ReadTemplateArgs()
     Lex::Token* name = m_PendingID[n - 1];
     if (name->type != Lex::TOK_ID || m_pLastSignificantToken != name)
         return false;
-    Lex::Token* close = FindAngleClose(m_pActToken);
+    // After `->` (`-> enable_if_t<A && B, T>`) the arguments belong to a
+    // type, where `&&` and `||` are no end of a comparison.
+    Lex::Token* before = m_PendingID[0]->prev();
+    while (before && (IsBlankToken(before) || before->type == Lex::TOK_TYPENAME))
+        before = before->prev();
+    bool const trailingType = before && before->type == Lex::TOK_PTS && IsNonLocal(m_pActScope);
+    Lex::Token* close = FindAngleClose(m_pActToken, trailingType);
     if (!close)
         return false;
     NodeTempleInstanceDef* args = new NodeTempleInstanceDef(m_pActToken);
@@ -766,6 +772,66 @@ bool CParserState::OnTypeOfExpression()
     AddNode(*id);
     CreateType(id, true);
     SkipTo(close, false);
+    return true;
+}
+
+namespace {
+
+bool IsRequiresWord(Lex::Token const* t)
+{
+    return t && t->type == Lex::TOK_ID && t->text && strcmp(t->text->text, "requires") == 0;
+}
+
+} // namespace
+
+bool CParserState::OnTrailingRequiresClause()
+{
+    if (!IsRequiresWord(m_pActToken) || !IsNonLocal(m_pActScope) || m_bJavaLike || !m_RoundBraces.IsEmpty()
+        || !GetFromActStatement(NT_ROUND_BRACE))
+        return false;
+    Lex::Token* prev = m_pActToken;
+    for (Lex::Token* t = NextSignificant(m_pActToken); t; t = NextSignificant(t)) {
+        int type = t->type;
+        if (type == Lex::TOK_OPEN_CURLY || type == Lex::TOK_SEMI_COLON || type == Lex::TOK_ASSIGN
+            || type == Lex::TOK_CLOSE_CURLY) {
+            SkipTo(t, true);
+            return true;
+        }
+        if (IsRequiresWord(t)) {
+            // A requires-expression: optional parameters, then its body.
+            Lex::Token* next = NextSignificant(t);
+            if (next && next->type == Lex::TOK_OPEN_ROUND && (next = MatchingBracket(next)))
+                next = NextSignificant(next);
+            if (!next || next->type != Lex::TOK_OPEN_CURLY || !(t = MatchingBracket(next)))
+                return false;
+        } else if (IsOpenBracket(type)) {
+            if (!(t = MatchingBracket(t)))
+                return false;
+        } else if (type == Lex::TOK_LESS && prev->type == Lex::TOK_ID) {
+            // Template arguments of a concept may hold `&&` and `||`.
+            if (Lex::Token* close = FindAngleClose(t, true))
+                t = close;
+        }
+        prev = t;
+    }
+    return false;
+}
+
+bool CParserState::OnBracketedFunctionName()
+{
+    if (m_RoundBraces.IsEmpty() || !m_pActToken || m_ActTokenType != Lex::TOK_CLOSE_ROUND || !IsNonLocal(m_pActScope)
+        || m_bJavaLike || m_PendingID.GetCount() != 1 || m_PendingID[0]->type != Lex::TOK_ID)
+        return false;
+    NodeRoundBrace* brace = m_RoundBraces.Top();
+    Lex::Token* name = m_PendingID[0];
+    Lex::Token* next = NextSignificant(m_pActToken);
+    if (m_pLastNode != brace || NextSignificant(brace->GetFirstToken()) != name || NextSignificant(name) != m_pActToken
+        || !next || next->type != Lex::TOK_OPEN_ROUND || !IsType(GetLastNode(2)))
+        return false;
+    m_RoundBraces.Pop();
+    m_LastNodePos = (m_LastNodePos + LAST_NODE_SLOTS - 1) % LAST_NODE_SLOTS;
+    m_LastNodes[m_LastNodePos] = nullptr;
+    m_pLastNode = GetLastNode(1);
     return true;
 }
 

@@ -179,7 +179,7 @@ bool CRoundBlockParser::ProcessToken()
         OnTokAssign();
         return true;
     case Lex::TOK_CLOSE_ROUND:
-        if (m_State.OnDeclaratorParen())
+        if (m_State.OnDeclaratorParen() || m_State.OnBracketedFunctionName())
             return true;
         CreateVarDeclaration();
         m_State.CloseRound();
@@ -256,7 +256,7 @@ void CRoundBlockParser::OnTokID()
         AddNode(*new NodeToken(m_State.m_pActToken));
         return;
     }
-    if (m_State.OnTypeOfExpression())
+    if (m_State.OnTypeOfExpression() || m_State.OnTrailingRequiresClause())
         return;
     m_State.OnTokID();
 }

@@ -88,7 +88,9 @@ Lex::Token* NodeType::TemplateArgsAfter(Lex::Token* name)
     if (!name || name->type != Lex::TOK_ID)
         return nullptr;
     Lex::Token* next = CParserState::NextSignificant(name);
-    return next && next->type == Lex::TOK_LESS ? CParserState::FindAngleClose(next) : nullptr;
+    // The name is a type's: its arguments may hold `&&` and `||`
+    // (`enable_if_t<A && B, int>`).
+    return next && next->type == Lex::TOK_LESS ? CParserState::FindAngleClose(next, true) : nullptr;
 }
 
 NodeType::NodeType(NodeID& id) : Node(NT_TYPE), m_TypeInfo(SpelledName(id))

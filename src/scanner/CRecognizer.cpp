@@ -392,8 +392,11 @@ int CRecognizer::recognize_piece(Lang& lang, int& type, int& len)
         line_start = true;
     }
 
-    // A comment goes on where the last piece stopped.
+    // A comment goes on where the last piece stopped. The piece is read
+    // from its start: a skipped group may have read its closing directive
+    // already.
     lang = lang_comment;
+    cont_lines.retry();
     int result = comment_recognizer.recognize(&cont_lines, type, len);
     if (result != 0)
         return result;

@@ -172,26 +172,6 @@ Token* CScanner::make_token(Lang lang, int type, int len)
     }
     text[n] = '\0';
 
-    // The length of each text piece in front of a removed continuation, and
-    // whether the continuations ended in a carriage return and a newline.
-    Array<int>* pieces = nullptr;
-    bool crlf_continuations = false;
-    Array<int> const& offsets = cont_lines.get_offsets();
-    if (!offsets.empty()) {
-        pieces = new Array<int>(offsets.count(), 5);
-        int e = 0;
-        for (int k = 0; k < offsets.count() && offsets[k] < len; ++k) {
-            int const d = offsets[k];
-            bool const crlf = d + 1 < len && raw[d + 1] == '\r';
-            if (k == 0)
-                crlf_continuations = crlf;
-            pieces->append(d - e);
-            e = d + (crlf ? 3 : 2);
-        }
-    }
-
-    cont_lines.accept(len);
-
     int const token_type = lang == lang_unknown ? int(TOK_UNKNOWN) : type;
     LanguageID tag = map_lang(lang);
     if (directive_state == directive_line && lang != lang_comment)
@@ -216,15 +196,24 @@ Token* CScanner::make_token(Lang lang, int type, int len)
     if (text != stack_area)
         std::free(text);
 
+    // Each continuation with its own line end, read from the raw text
+    // before the piece is accepted.
+    Array<int> const& offsets = cont_lines.get_offsets();
+    int e = 0;
+    for (int k = 0; k < offsets.count() && offsets[k] < len; ++k) {
+        int const d = offsets[k];
+        bool const crlf = d + 1 < len && raw[d + 1] == '\r';
+        t->add_continuation(size_t(d - e), crlf);
+        e = d + (crlf ? 3 : 2);
+    }
+    cont_lines.accept(len);
+
     long line = 0;
     long column = 0;
     location(line, column);
     if (line != current_location.line())
         current_location = Location(current_location.filename(), int(line));
     t->location = current_location;
-    t->cont_lines = pieces;
-    if (crlf_continuations)
-        t->flags |= Token::crlf_continuation_flag;
     return t;
 }
 

@@ -75,18 +75,23 @@ void Token::print(std::ostream& os) const
 {
     char const* p = text->text;
     size_t rest = text->length;
-    char const* const line_end = (flags & crlf_continuation_flag) ? "\\\r\n" : "\\\n";
     for (int i = 0; i < get_continuations(); ++i) {
-        int const n = (*cont_lines)[i];
-        size_t piece = n > 0 ? size_t(n) : 0;
+        size_t piece = get_continuation_piece(i);
         if (piece > rest)
             piece = rest; // never past the end of the text
         os.write(p, std::streamsize(piece));
-        os << line_end;
+        os << (is_crlf_continuation(i) ? "\\\r\n" : "\\\n");
         p += piece;
         rest -= piece;
     }
     os.write(p, std::streamsize(rest));
+}
+
+void Token::add_continuation(size_t piece, bool crlf)
+{
+    if (!cont_lines)
+        cont_lines = new Array<int>(1, 5);
+    cont_lines->append(int(2 * piece + (crlf ? 1 : 0)));
 }
 
 Token& Token::AddTokenAfter(Token& t)

@@ -47,10 +47,6 @@ public:
 
     enum {
         comment_flag = 1,
-        // The continuations removed from the text ended in a carriage return
-        // and a newline (a file written with CR-LF line ends); the token's
-        // continuations are written back with the line end of its first.
-        crlf_continuation_flag = 2,
         // A token of a conditional branch after the first (`#else`,
         // `#elif`), which the parser passes over; set by the parser only
         // when the file's braces balance in the first branches alone.
@@ -85,6 +81,13 @@ public:
 
     // The number of continuations the scanner removed from the text.
     int get_continuations() const { return cont_lines ? cont_lines->count() : 0; }
+    // The length of the text in front of continuation i, and whether that
+    // continuation ended in a carriage return and a newline.
+    size_t get_continuation_piece(int i) const { return size_t((*cont_lines)[i] / 2); }
+    bool is_crlf_continuation(int i) const { return ((*cont_lines)[i] & 1) != 0; }
+    // Records the next continuation: the length of the text in front of it
+    // since the last one, and its line end.
+    void add_continuation(size_t piece, bool crlf);
 
     // Writes the token as it was read: the text, with every continuation the
     // scanner removed put back (backslash, then newline or carriage return
@@ -107,7 +110,9 @@ public:
     Location location;
     LanguageID language;
     StrHashEntry* text;       // never null, never owned
-    Array<int>* cont_lines;   // lengths of pieces split by removed backslash-newlines
+    // The pieces of the text split by removed continuations: each piece's
+    // length times two, plus one when its continuation ended in "\r\n".
+    Array<int>* cont_lines;
     char const* condition;    // the token is not written when this points at a zero byte
 
 private:

@@ -105,6 +105,33 @@ TEST(ModernFunctions, FunctionForms)
         Check(c);
 }
 
+// Heads whose constraints or return types hold braces, `||` or `&&`: the
+// body after them is the function's, and the next member is read as one.
+TEST(ModernFunctions, ConstraintsAndBracketedNamesKeepTheBody)
+{
+    Case const cases[] = {
+        {"class A { int f() requires requires { x.y; } { return 1; } int g(); };",
+         "::A::f: int f() +def | ::A::g: int g()"},
+        {"class A { int f() const noexcept requires (sizeof(T) > 0) { return 1; } int g(); };",
+         "::A::f: int f() +def | ::A::g: int g()"},
+        {"class A { int f(T t) requires C<T> || requires(T i) { i + 1; } { return 1; } int g(); };",
+         "::A::f: int f(T) +def | ::A::g: int g()"},
+        {"class A { int f() requires C<A && B>; int g() requires D<T> = delete; int h(); };",
+         "::A::f: int f() | ::A::g: int g() | ::A::h: int h()"},
+        {"class A { auto e() -> std::vector<int> { return 1; } auto f() -> std::enable_if_t<X && Y, int> { return 1; } "
+         "auto g() -> typename std::enable_if<X || Y, A&>::type; int h(); };",
+         "::A::f: std::enable_if_t<X&&Y,int> f() +def | ::A::g: typename std::enable_if<X||Y,A&>::type g()"
+         " | ::A::h: int h()"},
+        // A name in brackets keeps function-like macros away.
+        {"class A { A& (min)() { return *this; } static B* (max)(int a); int h(); };",
+         "::A::min: A& min() +def | ::A::max: static B* max(int) | ::A::h: int h()"},
+        {"class A { A& operator,(const A& o) { return *this; } int h(); };",
+         "::A::operator ,: A& operator ,(const A&) +def | ::A::h: int h()"},
+    };
+    for (Case const& c : cases)
+        Check(c);
+}
+
 TEST(ModernFunctions, OperatorsHaveTheirOwnNames)
 {
     Case const cases[] = {

@@ -81,7 +81,7 @@ Scan run(Fill fill, char const* unit_name = nullptr, Switches sw = Switches())
         Tok tok{t->type, std::string(t->text->text, t->text->length), t->language, t->location.line(), {}};
         if (t->cont_lines)
             for (int i = 0; i < t->cont_lines->count(); ++i)
-                tok.cont.push_back((*t->cont_lines)[i]);
+                tok.cont.push_back(int(t->get_continuation_piece(i)));
         scan.tokens.push_back(tok);
     }
     scan.messages = out.str();

@@ -209,6 +209,35 @@ TEST(ModernScan, ContinuationsPrintBackWithTheirBackslash)
               crlf.lexemes);
 }
 
+// The directive that closes a skipped group stays a token of its own when a
+// comment follows on its line or the next; the group's text is comment.
+TEST(ModernScan, DirectivesClosingSkippedGroupsKeepTheirComments)
+{
+    int const endif = Lex::PRE_ENDIF;
+    int const els = Lex::PRE_ELSE;
+    Check({
+        {"#if 0\nx\n#endif // disabled\nint a;\n",
+         {{Lex::PRE_IF, "#if"}, {Lex::TOK_ZERO_VAL, "0"}, {endif, "#endif"}, {Lex::TOK_INT, "int"}, {id, "a"}, {semi, ";"}},
+         ""},
+        {"#if 0\nx\n#endif /* off */ int a;",
+         {{Lex::PRE_IF, "#if"}, {Lex::TOK_ZERO_VAL, "0"}, {endif, "#endif"}, {Lex::TOK_INT, "int"}, {id, "a"}, {semi, ";"}},
+         ""},
+        {"#if 0\n#endif\n// next line\nint a;",
+         {{Lex::PRE_IF, "#if"}, {Lex::TOK_ZERO_VAL, "0"}, {endif, "#endif"}, {Lex::TOK_INT, "int"}, {id, "a"}, {semi, ";"}},
+         ""},
+        {"#if 1\nint a;\n#else // other\nint b;\n#endif//x\n",
+         {{Lex::PRE_IF, "#if"}, {num, "1"}, {Lex::TOK_INT, "int"}, {id, "a"}, {semi, ";"}, {els, "#else"}, {endif, "#endif"}},
+         ""},
+        {"#if X\n#elif 0\nint b;\n#else/**/\nint c;\n  #  endif // c\n",
+         {{Lex::PRE_IF, "#if"}, {id, "X"}, {Lex::PRE_ELIF, "#elif"}, {Lex::TOK_ZERO_VAL, "0"}, {els, "#else"},
+          {Lex::TOK_INT, "int"}, {id, "c"}, {semi, ";"}, {endif, "#  endif"}},
+         ""},
+        {"#if 0\n#if 1\n#endif // inner\n#endif // outer\nint a;",
+         {{Lex::PRE_IF, "#if"}, {Lex::TOK_ZERO_VAL, "0"}, {endif, "#endif"}, {Lex::TOK_INT, "int"}, {id, "a"}, {semi, ";"}},
+         ""},
+    });
+}
+
 // A module using the constructs above; its tokens must come back unchanged.
 char const* const modern_module =
     "#pragma once\n"
@@ -262,17 +291,15 @@ TEST(ModernScan, MixedInputsPrintBackByteForByte)
     std::vector<std::string> const fragments = {
         "/*", "*/", "//", "*", "/", "\\", "\n", "\r\n", "\r", " ", "\t", "\"", "'", "L", "u8", "R",
         "R\"(", ")\"", "R\"x(", ")x\"", "(", ")", "1", "'0", "0x", "e", ".", "#", "# error", "#define",
-        "x", "int", "$", std::string(1, '\0'), "\xff", "\xe9", "\\\n", "\\\r\n",
+        "x", "int", "$", std::string(1, '\0'), "\xff", "\xe9", "\\\n", "\\\r\n", "#if 0", "#if 1", "#elif 0",
+        "#else", "#endif", "\n#endif",
     };
     std::mt19937 random(27);
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         std::string input;
         int n = static_cast<int>(random() % 40);
         for (int k = 0; k < n; ++k)
             input += fragments[random() % fragments.size()];
-        // A token's continuations are all written with one line-end style.
-        if (input.find("\\\n") != std::string::npos && input.find("\\\r\n") != std::string::npos)
-            continue;
         SCOPED_TRACE(::testing::PrintToString(input));
         Scan scan;
         ScanText(input, scan);

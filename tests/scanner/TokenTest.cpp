@@ -147,7 +147,7 @@ TEST(Token, PrintWithContinuationsAndCarriageReturns)
 {
     struct Case {
         char const* text;
-        std::vector<int> cont; // empty: no cont_lines
+        std::vector<int> cont; // empty: no continuations
         char const* out;
     } const cases[] = {
         // Each continuation is written back with its backslash.
@@ -162,15 +162,16 @@ TEST(Token, PrintWithContinuationsAndCarriageReturns)
         {"a\r\nb", {}, "a\r\nb"},
         {"\r\r", {}, "\r\r"},
         {"plain", {}, "plain"},
+        // Each continuation keeps its own line end; negative lengths stand
+        // for a carriage return and a newline.
+        {"abc", {-1, 1}, "a\\\r\nb\\\nc"},
+        {"abc", {1, -1}, "a\\\nb\\\r\nc"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
         Token t(259, Token::comment_id, c.text);
-        if (!c.cont.empty()) {
-            t.cont_lines = new Lex::Array<int>;
-            for (int n : c.cont)
-                t.cont_lines->append(n);
-        }
+        for (int n : c.cont)
+            t.add_continuation(size_t(n < 0 ? -n : n), n < 0);
         EXPECT_EQ(c.out, printed(t));
     }
 

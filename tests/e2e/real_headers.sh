@@ -1,0 +1,120 @@
+#!/bin/bash
+# Forms met in real headers, reduced to small product lines: a skipped
+# conditional group closed by a directive with a comment, and C++20 function
+# heads (trailing requires-clauses, a bracketed name, `operator,`, `&&` in a
+# trailing return type) whose members a higher layer refines through super
+# calls. Each line must compose without warnings, print back its modules
+# unchanged where the tool copies them, compile with g++ -Wall -Wextra
+# -Werror and print what the layers say.
+# Usage: real_headers.sh <mosa++> <fixtures-dir>
+set -u
+. "$(dirname "$0")/lib/common.bash"
+
+# Composes the line in $1 (equation p.equation), compiles $1/main.cpp with
+# the standard $2 and checks the program's output against $3.
+check_line() {
+    local name=$1 dir=$WORK/$1 std=$2 expected=$3
+    find "$dir" -type f -exec touch -d '-10 seconds' {} +
+    run_in "$dir" -o=out p.equation
+    expect_rc "$name" 0
+    lacks "$name" "warning"
+    lacks "$name" "error"
+    if ! g++ -std="$std" -Wall -Wextra -Werror -I"$dir/out" "$dir/main.cpp" $(find "$dir/out" -name '*.cpp') \
+        -o "$dir/prog" 2>"$WORK/gcc"; then
+        fail "$name: the product does not compile"
+        cat "$WORK/gcc"
+        return
+    fi
+    local got
+    got=$("$dir/prog")
+    [ "$got" = "$expected" ] || fail "$name: the program printed '$got', expected '$expected'"
+    grep -q "super::" "$dir/out/"*.h && fail "$name: a super call is left in the product"
+}
+
+# A skipped group closed by `#endif // ...`, `#else` with a comment after
+# `#if 1`, and a comment on the line after the `#endif`.
+D=$WORK/skipped
+mkdir -p "$D/base" "$D/ext"
+cat >"$D/base/Gate.h" <<'EOF'
+#include <cstdio>
+#if 0
+int unfinished(
+#endif // disabled
+class Gate {
+public:
+#if 1
+    int open() const { return 1; }
+#else // the old way
+    int open() const { return 2; }
+#endif
+// the next member
+    int close() const { return 3; }
+};
+EOF
+cat >"$D/ext/Gate.h" <<'EOF'
+#if 0
+}
+#endif /* no brace */
+refines class Gate {
+public:
+    int close() const { return super::close() + 10; }
+};
+EOF
+printf 'base\next\n' >"$D/p.equation"
+cat >"$D/main.cpp" <<'EOF'
+#include "Gate.h"
+int main() { Gate g; std::printf("%d %d\n", g.open(), g.close()); }
+EOF
+check_line skipped c++17 "1 13"
+# The lines around the class are copied as they were written.
+grep -qxF "#endif // disabled" "$D/out/Gate.h" || fail "skipped: the closing directive is not in the product"
+
+# C++20 function heads whose bodies follow their constraints.
+D=$WORK/heads
+mkdir -p "$D/base" "$D/ext"
+cat >"$D/base/Range.h" <<'EOF'
+#include <type_traits>
+
+template <class T>
+class Range {
+public:
+    T m_v{};
+    int size() const requires requires { m_v + 1; } { return 1; }
+    int front() const noexcept requires (sizeof(T) > 1) { return 2; }
+    int back() requires std::is_integral_v<T> || requires(T i) { i.x; } { return 3; }
+    Range& (min)() { return *this; }
+    int operator,(int k) const { return k + 4; }
+    template <class U>
+    auto at(U u) -> std::enable_if_t<std::is_integral_v<U> && !std::is_same_v<U, bool>, int> { return int(u) + 5; }
+    int last() const { return 6; }
+};
+EOF
+cat >"$D/ext/Range.h" <<'EOF'
+template <class T>
+refines class Range {
+public:
+    int size() const requires requires { m_v + 1; } { return super::size() * 10; }
+    int front() const noexcept requires (sizeof(T) > 1) { return super::front() * 10; }
+    int back() requires std::is_integral_v<T> || requires(T i) { i.x; } { return super::back() * 10; }
+    Range& (min)() { m_v += 1; return super::min(); }
+    template <class U>
+    auto at(U u) -> std::enable_if_t<std::is_integral_v<U> && !std::is_same_v<U, bool>, int> { return super::at<U>(u) * 10; }
+    int last() const { return super::last() * 10; }
+};
+EOF
+printf 'base\next\n' >"$D/p.equation"
+cat >"$D/main.cpp" <<'EOF'
+#include "Range.h"
+#include <cstdio>
+int main()
+{
+    Range<long> r;
+    int comma = (r, 1);
+    int same = &r.min() == &r;
+    std::printf("%d %d %d %d %d %d %d %ld\n", r.size(), r.front(), r.back(), comma, r.at(2), r.last(), same, r.m_v);
+}
+EOF
+check_line heads c++20 "10 20 30 5 70 60 1 1"
+
+echo "real_headers: $FAILS failed"
+[ "$FAILS" = 0 ]

@@ -36,7 +36,8 @@
 #   every run with its contents;
 # - a killed run leaves every output whole: each holds what it held before
 #   the run or what the scratch run wrote;
-# - the run after a killed one that left the record "state running" says
+# - the run after a killed one that left the record "state running", or a
+#   full rebuild that stopped at a parse failure ("state failed"), says
 #   "previous run did not finish.. rebuilding complete sources", and only
 #   then; otherwise a run after a change of options says "options changed..
 #   rebuilding complete sources", one after an edit of an equation file
@@ -727,6 +728,10 @@ check_step() {
         fi
         HISTORY+="     kill $((k + 1)): $KILLED"$'\n'
     done
+    # What the record says before the run: after a killed run, or a full
+    # rebuild that stopped at a parse failure, the run did not finish.
+    RECORD_STATE=""
+    [ -f "$INC/mosac.record" ] && read -r RECORD_STATE <"$INC/mosac.record"
     compose "$INC"
     inc_rc=$RC
     # The equations go back to their old time, so that a rebuild they asked
@@ -750,17 +755,17 @@ check_step() {
     # each change that asks for a rebuild names itself when it is the only
     # one.
     what="rebuilding complete sources"
-    if [ "${KILL_TIMES:-0}" -gt 0 ]; then
-        if [ "$RECORD_STATE" = "state running" ]; then
-            grep -qxF "previous run did not finish.. $what" "$INC.console" ||
-                expect="previous run did not finish.. $what"
-        elif grep -qF "previous run did not finish" "$INC.console"; then
+    if [ "$RECORD_STATE" = "state running" ] || [ "$RECORD_STATE" = "state failed" ]; then
+        grep -qxF "previous run did not finish.. $what" "$INC.console" ||
+            expect="previous run did not finish.. $what"
+    elif [ "${KILL_TIMES:-0}" -gt 0 ]; then
+        grep -qF "previous run did not finish" "$INC.console" &&
             expect="no 'previous run did not finish' (the record said '$RECORD_STATE')"
-        fi
     else
         [ "${OPTS_CHANGED:-0}" = 1 ] && reasons=$((reasons + 1)) && expect="options changed.. $what"
+        # A folder left without any class output says so instead.
         [ "${EQ_EDIT:-0}" = 1 ] && reasons=$((reasons + 1)) &&
-            expect="equation file $SRC/[a-z]+.equation changed since the last run.. $what"
+            expect="(equation file $SRC/[a-z]+.equation changed since the last run|no outputs of an earlier run).. $what"
         if [ "$reasons" -gt 1 ]; then
             grep -q "\.\. $what\$" "$INC.console" && expect=""
         elif [ "$reasons" = 1 ]; then

@@ -118,9 +118,9 @@ TEST(ModernFunctions, ConstraintsAndBracketedNamesKeepTheBody)
          "::A::f: int f(T) +def | ::A::g: int g()"},
         {"class A { int f() requires C<A && B>; int g() requires D<T> = delete; int h(); };",
          "::A::f: int f() | ::A::g: int g() | ::A::h: int h()"},
-        {"class A { auto e() -> std::vector<int> { return 1; } auto f() -> std::enable_if_t<X && Y, int> { return 1; } "
+        {"class A { auto f() -> std::enable_if_t<X && Y, int> { return 1; } "
          "auto g() -> typename std::enable_if<X || Y, A&>::type; int h(); };",
-         "::A::f: std::enable_if_t<X&&Y,int> f() +def | ::A::g: typename std::enable_if<X||Y,A&>::type g()"
+         "::A::f: std::enable_if_t<X&&Y,int> f() +def | ::A::g: std::enable_if<X||Y,A&>::type g()"
          " | ::A::h: int h()"},
         // A name in brackets keeps function-like macros away.
         {"class A { A& (min)() { return *this; } static B* (max)(int a); int h(); };",

@@ -380,7 +380,7 @@ bool CombinedTransform::TransformCtorInitializer(NodeFuncDef& ctor)
     // the unit, not the next higher one, which may lie in another unit.
     FuncInfo* refining = GetRefiningFuncInSameBindingUnit();
     if (!refining)
-        return UnitConstructors::SplitBody(ctor, *m_pModule, GetLayerInterfaceName());
+        return UnitConstructors::SplitBody(ctor, *m_pModule, GetLayerInterfaceName(), m_ClassName);
     for (FuncInfo* f = refining; f; f = f->m_pRefining)
         if (FuncInSameBindingUnit(*f))
             refining = f;

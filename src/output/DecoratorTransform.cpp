@@ -114,8 +114,10 @@ void DecoratorTransform::RenameThis(Lex::Token& token) { SetText(token, GetThisN
 
 void DecoratorTransform::OnTokThis(Lex::Token& token, bool beforeBody)
 {
+    // In an initializer list the final object is pFinal, or this part
+    // itself when it is the outermost one.
     if (beforeBody && m_pTransform->m_bIsConstructor) {
-        ReportInitializerCall(token);
+        SetText(token, "(pFinal ? pFinal : this)");
         return;
     }
     RenameThis(token);
@@ -123,8 +125,8 @@ void DecoratorTransform::OnTokThis(Lex::Token& token, bool beforeBody)
 
 void DecoratorTransform::ReportInitializerCall(Lex::Token& token)
 {
-    // The object's parts in the other units are made after the initializers
-    // run: only the constructor body may use the object.
+    // The object's parts in the other units are joined after the
+    // initializers run: only the constructor body may call its methods.
     Str text;
     text.Format("%s in the initializer list of a constructor of %s, which is composed per binding unit: "
                 "the object is not made yet; use it in the constructor body",

@@ -87,7 +87,7 @@ void AddModuleSignatures(FOPModule& module, std::vector<UnitConstructors::Signat
         if (!UnitConstructors::GetSignature(*decl, signature))
             continue;
         NodeFuncDef* def = decl->GetInfo()->GetDef();
-        signature.m_bHasBody = def && def->GetDecl() == decl && def->GetBody();
+        signature.m_bHasBody = def && def->GetBody();
         if (DeclText::ContainsWord(signature.m_Key, module.GetName().GetBuffer()))
             continue;
         bool known = false;
@@ -180,7 +180,7 @@ std::vector<UnitConstructors::Signature> UnitConstructors::GetSignatures(Transfo
     return list;
 }
 
-bool UnitConstructors::SplitBody(NodeFuncDef& ctor, FOPModule& module, Str const& splType)
+bool UnitConstructors::SplitBody(NodeFuncDef& ctor, FOPModule& module, Str const& splType, Str const& className)
 {
     NodeFuncDecl* decl = ctor.GetDecl();
     FuncInfo* f = decl ? decl->GetInfo() : nullptr;
@@ -188,17 +188,29 @@ bool UnitConstructors::SplitBody(NodeFuncDef& ctor, FOPModule& module, Str const
     Lex::Token* open = body ? body->GetFirstToken() : nullptr;
     if (!decl || !f || !open || open->type != Lex::TOK_OPEN_CURLY)
         return true;
-    if (f->GetDecl() != decl) {
-        Str text;
-        text.Format("the constructor of %s is defined outside its class, which is composed per binding unit: "
-                    "define it inside the class body",
-                    module.GetName().GetBuffer());
-        ErrorLog::OnError(text, *open);
-        return false;
-    }
     Signature signature;
     if (!GetSignature(*decl, signature))
         return true;
+    // Defined outside the class: the class declares the body method beside
+    // the constructor, after the declaration's `;`.
+    Str owner;
+    if (NodeFuncDecl* inClass = f->GetDecl(); inClass && inClass != decl) {
+        NodeFuncParams* list = inClass->GetParams();
+        NodeRoundBrace* round = list ? list->GetBrace() : nullptr;
+        Lex::Token* end = round ? round->GetLastToken() : nullptr;
+        while (end && end->type != Lex::TOK_SEMI_COLON)
+            end = end->next();
+        if (!end) {
+            Str text;
+            text.Format("the constructor of %s, which is composed per binding unit, is defined outside its class "
+                        "without a declaration in it: define it inside the class body",
+                        module.GetName().GetBuffer());
+            ErrorLog::OnError(text, *open);
+            return false;
+        }
+        end->AddTokenAfter(*BaseTransform::NewTextToken("\n\tvoid Construct__(" + signature.m_Decl + ");"));
+        owner = className + "::";
+    }
     // The constructor keeps its parameters for the initializers.
     NodeFuncParams* params = decl->GetParams();
     NodeRoundBrace* brace = params && BaseTransform::HasParams(*params) ? params->GetBrace() : nullptr;
@@ -221,7 +233,7 @@ bool UnitConstructors::SplitBody(NodeFuncDef& ctor, FOPModule& module, Str const
         else if (depth == 0 && t->type == Lex::TOK_COMMA)
             start = true;
     }
-    Str head("{}\n\tvoid Construct__(");
+    Str head("{}\n\tvoid " + owner + "Construct__(");
     head += signature.m_Decl;
     head += ")\n\t";
     open->AddTokenBefore(*BaseTransform::NewTextToken(head));

@@ -35,9 +35,10 @@ public:
     static bool GetSignature(NodeFuncDecl& decl, Signature& signature);
 
     // Makes the highest constructor of a unit run only its initializers:
-    // its body becomes the method Construct__ with the same parameters.
-    // False (with an error) when the constructor is not defined in the class.
-    static bool SplitBody(NodeFuncDef& ctor, FOPModule& module, Str const& splType);
+    // its body becomes the method Construct__ with the same parameters, a
+    // member of className. False (with an error) when a definition outside
+    // the class has no declaration in it.
+    static bool SplitBody(NodeFuncDef& ctor, FOPModule& module, Str const& splType, Str const& className);
     // Gives the unit's last module a constructor and an empty Construct__
     // for every constructor of the class that no module of the unit has.
     static void AddMissing(FOPModule& last, FOPModule* firstOfUnit, Str const& className, Str const& splType);

@@ -222,8 +222,7 @@ while IFS='|' read -r text at message; do
         fail "exit code $rc, expected '$expected' in:"$'\n'"$(cat "$DIR/units.console")"
     fi
 done <<'EOF2'
-refines class Shape {\npublic:\n    Shape(int size, std::string name) : m_self(this) {}\nprivate:\n    Shape* m_self;\n};\n|3|this in the initializer list of a constructor of Shape, which is composed per binding unit: the object is not made yet; use it in the constructor body
-refines class Shape {\npublic:\n    Shape(int size, std::string name);\n};\n\nShape::Shape(int size, std::string name)\n{\n    note(name.c_str());\n}\n|7|the constructor of Shape is defined outside its class, which is composed per binding unit: define it inside the class body
+refines class Shape {\npublic:\n    Shape(int size, std::string name) : m_count(this->area()) {}\n    int area() const { return 1; }\nprivate:\n    int m_count;\n};\n|3|area in the initializer list of a constructor of Shape, which is composed per binding unit: the object is not made yet; use it in the constructor body
 EOF2
 
 # The example prints what its README section says.

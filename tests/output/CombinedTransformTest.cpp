@@ -190,8 +190,13 @@ TEST_F(CombinedTransformTest, BodiesGoThroughTheFinalObject)
     ASSERT_TRUE(m_line.Run());
     std::string base = Out("Node__base.h");
     // The higher constructor lies in another unit: this one stays a
-    // constructor, with pFinal; a pointer member gets no product line.
-    EXPECT_TRUE(Contains(base, "Node__base([[maybe_unused]] Node* pFinal, [[maybe_unused]] pl& spl) : next(pFinal) { pFinal->attach(); }")) << base;
+    // constructor, which runs the initializers (`this` there is the whole
+    // object; a pointer member gets no product line), and its body runs
+    // later as Construct__, through the final object.
+    EXPECT_TRUE(Contains(base, "Node__base([[maybe_unused]] Node* pFinal, [[maybe_unused]] pl& spl) : "
+                               "next((pFinal ? pFinal : this)) {}\n\tvoid Construct__()\n\t{ [[maybe_unused]] "
+                               "Node* pFinal = this->final; [[maybe_unused]] pl& spl = GetSPL(); pFinal->attach(); }"))
+        << base;
     EXPECT_TRUE(Contains(base, "Node* self() { return this->final; }")) << base;
     EXPECT_TRUE(Contains(base, "this->final->link(); this->final->link(); secret(); this->secret(); helper(); "
                                "Node::helper(GetSPL()); }"))
@@ -203,7 +208,9 @@ TEST_F(CombinedTransformTest, BodiesGoThroughTheFinalObject)
     EXPECT_TRUE(Contains(m_line.out, "warning: constructor arguments of new Item are not passed to New_Item"))
         << m_line.out;
     std::string top = Out("Node__L3.h");
-    EXPECT_TRUE(Contains(top, "Node__L3([[maybe_unused]] Node* pFinal, [[maybe_unused]] pl& spl) { pFinal->link(); }")) << top;
+    EXPECT_TRUE(Contains(top, "Node__L3([[maybe_unused]] Node* pFinal, [[maybe_unused]] pl& spl) {}\n\tvoid Construct__()"))
+        << top;
+    EXPECT_TRUE(Contains(top, "pl& spl = GetSPL(); pFinal->link(); }")) << top;
     EXPECT_TRUE(Contains(top, "void link() { super->link(); }")) << top;
 }
 
@@ -221,8 +228,8 @@ TEST_F(CombinedTransformTest, ConstructorsMergedInAUnit)
     // The lower constructor became a method: no pFinal there.
     EXPECT_TRUE(Contains(base, "L1_Foo__base() { this->final->f(); }")) << base;
     // f is not declared in L2: the call stays within the unit's object.
-    EXPECT_TRUE(Contains(base, "Foo__base([[maybe_unused]] Foo* pFinal, [[maybe_unused]] pl& spl) : n(1) {\n\tL1_Foo__base(); f(); }"))
-        << base;
+    EXPECT_TRUE(Contains(base, "Foo__base([[maybe_unused]] Foo* pFinal, [[maybe_unused]] pl& spl) : n(1) {}")) << base;
+    EXPECT_TRUE(Contains(base, "pl& spl = GetSPL();\n\tL1_Foo__base(); f(); }")) << base;
     EXPECT_TRUE(Contains(base, "L1_dtor_Foo__base() {}")) << base;
     EXPECT_TRUE(Contains(base, "~Foo__base() {\tL1_dtor_Foo__base();\n}")) << base;
     std::string top = Out("Foo__L3.h");

@@ -41,6 +41,8 @@ TEST(LayerDecorator, FactoryMethodsAndStaticForwarders)
     line.tmp.folder("codetemplates/general");
     line.tmp.file("codetemplates/general/layer_factorymethod_decl.templ.h",
                   "<CLASS_INTERFACE />* <METHOD_NAME />(<CTOR_ARG_DECL />)\n\n");
+    line.tmp.file("codetemplates/general/layer_factorymethod_delegation.templ.h",
+                  "<METHOD_DECL /> { below(<CTOR_ARG_NAMES />) }\n");
     line.tmp.file("codetemplates/general/layer_factorymethod.templ.h",
                   "<LAYER_NAME />::<METHOD_NAME /> makes <CLASS_NAME /> base <BASE_INTERFACE />\n"
                   "//<IF_SUPER /> super\n//<IF_!SUPER /> bottom\n//<IF_BASE /> based\n//<IF_!BASE /> plain\n");
@@ -68,10 +70,14 @@ TEST(LayerDecorator, FactoryMethodsAndStaticForwarders)
     EXPECT_FALSE(top.m_pClassFile->m_Includes.Contains("Other"));
     EXPECT_TRUE(top.m_pClassFile->m_Includes.Contains("Foo__x_y"));
     EXPECT_TRUE(top.m_pClassFile->m_Includes.Contains("pl"));
+    // A constructor with parameters gets a factory of its own, once.
+    top.AddFactoryMethod("Foo", "Foo__x_y", "Shape", "int n, char c", "n, c");
+    top.AddFactoryMethod("Foo", "Foo__x_y", "Shape", "int n, char c", "n, c");
     MapStringToString decls;
     top.GetFactoryMethodDecls(decls);
-    EXPECT_EQ(1, decls.GetCount());
-    EXPECT_STREQ("Foo* New_Foo()", decls["New_Foo"].GetBuffer());
+    EXPECT_EQ(2, decls.GetCount());
+    EXPECT_STREQ("Foo* New_Foo() { below() }", decls["New_Foo()"].GetBuffer());
+    EXPECT_STREQ("Foo* New_Foo(int n, char c) { below(n, c) }", decls["New_Foo(int n, char c)"].GetBuffer());
 
     top.AddStaticMethodCall("virtual int Foo__f(){ up }", "virtual int Foo__f(){ here }");
     top.AddStaticMethodCall("virtual int Foo__f(){ up }", "virtual int Foo__f(){ again }");

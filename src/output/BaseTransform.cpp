@@ -340,7 +340,6 @@ bool BaseTransform::TransformCtorInitializer(NodeFuncDef& def)
 
 bool BaseTransform::TransformLastModule() { return SplArguments(*this).TransformLastModule(); }
 
-void BaseTransform::AddDefaultCtor() { SplArguments(*this).AddDefaultCtor(); }
 
 bool BaseTransform::RemoveBaseClasses()
 {

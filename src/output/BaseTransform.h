@@ -99,7 +99,6 @@ public:
     // The composed constructor of a class composed in one binding unit keeps
     // the product line it is given, when the class needs it.
     void StoreSplParameter(NodeFuncDef& def);
-    void AddDefaultCtor();
     bool RemoveBaseClasses();
     // `new X` of a class made by the product line in a static method, which
     // has no product line: an error at X; true when refused.

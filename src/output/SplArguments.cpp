@@ -215,39 +215,9 @@ bool SplArguments::TransformLastModule()
     ModuleTransform* unit = ModuleTransform::Of(*m_pModule);
     FOPModule* firstOfUnit = unit ? unit->GetFirstTransformationModule() : nullptr;
     UnitConstructors::AddMissing(*m_pModule, firstOfUnit, m_pTransform->m_ClassName,
-                                 m_pTransform->GetLayerInterfaceName());
+                                 m_pTransform->GetLayerInterfaceName(),
+                                 [this](Lex::Token& open) { PassSplToMembers(open, "spl"); });
     return true;
-}
-
-void SplArguments::AddDefaultCtor()
-{
-    NodeClassDef* cls = m_pModule->GetMainClass();
-    if (!cls)
-        return;
-    ClassInfoBuilder builder(cls->GetClassInfo());
-    FuncInfoBuilder ctor(builder, nullptr, m_pTransform->m_ClassName);
-    ctor.SetAccessType(ACCESS_PUBLIC);
-    ctor.SetInline();
-    Str finalType = "[[maybe_unused]] " + m_pModule->GetName();
-    finalType += "*";
-    Str splType = "[[maybe_unused]] " + m_pTransform->GetLayerInterfaceName();
-    splType += "&";
-    ctor.AddArg(finalType, "pFinal");
-    ctor.AddArg(splType, "spl");
-    ctor.SetBody("");
-    Lex::Token* written = ctor.Write();
-    // The members get the product line in the body: its closing brace goes
-    // into a token of its own after the calls.
-    char const* text = written && written->text ? written->text->text : nullptr;
-    char const* close = text ? std::strrchr(text, '}') : nullptr;
-    if (!close)
-        return;
-    Str head;
-    head.SetData(text, static_cast<size_t>(close - text));
-    Lex::Token* tail = BaseTransform::NewTextToken(close);
-    written->text = Lex::StrHashTable::insert(head.GetBuffer());
-    written->AddTokenAfter(*tail);
-    PassSplToMembers(*written, "spl");
 }
 
 void SplArguments::CreateSetSplPtrCall(TransformedModule& target, Lex::Token& newToken, Lex::Token& classToken)

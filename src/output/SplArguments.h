@@ -40,7 +40,6 @@ public:
     // default constructor taking pFinal and spl unless a module of the unit
     // declares one.
     bool TransformLastModule();
-    void AddDefaultCtor();
     // The member objects of composed classes of one binding unit that the
     // modules of this transformation unit declare get the product line
     // `spl` by calls put after `at`, each written while its class needs it.

@@ -248,7 +248,8 @@ bool UnitConstructors::SplitBody(NodeFuncDef& ctor, FOPModule& module, Str const
     return true;
 }
 
-void UnitConstructors::AddMissing(FOPModule& last, FOPModule* firstOfUnit, Str const& className, Str const& splType)
+void UnitConstructors::AddMissing(FOPModule& last, FOPModule* firstOfUnit, Str const& className, Str const& splType,
+                                  std::function<void(Lex::Token&)> const& passSplToMembers)
 {
     TransformedModule* cls = last.GetTransformedClass();
     NodeClassDef* main = last.GetMainClass();
@@ -263,7 +264,15 @@ void UnitConstructors::AddMissing(FOPModule& last, FOPModule* firstOfUnit, Str c
         if (module == firstOfUnit)
             break;
     }
-    Str text;
+    // Written piece by piece before the class's closing brace, so that the
+    // member objects' calls can follow each constructor's opening brace.
+    bool first = true;
+    auto write = [&](Str const& text) -> Lex::Token& {
+        Lex::Token* token = BaseTransform::NewTextToken(first ? "\npublic:" + text : text);
+        first = false;
+        close->AddTokenBefore(*token);
+        return *token;
+    };
     for (Signature const& s : GetSignatures(*cls)) {
         Signature const* mine = nullptr;
         for (Signature const& o : own)
@@ -274,11 +283,12 @@ void UnitConstructors::AddMissing(FOPModule& last, FOPModule* firstOfUnit, Str c
         if (mine && mine->m_bHasBody)
             continue;
         Str params = MaybeUnused(s.m_Params);
-        if (!mine)
-            text += "\n\t" + className + "([[maybe_unused]] " + last.GetName() + "* pFinal, [[maybe_unused]] " +
-                    splType + "& spl" + (params.IsEmpty() ? Str() : ", " + params) + ") {}\n";
-        text += "\tvoid Construct__(" + params + ") {}\n";
+        if (!mine) {
+            passSplToMembers(write("\n\t" + className + "([[maybe_unused]] " + last.GetName() +
+                                   "* pFinal, [[maybe_unused]] " + splType + "& spl" +
+                                   (params.IsEmpty() ? Str() : ", " + params) + ") {"));
+            write("}\n");
+        }
+        write("\tvoid Construct__(" + params + ") {}\n");
     }
-    if (!text.IsEmpty())
-        close->AddTokenBefore(*BaseTransform::NewTextToken("\npublic:" + text));
 }

@@ -8,12 +8,17 @@
 
 #include "base/Str.h"
 
+#include <functional>
 #include <vector>
 
 class FOPModule;
 class NodeFuncDecl;
 class NodeFuncDef;
 class TransformedModule;
+
+namespace Lex {
+class Token;
+}
 
 class UnitConstructors {
 public:
@@ -40,6 +45,8 @@ public:
     // the class has no declaration in it.
     static bool SplitBody(NodeFuncDef& ctor, FOPModule& module, Str const& splType, Str const& className);
     // Gives the unit's last module a constructor and an empty Construct__
-    // for every constructor of the class that no module of the unit has.
-    static void AddMissing(FOPModule& last, FOPModule* firstOfUnit, Str const& className, Str const& splType);
+    // for every constructor of the class that no module of the unit has;
+    // passSplToMembers is called with each new constructor's opening brace.
+    static void AddMissing(FOPModule& last, FOPModule* firstOfUnit, Str const& className, Str const& splType,
+                           std::function<void(Lex::Token&)> const& passSplToMembers);
 };

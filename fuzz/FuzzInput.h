@@ -75,12 +75,15 @@ inline void CheckTokenList(Lex::Unit const& unit)
 }
 
 // Aborts unless printing the unit's tokens gives the input back byte for
-// byte.
+// byte; a UTF-8 byte-order mark opening a file is no part of its text.
 inline void CheckPrintsBack(Lex::Unit const& unit, uint8_t const* data, size_t size)
 {
     std::ostringstream printed;
     unit.print(printed);
-    if (printed.str() != std::string(reinterpret_cast<char const*>(data), size))
+    std::string input(reinterpret_cast<char const*>(data), size);
+    if (input.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        input.erase(0, 3);
+    if (printed.str() != input)
         std::abort();
 }
 

@@ -78,20 +78,10 @@ Str ParamsText(Lex::Token* open, Lex::Token* close, FuncDeclText::KeepDefaultFun
     params.back().first = open->next();
     int depth = 0;
     for (Lex::Token* t = open->next(); t && t != close; t = t->next()) {
-        char const* word = Text(*t);
-        bool opens = t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_CURLY ||
-                     t->type == Lex::TOK_OPEN_SQUARE || std::strcmp(word, "<") == 0;
-        bool closes = t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_CURLY ||
-                      t->type == Lex::TOK_CLOSE_SQUARE || std::strcmp(word, ">") == 0;
-        if (opens)
-            ++depth;
-        else if (closes && depth > 0)
-            --depth;
-        else if (std::strcmp(word, ">>") == 0)
-            depth = depth > 2 ? depth - 2 : 0;
+        bool separator = FuncDeclText::IsParamSeparator(*t, depth);
         if (depth == 0 && t->type == Lex::TOK_ASSIGN && !params.back().assign) {
             params.back().assign = t;
-        } else if (depth == 0 && t->type == Lex::TOK_COMMA) {
+        } else if (separator) {
             params.back().end = t;
             params.emplace_back();
             params.back().first = t->next();
@@ -202,6 +192,22 @@ bool FuncDeclText::IsAllocationFunction(FuncInfo& f)
     return n > 0 && !IsIdentChar(rest[n]);
 }
 
+bool FuncDeclText::IsParamSeparator(Lex::Token& t, int& depth)
+{
+    char const* word = Text(t);
+    if (t.type == Lex::TOK_OPEN_ROUND || t.type == Lex::TOK_OPEN_CURLY || t.type == Lex::TOK_OPEN_SQUARE ||
+        std::strcmp(word, "<") == 0)
+        ++depth;
+    else if ((t.type == Lex::TOK_CLOSE_ROUND || t.type == Lex::TOK_CLOSE_CURLY || t.type == Lex::TOK_CLOSE_SQUARE ||
+              std::strcmp(word, ">") == 0) && depth > 0)
+        --depth;
+    else if (std::strcmp(word, ">>") == 0)
+        depth = depth > 2 ? depth - 2 : 0;
+    else
+        return depth == 0 && t.type == Lex::TOK_COMMA;
+    return false;
+}
+
 bool FuncDeclText::NameParams(NodeFuncParams* params, std::vector<Str>& added, Str& names)
 {
     added.clear();
@@ -214,17 +220,9 @@ bool FuncDeclText::NameParams(NodeFuncParams* params, std::vector<Str>& added, S
     Lex::Token* close = brace ? brace->GetLastToken() : nullptr;
     int textParams = 1;
     int depth = 0;
-    for (Lex::Token* t = open ? open->next() : nullptr; t && t != close; t = t->next()) {
-        char const* word = Text(*t);
-        if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_OPEN_SQUARE ||
-            std::strcmp(word, "<") == 0)
-            ++depth;
-        else if ((t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_CURLY ||
-                  t->type == Lex::TOK_CLOSE_SQUARE || std::strcmp(word, ">") == 0) && depth > 0)
-            --depth;
-        else if (depth == 0 && t->type == Lex::TOK_COMMA)
+    for (Lex::Token* t = open ? open->next() : nullptr; t && t != close; t = t->next())
+        if (IsParamSeparator(*t, depth))
             ++textParams;
-    }
     if (!open || !close || textParams != params->GetParamCount())
         return false;
     for (int i = 0; i < params->GetParamCount(); ++i) {

@@ -222,16 +222,7 @@ bool UnitConstructors::SplitBody(NodeFuncDef& ctor, FOPModule& module, Str const
             continue;
         if (start)
             t->AddTokenBefore(*BaseTransform::NewTextToken("[[maybe_unused]] "));
-        start = false;
-        char const* word = Text(*t);
-        if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_OPEN_SQUARE ||
-            std::strcmp(word, "<") == 0)
-            ++depth;
-        else if ((t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_CURLY ||
-                  t->type == Lex::TOK_CLOSE_SQUARE || std::strcmp(word, ">") == 0) && depth > 0)
-            --depth;
-        else if (depth == 0 && t->type == Lex::TOK_COMMA)
-            start = true;
+        start = FuncDeclText::IsParamSeparator(*t, depth);
     }
     Str head("{}\n\tvoid " + owner + "Construct__(");
     head += signature.m_Decl;

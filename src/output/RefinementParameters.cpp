@@ -266,7 +266,13 @@ void RefinementParameters::HideUnused(NodeFuncDef& def)
     Array<bool> used;
     for (int i = 0; i < params.GetCount(); ++i)
         used.Add(false);
-    for (Lex::Token* t = open; t && t != close; t = t->next()) {
+    // A trailing clause of the head (`noexcept(..)`, `requires ..`) may
+    // name a parameter as well as the body.
+    Lex::Token* from = open;
+    for (int i = params.GetCount() - 1; i >= 0 && from == open; --i)
+        if (params[i])
+            from = params[i]->next();
+    for (Lex::Token* t = from; t && t != close; t = t->next()) {
         int i = t->type == Lex::TOK_ID ? BaseTransform::FindName(params, *t) : -1;
         if (i >= 0)
             used[i] = true;

@@ -792,8 +792,10 @@ bool CParserState::OnTrailingRequiresClause()
     Lex::Token* prev = m_pActToken;
     for (Lex::Token* t = NextSignificant(m_pActToken); t; t = NextSignificant(t)) {
         int type = t->type;
+        // The clause ends at the body, a constructor's initializer list, `;`
+        // or `= default`; a `:` outside brackets can only start the list.
         if (type == Lex::TOK_OPEN_CURLY || type == Lex::TOK_SEMI_COLON || type == Lex::TOK_ASSIGN
-            || type == Lex::TOK_CLOSE_CURLY) {
+            || type == Lex::TOK_CLOSE_CURLY || type == Lex::TOK_COLON) {
             SkipTo(t, true);
             return true;
         }

@@ -69,7 +69,8 @@ check_line skipped c++17 "1 13"
 # The lines around the class are copied as they were written.
 grep -qxF "#endif // disabled" "$D/out/Gate.h" || fail "skipped: the closing directive is not in the product"
 
-# C++20 function heads whose bodies follow their constraints.
+# C++20 function heads whose bodies follow their constraints; a constructor's
+# initializer list after its requires-clause, which names a parameter.
 D=$WORK/heads
 mkdir -p "$D/base" "$D/ext"
 cat >"$D/base/Range.h" <<'EOF'
@@ -79,6 +80,8 @@ template <class T>
 class Range {
 public:
     T m_v{};
+    Range() = default;
+    explicit Range(T v) noexcept requires (sizeof(T) > 1) && requires { v + 1; } : m_v(v) {}
     int size() const requires requires { m_v + 1; } { return 1; }
     int front() const noexcept requires (sizeof(T) > 1) { return 2; }
     int back() requires std::is_integral_v<T> || requires(T i) { i.x; } { return 3; }
@@ -93,6 +96,7 @@ cat >"$D/ext/Range.h" <<'EOF'
 template <class T>
 refines class Range {
 public:
+    explicit Range(T v) noexcept requires (sizeof(T) > 1) && requires { v + 1; } { m_v *= 10; }
     int size() const requires requires { m_v + 1; } { return super::size() * 10; }
     int front() const noexcept requires (sizeof(T) > 1) { return super::front() * 10; }
     int back() requires std::is_integral_v<T> || requires(T i) { i.x; } { return super::back() * 10; }
@@ -111,10 +115,11 @@ int main()
     Range<long> r;
     int comma = (r, 1);
     int same = &r.min() == &r;
-    std::printf("%d %d %d %d %d %d %d %ld\n", r.size(), r.front(), r.back(), comma, r.at(2), r.last(), same, r.m_v);
+    std::printf("%d %d %d %d %d %d %d %ld %ld\n", r.size(), r.front(), r.back(), comma, r.at(2), r.last(), same, r.m_v,
+                Range<long>(3).m_v);
 }
 EOF
-check_line heads c++20 "10 20 30 5 70 60 1 1"
+check_line heads c++20 "10 20 30 5 70 60 1 1 30"
 
 echo "real_headers: $FAILS failed"
 [ "$FAILS" = 0 ]

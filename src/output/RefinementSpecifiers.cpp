@@ -138,12 +138,15 @@ void RefinementSpecifiers::MoveDefaultArguments(NodeFuncDecl& decl, NodeFuncDecl
         Str value = own[i] ? DefaultArgument(*own[i]) : Str();
         if (value.IsEmpty() || !upper[i] || !DefaultArgument(*upper[i]).IsEmpty())
             continue;
-        Str text(" =");
-        text += value;
-        // On the parameter's line: no line directive inside the list.
-        Lex::Token* token = BaseTransform::NewTextToken(text);
-        token->location = upper[i]->location;
+        // A real `=` ends the declarator, so that a name the tool gives an
+        // unnamed parameter later goes in front of the value. On the
+        // parameter's line: no line directive inside the list.
+        Lex::Token* assign = new Lex::Token(Lex::TOK_ASSIGN, Lex::Token::cpp_id, "=");
+        Lex::Token* token = BaseTransform::NewTextToken(value);
+        assign->location = token->location = upper[i]->location;
         upper[i]->AddTokenAfter(*token);
+        upper[i]->AddTokenAfter(*assign);
+        assign->AddWhitespaceBefore()->location = assign->location;
     }
 }
 

@@ -198,8 +198,10 @@ bool NodeFuncParams::NameUnnamed(char const* prefix)
         Str name;
         name.Format("%s%d", prefix, i + 1);
         Lex::Token* token = new Lex::Token(Lex::TOK_ID, Lex::Token::cpp_id, name.GetBuffer());
+        // On the parameter's line: no line directive inside the list.
+        token->location = ends[i]->location;
         ends[i]->AddTokenAfter(*token);
-        token->AddWhitespaceBefore();
+        token->AddWhitespaceBefore()->location = token->location;
         list->AddChild(new NodeAssignment(new NodeID(token, token, QualName::GetName(name.GetBuffer()))));
     }
     return allNamed;

@@ -4,7 +4,8 @@
 # Overloads that differ in an unnamed parameter (a tag type, `char const*`)
 # are different methods: a refinement replaces only the one with its
 # parameter types. An unnamed parameter that is passed on to the lower
-# version gets a name of the tool's, also where a lower initializer uses it.
+# version gets a name of the tool's, also where a lower initializer uses it
+# and where the default argument of a lower version moves up to it.
 row_unnamed_params() {
     module base/Caliper.h <<'EOF'
 #include <iostream>
@@ -17,6 +18,7 @@ class Caliper {
 public:
     Caliper(int c) : m_c(c) {}
     Caliper(int c, GaugeTag t) : m_c(c + t.v) {}
+    Caliper(const char* s, int k = 3) : m_c(s[0] + k) {}
     int f(int c) { return c; }
     int f(int c, GaugeTag) { return c + 1; }
     int g(const char*) { return 7; }
@@ -29,6 +31,7 @@ EOF
 refines class Caliper {
 public:
     Caliper(int c, GaugeTag) { std::cout << "ext tag " << c << "\n"; }
+    Caliper(const char*, int) { std::cout << "ext str\n"; }
     int f(int c, GaugeTag t) { return super::f(c, t) + 10; }
     int g(char const*, int k) { return super::g("x", k) + 20; }
     int h(GaugeTag, int k) { return super::h(GaugeTag(), k) * 3; }
@@ -37,18 +40,22 @@ EOF
     module top/Caliper.h <<'EOF'
 refines class Caliper {
 public:
+    Caliper(const char* s, int) { std::cout << "top " << s << "\n"; }
     int h(GaugeTag t, int) { return super::h(t, 5) + 1; }
 };
 EOF
     program unnamed_params 'ext tag 2
-1 102 1 12 7 29 16' <<'EOF'
+ext str
+top a
+1 102 100 1 12 7 29 16' <<'EOF'
 #include "Caliper.h"
 int main()
 {
     Caliper a(1);
     Caliper b(2, GaugeTag());
-    std::cout << a.m_c << " " << b.m_c << " " << a.f(1) << " " << a.f(1, GaugeTag()) << " " << a.g("s") << " "
-              << a.g("s", 1) << " " << a.h(GaugeTag()) << "\n";
+    Caliper d("a");
+    std::cout << a.m_c << " " << b.m_c << " " << d.m_c << " " << a.f(1) << " " << a.f(1, GaugeTag()) << " "
+              << a.g("s") << " " << a.g("s", 1) << " " << a.h(GaugeTag()) << "\n";
     return 0;
 }
 EOF

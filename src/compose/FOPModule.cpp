@@ -22,7 +22,10 @@
 #include "parser/NodeNSDef.h"
 #include "parser/NodeVarDecl.h"
 #include "parser/SimpleTU.h"
+#include "parser/SyntaxEdit.h"
 #include "scanner/Token.h"
+
+#include <cstring>
 
 void FOPModule::TokenReplace::OnToken(Lex::Token& token)
 {
@@ -186,6 +189,34 @@ bool IsUndeclaredDefinition(NodeFuncDecl& decl)
     return info && info->GetDecl() == &decl && decl.IsQualified();
 }
 
+// The member template that decl, an undeclared definition after the class,
+// specializes explicitly (`template <> int A::f<int>(int) { .. }`): the one
+// of the same name the module's class declares, or null.
+FuncInfo* SpecializedTemplate(SimpleTU& tu, NodeFuncDecl& decl)
+{
+    Lex::Token* t = decl.GetToken();
+    int words = 0; // `template`, `<`, `>` read backwards
+    static char const* const head[] = {">", "<", "template"};
+    for (t = t ? t->prev() : nullptr; t && words < 3; t = t->prev()) {
+        if (SyntaxEdit::IsSkipped(*t) || t->type == Lex::TOK_INLINE || t->type == Lex::TOK_STATIC
+            || (t->text && strcmp(t->text->text, "constexpr") == 0))
+            continue;
+        if (!t->text || strcmp(t->text->text, head[words]) != 0)
+            return nullptr;
+        ++words;
+    }
+    FuncInfo* own = decl.GetInfo();
+    if (words < 3 || !own)
+        return nullptr;
+    for (int i = 0; i < tu.m_FuncDecls.GetCount(); ++i) {
+        FuncInfo* info = tu.m_FuncDecls[i]->GetInfo();
+        if (info && info != own && info->GetDecl() == tu.m_FuncDecls[i] && !tu.m_FuncDecls[i]->IsQualified()
+            && info->GetStrName() == own->GetStrName())
+            return info;
+    }
+    return nullptr;
+}
+
 // Whether the node lies in a class other than main (and not inside main).
 bool InOtherClass(Node* node, NodeClassDef* main)
 {
@@ -263,6 +294,15 @@ void FOPModule::OnParsed()
         NodeFuncDecl* refining = m_pTransformedClass->GetRefiningMethod(*this, *info);
         info->m_pRefined = refined ? refined->GetInfo() : nullptr;
         info->m_pRefining = refining ? refining->GetInfo() : nullptr;
+    }
+    // An explicit specialization after the class specializes the module's
+    // member template and is renamed with it when a higher layer refines it.
+    for (int i = 0; i < tu->m_FuncDecls.GetCount(); ++i) {
+        NodeFuncDecl* decl = tu->m_FuncDecls[i];
+        FuncInfo* info = decl->GetInfo();
+        if (info && IsUndeclaredDefinition(*decl))
+            if (FuncInfo* primary = SpecializedTemplate(*tu, *decl))
+                info->m_pRefining = primary->m_pRefining;
     }
 }
 

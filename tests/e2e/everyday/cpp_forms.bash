@@ -63,7 +63,9 @@ EOF
 
 # Definitions after the class of methods that only a higher layer declares
 # define the composed methods (explicit specializations of a member template
-# too); a refined method whose head begins with an attribute macro.
+# too); explicit specializations of a member template that a higher layer
+# refines stay with their layer's version; a refined method whose head
+# begins with an attribute macro.
 row_outside_defs() {
     module base/Codec.h <<'EOF'
 #include <iostream>
@@ -72,7 +74,11 @@ row_outside_defs() {
 class Codec {
 public:
     CODEC_NODISCARD const char *data() const { return "d"; }
+    template <class T> int kind(T) const { return 0; }
 };
+
+template <> inline int Codec::kind<int>(int) const { return 1; }
+template <> inline int Codec::kind(char) const { return 2; }
 
 template <> inline int Codec::conv<int>(int) const { return 1; }
 template <> inline int Codec::conv<char>(char) const { return 2; }
@@ -85,14 +91,16 @@ public:
     template <class T> int conv(T) const;
     int late() const;
     CODEC_NODISCARD const char *data() const { return super::data(); }
+    template <class T> int kind(T t) const { return super::kind<T>(t) * 10; }
 };
 EOF
-    program outside_defs '1239d' <<'EOF'
+    program outside_defs '1239d 10 20 0' <<'EOF'
 #include "Codec.h"
 int main()
 {
     Codec c;
-    std::cout << c.conv(1) << c.conv('c') << c.conv(1L) << c.late() << c.data() << "\n";
+    std::cout << c.conv(1) << c.conv('c') << c.conv(1L) << c.late() << c.data() << " " << c.kind(1) << " "
+              << c.kind('c') << " " << c.kind(1.0) << "\n";
     return 0;
 }
 EOF

@@ -168,6 +168,12 @@ bool NamesWord(Str const& text, Str const& word)
 
 } // namespace
 
+bool BaseTransform::IsCopyOrMoveConstructor() const
+{
+    return m_bIsConstructor && m_pFunc && m_pFunc->m_pParams && m_pFunc->m_pParams->GetChildCount() == 1
+           && NamesWord(m_pFunc->m_pParams->TypesAsString(), m_pModule->GetName());
+}
+
 void BaseTransform::CheckNewConstructor(NodeFuncDef& def)
 {
     if (!m_pRefinedModule || !m_pFunc || m_pModule->IsMixin() || !m_pModule->IsRefinement())
@@ -175,8 +181,7 @@ void BaseTransform::CheckNewConstructor(NodeFuncDef& def)
     Str name = m_pModule->GetName();
     // A copy or move constructor and one that delegates to another
     // constructor of the class run for the callers they are meant for.
-    if (m_pFunc->m_pParams && m_pFunc->m_pParams->GetChildCount() == 1 &&
-        NamesWord(m_pFunc->m_pParams->TypesAsString(), name))
+    if (IsCopyOrMoveConstructor())
         return;
     NodeBlock* body = def.GetBody();
     Lex::Token* first = nullptr;

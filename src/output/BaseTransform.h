@@ -83,6 +83,9 @@ public:
     // A constructor of a refinement that matches no lower constructor would
     // not run for the callers of those: an error listing them.
     void CheckNewConstructor(NodeFuncDef& def);
+    // The function being transformed is a copy or move constructor: its one
+    // parameter names the class.
+    bool IsCopyOrMoveConstructor() const;
     bool DeleteRefines();
     bool RenameClass();
     bool TransformLastModule();

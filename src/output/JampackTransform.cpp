@@ -173,11 +173,29 @@ void JampackTransform::CheckDefaultedRefinement(NodeFuncDecl& decl)
     ErrorLog::OnError(text, *assign);
 }
 
+void JampackTransform::CheckDefaultedCopy(NodeFuncDecl& decl)
+{
+    Lex::Token* assign = BaseTransform::DefaultedOrDeleted(decl);
+    Lex::Token* word = assign ? NextNonWhite(assign) : nullptr;
+    if (!word || word->type != Lex::TOK_DEFAULT)
+        return;
+    // The composed constructor runs the refining bodies instead: nothing
+    // would copy the members any more.
+    Str text;
+    text.Format("the copy or move constructor of %s is defaulted here, but a higher layer refines it: the composed "
+                "constructor would not copy the members; write the copy out here (`: m_a(other.m_a) {}`) or leave "
+                "the constructor out of the higher layers",
+                m_pModule->GetName().GetBuffer());
+    ErrorLog::OnError(text, *assign);
+}
+
 bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl& decl)
 {
     FuncInfo* f = decl.GetInfo();
     if (!m_pRefiningFunc && m_pRefinedFunc && f && !isDefinitionDecl && (m_bIsConstructor || m_bIsDestructor))
         CheckDefaultedRefinement(decl);
+    if (m_pRefiningFunc && f && IsCopyOrMoveConstructor() && !IsJavaLike())
+        CheckDefaultedCopy(decl);
     if (m_pRefiningFunc && f && !IsOperatorFunction(*f)) {
         bool wasVirtual = !isDefinitionDecl && f->IsVirtual();
         if (!isDefinitionDecl) {

@@ -59,6 +59,9 @@ public:
     // A defaulted or deleted constructor or destructor that refines one with
     // a body: a defaulted destructor calls the lower one, the rest is an error.
     void CheckDefaultedRefinement(NodeFuncDecl& decl);
+    // A defaulted copy or move constructor that a higher layer refines is
+    // an error: the composed one would copy nothing.
+    void CheckDefaultedCopy(NodeFuncDecl& decl);
     // The constructor's parameters whose move an initializer keeps (see
     // ModuleTransform::GetMovedParams); none for other functions.
     std::vector<bool> const& MovedParams();

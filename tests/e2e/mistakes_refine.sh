@@ -71,6 +71,21 @@ public:
 EOF
 mistake "constructor matches no lower one" "B/S.h(3)" "constructor S(long) refines no lower constructor, since none has its parameter types; the layers below have S(int) at $PL/A/S.h:3: the callers of those would not run this body" S
 
+# A defaulted copy constructor, in the class or after it, copies the members;
+# a refining one would run in its place and copy nothing.
+new_line
+put A/Copy.h <<'EOF'
+class Copy {
+public:
+    Copy() {}
+    Copy(Copy const&);
+    int m = 1;
+};
+inline Copy::Copy(Copy const&) = default;
+EOF
+put B/Copy.h <<<$'refines class Copy {\npublic:\n    Copy(Copy const& o) { m += o.m; }\n};'
+mistake "refined defaulted copy constructor" "A/Copy.h(7)" "the copy or move constructor of Copy is defaulted here, but a higher layer refines it" Copy
+
 new_line
 put A/Router.h <<<'class Router { public: int f() { return 1; } };'
 put B/Logger.h <<<'refines class Router { public: int f() { return super::f(); } };'

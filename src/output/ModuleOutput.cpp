@@ -32,7 +32,8 @@ bool TextHasLineBreak(Lex::Token const& token)
 } // namespace
 
 ModuleOutput::ModuleOutput(FOPModule& module)
-    : m_Module(module), m_pTrailingCode(nullptr), m_bHasCppCode(false), m_bHasCppCodeKnown(false)
+    : m_Module(module), m_pTrailingCode(nullptr), m_bHasCppCode(false), m_bHasCppCodeKnown(false),
+      m_pUsingsEnd(nullptr)
 {
 }
 
@@ -166,6 +167,36 @@ void ModuleOutput::CheckNameSpaces()
                         line);
 }
 
+void ModuleOutput::SaveUsings(OutFile& f, StringSet& written)
+{
+    NodeClassDecl* head = Main() ? Main()->GetClassDecl() : nullptr;
+    Lex::Token* headFirst = head ? head->GetFirstToken() : nullptr;
+    if (m_Module.GetFileType() != Module::FT_CS || !headFirst)
+        return;
+    // The directives up to the first token of another kind; each is written
+    // with the blanks before it, unless another layer wrote it already.
+    Lex::Token* from = m_Module.GetFirstToken();
+    Str directive;
+    for (Lex::Token* t = from; t && t != headFirst; t = t->next()) {
+        if (t->language == Lex::Token::white_id || (t->flags & Lex::Token::comment_flag))
+            continue;
+        if (directive.IsEmpty() && !(t->text && std::strcmp(t->text->text, "using") == 0))
+            break;
+        directive += t->text ? t->text->text : "";
+        directive += " ";
+        if (t->type != Lex::TOK_SEMI_COLON)
+            continue;
+        if (!written.Contains(directive)) {
+            written.Add(directive);
+            f.SaveTokens(from, t, nullptr, nullptr);
+            f.SaveString("\n");
+        }
+        m_pUsingsEnd = t;
+        from = t->next();
+        directive = "";
+    }
+}
+
 void ModuleOutput::InitDeclFile(OutFile& f)
 {
     if (!f.GetStream())
@@ -173,7 +204,7 @@ void ModuleOutput::InitDeclFile(OutFile& f)
     f.SaveString(("//Layer " + m_Module.GetLayer()->m_PlainName + "\n").GetBuffer());
     if (!Main() || !Main()->GetClassDecl())
         return;
-    Lex::Token* unitFirst = m_Module.GetFirstToken();
+    Lex::Token* unitFirst = m_pUsingsEnd ? m_pUsingsEnd->next() : m_Module.GetFirstToken();
     Lex::Token* headFirst = Main()->GetClassDecl()->GetFirstToken();
     if (!unitFirst || !headFirst || headFirst == unitFirst)
         return;

@@ -10,6 +10,10 @@
 #include "compose/GeneratorState.h"
 #include "output/TransformedFuncs.h"
 
+namespace Lex {
+class Token;
+}
+
 class CodeWriter;
 class FOPModule;
 class ModuleIncludes;
@@ -40,7 +44,12 @@ public:
     CodeWriter* CreateCodeWriter();
     bool Save();
 
-    // Framing of the composed class in the declaration output.
+    // Framing of the composed class in the declaration output. A C# file
+    // takes the using directives that open every layer's module first
+    // (SaveUsings, each directive once), as C# wants them before any
+    // namespace member; InitDeclFile then writes the rest of the text
+    // before the class.
+    void SaveUsings(OutFile& f, StringSet& written);
     void InitDeclFile(OutFile& f);
     bool BeginClassDecl(OutFile& f);
     NodeClassDef* CloseDeclFile(OutFile& f);
@@ -69,4 +78,6 @@ private:
     TrailingCode* m_pTrailingCode;
     bool m_bHasCppCode;
     bool m_bHasCppCodeKnown;
+    // The last token of the using directives SaveUsings wrote; null for none.
+    Lex::Token* m_pUsingsEnd;
 };

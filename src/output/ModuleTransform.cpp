@@ -209,6 +209,9 @@ void JampackModuleTransform::InitOutFile(OutFile& file)
     ModuleTransform::InitOutFile(file);
     if (!Module::IsDeclFile(file.GetName()) || m_Modules.GetCount() == 0)
         return;
+    StringSet usings;
+    for (int i = 0; i < m_Modules.GetCount(); ++i)
+        ModuleOutput::Of(*m_Modules[i]).SaveUsings(file, usings);
     for (int i = 0; i < m_Modules.GetCount(); ++i)
         ModuleOutput::Of(*m_Modules[i]).InitDeclFile(file);
     OnBeginClassDecl(file);

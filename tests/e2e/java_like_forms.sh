@@ -79,7 +79,8 @@ EOF
 done
 
 # --- C#: a generic class and a class inside a namespace, whose `internal`
-# methods and methods without an access word are refined over three layers. ---
+# methods and methods without an access word are refined over three layers;
+# the using directives of all layers come before the namespace. ---
 new_line 'base\nmid\ntop'
 put base/Account.cs <<'EOF'
 using System;
@@ -100,10 +101,13 @@ class Account {
 }
 EOF
 put mid/Account.cs <<'EOF'
+using System;
+using System.Text;
+
 namespace Bank {
 refines class Account {
     internal int Fee() { return super.Fee() + 1; }
-    int Bonus() { return super.Bonus() + 5; }
+    int Bonus() { return super.Bonus() + new StringBuilder("12345").Length; }
 }
 }
 EOF

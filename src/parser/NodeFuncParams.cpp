@@ -66,6 +66,7 @@ Str NodeFuncParams::AsString()
 void NodeFuncParams::InitParamListInfo()
 {
     int const count = GetParamCount();
+    Array<int> depths = GetPointerDepths();
     for (int i = 0; i < count; ++i) {
         Node* param = GetParam(i);
         Lex::Token* token = param && param->GetKind() == NT_TOKEN ? param->GetToken() : nullptr;
@@ -89,8 +90,66 @@ void NodeFuncParams::InitParamListInfo()
                 continue;
             name = Info::Unnamed();
         }
-        m_ParamListInfo.AddChild(*name, type->GetTypeInfo());
+        // Beyond the one level the type records, pointer levels and a
+        // decayed array go into the name: `f(int*)` and `f(int**)` are two
+        // methods, `f(int a[])` and `f(int*)` one.
+        TypeInfo* info = &type->GetTypeInfo();
+        int pointers = i < depths.GetCount() ? depths[i] : -1;
+        int recorded = info->m_Indirection == TypeInfo::POINTER ? 1 : 0;
+        if (pointers > recorded && info->m_Indirection != TypeInfo::REFERENCE
+            && info->m_Indirection != TypeInfo::RVALUE_REFERENCE) {
+            Str spelled = info->GetName() ? info->GetName()->c_str() : "";
+            for (int k = 1; k < pointers; ++k)
+                spelled += "*";
+            TypeInfo* decayed = new TypeInfo(Name::GetName(spelled.GetBuffer()));
+            decayed->m_Indirection = TypeInfo::POINTER;
+            decayed->m_bConst = info->m_bConst;
+            info = decayed;
+        }
+        m_ParamListInfo.AddChild(*name, *info);
     }
+}
+
+Array<int> NodeFuncParams::GetPointerDepths()
+{
+    Array<int> depths;
+    NodeRoundBrace* brace = GetBrace();
+    Lex::Token* open = brace ? brace->GetFirstToken() : nullptr;
+    Lex::Token* close = brace ? brace->GetLastToken() : nullptr;
+    if (!open || !close || open == close)
+        return depths;
+    int depth = 0, pointers = 0;
+    bool inValue = false;
+    for (Lex::Token* t = open->next(); t; t = t->next()) {
+        int const type = t->type;
+        if (depth == 0 && (type == Lex::TOK_COMMA || t == close)) {
+            depths.Add(pointers);
+            if (t == close)
+                break;
+            pointers = 0;
+            inValue = false;
+        } else if (inValue || SyntaxEdit::IsSkipped(*t)) {
+            // A default argument may hold anything; brackets in it are
+            // counted below all the same.
+        } else if (depth == 0 && type == Lex::TOK_ASSIGN) {
+            inValue = true;
+        } else if (depth == 0 && type == Lex::TOK_MUL && pointers >= 0) {
+            ++pointers;
+        } else if (depth == 0 && type == Lex::TOK_OPEN_SQUARE && pointers >= 0) {
+            ++pointers;
+        } else if (depth == 0 && type == Lex::TOK_OPEN_ROUND) {
+            pointers = -1;
+        }
+        if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE || type == Lex::TOK_OPEN_CURLY
+            || (type == Lex::TOK_LESS && !inValue))
+            ++depth;
+        else if (type == Lex::TOK_CLOSE_ROUND || type == Lex::TOK_CLOSE_SQUARE || type == Lex::TOK_CLOSE_CURLY
+                 || (type == Lex::TOK_GREATER && !inValue))
+            --depth;
+        else if (type == Lex::TOK_RSH && !inValue)
+            depth -= 2;
+    }
+    return depths;
 }
 
 // Only named parameter declarations give a name; a separator goes only

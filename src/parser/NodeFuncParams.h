@@ -42,5 +42,11 @@ public:
     ParamListInfo& GetParamListInfo() { return m_ParamListInfo; }
 
 private:
+    // By position: how many pointers the parameter's type holds once an
+    // array declarator has decayed (`int** p` and `int* p[]` hold two);
+    // -1 where a parenthesis makes the declarator a function or a
+    // reference to an array.
+    Array<int> GetPointerDepths();
+
     ParamListInfo m_ParamListInfo;
 };

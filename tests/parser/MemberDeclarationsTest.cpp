@@ -144,7 +144,8 @@ TEST(MemberDeclarations, DecltypeIsAType)
 
 // A declarator in brackets gives the type a C++ reader writes without the
 // name, named or not; an unnamed one is a parameter as any other, and
-// overloads that differ in it stay apart.
+// overloads that differ in it stay apart, as do those that differ in their
+// pointer levels.
 TEST(MemberDeclarations, FunctionPointerAndArrayDeclarators)
 {
     Case const cases[] = {
@@ -155,6 +156,14 @@ TEST(MemberDeclarations, FunctionPointerAndArrayDeclarators)
          "::A::f: void f(int(*)(int), char) +def | ::A::f: void f(int*, char) | ::A::g: void g(int(*)(int))"
          " | ::A::h: void h(int(A::*)(char)const, Foo(&)[3]) | ::A::f: void f(int(*)(int), char) +def",
          "cb:void(*)(int)/private r:int(&)[2]/private"},
+        // Pointer levels count, and an array parameter is a pointer.
+        {"class A { void f(int* p); void f(int** p); void g(int a[]); void h(char* v[4]); };\n"
+         "void A::g(int* a) {}\nvoid A::h(char** v) {}",
+         "class A { decl f/private decl f/private decl g/private decl h/private } def ::A::g/private"
+         " def ::A::h/private",
+         "::A::f: void f(int*) | ::A::f: void f(int**) | ::A::g: void g(int*) +def | ::A::h: void h(char**) +def"
+         " | ::A::g: void g(int*) +def | ::A::h: void h(char**) +def",
+         ""},
     };
     for (Case const& c : cases)
         Check(c);

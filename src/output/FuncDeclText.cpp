@@ -78,7 +78,7 @@ Str ParamsText(Lex::Token* open, Lex::Token* close, FuncDeclText::KeepDefaultFun
     params.back().first = open->next();
     int depth = 0;
     for (Lex::Token* t = open->next(); t && t != close; t = t->next()) {
-        bool separator = FuncDeclText::IsParamSeparator(*t, depth);
+        bool separator = NodeFuncParams::IsParamSeparator(*t, depth);
         if (depth == 0 && t->type == Lex::TOK_ASSIGN && !params.back().assign) {
             params.back().assign = t;
         } else if (separator) {
@@ -192,22 +192,6 @@ bool FuncDeclText::IsAllocationFunction(FuncInfo& f)
     return n > 0 && !IsIdentChar(rest[n]);
 }
 
-bool FuncDeclText::IsParamSeparator(Lex::Token& t, int& depth)
-{
-    char const* word = Text(t);
-    if (t.type == Lex::TOK_OPEN_ROUND || t.type == Lex::TOK_OPEN_CURLY || t.type == Lex::TOK_OPEN_SQUARE ||
-        std::strcmp(word, "<") == 0)
-        ++depth;
-    else if ((t.type == Lex::TOK_CLOSE_ROUND || t.type == Lex::TOK_CLOSE_CURLY || t.type == Lex::TOK_CLOSE_SQUARE ||
-              std::strcmp(word, ">") == 0) && depth > 0)
-        --depth;
-    else if (std::strcmp(word, ">>") == 0)
-        depth = depth > 2 ? depth - 2 : 0;
-    else
-        return depth == 0 && t.type == Lex::TOK_COMMA;
-    return false;
-}
-
 bool FuncDeclText::NameParams(NodeFuncParams* params, std::vector<Str>& added, Str& names)
 {
     added.clear();
@@ -221,7 +205,7 @@ bool FuncDeclText::NameParams(NodeFuncParams* params, std::vector<Str>& added, S
     int textParams = 1;
     int depth = 0;
     for (Lex::Token* t = open ? open->next() : nullptr; t && t != close; t = t->next())
-        if (IsParamSeparator(*t, depth))
+        if (NodeFuncParams::IsParamSeparator(*t, depth))
             ++textParams;
     if (!open || !close || textParams != params->GetParamCount())
         return false;

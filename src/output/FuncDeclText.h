@@ -39,11 +39,6 @@ public:
     // pointer, "...").
     static bool NameParams(NodeFuncParams* params, std::vector<Str>& added, Str& names);
 
-    // Follows the nesting of brackets and angle brackets through a parameter
-    // list, token by token from after its `(`: true for a comma between two
-    // parameters.
-    static bool IsParamSeparator(Lex::Token& t, int& depth);
-
     // The declaration text of a function for its interface method, from the
     // tokens the module wrote: the head up to the parameter list, the
     // parameters, then the qualifiers and a trailing return type. A default

@@ -222,7 +222,7 @@ bool UnitConstructors::SplitBody(NodeFuncDef& ctor, FOPModule& module, Str const
             continue;
         if (start)
             t->AddTokenBefore(*BaseTransform::NewTextToken("[[maybe_unused]] "));
-        start = FuncDeclText::IsParamSeparator(*t, depth);
+        start = NodeFuncParams::IsParamSeparator(*t, depth);
     }
     Str head("{}\n\tvoid " + owner + "Construct__(");
     head += signature.m_Decl;

@@ -8,6 +8,8 @@
 #include "parser/SyntaxEdit.h"
 #include "scanner/Token.h"
 
+#include <cstring>
+
 namespace {
 
 // The plain type `void`: no modifier, pointer or array.
@@ -110,6 +112,22 @@ void NodeFuncParams::InitParamListInfo()
     }
 }
 
+bool NodeFuncParams::IsParamSeparator(Lex::Token const& t, int& depth)
+{
+    char const* word = t.text ? t.text->text : "";
+    if (t.type == Lex::TOK_OPEN_ROUND || t.type == Lex::TOK_OPEN_CURLY || t.type == Lex::TOK_OPEN_SQUARE ||
+        std::strcmp(word, "<") == 0)
+        ++depth;
+    else if ((t.type == Lex::TOK_CLOSE_ROUND || t.type == Lex::TOK_CLOSE_CURLY || t.type == Lex::TOK_CLOSE_SQUARE ||
+              std::strcmp(word, ">") == 0) && depth > 0)
+        --depth;
+    else if (std::strcmp(word, ">>") == 0)
+        depth = depth > 2 ? depth - 2 : 0;
+    else
+        return depth == 0 && t.type == Lex::TOK_COMMA;
+    return false;
+}
+
 Array<int> NodeFuncParams::GetPointerDepths()
 {
     Array<int> depths;
@@ -119,35 +137,25 @@ Array<int> NodeFuncParams::GetPointerDepths()
     if (!open || !close || open == close)
         return depths;
     int depth = 0, pointers = 0;
-    bool inValue = false;
+    bool inValue = false; // in a default argument, which may hold anything
     for (Lex::Token* t = open->next(); t; t = t->next()) {
-        int const type = t->type;
-        if (depth == 0 && (type == Lex::TOK_COMMA || t == close)) {
+        if (t == close) {
             depths.Add(pointers);
-            if (t == close)
-                break;
+            break;
+        }
+        int const outer = depth;
+        if (IsParamSeparator(*t, depth)) {
+            depths.Add(pointers);
             pointers = 0;
             inValue = false;
-        } else if (inValue || SyntaxEdit::IsSkipped(*t)) {
-            // A default argument may hold anything; brackets in it are
-            // counted below all the same.
-        } else if (depth == 0 && type == Lex::TOK_ASSIGN) {
+        } else if (outer != 0 || inValue || SyntaxEdit::IsSkipped(*t)) {
+        } else if (t->type == Lex::TOK_ASSIGN) {
             inValue = true;
-        } else if (depth == 0 && type == Lex::TOK_MUL && pointers >= 0) {
+        } else if ((t->type == Lex::TOK_MUL || t->type == Lex::TOK_OPEN_SQUARE) && pointers >= 0) {
             ++pointers;
-        } else if (depth == 0 && type == Lex::TOK_OPEN_SQUARE && pointers >= 0) {
-            ++pointers;
-        } else if (depth == 0 && type == Lex::TOK_OPEN_ROUND) {
+        } else if (t->type == Lex::TOK_OPEN_ROUND) {
             pointers = -1;
         }
-        if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE || type == Lex::TOK_OPEN_CURLY
-            || (type == Lex::TOK_LESS && !inValue))
-            ++depth;
-        else if (type == Lex::TOK_CLOSE_ROUND || type == Lex::TOK_CLOSE_SQUARE || type == Lex::TOK_CLOSE_CURLY
-                 || (type == Lex::TOK_GREATER && !inValue))
-            --depth;
-        else if (type == Lex::TOK_RSH && !inValue)
-            depth -= 2;
     }
     return depths;
 }

@@ -41,6 +41,11 @@ public:
 
     ParamListInfo& GetParamListInfo() { return m_ParamListInfo; }
 
+    // Follows the nesting of brackets and angle brackets through a parameter
+    // list, token by token from after its `(`: true for a comma between two
+    // parameters.
+    static bool IsParamSeparator(Lex::Token const& t, int& depth);
+
 private:
     // By position: how many pointers the parameter's type holds once an
     // array declarator has decayed (`int** p` and `int* p[]` hold two);

@@ -85,6 +85,23 @@ bool LayerStack::InitLayers()
         return false;
     }
     bool ok = true;
+    // A folder listed twice would hold every module of its classes twice.
+    for (int i = 0; i < configs.GetCount(); ++i)
+        for (int j = 0; j < i; ++j) {
+            if (folders[i] != folders[j])
+                continue;
+            LayerConfig const& earlier = *configs[j];
+            Str text;
+            text.Format("layer %s is listed twice: line %d of %s lists it already; remove one of the lines",
+                        configs[i]->m_LayerName.GetBuffer(), earlier.m_Line,
+                        ErrorLog::Escape(earlier.m_File).GetBuffer());
+            ErrorLog::OnError(text, configs[i]->m_File.IsEmpty() ? nullptr : configs[i]->m_File.GetBuffer(),
+                              configs[i]->m_Line);
+            ok = false;
+            break;
+        }
+    if (!ok)
+        return false;
     for (int i = 0; i < configs.GetCount(); ++i)
         ok = NewLayer(*configs[i], folders[i], nullptr)->HasFolder() && ok;
     // Listing a folder can add derived layers above it; they are listed

@@ -235,8 +235,14 @@ bool LayerStack::LoadEquation(char const* path)
     m_EquationErrors = ErrorLog::GetErrorCount();
     if (!m_pEquation->LoadFile(copy))
         return false;
-    if (m_pEquation->m_LayerConfigs.GetCount() == 0)
-        ErrorLog::OnWarning("equation file '" + copy + "' names no layers");
+    // A product of no layers is never the one asked for: the file is
+    // empty, holds only comments, or is not the equation meant.
+    if (m_pEquation->m_LayerConfigs.GetCount() == 0 && ErrorLog::GetErrorCount() == m_EquationErrors) {
+        ErrorLog::OnError("the equation names no layers: list the layer folders below the source folder, one per "
+                          "line, bottom first",
+                          m_pEquation->GetPath());
+        return false;
+    }
     return OnEquationChanged();
 }
 

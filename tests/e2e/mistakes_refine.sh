@@ -214,6 +214,15 @@ int main()
 EOF
 accepted "C++ refinements that match" "41 104 3 7 3 40"
 
+# A `refines struct` keeps its members public after a part that ends
+# private; a `refines class` continues the part below.
+new_line 'A\nB\nC'
+put A/Cell.h <<<$'struct Cell {\n    int value() const { return m; }\nprivate:\n    int m = 2;\n};'
+put B/Cell.h <<<$'refines struct Cell {\n    int twice() const { return 2 * value(); }\n};'
+put C/Cell.h <<<$'refines class Cell {\n    int value() const { return super::value() + 1; }\n};'
+put main.cpp <<<$'#include "Cell.h"\n#include <cstdio>\nint main() { Cell c; std::printf("%d %d\\n", c.value(), c.twice()); }'
+accepted "struct refinement after a private part" "3 6"
+
 # Java: a constructor and methods that refine, super of the root class's
 # toString, and of the base class's method in a class that extends one.
 new_line

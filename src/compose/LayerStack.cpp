@@ -93,8 +93,7 @@ bool LayerStack::InitLayers()
             LayerConfig const& earlier = *configs[j];
             Str text;
             text.Format("layer %s is listed twice: line %d of %s lists it already; remove one of the lines",
-                        configs[i]->m_LayerName.GetBuffer(), earlier.m_Line,
-                        ErrorLog::Escape(earlier.m_File).GetBuffer());
+                        configs[i]->m_LayerName.GetBuffer(), earlier.m_Line, earlier.m_File.GetBuffer());
             ErrorLog::OnError(text, configs[i]->m_File.IsEmpty() ? nullptr : configs[i]->m_File.GetBuffer(),
                               configs[i]->m_Line);
             ok = false;

@@ -138,7 +138,7 @@ bool Config::OnOption(Str const& text)
             option->Set();
         return true;
     }
-    Diagnostics::Printf(DiagKind::Error, DiagFlush::None, "unknown option: -%s\n", text.GetBuffer());
+    ErrorLog::OnError("unknown option: -" + text);
     return false;
 }
 

@@ -24,7 +24,7 @@ public:
 
     // Registers the options and parses the arguments. False when the usage
     // must be printed: no arguments, "--help" or "-help" anywhere
-    // (IsHelpAsked), or an unknown option (reported as "unknown option:
+    // (IsHelpAsked), or an unknown option (an error "unknown option:
     // -..."); false as well, after an error that says why (IsRefused), for
     // a command line that would run with another setting than the one
     // written: an option after the equation, a second equation, "-o"

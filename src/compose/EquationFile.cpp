@@ -56,11 +56,18 @@ bool EquationFile::Load(Str const& fileName)
         path = fileName + "." + GetDefaultExt();
     // Only a regular file is read: a pipe or a device would block or never end.
     struct stat info;
-    bool readable = stat(path, &info) != 0 || S_ISREG(info.st_mode);
+    bool found = stat(path, &info) == 0;
+    bool readable = !found || S_ISREG(info.st_mode);
     if (readable && StringListFile::Load(path))
         return true;
-    if (!HasReportedFailure())
-        ErrorLog::OnError("failed to load equation file '" + fileName + "'", GetImportFile(), m_ImportLine);
+    if (!HasReportedFailure()) {
+        Str reason = !found                   ? Str(": ") + path + " does not exist"
+                     : S_ISDIR(info.st_mode)  ? Str(": ") + path + " is a folder"
+                     : !S_ISREG(info.st_mode) ? Str(": ") + path + " is no plain file"
+                                              : Str();
+        ErrorLog::OnError("failed to load equation file '" + fileName + "'" + reason, GetImportFile(),
+                          m_ImportLine);
+    }
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "base/Directory.h"
 #include "base/ErrorLog.h"
 #include "base/File.h"
+#include "base/FileName.h"
 #include "base/OutputRecord.h"
 #include "compose/CodeGenerator.h"
 #include "compose/EquationFile.h"
@@ -12,6 +13,7 @@
 #include "compose/Layer.h"
 #include "compose/LayerStack.h"
 #include "compose/Module.h"
+#include "compose/OutputFolder.h"
 #include "compose/TransformedModule.h"
 #include "scanner/CScanner.h"
 
@@ -72,21 +74,34 @@ bool FopParseProject::AddPath(char const* equation)
         if (config.GetEqOnly())
             return true;
     }
+    // Two module files of one class in one layer stop the run before
+    // anything is written, as a mistake in the equation does.
+    bool ok = true;
     for (int i = 0; i < m_pLayerStack->GetCount(); ++i)
-        AddFiles(*(*m_pLayerStack)[i]);
-    return true;
+        ok = AddFiles(*(*m_pLayerStack)[i]) && ok;
+    return ok;
 }
 
-void FopParseProject::AddFiles(Layer& layer)
+bool FopParseProject::AddFiles(Layer& layer)
 {
-    for (int i = 0; i < layer.m_ModuleFiles.GetCount(); ++i)
-        if (Module* module = AddFile(layer.m_ModuleFiles[i])) {
+    bool ok = true;
+    for (int i = 0; i < layer.m_ModuleFiles.GetCount(); ++i) {
+        int errors = ErrorLog::GetErrorCount();
+        Module* module = AddFile(layer.m_ModuleFiles[i]);
+        if (ErrorLog::GetErrorCount() > errors) {
+            // The class's old outputs go: they hold only one of the modules.
+            OutputFolder::RemoveClassOutputs(FileName(layer.m_ModuleFiles[i]).GetName());
+            ok = false;
+        }
+        if (module) {
             // The listing's time and size stand for the file's: no second
             // stat.
             if (i < layer.m_ModuleTimes.GetCount())
                 module->GetDecl().SetListedStamp(layer.m_ModuleTimes[i], layer.m_ModuleSizes[i]);
             layer.AddModule(*module);
         }
+    }
+    return ok;
 }
 
 bool FopParseProject::ParseFiles()

@@ -30,10 +30,12 @@ public:
     // Loads the code templates of "codetemplates/general" beside the program.
     void InitTemplateFolder();
     // Loads the equation and creates the modules of every layer; false when
-    // the equation or its folders cannot be set up.
+    // the equation or its folders cannot be set up, or a layer holds two
+    // modules of one class.
     bool AddPath(char const* equation);
-    // Creates the modules of one layer.
-    void AddFiles(Layer& layer);
+    // Creates the modules of one layer; false when two of its files hold
+    // one class.
+    bool AddFiles(Layer& layer);
     // The composition run; false when a module failed to parse.
     bool ParseFiles() override;
     // The rebuild decision, before anything is parsed; a full rebuild needs

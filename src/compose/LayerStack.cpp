@@ -85,6 +85,22 @@ bool LayerStack::InitLayers()
         return false;
     }
     bool ok = true;
+    // A folder listed twice would hold every module of its classes twice.
+    for (int i = 0; i < configs.GetCount(); ++i)
+        for (int j = 0; j < i; ++j) {
+            if (folders[i] != folders[j])
+                continue;
+            LayerConfig const& earlier = *configs[j];
+            Str text;
+            text.Format("layer %s is listed twice: line %d of %s lists it already; remove one of the lines",
+                        configs[i]->m_LayerName.GetBuffer(), earlier.m_Line, earlier.m_File.GetBuffer());
+            ErrorLog::OnError(text, configs[i]->m_File.IsEmpty() ? nullptr : configs[i]->m_File.GetBuffer(),
+                              configs[i]->m_Line);
+            ok = false;
+            break;
+        }
+    if (!ok)
+        return false;
     for (int i = 0; i < configs.GetCount(); ++i)
         ok = NewLayer(*configs[i], folders[i], nullptr)->HasFolder() && ok;
     // Listing a folder can add derived layers above it; they are listed
@@ -218,8 +234,14 @@ bool LayerStack::LoadEquation(char const* path)
     m_EquationErrors = ErrorLog::GetErrorCount();
     if (!m_pEquation->LoadFile(copy))
         return false;
-    if (m_pEquation->m_LayerConfigs.GetCount() == 0)
-        ErrorLog::OnWarning("equation file '" + copy + "' names no layers");
+    // A product of no layers is never the one asked for: the file is
+    // empty, holds only comments, or is not the equation meant.
+    if (m_pEquation->m_LayerConfigs.GetCount() == 0 && ErrorLog::GetErrorCount() == m_EquationErrors) {
+        ErrorLog::OnError("the equation names no layers: list the layer folders below the source folder, one per "
+                          "line, bottom first",
+                          m_pEquation->GetPath());
+        return false;
+    }
     return OnEquationChanged();
 }
 

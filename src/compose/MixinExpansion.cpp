@@ -188,9 +188,12 @@ void MixinExpansion::KeepAccessAroundCopies(Array<FOPModule*>& modules)
     for (int i = 0; i < modules.GetCount(); ++i) {
         FOPModule* module = modules[i];
         bool afterCopy = i > 0 && modules[i - 1]->IsMixin();
-        if (!module->IsMixin() && !afterCopy)
-            continue;
         Lex::Token* key = keyOf(module);
+        // A `refines struct` says that its members are public, whatever
+        // the part below ends with; a `refines class` continues that part.
+        bool structRefinement = i > 0 && key && key->type == Lex::TOK_STRUCT && !module->IsJavaLike();
+        if (!module->IsMixin() && !afterCopy && !structRefinement)
+            continue;
         NodeBlock* body = module->GetMainClass() ? module->GetMainClass()->GetBody() : nullptr;
         Lex::Token* open = body ? body->GetFirstToken() : nullptr;
         if (!key || !open || open->type != Lex::TOK_OPEN_CURLY)

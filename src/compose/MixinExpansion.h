@@ -30,10 +30,10 @@ public:
     // has them, since the copy's declaration would take the place of the
     // user's function.
     static void DropProvidedDeclarations(Array<FOPModule*>& modules);
-    // Keeps the access of members around mixin copies: each copy's part and
-    // the part after a copy begin with the access label of their own class
-    // key, and the class key of a lowest copy, whose head is written, is the
-    // class's own.
+    // Keeps the access of members around mixin copies: each copy's part, the
+    // part after a copy and the part of a C++ `refines struct` begin with
+    // the access label of their own class key, and the class key of a
+    // lowest copy, whose head is written, is the class's own.
     static void KeepAccessAroundCopies(Array<FOPModule*>& modules);
     // Marks the classes of the stack that are used only as mixins: some
     // class holds copies of them and none names them otherwise. What a

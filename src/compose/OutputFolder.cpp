@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +40,28 @@ Str FolderOf(Str const& path)
     if (separator == 0)
         return Str("/");
     return path.Left(static_cast<size_t>(separator));
+}
+
+// Reports that the -o folder cannot be made, naming a file that stands in
+// its way.
+void ReportNoOutputFolder(Str const& option)
+{
+    Str text = "cannot create output folder '" + option + "'";
+    Str path = option;
+    path.Replace("\\", "/");
+    for (size_t end = 1; end <= path.GetLength(); ++end) {
+        if (end < path.GetLength() && path.GetBuffer()[end] != '/')
+            continue;
+        Str part = path.Left(end);
+        struct stat info;
+        if (stat(part, &info) != 0)
+            break;
+        if (!S_ISDIR(info.st_mode)) {
+            text += ": '" + part + "' is a file, not a folder; -o=<folder> names the folder to write into";
+            break;
+        }
+    }
+    ErrorLog::OnError(text);
 }
 
 } // namespace
@@ -199,7 +222,7 @@ bool OutputFolder::InitDirectories(LayerStack& stack)
         value.Replace("\\", "/");
         stack.m_OutDir = Resolve(value);
         if (stack.m_OutDir.IsEmpty()) {
-            ErrorLog::OnError("cannot create output folder '" + outOption + "'");
+            ReportNoOutputFolder(outOption);
             return false;
         }
     } else {
@@ -217,7 +240,7 @@ bool OutputFolder::Open(LayerStack& stack)
         Directory::CreateRecursive(stack.m_OutDir);
         Str made = Directory::MakeAbsPath(stack.m_OutDir);
         if (made.IsEmpty()) {
-            ErrorLog::OnError("cannot create output folder '" + config.GetOutDir() + "'");
+            ReportNoOutputFolder(config.GetOutDir());
             return false;
         }
         stack.m_OutDir = made;

@@ -103,11 +103,10 @@ Module* ParseProject::AddFile(char const* path, char const* folder)
         m_ModuleList.Add(module);
     }
     if (!module->AddFile(file) && Module::IsDeclFile(file) && module->GetDecl().HasFile()) {
-        // One folder holds two module files of one name (A.h and A.jak):
-        // only the first is composed.
+        // One folder holds two module files of one name (A.h and A.jak).
         Str other = FileName(module->GetDecl().GetPath()).NameWithExt();
         Str text = file.NameWithExt() + " and " + other + " in one layer both hold a module of class " +
-                   file.GetName() + ": only " + other + " is composed; remove or rename one of them";
+                   file.GetName() + ": remove or rename one of them";
         ErrorLog::OnError(text, file.GetPath(), 1);
     }
     return module;

@@ -1,6 +1,7 @@
 #include "compose/ScannerMessages.h"
 
 #include "base/Diagnostics.h"
+#include "base/ErrorLog.h"
 
 void ScannerMessages::message(Lex::ErrorSeverity const& severity, std::string const& line)
 {
@@ -10,6 +11,17 @@ void ScannerMessages::message(Lex::ErrorSeverity const& severity, std::string co
     else if (severity.level >= Lex::sev_warning.level)
         kind = DiagKind::Warning;
     Diagnostics::Report(kind, DiagStream::Err, DiagFlush::OutBefore, line);
+}
+
+void ScannerMessages::located(Lex::ErrorSeverity const& severity, std::string const&, char const* file,
+                              int lineNumber, std::string const& text)
+{
+    if (severity.level >= Lex::sev_error.level)
+        ErrorLog::OnError(text.c_str(), file, lineNumber);
+    else if (severity.level >= Lex::sev_warning.level)
+        ErrorLog::OnWarning(text.c_str(), file, lineNumber);
+    else
+        ErrorLog::OnUserInfo(text.c_str(), file, lineNumber);
 }
 
 void ScannerMessages::failure(std::string const& text)

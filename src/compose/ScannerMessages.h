@@ -1,6 +1,6 @@
 // Hands the scanner's console texts to the diagnostics engine: the lines of
-// its console error streams with the kind their severity gives, its last
-// words and its notes.
+// its console error streams with the kind their severity gives (those about
+// a place in a file through the message log), its last words and its notes.
 #pragma once
 
 #include "scanner/MessageOutput.h"
@@ -8,6 +8,10 @@
 class ScannerMessages : public Lex::MessageOutput {
 public:
     void message(Lex::ErrorSeverity const& severity, std::string const& line) override;
+    // A message about a place in a file reads and is logged like the
+    // tool's own: "<file>(<line>) : error: <text>".
+    void located(Lex::ErrorSeverity const& severity, std::string const& line, char const* file, int lineNumber,
+                 std::string const& text) override;
     void failure(std::string const& text) override;
     void note(std::string const& text) override;
 

@@ -267,7 +267,12 @@ bool BracketCheck::CheckNesting(Lex::Token* first, bool firstBranchesOnly, bool 
         }
         if (!bracket)
             continue;
-        if (open.empty()) {
+        // A closing bracket that no open bracket of its kind waits for is
+        // the one too many; otherwise the open bracket on top lacks its own.
+        bool waited = false;
+        for (Open const& o : open)
+            waited = waited || BracketOf(o.token) == Partner(bracket);
+        if (!waited) {
             if (report) {
                 Str text;
                 text.Format("'%c' closes nothing: remove it, or add the '%c' it should close", bracket,

@@ -87,6 +87,8 @@ bool FuncBodyParser::Parse()
             ParseGreater(*token);
             break;
         case Lex::TOK_ID:
+            if (m_bJavaLike && strcmp(token->text->text, "Super") == 0)
+                ReportJakSuper(*token);
             ParseID(*token);
             break;
         case Lex::TOK_THIS:
@@ -173,7 +175,11 @@ bool FuncBodyParser::ParseSuper(Lex::Token& token)
     Lex::Token* separator = Consume();
     bool isSeparator = separator->type == m_ScopeSeparator ||
                        (m_bAnySeparator && (separator->type == Lex::TOK_COLON_COLON || separator->type == Lex::TOK_DOT));
-    if (!isSeparator || !HasNext())
+    if (!isSeparator) {
+        ReportForeignSuper(*separator);
+        return false;
+    }
+    if (!HasNext())
         return false;
     Lex::Token* name = Consume();
     // A name cut off by the end of the range or of the unit is no call.
@@ -197,10 +203,62 @@ bool FuncBodyParser::ParseSuper(Lex::Token& token)
         m_pEvents->OnSuperBaseCall(token, *separator, *name);
         return false;
     }
-    Str text("invalid call to super::");
-    text += name->text->text;
+    Str text;
+    text.Format("invalid call to super::%s in %s: super:: reaches only the lower version of the method it stands "
+                "in; call %s(..) itself, or <base class>::%s(..)",
+                name->text->text, own ? own->GetText().GetBuffer() : "this function", name->text->text,
+                name->text->text);
     ErrorLog::OnError(text, *name);
     return false;
+}
+
+// The call of a name right after `after`: the name, or null.
+static Lex::Token* CalledName(Lex::Token* after)
+{
+    Lex::Token* name = CParserState::NextSignificant(after);
+    if (!name || name->type != Lex::TOK_ID)
+        return nullptr;
+    Lex::Token* open = CParserState::NextSignificant(name);
+    return open && open->type == Lex::TOK_OPEN_ROUND ? name : nullptr;
+}
+
+void FuncBodyParser::ReportForeignSuper(Lex::Token& separator)
+{
+    // `super.f(..)` in C++, `super::f(..)` in Java or C#: the other
+    // language's call of the lower version, which this one does not compile.
+    bool foreign = m_bJavaLike ? separator.type == Lex::TOK_COLON_COLON
+                               : separator.type == Lex::TOK_DOT || separator.type == Lex::TOK_PTS;
+    Lex::Token* name = foreign ? CalledName(&separator) : nullptr;
+    if (!name)
+        return;
+    Str text;
+    text.Format("super%s%s(..) is no call of a lower version in a %s module: write super%s%s(..)",
+                separator.text->text, name->text->text, m_bJavaLike ? "Java-like" : "C++",
+                m_bJavaLike ? "." : "::", name->text->text);
+    ErrorLog::OnError(text, *name);
+}
+
+void FuncBodyParser::ReportJakSuper(Lex::Token& token)
+{
+    // AHEAD's `Super(<types>).f(..)`.
+    Lex::Token* open = CParserState::NextSignificant(&token);
+    if (!open || open->type != Lex::TOK_OPEN_ROUND)
+        return;
+    int depth = 0;
+    Lex::Token* close = open;
+    for (; close && close != m_pLast; close = close->next()) {
+        depth += close->type == Lex::TOK_OPEN_ROUND ? 1 : close->type == Lex::TOK_CLOSE_ROUND ? -1 : 0;
+        if (depth == 0)
+            break;
+    }
+    Lex::Token* dot = close && depth == 0 ? CParserState::NextSignificant(close) : nullptr;
+    Lex::Token* name = dot && dot->type == Lex::TOK_DOT ? CalledName(dot) : nullptr;
+    if (!name)
+        return;
+    Str text;
+    text.Format("Super(..).%s(..) calls the lower version in AHEAD's Jak, not here: write super.%s(..)",
+                name->text->text, name->text->text);
+    ErrorLog::OnError(text, token);
 }
 
 bool FuncBodyParser::IsQualifier(Lex::Token& name) const

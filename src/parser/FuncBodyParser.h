@@ -73,6 +73,10 @@ private:
     bool ParseID(Lex::Token& token);
     bool ParseThis(Lex::Token& token);
     bool ParseSuper(Lex::Token& token);
+    // Errors at a call of the lower version written as another language
+    // has it: after `super` and its separator, and at Jak's `Super`.
+    void ReportForeignSuper(Lex::Token& separator);
+    void ReportJakSuper(Lex::Token& token);
 
     void Init(FuncNode& node);
     bool BeforeBody() const { return !m_bBodyReached; }

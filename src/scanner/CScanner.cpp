@@ -1,5 +1,6 @@
 #include "scanner/CScanner.h"
 
+#include "scanner/ControlBytes.h"
 #include "scanner/CTokens.h"
 #include "scanner/ErrorSink.h"
 #include "scanner/MessageOutput.h"
@@ -82,7 +83,10 @@ void CScanner::scan_all(Unit& unit)
             scan_aborted = true;
             return;
         case TOK_UNKNOWN:
-            *errors << sev_error << t->location << "Unknown token" << endMessage;
+            // The bytes as they stand, control bytes escaped, so that a
+            // binary file still gives one line per message.
+            *errors << sev_error << t->location << "Unknown token '" << ShowControlBytes(t->text->text).c_str()
+                    << "'" << endMessage;
             break;
         case TOK_WARNING:
             *errors << sev_warning << t->location << "Warning while scanning tokens" << endMessage;

@@ -121,6 +121,9 @@ void ErrorStream::endMessage()
             m_out->flush();
             if (s_listener)
                 s_listener(m_severity);
+        } else if (m_bLocation) {
+            message_output().located(m_severity, line, m_location.filename().name(), m_location.line(),
+                                     text.c_str());
         } else {
             message_output().message(m_severity, line);
         }

@@ -17,6 +17,14 @@ public:
     // for standard error; standard output is flushed first, as the C++ error
     // stream that wrote it did.
     virtual void message(ErrorSeverity const& severity, std::string const& line) = 0;
+    // The same for a message about a place in a file, also given as the
+    // file's name, the line number and the message's own text; by default
+    // the line goes to message().
+    virtual void located(ErrorSeverity const& severity, std::string const& line, char const* /*file*/,
+                         int /*lineNumber*/, std::string const& /*text*/)
+    {
+        message(severity, line);
+    }
     // A last word before the process ends, for standard error, unflushed.
     virtual void failure(std::string const& text) = 0;
     // A note for standard output, buffered with the rest of it.

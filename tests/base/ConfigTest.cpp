@@ -56,11 +56,11 @@ TEST(Config, CommandLines)
         {{"-namespace=", "x"}, true, "", "x", "", "main", false},
         {{"-namespace=ns", "x"}, true, "", "x", "", "ns", false},
         {{"-o=a=b", "x"}, true, "", "x", "a=b", "", false},
-        {{"-noline", "-foo", "x"}, false, "unknown option: -foo\n", "", "", "", true},
-        {{"-gppx"}, false, "unknown option: -gppx\n", "", "", "", false},
-        {{"-=x"}, false, "unknown option: -=x\n", "", "", "", false},
-        {{"-x=1"}, false, "unknown option: -x=1\n", "", "", "", false},
-        {{"-equation=a"}, false, "unknown option: -equation=a\n", "", "", "", false},
+        {{"-noline", "-foo", "x"}, false, "mosa++ : error: unknown option: -foo\n", "", "", "", true},
+        {{"-gppx"}, false, "mosa++ : error: unknown option: -gppx\n", "", "", "", false},
+        {{"-=x"}, false, "mosa++ : error: unknown option: -=x\n", "", "", "", false},
+        {{"-x=1"}, false, "mosa++ : error: unknown option: -x=1\n", "", "", "", false},
+        {{"-equation=a"}, false, "mosa++ : error: unknown option: -equation=a\n", "", "", "", false},
         // Command lines that would run otherwise than written are refused
         // with the reason.
         {{"-o", "out", "x"}, false, "mosa++ : error: options take '=': -o=out\n", "", "", "", false},
@@ -94,7 +94,9 @@ TEST(Config, CommandLines)
         EXPECT_EQ(c.noline, config.GetNoLine()) << label;
         EXPECT_TRUE(config.GetGpp()) << label;
         EXPECT_EQ(8, config.m_Options.GetCount()) << label;
-        EXPECT_EQ(run.printed.find("mosa++ : error: ") == 0, config.IsRefused()) << label;
+        // An unknown option is told with the usage; a refusal alone.
+        bool unknown = run.printed.find("unknown option") != std::string::npos;
+        EXPECT_EQ(run.printed.find("mosa++ : error: ") == 0 && !unknown, config.IsRefused()) << label;
         EXPECT_EQ(label.find("help") != std::string::npos, config.IsHelpAsked()) << label;
     }
     Config::SetEquationNameSource(nullptr);

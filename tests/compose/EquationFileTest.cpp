@@ -213,7 +213,9 @@ TEST(EquationFile, FailedLoadsAreReported)
         EquationFile equation(true);
         Loaded r = LoadCapturing(equation, dir.path("none"));
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ("mosa++ : error: failed to load equation file '" + dir.path("none") + "'\n", r.out);
+        EXPECT_EQ("mosa++ : error: failed to load equation file '" + dir.path("none") + "': " +
+                      dir.path("none.equation") + " does not exist\n",
+                  r.out);
     }
     {
         dir.file("main.equation", "A\nimport missing\nB\n");
@@ -221,7 +223,7 @@ TEST(EquationFile, FailedLoadsAreReported)
         Loaded r = LoadCapturing(equation, dir.path("main.equation"));
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(dir.path("main.equation") + "(2) : error: failed to load equation file '" + dir.path("missing") +
-                      "'\n",
+                      "': " + dir.path("missing.equation") + " does not exist\n",
                   r.out);
         EXPECT_EQ("A", Describe(equation)); // what came before the import stays
     }

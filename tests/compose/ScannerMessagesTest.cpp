@@ -47,4 +47,21 @@ TEST(ScannerMessages, ForwardsIntoTheEngine)
     Diagnostics::ResetCounts();
 }
 
+// A message about a place in a file reads like the tool's own messages.
+TEST(ScannerMessages, LocatedMessagesReadLikeTheLogs)
+{
+    ScannerMessages::Install();
+    testutil::Captured captured;
+    Diagnostics::ResetCounts();
+    Lex::ErrorStream console;
+    console << Lex::sev_error << Lex::Location(Lex::Filename("m.h"), 3) << "Unknown token '`'" << Lex::endMessage;
+    auto const& entries = captured.Consumer().Entries();
+    ASSERT_EQ(1u, entries.size());
+    EXPECT_EQ(DiagKind::Error, entries[0].kind);
+    EXPECT_EQ(DiagStream::Err, entries[0].stream);
+    EXPECT_EQ("m.h(3) : error: Unknown token '`'\n", entries[0].text);
+    EXPECT_EQ(1, Diagnostics::GetErrorCount());
+    Diagnostics::ResetCounts();
+}
+
 } // namespace

@@ -49,9 +49,9 @@ row() {
 # Equations.
 row "missing equation" 1 "failed to load equation file '$SRC/none'" -- -o="$OUT" "$SRC/none"
 : >"$SRC/empty.equation"
-row "empty equation" 0 "names no layers" -- -o="$OUT" "$SRC/empty"
+row "empty equation" 1 "empty.equation : error: the equation names no layers" -- -o="$OUT" "$SRC/empty"
 mkdir "$SRC/dir.equation"
-row "folder equation" 1 "failed to load equation file" -- -o="$OUT" "$SRC/dir"
+row "folder equation" 1 "failed to load equation file '$SRC/dir': $SRC/dir.equation is a folder" -- -o="$OUT" "$SRC/dir"
 mkfifo "$SRC/fifo.equation"
 row "pipe equation" 1 "failed to load equation file" -- -o="$OUT" "$SRC/fifo"
 ln -s loop.equation "$SRC/loop.equation"
@@ -91,8 +91,8 @@ rm -rf "$SRC/M" "$SRC/m.equation"
 
 # Output folders.
 echo text >"$WORK/ofile"
-row "-o is a file" 1 "cannot create output folder" -- -o="$WORK/ofile" "$SRC/prod"
-row "-o cannot be created" 1 "cannot create output folder" -- -o="$WORK/ofile/out" "$SRC/prod"
+row "-o is a file" 1 "cannot create output folder '$WORK/ofile': '$WORK/ofile' is a file, not a folder" -- -o="$WORK/ofile" "$SRC/prod"
+row "-o below a file" 1 "'$WORK/ofile' is a file, not a folder" -- -o="$WORK/ofile/out" "$SRC/prod"
 row "-o=." 1 "refusing to use it" "$SRC" -- -o=. prod
 row "-o=.." 1 "refusing to use it" "$SRC/A" -- -o=.. ../prod
 # The eqonly rows stop before anything is written, even if a guard failed.

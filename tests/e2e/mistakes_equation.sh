@@ -40,6 +40,8 @@ stack_line "A\n$WORK/B"
 mistake "absolute layer path" "p.equation(2)" "'$WORK/B' is no layer name" Stack
 stack_line 'A\nB/'
 mistake "layer path with an empty part" "p.equation(2)" "'B/' is no layer name" Stack
+stack_line 'A\nB\nB'
+mistake "layer listed twice" "p.equation(3)" "layer B is listed twice: line 2 of $PL/p.equation lists it already" Stack
 stack_line '/* old layers */\nA\nB'
 mistake "block comment" "p.equation(1)" "(comment lines begin with #, ; or //)" Stack
 stack_line 'A\nimport\nB'

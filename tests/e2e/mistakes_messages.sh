@@ -113,6 +113,11 @@ lines=$(wc -l <<<"$OUT")
 [ "$lines" -le 40 ] || fail "binary module: $lines lines of console"
 grep -q "^$PL/B/Stack.h : info: [0-9]* more errors and warnings are not shown" <<<"$OUT" ||
     fail "binary module: the hidden messages are not counted: $OUT"
+# The scanner's messages read as the others do, and the log holds them.
+grep -qxF "$PL/B/Stack.h(1) : error: Unknown token '\x01'" <<<"$OUT" ||
+    fail "binary module: the first byte is not told as the others' messages are: $OUT"
+grep -qF "<MSG type=\"error\" file=\"$PL/B/Stack.h\" line=\"1\" >Unknown token '\x01'</MSG>" "$PL/out/mosac.log.xml" ||
+    fail "binary module: the log lacks the scanner's message: $(head -5 "$PL/out/mosac.log.xml")"
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "mistakes_messages: all passed"

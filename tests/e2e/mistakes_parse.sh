@@ -124,6 +124,14 @@ mistake "an unclosed '('" "B/Stack.h(3)" "'(' never closed: the '}' on line 4 co
 cpp_line <<'EOF'
 refines class Stack {
 public:
+    void f() { std::puts("B.f")); super::f(); }
+};
+EOF
+mistake "a ')' too many" "B/Stack.h(3)" "')' closes nothing: remove it, or add the '(' it should close" Stack
+
+cpp_line <<'EOF'
+refines class Stack {
+public:
     int m_a[2;
     void f() { super::f(); }
 };

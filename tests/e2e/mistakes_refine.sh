@@ -132,6 +132,16 @@ refines class S {
 EOF
 mistake "jak: constructor matches no lower one" "B/S.jak(2)" "constructor S(String) refines no lower constructor" S
 
+# A call of the lower version as another language writes it.
+refinement <<<$'refines class S {\npublic:\n    int get() { return super.get() + 1; }\n};'
+mistake "super.get() in C++" "B/S.h(3)" "super.get(..) is no call of a lower version in a C++ module: write super::get(..)" S
+jak_refinement <<<$'refines class S {\n    int get() { return super::get() + 1; }\n}'
+mistake "jak: super::get()" "B/S.jak(2)" "super::get(..) is no call of a lower version in a Java-like module: write super.get(..)" S
+jak_refinement <<<$'refines class S {\n    int get() { return Super().get() + 1; }\n}'
+mistake "jak: AHEAD's Super().get()" "B/S.jak(2)" "Super(..).get(..) calls the lower version in AHEAD's Jak, not here: write super.get(..)" S
+refinement <<<$'refines class S {\npublic:\n    int twice() { return 2 * super::get(); }\n};'
+mistake "super::get() in another method" "B/S.h(3)" "invalid call to super::get in twice: super:: reaches only the lower version of the method it stands in" S
+
 new_line
 put A/C.ah <<<$'class C {\npublic:\n    int f() { return 1; }\n};'
 put B/C.ah <<<$'refines class C {\npublic:\n    int g() { return super.g(); }\n};'
@@ -180,10 +190,7 @@ mistake "a .h class refined by a .jak module" "B/Router.jak(1)" "this Jak module
 new_line A
 put A/Router.h <<<'class Router { public: int f() { return 1; } };'
 put A/Router.jak <<<'class Router { int f() { return 1; } }'
-compose_line
-[ "$RC" = 1 ] || fail "a .h and a .jak in one layer: exit code $RC"
-grep -q "Router.h and Router.jak in one layer both hold a module of class Router: only Router.jak is composed; remove or rename one of them" <<<"$OUT" ||
-    fail "a .h and a .jak in one layer: no error in: $OUT"
+mistake "a .h and a .jak in one layer" "A/Router.h(1)" "Router.h and Router.jak in one layer both hold a module of class Router: remove or rename one of them" Router
 
 # --- The correct forms compose, compile and run. ---
 new_line
@@ -222,6 +229,15 @@ int main()
 EOF
 accepted "C++ refinements that match" "41 104 3 7 3 40"
 
+# A `refines struct` keeps its members public after a part that ends
+# private; a `refines class` continues the part below.
+new_line 'A\nB\nC'
+put A/Cell.h <<<$'struct Cell {\n    int value() const { return m; }\nprivate:\n    int m = 2;\n};'
+put B/Cell.h <<<$'refines struct Cell {\n    int twice() const { return 2 * value(); }\n};'
+put C/Cell.h <<<$'refines class Cell {\n    int value() const { return super::value() + 1; }\n};'
+put main.cpp <<<$'#include "Cell.h"\n#include <cstdio>\nint main() { Cell c; std::printf("%d %d\\n", c.value(), c.twice()); }'
+accepted "struct refinement after a private part" "3 6"
+
 # Java: a constructor and methods that refine, super of the root class's
 # toString, and of the base class's method in a class that extends one.
 new_line
@@ -240,6 +256,7 @@ refines class S {
     int g() { return super.g() + 1; }
     int h() { return super.g() + 100; }
     public String toString() { return "S" + super.toString().length(); }
+    java.util.function.Supplier<String> name() { return super::toString; }
 }
 EOF
 put A/Main.jak <<'EOF'

@@ -62,7 +62,7 @@ done
 # An unknown option: reported, options set before it show (+).
 run -noline -eqonly -foo -eq x
 expect_rc "unknown option" 1
-expect_out "unknown option" "unknown option: -foo
+expect_out "unknown option" "mosa++ : error: unknown option: -foo
 $(usage_with "- + + - + - - -")"
 run -o=x --help
 expect_rc "--help after an option" 0
@@ -82,7 +82,7 @@ touch -d '-10 seconds' "$WORK/p/prod.equation"
 # Equations that cannot be loaded.
 run "$WORK/p/none"
 expect_rc "missing equation" 1
-expect_out "missing equation" "mosa++ : error: failed to load equation file '$WORK/p/none'
+expect_out "missing equation" "mosa++ : error: failed to load equation file '$WORK/p/none': $WORK/p/none.equation does not exist
 encountered errors"
 run -gpp
 expect_rc "no equation" 1

@@ -47,6 +47,8 @@ TEST(BracketCheck, UnclosedConstructsFailTheFile)
          "class early?\n"},
         {"an unclosed '('", "class S {\n    void f(int x { }\n};\n", "S.h",
          "S.h(2) : error: '(' never closed: the '}' on line 3 comes first; add the missing ')'\n"},
+        {"a ')' too many", "class S {\n    void f() { g(1)); }\n};\n", "S.h",
+         "S.h(2) : error: ')' closes nothing: remove it, or add the '(' it should close\n"},
         {"an unclosed '['", "class S {\n    int a[3;\n};\n", "S.cs",
          "S.cs(2) : error: '[' never closed: the '}' on line 3 comes first; add the missing ']'\n"},
         {"a class body never closed", "class S {\n    int x;\n", "S.h",

@@ -163,8 +163,8 @@ TEST(FuncBodyParser, ReportsTheUsesInSmallBodies)
         {"void f() { super::f(); }", "A.h", false, false, true, NONE, "super(super,::,f)", "", ""},
         {"void f() { super::f(); }", "A.h", false, false, true, PUBLIC, "super(super,::,f)", "", ""},
         {"\n\n\n\n\n\nvoid f() { super::g(); }", "A.h", false, false, true, NONE, "",
-         "A.h(7) : error: invalid call to super::g\n",
-         "<MSG type=\"error\" file=\"A.h\" line=\"7\" >invalid call to super::g</MSG>\n"},
+         "A.h(7) : error: invalid call to super::g in f: super:: reaches only the lower version of the method it stands in; call g(..) itself, or <base class>::g(..)\n",
+         "<MSG type=\"error\" file=\"A.h\" line=\"7\" >invalid call to super::g in f: super:: reaches only the lower version of the method it stands in; call g(..) itself, or &lt;base class&gt;::g(..)</MSG>\n"},
         {"void f() {\n super::f(); }", "A.h", false, false, true, PRIVATE, "",
          "A.h(2) : error: refinement of private method f. see declaration of refined method: B.h:3\n",
          "<MSG type=\"error\" file=\"A.h\" line=\"2\" >refinement of private method f. see declaration of "
@@ -175,14 +175,18 @@ TEST(FuncBodyParser, ReportsTheUsesInSmallBodies)
          "A.h(1) : error: refinement of private method f. see declaration of refined method: :0\n", nullptr},
         {"void f() { super::f(); }", "A.h", false, false, true, PRIVATE_TOKEN_NO_FILE, "",
          "A.h(1) : error: refinement of private method f. see declaration of refined method: :0\n", nullptr},
-        {"void f() { super.f(); super :: f(); }", "A.h", false, false, true, NONE, "", "", ""},
+        // The other language's call of the lower version is an error.
+        {"void f() { super.f(); super :: f(); }", "A.h", false, false, true, NONE, "",
+         "A.h(1) : error: super.f(..) is no call of a lower version in a C++ module: write super::f(..)\n", nullptr},
         // Java-like modules: `.` separates
-        {"void f() { super.f(); super::f(); }", "A.jak", false, false, true, NONE, "super(super,.,f)", "", ""},
+        {"void f() { super.f(); super::f(); }", "A.jak", false, false, true, NONE, "super(super,.,f)",
+         "A.jak(1) : error: super::f(..) is no call of a lower version in a Java-like module: write super.f(..)\n",
+         nullptr},
         // Java's own super.g() calls the base class's g; an aspect takes both separators.
         {"void f() { super.g(); }", "A.java", false, false, true, NONE, "", "", ""},
         {"void f() { super::f(); super.f(); }", "A.ah", false, false, true, NONE, "super(super,::,f) super(super,.,f)",
          "", ""},
-        {"void f() { super.g(); }", "A.ah", false, false, true, NONE, "", "A.ah(1) : error: invalid call to super::g\n",
+        {"void f() { super.g(); }", "A.ah", false, false, true, NONE, "", "A.ah(1) : error: invalid call to super::g in f: super:: reaches only the lower version of the method it stands in; call g(..) itself, or <base class>::g(..)\n",
          nullptr},
         {"void f() { o.m(); m(); }", "A.jak", false, true, true, NONE, "member(-,m,0)", "", ""},
         // new

@@ -227,8 +227,10 @@ TEST(ScopesAndBlocks, SuperInFrontOfAQualifiedName)
         {"refines class C { int f() { return super::f<int>(); } };", "C.h", "call ::f", ""},
         // A name that qualifies nothing is a call, and only the refined one
         // may be called.
-        {"refines class C { int g() { return super::h(); } };", "C.h", "", "C.h(1) : error: invalid call to super::h\n"},
-        {"refines class C { int g() { return super::h < 2; } };", "C.h", "", "C.h(1) : error: invalid call to super::h\n"},
+        {"refines class C { int g() { return super::h(); } };", "C.h", "",
+         "C.h(1) : error: invalid call to super::h in g: super:: reaches only the lower version of the method it stands in; call h(..) itself, or <base class>::h(..)\n"},
+        {"refines class C { int g() { return super::h < 2; } };", "C.h", "",
+         "C.h(1) : error: invalid call to super::h in g: super:: reaches only the lower version of the method it stands in; call h(..) itself, or <base class>::h(..)\n"},
         // Java's own `super.N` stays.
         {"refines class C { int g() { return super.N.f(); } }", "C.jak", "", ""},
     };

@@ -326,13 +326,13 @@ TEST(CScanner, FixturesOfEdgeCases)
 TEST(CScanner, UnknownByteIsReportedAndKept)
 {
     Scan scan = scan_fixture("u.h", "u.h");
-    EXPECT_EQ("u.h:1: error: Unknown token\n", scan.messages);
+    EXPECT_EQ("u.h:1: error: Unknown token '$'\n", scan.messages);
     EXPECT_EQ((std::vector<Sig>{{50, "a", id}, {-2, "$", none}, {50, "b", id}}), significant(scan));
     EXPECT_FALSE(scan.aborted);
 
     // Without a unit name the messages name the unit as anonymous.
     Scan anonymous = run([](Lex::CScanner& s, Lex::Unit& u) { s.fill_unit("\n`", u); });
-    EXPECT_EQ("<anonymous unit>:2: error: Unknown token\n", anonymous.messages);
+    EXPECT_EQ("<anonymous unit>:2: error: Unknown token '`'\n", anonymous.messages);
 }
 
 TEST(CScanner, PipeGivesTheTokensOfTheWholeFile)

@@ -106,10 +106,10 @@ TEST(ModernScan, RawStringsAreOneLiteral)
         // The head of a raw string that is never closed is an unknown token
         // (the parser names it); the text after it is read as code.
         {"R\"(never closed\nx", {{Lex::TOK_UNKNOWN, "R\"("}, {id, "never"}, {id, "closed"}, {id, "x"}},
-         "m.h:1: error: Unknown token\n"},
+         "m.h:1: error: Unknown token 'R\"('\n"},
         {"u8R\"ab(x)\"; y", {{Lex::TOK_UNKNOWN, "u8R\"ab("}, {id, "x"}, {Lex::TOK_CLOSE_ROUND, ")"},
                                {Lex::TOK_UNKNOWN, "\""}, {semi, ";"}, {id, "y"}},
-         "m.h:1: error: Unknown token\nm.h:1: error: Unknown token\n"},
+         "m.h:1: error: Unknown token 'u8R\"ab('\nm.h:1: error: Unknown token '\"'\n"},
     });
 }
 
@@ -181,7 +181,7 @@ TEST(ModernScan, QuotesEndOnTheirLine)
         {"a ' b\nint c = 'x';",
          {{id, "a"}, {Lex::TOK_UNKNOWN, "'"}, {id, "b"}, {Lex::TOK_INT, "int"}, {id, "c"},
           {Lex::TOK_ASSIGN, "="}, {chr, "'x'"}, {semi, ";"}},
-         "m.h:1: error: Unknown token\n"},
+         "m.h:1: error: Unknown token '''\n"},
         // A continued line is still one line.
         {"\"ab\\\ncd\" 'a\\\n'", {{str, "\"abcd\""}, {chr, "'a'"}}, ""},
     });

@@ -393,7 +393,7 @@ bool BaseTransform::OnModuleInstantiation(TransformedModule& target, Lex::Token&
     if (m_pTransformedModule)
         m_pTransformedModule->StoreClassAccess(&target);
     if (target.HasDynamicDelegation())
-        CreateFactoryMethodInvocation(newToken, classToken);
+        DecoratorTransform::CreateFactoryMethodInvocation(newToken, classToken, m_bIsConstructor);
     else
         CreateSetSplPtrCall(target, newToken, classToken);
     return false;
@@ -409,11 +409,6 @@ bool BaseTransform::RefuseStaticInstantiation(TransformedModule& target, Lex::To
                 m_pFunc->GetNameText(), Text(classToken), Text(classToken), Text(classToken));
     ErrorLog::OnError(text, classToken);
     return true;
-}
-
-void BaseTransform::CreateFactoryMethodInvocation(Lex::Token& newToken, Lex::Token& classToken)
-{
-    DecoratorTransform::CreateFactoryMethodInvocation(newToken, classToken);
 }
 
 void BaseTransform::CreateSetSplPtrCall(TransformedModule& target, Lex::Token& newToken, Lex::Token& classToken)

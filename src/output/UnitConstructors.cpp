@@ -20,8 +20,6 @@
 
 namespace {
 
-char const* Text(Lex::Token const& token) { return token.text ? token.text->text : ""; }
-
 // The parameter declarations of a list, split at its top-level commas.
 std::vector<Str> SplitParams(Str const& list)
 {
@@ -67,7 +65,8 @@ bool IsOwnConstructor(NodeFuncDecl& decl, FOPModule& module)
 
 // The constructors declared by one module, added to list unless their key
 // is there.
-void AddModuleSignatures(FOPModule& module, std::vector<UnitConstructors::Signature>& list, bool& hasAny)
+void AddModuleSignatures(FOPModule& module, std::vector<UnitConstructors::Signature>& list, bool& hasAny,
+                         FuncDeclText::KeepDefaultFunc const& keep = nullptr)
 {
     SimpleTU* tu = module.GetParseUnit();
     ClassDB* db = tu ? tu->db() : nullptr;
@@ -84,42 +83,29 @@ void AddModuleSignatures(FOPModule& module, std::vector<UnitConstructors::Signat
         if (word && word->type == Lex::TOK_DELETE)
             continue;
         UnitConstructors::Signature signature;
-        if (!UnitConstructors::GetSignature(*decl, signature))
+        if (!UnitConstructors::GetSignature(*decl, signature, keep))
             continue;
         NodeFuncDef* def = decl->GetInfo()->GetDef();
         signature.m_bHasBody = def && def->GetBody();
         if (DeclText::ContainsWord(signature.m_Key, module.GetName().GetBuffer()))
             continue;
+        // The default arguments come from the version that has them.
         bool known = false;
-        for (auto const& s : list)
-            known = known || s.m_Key == signature.m_Key;
+        for (auto& s : list)
+            if (s.m_Key == signature.m_Key) {
+                known = true;
+                if (s.m_DeclDefaults == s.m_Decl)
+                    s.m_DeclDefaults = signature.m_DeclDefaults;
+            }
         if (!known)
             list.push_back(signature);
     }
 }
 
-Str MaybeUnused(std::vector<Str> const& params)
+// The parameters of a constructor's declaration text, without the
+// product-line parameters a transformed one starts with.
+bool ParamsOf(Str const& text, std::vector<Str>& params)
 {
-    Str text;
-    for (size_t i = 0; i < params.size(); ++i) {
-        if (i)
-            text += ", ";
-        text += "[[maybe_unused]] ";
-        text += params[i];
-    }
-    return text;
-}
-
-} // namespace
-
-bool UnitConstructors::GetSignature(NodeFuncDecl& decl, Signature& signature)
-{
-    NodeFuncParams* params = decl.GetParams();
-    std::vector<Str> added;
-    Str names;
-    if (!FuncDeclText::NameParams(params, added, names))
-        return false;
-    Str text = FuncDeclText::GetDeclaration(decl, nullptr, added);
     char const* s = text.GetBuffer();
     // The list runs to the parenthesis that closes the first one: text the
     // transformation put after it may follow.
@@ -150,13 +136,49 @@ bool UnitConstructors::GetSignature(NodeFuncDecl& decl, Signature& signature)
     }
     // Parameters that the splitting of a constructor marked.
     list.Replace("[[maybe_unused]] ", "");
-    signature.m_Params = SplitParams(list);
-    signature.m_Decl = Str();
-    for (size_t i = 0; i < signature.m_Params.size(); ++i) {
+    params = SplitParams(list);
+    return true;
+}
+
+Str JoinParams(std::vector<Str> const& params)
+{
+    Str text;
+    for (size_t i = 0; i < params.size(); ++i) {
         if (i)
-            signature.m_Decl += ", ";
-        signature.m_Decl += signature.m_Params[i];
+            text += ", ";
+        text += params[i];
     }
+    return text;
+}
+
+Str MaybeUnused(std::vector<Str> const& params)
+{
+    Str text;
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (i)
+            text += ", ";
+        text += "[[maybe_unused]] ";
+        text += params[i];
+    }
+    return text;
+}
+
+} // namespace
+
+bool UnitConstructors::GetSignature(NodeFuncDecl& decl, Signature& signature, FuncDeclText::KeepDefaultFunc const& keep)
+{
+    NodeFuncParams* params = decl.GetParams();
+    std::vector<Str> added;
+    Str names;
+    if (!FuncDeclText::NameParams(params, added, names))
+        return false;
+    if (!ParamsOf(FuncDeclText::GetDeclaration(decl, nullptr, added), signature.m_Params))
+        return false;
+    signature.m_Decl = JoinParams(signature.m_Params);
+    std::vector<Str> withDefaults;
+    signature.m_DeclDefaults = keep && ParamsOf(FuncDeclText::GetDeclaration(decl, keep, added), withDefaults)
+                                   ? JoinParams(withDefaults)
+                                   : signature.m_Decl;
     names.Replace(",", ", ");
     signature.m_Names = names;
     FuncInfo* f = decl.GetInfo();
@@ -172,9 +194,10 @@ std::vector<UnitConstructors::Signature> UnitConstructors::GetSignatures(Transfo
     // The highest constructor of each parameter list gives its text: lower
     // ones may have become methods of their unit's constructor by now.
     Array<FOPModule*>& modules = cls.GetModules();
+    FuncDeclText::KeepDefaultFunc keep = FuncDeclText::KeepDefaultWithout(FuncDeclText::ClassDBs(cls));
     for (int i = modules.GetCount(); i-- > 0;)
         if (modules[i])
-            AddModuleSignatures(*modules[i], list, hasAny);
+            AddModuleSignatures(*modules[i], list, hasAny, keep);
     if (!hasAny)
         list.push_back(Signature());
     return list;
@@ -208,24 +231,15 @@ bool UnitConstructors::SplitBody(NodeFuncDef& ctor, FOPModule& module, Str const
             ErrorLog::OnError(text, *open);
             return false;
         }
-        end->AddTokenAfter(*BaseTransform::NewTextToken("\n\tvoid Construct__(" + signature.m_Decl + ");"));
+        end->AddTokenAfter(
+            *BaseTransform::NewTextToken("\n\tvoid Construct__(" + MaybeUnused(signature.m_Params) + ");"));
         owner = className + "::";
     }
     // The constructor keeps its parameters for the initializers.
-    NodeFuncParams* params = decl->GetParams();
-    NodeRoundBrace* brace = params && BaseTransform::HasParams(*params) ? params->GetBrace() : nullptr;
-    Lex::Token* close = brace ? brace->GetLastToken() : nullptr;
-    bool start = true;
-    int depth = 0;
-    for (Lex::Token* t = brace ? brace->GetFirstToken()->next() : nullptr; t && t != close; t = t->next()) {
-        if (BaseTransform::IsSkipped(*t) || std::strncmp(Text(*t), "[[maybe_unused]]", 16) == 0)
-            continue;
-        if (start)
-            t->AddTokenBefore(*BaseTransform::NewTextToken("[[maybe_unused]] "));
-        start = FuncDeclText::IsParamSeparator(*t, depth);
-    }
+    FuncDeclText::MarkParamsMaybeUnused(*decl);
+    // The body need not use every parameter the initializers did.
     Str head("{}\n\tvoid " + owner + "Construct__(");
-    head += signature.m_Decl;
+    head += MaybeUnused(signature.m_Params);
     head += ")\n\t";
     open->AddTokenBefore(*BaseTransform::NewTextToken(head));
     // The body runs once the chain stands: the final object and the

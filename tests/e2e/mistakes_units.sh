@@ -1,9 +1,10 @@
 #!/bin/bash
 # Binding-unit lines the per-unit composition cannot keep: method versions
 # whose units the chain of unit objects would run out of layer order, a
-# static method making a class of the product line, a class of one unit
-# derived from a class composed per unit, a module of a dynamic line that
-# does not parse and a unit folder that does not exist. Each row must be an
+# static method making a class of the product line, a class derived from a
+# class composed per unit, a class composed per unit derived from a class
+# with member variables, a module of a dynamic line that does not parse and
+# a unit folder that does not exist. Each row must be an
 # error naming the file and line, with nothing of the class left.
 # Usage: mistakes_units.sh <mosa++> <fixtures-dir>
 set -u
@@ -73,6 +74,42 @@ public:
 EOF
 mistake "derived from a per-unit class" "A/D.h(2)" \
     "class D cannot derive from K: K is composed per binding unit, and its objects are made by the product line" D
+
+new_line 'A\nB dynamicload'
+counter A B
+put A/Sq.h <<'EOF'
+class Sq : public K {
+public:
+    int g() { return f(); }
+};
+EOF
+put B/Sq.h <<'EOF'
+refines class Sq {
+public:
+    int g() { return super::g() + 1; }
+};
+EOF
+mistake "per-unit class derived from a per-unit class" "A/Sq.h(1)" \
+    "class Sq cannot derive from K: both are composed per binding unit, and an object of Sq, a chain of one object per unit, holds none of the objects of K's units; hold a K* instead" Sq
+
+new_line 'A\nB dynamicload'
+counter A B
+put A/Tally.h <<'EOF'
+class Tally {
+public:
+    void bump() { ++m_count; }
+    int m_count = 0;
+};
+EOF
+put A/K.h <<'EOF'
+class K : public Tally {
+public:
+    virtual ~K() {}
+    int f() { bump(); return m_count; }
+};
+EOF
+mistake "per-unit class derived from a class with member variables" "A/K.h(1)" \
+    "class K cannot derive from Tally: K is composed per binding unit, and each unit's object would hold its own Tally with its member variables; hold a Tally (or a Tally*) as a member of one unit instead" K
 
 # --- A dynamic line that is not composed is no silent success. ---
 new_line 'A\nB dynamicload'

@@ -33,10 +33,10 @@ line() { # folder
 class Shape {
 public:
     Shape() : m_size(1), m_name("one") { note("default"); }
-    Shape(int size, std::string name) : m_size(size), m_name(name)
+    Shape(int size, std::string name = "anon") : m_size(size), m_name(name)
     {
         note("made");
-        std::printf("base ctor %d %s\n", size, name.c_str());
+        std::printf("base ctor %d %s\n", m_size, m_name.c_str());
     }
     virtual ~Shape() { std::printf("base dtor %s\n", m_name.c_str()); }
     void note(const char* text) { std::printf("note %s: %s\n", m_name.c_str(), text); }
@@ -52,14 +52,22 @@ EOF2
     cat >"$1/base/Maker.h" <<'EOF2'
 class Maker {
 public:
-    Maker() {}
+    Maker() : m_kept(new Shape(4, "kept")) {}
+    ~Maker() { delete m_kept; }
     int made() const
     {
         Shape* shape = new Shape;
-        int size = shape->size();
+        Shape* other = new Shape{6};
+        Maker* twin = new Maker;
+        int size = shape->size() * 100 + other->size() * 10 + twin->m_kept->size();
+        delete twin;
+        delete other;
         delete shape;
         return size;
     }
+
+private:
+    Shape* m_kept;
 };
 EOF2
     cat >"$1/mid/Shape.h" <<'EOF2'
@@ -133,13 +141,13 @@ int main(int argc, char** argv)
     }
     pl& spl = static_cast<pl&>(*layers[count - 1]);
     Shape* shape = spl.New_Shape(3, "sq");
-    Shape* plain = spl.New_Shape();
+    Shape* plain = spl.New_Shape(5);
     Maker maker(spl);
 #else
     (void)argc;
     (void)argv;
     Shape* shape = new Shape(3, "sq");
-    Shape* plain = new Shape;
+    Shape* plain = new Shape(5);
     Maker maker;
 #endif
     std::printf("size %d name %s plain %d made %d\n", shape->size(), shape->name().c_str(), plain->size(),

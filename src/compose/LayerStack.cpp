@@ -493,6 +493,9 @@ void LayerStack::OnTransformEnd()
     PrintLayerLoc();
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
         node->GetValue()->OnTransformEnd();
+    // Which classes need the product line is known only now.
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
+        node->GetValue()->ReportErrorsOfSplUse();
 }
 
 void LayerStack::PrintLayerLoc()

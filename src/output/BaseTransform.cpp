@@ -392,10 +392,18 @@ bool BaseTransform::OnModuleInstantiation(TransformedModule& target, Lex::Token&
         return false;
     if (m_pTransformedModule)
         m_pTransformedModule->StoreClassAccess(&target);
-    if (target.HasDynamicDelegation())
+    if (target.HasDynamicDelegation()) {
         DecoratorTransform::CreateFactoryMethodInvocation(newToken, classToken, m_bIsConstructor);
-    else
-        CreateSetSplPtrCall(target, newToken, classToken);
+        return false;
+    }
+    CreateSetSplPtrCall(target, newToken, classToken);
+    if (m_pFunc && m_pFunc->IsStatic() && m_pTransformedModule) {
+        Str text;
+        text.Format("static method %s cannot create %s: %s needs the product line, as it makes objects of classes "
+                    "composed per binding unit, and a static method does not have it; make the method non-static",
+                    m_pFunc->GetNameText(), Text(classToken), Text(classToken));
+        m_pTransformedModule->AddErrorIfSplNeeded(target, classToken, text);
+    }
     return false;
 }
 

@@ -1,11 +1,11 @@
 #!/bin/bash
 # Binding-unit lines the per-unit composition cannot keep: method versions
 # whose units the chain of unit objects would run out of layer order, a
-# static method making a class of the product line, a class derived from a
-# class composed per unit, a class composed per unit derived from a class
-# with member variables, a module of a dynamic line that does not parse and
-# a unit folder that does not exist. Each row must be an
-# error naming the file and line, with nothing of the class left.
+# static method making a class of the product line or one that needs it, a
+# class derived from a class composed per unit, a class composed per unit
+# derived from a class with member variables, a module of a dynamic line
+# that does not parse and a unit folder that does not exist. Each row must
+# be an error naming the file and line, with nothing of the class left.
 # Usage: mistakes_units.sh <mosa++> <fixtures-dir>
 set -u
 source "$(dirname "$0")/lib/common.bash" "$1"
@@ -62,6 +62,23 @@ public:
 EOF
 mistake "static method makes a per-unit class" "A/Maker.h(3)" \
     "static method make cannot create K: K is made by the product line, which a static method does not have" Maker
+
+new_line 'A\nB dynamicload'
+counter A B
+put A/Holder.h <<'EOF'
+class Holder {
+public:
+    int f() { K* k = new K; int v = k->f(); delete k; return v; }
+};
+EOF
+put A/Maker.h <<'EOF'
+class Maker {
+public:
+    static Holder* make() { return new Holder; }
+};
+EOF
+mistake "static method makes a class that needs the product line" "A/Maker.h(3)" \
+    "static method make cannot create Holder: Holder needs the product line, as it makes objects of classes composed per binding unit, and a static method does not have it; make the method non-static" Maker
 
 new_line 'A\nB dynamicload'
 counter A B

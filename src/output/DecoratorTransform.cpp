@@ -13,6 +13,7 @@
 #include "output/ModuleOutput.h"
 #include "output/ModuleTransform.h"
 #include "output/Templates.h"
+#include "output/TrailingTokens.h"
 #include "output/UnitConstructors.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
@@ -285,20 +286,13 @@ void DecoratorTransform::CreateFactoryMethodInvocation(Lex::Token& newToken, Lex
     SetText(className, text);
     // The factory takes the constructor's arguments; a braced list passes
     // them as a call does.
-    if (!braced)
+    Lex::Token* close = braced ? TrailingTokens::Matching(next, nullptr) : nullptr;
+    if (!close)
         return;
-    int depth = 0;
-    for (Lex::Token* t = next; t; t = t->next()) {
-        if (t->type == Lex::TOK_OPEN_CURLY)
-            ++depth;
-        else if (t->type == Lex::TOK_CLOSE_CURLY && --depth == 0) {
-            SetText(*next, "(");
-            next->SetType(Lex::TOK_OPEN_ROUND);
-            SetText(*t, ")");
-            t->SetType(Lex::TOK_CLOSE_ROUND);
-            return;
-        }
-    }
+    SetText(*next, "(");
+    next->SetType(Lex::TOK_OPEN_ROUND);
+    SetText(*close, ")");
+    close->SetType(Lex::TOK_CLOSE_ROUND);
 }
 
 // ---- Class head and layer class ----

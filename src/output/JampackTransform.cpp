@@ -6,7 +6,6 @@
 #include "compose/Module.h"
 #include "compose/TransformedModule.h"
 #include "output/DynamicLayerCode.h"
-#include "output/FuncDeclText.h"
 #include "output/FuncHeadTokens.h"
 #include "output/JavaConstructor.h"
 #include "output/JavaPackage.h"
@@ -246,11 +245,8 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
         // A Java-like constructor stays one until its body moves into the
         // constructor that refines it.
         bool javaCtor = m_bIsConstructor && IsJavaLike();
-        if (m_bIsConstructor && !javaCtor) {
-            // Its initializers move to the constructor that refines it.
+        if (m_bIsConstructor && !javaCtor)
             decl.SetIsConstructor(false, "void");
-            FuncDeclText::MarkParamsMaybeUnused(decl);
-        }
         else if (m_bIsDestructor)
             decl.SetIsDestructor(false, "void");
         if (pure) {

@@ -8,6 +8,7 @@
 #include "output/BaseTransform.h"
 #include "output/DecoratorTransform.h"
 #include "output/ModuleTransform.h"
+#include "output/TrailingTokens.h"
 #include "output/UnitConstructors.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
@@ -229,13 +230,7 @@ void SplArguments::CreateSetSplPtrCall(TransformedModule& target, Lex::Token& ne
     // The arguments in parentheses or braces, if any.
     Lex::Token* close = nullptr;
     if (open->type == Lex::TOK_OPEN_ROUND || open->type == Lex::TOK_OPEN_CURLY) {
-        int closeType = open->type == Lex::TOK_OPEN_ROUND ? Lex::TOK_CLOSE_ROUND : Lex::TOK_CLOSE_CURLY;
-        int depth = 0;
-        for (Lex::Token* t = open; t && !close; t = t->next())
-            if (t->type == open->type)
-                ++depth;
-            else if (t->type == closeType && --depth == 0)
-                close = t;
+        close = TrailingTokens::Matching(open, nullptr);
         if (!close)
             return;
     } else {

@@ -50,6 +50,43 @@ std::vector<Str> SplitParams(Str const& list)
     return params;
 }
 
+Str JoinParams(std::vector<Str> const& params)
+{
+    Str text;
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (i)
+            text += ", ";
+        text += params[i];
+    }
+    return text;
+}
+
+// Where the default argument of a parameter's text begins (its `=`), or
+// the text's length.
+size_t DefaultStart(Str const& text)
+{
+    char const* s = text.GetBuffer();
+    int depth = 0;
+    for (size_t i = 0; s[i]; ++i) {
+        char c = s[i];
+        if (c == '(' || c == '<' || c == '[' || c == '{')
+            ++depth;
+        else if ((c == ')' || c == '>' || c == ']' || c == '}') && depth > 0)
+            --depth;
+        else if (c == '=' && depth == 0)
+            return i;
+    }
+    return text.GetLength();
+}
+
+Str DeclWithDefaults(UnitConstructors::Signature const& signature)
+{
+    std::vector<Str> params = signature.m_Params;
+    for (size_t i = 0; i < params.size() && i < signature.m_Defaults.size(); ++i)
+        params[i] += signature.m_Defaults[i];
+    return JoinParams(params);
+}
+
 // A constructor of the module's class (not of a class nested in it),
 // named as written or, once transformed, after the unit's class.
 bool IsOwnConstructor(NodeFuncDecl& decl, FOPModule& module)
@@ -89,13 +126,15 @@ void AddModuleSignatures(FOPModule& module, std::vector<UnitConstructors::Signat
         signature.m_bHasBody = def && def->GetBody();
         if (DeclText::ContainsWord(signature.m_Key, module.GetName().GetBuffer()))
             continue;
-        // The default arguments come from the version that has them.
+        // A default argument comes from the version that has it.
         bool known = false;
         for (auto& s : list)
             if (s.m_Key == signature.m_Key) {
                 known = true;
-                if (s.m_DeclDefaults == s.m_Decl)
-                    s.m_DeclDefaults = signature.m_DeclDefaults;
+                for (size_t p = 0; p < s.m_Defaults.size() && p < signature.m_Defaults.size(); ++p)
+                    if (s.m_Defaults[p].IsEmpty())
+                        s.m_Defaults[p] = signature.m_Defaults[p];
+                s.m_DeclDefaults = DeclWithDefaults(s);
             }
         if (!known)
             list.push_back(signature);
@@ -140,17 +179,6 @@ bool ParamsOf(Str const& text, std::vector<Str>& params)
     return true;
 }
 
-Str JoinParams(std::vector<Str> const& params)
-{
-    Str text;
-    for (size_t i = 0; i < params.size(); ++i) {
-        if (i)
-            text += ", ";
-        text += params[i];
-    }
-    return text;
-}
-
 Str MaybeUnused(std::vector<Str> const& params)
 {
     Str text;
@@ -172,13 +200,22 @@ bool UnitConstructors::GetSignature(NodeFuncDecl& decl, Signature& signature, Fu
     Str names;
     if (!FuncDeclText::NameParams(params, added, names))
         return false;
-    if (!ParamsOf(FuncDeclText::GetDeclaration(decl, nullptr, added), signature.m_Params))
+    std::vector<Str> texts;
+    if (!ParamsOf(FuncDeclText::GetDeclaration(decl, keep, added), texts))
         return false;
+    // Each parameter without its default argument, which stays aside.
+    signature.m_Params.clear();
+    signature.m_Defaults.clear();
+    for (Str const& text : texts) {
+        size_t at = DefaultStart(text);
+        Str plain = text.Left(at);
+        while (plain.GetLength() > 0 && plain.GetBuffer()[plain.GetLength() - 1] == ' ')
+            plain = plain.Left(plain.GetLength() - 1);
+        signature.m_Params.push_back(plain);
+        signature.m_Defaults.push_back(at < text.GetLength() ? " " + Str(text.GetBuffer() + at) : Str());
+    }
     signature.m_Decl = JoinParams(signature.m_Params);
-    std::vector<Str> withDefaults;
-    signature.m_DeclDefaults = keep && ParamsOf(FuncDeclText::GetDeclaration(decl, keep, added), withDefaults)
-                                   ? JoinParams(withDefaults)
-                                   : signature.m_Decl;
+    signature.m_DeclDefaults = DeclWithDefaults(signature);
     names.Replace(",", ", ");
     signature.m_Names = names;
     FuncInfo* f = decl.GetInfo();

@@ -27,7 +27,8 @@ public:
     struct Signature {
         Str m_Key;                 // the parameter types, which tell overloads apart
         Str m_Decl;                // "int size, std::string name", without defaults
-        Str m_DeclDefaults;        // the same with the default arguments of a version
+        Str m_DeclDefaults;        // the same with the default arguments of the versions
+        std::vector<Str> m_Defaults; // " = 2" or "" a parameter
         Str m_Names;               // "size, name"
         std::vector<Str> m_Params; // one declaration a parameter
         bool m_bHasBody = false;   // defined with a body in the class

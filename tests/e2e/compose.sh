@@ -179,7 +179,7 @@ int main()
 '
 compose
 said '*** 12 methods (12 inlined), 8 extensions (8 inlined)'
-has "$DIR/out/C.h" '    void L0_C([[maybe_unused]] int n)'
+has "$DIR/out/C.h" '    void L0_C(int n)'
 has "$DIR/out/C.h" '    void L0_dtor_C()'
 has "$DIR/out/C.h" '    void L1_dtor_C()'
 count "$DIR/out/C.h" 'void L0_C()' 1
@@ -292,7 +292,7 @@ int main()
 }
 '
 compose
-has "$DIR/out/C.cpp" 'void C::L0_C([[maybe_unused]] int n)'
+has "$DIR/out/C.cpp" 'void C::L0_C(int n)'
 has "$DIR/out/C.cpp" 'void C::L0_dtor_C()'
 runs 'L0 4
 L1 4 4

@@ -3,7 +3,8 @@
 # the same layers prints: with every unit loaded, the composition of all
 # layers; with upper units left out, the composition without their layers.
 # The class Shape is split over three units and has constructors with
-# parameters (one named like a member function), constructor bodies that
+# parameters (one named like a member function, one with a default argument,
+# named otherwise in the unit's higher layer), constructor bodies that
 # call methods refined in a higher unit, destructors in every unit, const
 # methods that call other units' methods and a static method, and a class
 # of one unit whose const method makes a Shape. Both products are built
@@ -73,10 +74,10 @@ EOF2
     cat >"$1/mid/Shape.h" <<'EOF2'
 refines class Shape {
 public:
-    Shape(int size, std::string name)
+    Shape(int side, std::string label)
     {
-        int twice = size * 2;
-        std::printf("mid ctor %d %d %s\n", size, twice, name.c_str());
+        int twice = side * 2;
+        std::printf("mid ctor %d %d %s\n", side, twice, label.c_str());
     }
     ~Shape() { std::printf("mid dtor\n"); }
 };

@@ -19,6 +19,9 @@
 #include "compose/Module.h"
 #include "compose/OutputFolder.h"
 #include "compose/TransformedModule.h"
+#include "parser/NodeBaseClass.h"
+#include "parser/NodeClassDef.h"
+#include "parser/NodeID.h"
 
 #include <cstring>
 #include <unordered_set>
@@ -308,6 +311,12 @@ bool LayerStack::Parse(bool transform)
             return StopAtParseFailure(node->GetKey());
     if (!ParseClassesNamingNewClasses())
         return false;
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
+        TransformedModule* cls = node->GetValue();
+        Str failed;
+        if (cls->IsParsed() && !cls->IsSingleBindingUnit() && !ParseComposedBases(*cls, 0, failed))
+            return StopAtParseFailure(failed);
+    }
     // A class whose forward declaration changed (another namespace, class
     // key or template head) is declared anew by the classes that use it.
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
@@ -376,6 +385,28 @@ bool LayerStack::ParseClassesNamingNewClasses()
         TransformedModule* cls = node->GetValue();
         if (!cls->IsParsed() && cls->HasOutDir() && cls->GetDependencies().MentionsAny(fresh) && !cls->Parse(true))
             return StopAtParseFailure(node->GetKey());
+    }
+    return true;
+}
+
+bool LayerStack::ParseComposedBases(TransformedModule& cls, int depth, Str& failed)
+{
+    Array<FOPModule*>& modules = cls.GetModules();
+    for (int m = 0; m < modules.GetCount() && depth < 16; ++m) {
+        NodeClassDef* head = modules[m] ? modules[m]->GetMainClass() : nullptr;
+        NodeBaseClassDecl* bases = head ? head->GetBaseClassDecl() : nullptr;
+        for (int i = 0; bases && bases->GetBase(i); ++i) {
+            NodeID* id = bases->GetBase(i)->GetID();
+            TransformedModule* base = id ? GetModule(id->AsString()) : nullptr;
+            if (!base || base == &cls)
+                continue;
+            if (!base->IsParsed() && !base->Parse(true)) {
+                failed = id->AsString();
+                return false;
+            }
+            if (!ParseComposedBases(*base, depth + 1, failed))
+                return false;
+        }
     }
     return true;
 }
@@ -484,6 +515,9 @@ void LayerStack::OnTransformEnd()
     PrintLayerLoc();
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
         node->GetValue()->OnTransformEnd();
+    // Which classes need the product line is known only now.
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
+        node->GetValue()->ReportErrorsOfSplUse();
 }
 
 void LayerStack::PrintLayerLoc()

@@ -156,6 +156,10 @@ public:
     // record of the last run knows (a class that came or was renamed), so
     // that they are composed with it; false when a module fails to parse.
     bool ParseClassesNamingNewClasses();
+    // Parses the composed base classes of a class composed per binding unit
+    // (and theirs), whose member variables its composition asks about;
+    // false, with the failed class in failed, when one fails to parse.
+    bool ParseComposedBases(TransformedModule& cls, int depth, Str& failed);
     // Whether name names a composed or generated class other than ownName
     // (also as "C" + a composed class's name); a generated name used so is
     // recorded as referenced.

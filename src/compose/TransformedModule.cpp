@@ -345,6 +345,21 @@ void TransformedModule::OnTransformEnd()
     }
 }
 
+void TransformedModule::AddErrorIfSplNeeded(TransformedModule& target, Lex::Token& at, Str const& text)
+{
+    m_SplUseErrors.push_back(SplUseError{&target, &at, text});
+}
+
+void TransformedModule::ReportErrorsOfSplUse()
+{
+    for (SplUseError const& e : m_SplUseErrors)
+        if (e.m_pTarget->IsSplPtrNeeded()) {
+            ErrorLog::OnError(e.m_Text, *e.m_pAt);
+            m_bHasError = true;
+        }
+    m_SplUseErrors.clear();
+}
+
 void TransformedModule::AddSplPtr()
 {
     CodeGenerator::Get().AddSplPtr(*this);

@@ -24,6 +24,7 @@
 #include <new>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 class FOPModule;
 class FopParseProject;
@@ -32,6 +33,10 @@ class LayerStack;
 class MemberInfo;
 class NodeFuncDecl;
 class TransformationUnit;
+
+namespace Lex {
+class Token;
+}
 
 class TransformedModule : public ComposedClass {
 public:
@@ -187,6 +192,11 @@ public:
     // The flag itself, for the conditions of inserted tokens: it is set at
     // the end of the transform (OnTransformEnd), after the tokens are made.
     bool const& GetSplPtrNeededFlag() const { return m_bNeedsSplPtr; }
+    // An error at token at, reported by ReportErrorsOfSplUse once the end of
+    // the transform shows that target needs the product line; the class is
+    // then not written.
+    void AddErrorIfSplNeeded(TransformedModule& target, Lex::Token& at, Str const& text);
+    void ReportErrorsOfSplUse();
     // Dependencies and the records of the last run. The dependency names
     // are what the header and the implementation output include.
     StringSet& GetDeclDependencyNames() { return m_Dependencies.m_DeclDependencies; }
@@ -246,6 +256,12 @@ private:
     bool m_bMixinOnly;
     BindingScheme m_Scheme;
     bool m_bNeedsSplPtr;
+    struct SplUseError {
+        TransformedModule* m_pTarget;
+        Lex::Token* m_pAt;
+        Str m_Text;
+    };
+    std::vector<SplUseError> m_SplUseErrors;
 
     // Dependencies (the dependency file's record and the classes reached
     // through the header's includes) and the class's node in the

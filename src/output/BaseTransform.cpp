@@ -397,10 +397,18 @@ bool BaseTransform::OnModuleInstantiation(TransformedModule& target, Lex::Token&
         return false;
     if (m_pTransformedModule)
         m_pTransformedModule->StoreClassAccess(&target);
-    if (target.HasDynamicDelegation())
-        CreateFactoryMethodInvocation(newToken, classToken);
-    else
-        CreateSetSplPtrCall(target, newToken, classToken);
+    if (target.HasDynamicDelegation()) {
+        DecoratorTransform::CreateFactoryMethodInvocation(newToken, classToken, m_bIsConstructor);
+        return false;
+    }
+    CreateSetSplPtrCall(target, newToken, classToken);
+    if (m_pFunc && m_pFunc->IsStatic() && m_pTransformedModule) {
+        Str text;
+        text.Format("static method %s cannot create %s: %s needs the product line, as it makes objects of classes "
+                    "composed per binding unit, and a static method does not have it; make the method non-static",
+                    m_pFunc->GetNameText(), Text(classToken), Text(classToken));
+        m_pTransformedModule->AddErrorIfSplNeeded(target, classToken, text);
+    }
     return false;
 }
 
@@ -414,11 +422,6 @@ bool BaseTransform::RefuseStaticInstantiation(TransformedModule& target, Lex::To
                 m_pFunc->GetNameText(), Text(classToken), Text(classToken), Text(classToken));
     ErrorLog::OnError(text, classToken);
     return true;
-}
-
-void BaseTransform::CreateFactoryMethodInvocation(Lex::Token& newToken, Lex::Token& classToken)
-{
-    DecoratorTransform::CreateFactoryMethodInvocation(newToken, classToken);
 }
 
 void BaseTransform::CreateSetSplPtrCall(TransformedModule& target, Lex::Token& newToken, Lex::Token& classToken)

@@ -115,8 +115,6 @@ public:
     static Str GetTransformedLayerName(char const* layerName);
     // The name of the program's product-line interface.
     Str GetLayerInterfaceName();
-    // `new X(..)` becomes `GetSPL().New_X(..)`.
-    static void CreateFactoryMethodInvocation(Lex::Token& newToken, Lex::Token& classToken);
 
     // Token and declaration edits of the parse model (SyntaxEdit), by the
     // names the transformations use.

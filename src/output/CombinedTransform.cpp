@@ -10,6 +10,7 @@
 #include "output/LayerDecorator.h"
 #include "output/ModuleOutput.h"
 #include "output/ModuleTransform.h"
+#include "output/RefinementParameters.h"
 #include "output/SharedDeclarations.h"
 #include "output/UnitCallOrder.h"
 #include "output/UnitClassQualifier.h"
@@ -386,8 +387,13 @@ bool CombinedTransform::TransformCtorInitializer(NodeFuncDef& ctor)
             refining = f;
     FuncNode* node = refining->GetNode();
     NodeFuncDef* target = node ? node->GetDef() : nullptr;
-    if (target)
+    if (target) {
+        if (ctor.GetInitDecl())
+            RefinementParameters::RenameInInitializers(ctor, *target);
         ctor.MoveInitializer(target);
+    }
+    if (!GetRefinedFuncInSameBindingUnit())
+        RefinementParameters::HideUnused(ctor);
     return true;
 }
 

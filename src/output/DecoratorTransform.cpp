@@ -13,6 +13,7 @@
 #include "output/ModuleOutput.h"
 #include "output/ModuleTransform.h"
 #include "output/Templates.h"
+#include "output/TrailingTokens.h"
 #include "output/UnitConstructors.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
@@ -263,47 +264,35 @@ void DecoratorTransform::OnTokSuperCall(Lex::Token*, Lex::Token* separator, Lex:
 bool DecoratorTransform::OnModuleInstantiation(TransformedModule& cls, Lex::Token& newToken, Lex::Token& className)
 {
     if (cls.HasDynamicDelegation())
-        CreateFactoryMethodInvocation(newToken, className);
+        CreateFactoryMethodInvocation(newToken, className, m_pTransform->m_bIsConstructor);
     return true;
 }
 
-void DecoratorTransform::CreateFactoryMethodInvocation(Lex::Token& newToken, Lex::Token& className)
+void DecoratorTransform::CreateFactoryMethodInvocation(Lex::Token& newToken, Lex::Token& className,
+                                                       bool inConstructor)
 {
     Lex::Token* next = BaseTransform::NextNonWhite(&className);
     // An array of objects cannot come from the factory.
     if (next && next->type == Lex::TOK_OPEN_SQUARE)
         return;
-    Str original = Text(className);
     BaseTransform::DeleteToken(newToken);
-    Str text("GetSPL().New_");
-    text += original;
-    if (!next || next->type != Lex::TOK_OPEN_ROUND) {
+    // A constructor has the product line as its parameter (or, in its body,
+    // a local): in the initializer list the object's pointer is not set yet.
+    Str text(inConstructor ? "spl.New_" : "GetSPL().New_");
+    text += Text(className);
+    bool braced = next && next->type == Lex::TOK_OPEN_CURLY;
+    if (!next || (next->type != Lex::TOK_OPEN_ROUND && !braced))
         text += "()";
-        SetText(className, text);
-        return;
-    }
     SetText(className, text);
-    // The factory takes no constructor arguments: they are emptied (the
-    // body walk goes on over these tokens) and reported.
-    int depth = 1;
-    bool dropped = false;
-    for (Lex::Token* t = next->next(); t; t = t->next()) {
-        if (t->type == Lex::TOK_OPEN_ROUND)
-            ++depth;
-        else if (t->type == Lex::TOK_CLOSE_ROUND && --depth == 0)
-            break;
-        if (BaseTransform::IsSkipped(*t))
-            continue;
-        dropped = true;
-        SetText(*t, "");
-        t->SetType(Lex::TOK_STRING_VAL);
-    }
-    if (dropped) {
-        Str warning;
-        warning.Format("constructor arguments of new %s are not passed to New_%s", original.GetBuffer(),
-                       original.GetBuffer());
-        ErrorLog::OnWarning(warning, className);
-    }
+    // The factory takes the constructor's arguments; a braced list passes
+    // them as a call does.
+    Lex::Token* close = braced ? TrailingTokens::Matching(next, nullptr) : nullptr;
+    if (!close)
+        return;
+    SetText(*next, "(");
+    next->SetType(Lex::TOK_OPEN_ROUND);
+    SetText(*close, ")");
+    close->SetType(Lex::TOK_CLOSE_ROUND);
 }
 
 // ---- Class head and layer class ----
@@ -345,7 +334,7 @@ bool DecoratorTransform::CreateFactoryMethod()
     if (m_pClass)
         for (UnitConstructors::Signature const& ctor : UnitConstructors::GetSignatures(*m_pClass))
             unit->AddFactoryMethod(m_pModule->GetName(), m_pTransform->m_ClassName, base, ctor.m_Decl, ctor.m_Names,
-                                   space, forward);
+                                   space, forward, ctor.m_DeclDefaults);
     return true;
 }
 

@@ -46,9 +46,9 @@ public:
     void OnTokSuperCall(Lex::Token* super, Lex::Token* separator, Lex::Token* name);
     // Always true.
     bool OnModuleInstantiation(TransformedModule& cls, Lex::Token& newToken, Lex::Token& className);
-    // `new X(..)` becomes `GetSPL().New_X()`; arguments, which the factory
-    // does not take, are dropped with a warning. An array new stays.
-    static void CreateFactoryMethodInvocation(Lex::Token& newToken, Lex::Token& className);
+    // `new X(..)` and `new X{..}` become `GetSPL().New_X(..)`, with `spl.`
+    // in a constructor. An array new stays.
+    static void CreateFactoryMethodInvocation(Lex::Token& newToken, Lex::Token& className, bool inConstructor);
 
     // Binding units: the layer decorator of the layer of the function's
     // module; null for a function without module or layer.

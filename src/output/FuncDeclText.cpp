@@ -1,13 +1,17 @@
 #include "output/FuncDeclText.h"
 
+#include "compose/FOPModule.h"
+#include "compose/TransformedModule.h"
 #include "output/BaseTransform.h"
 #include "output/DeclText.h"
+#include "parser/ClassDB.h"
 #include "parser/Info.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeFuncDecl.h"
 #include "parser/NodeFuncParams.h"
 #include "parser/NodeID.h"
 #include "parser/NodeVarDecl.h"
+#include "parser/SimpleTU.h"
 #include "scanner/Token.h"
 
 #include <cctype>
@@ -120,6 +124,47 @@ Str ParamsText(Lex::Token* open, Lex::Token* close, FuncDeclText::KeepDefaultFun
 }
 
 } // namespace
+
+FuncDeclText::KeepDefaultFunc FuncDeclText::KeepDefaultWithout(std::vector<ClassDB*> const& dbs)
+{
+    return [dbs](Lex::Token* first, Lex::Token* end) {
+        for (Lex::Token* t = first; t && t != end; t = t->next()) {
+            if (t->type == Lex::TOK_THIS)
+                return false;
+            if (t->type != Lex::TOK_ID)
+                continue;
+            for (ClassDB* db : dbs)
+                if (db && (db->GetFuncDecl(Text(*t)) || db->GetField(Text(*t))))
+                    return false;
+        }
+        return true;
+    };
+}
+
+std::vector<ClassDB*> FuncDeclText::ClassDBs(TransformedModule& cls)
+{
+    std::vector<ClassDB*> dbs;
+    for (int i = 0; i < cls.GetModules().GetCount(); ++i)
+        if (SimpleTU* unit = cls.GetModules()[i] ? cls.GetModules()[i]->GetParseUnit() : nullptr)
+            dbs.push_back(unit->db());
+    return dbs;
+}
+
+void FuncDeclText::MarkParamsMaybeUnused(NodeFuncDecl& decl)
+{
+    NodeFuncParams* params = decl.GetParams();
+    NodeRoundBrace* brace = params && BaseTransform::HasParams(*params) ? params->GetBrace() : nullptr;
+    Lex::Token* close = brace ? brace->GetLastToken() : nullptr;
+    bool start = true;
+    int depth = 0;
+    for (Lex::Token* t = brace ? brace->GetFirstToken()->next() : nullptr; t && t != close; t = t->next()) {
+        if (BaseTransform::IsSkipped(*t) || std::strncmp(Text(*t), "[[maybe_unused]]", 16) == 0)
+            continue;
+        if (start)
+            t->AddTokenBefore(*BaseTransform::NewTextToken("[[maybe_unused]] "));
+        start = NodeFuncParams::IsParamSeparator(*t, depth);
+    }
+}
 
 Lex::Token* FuncDeclText::GetReportToken(NodeFuncDecl& decl)
 {

@@ -8,7 +8,9 @@
 #include <functional>
 #include <vector>
 
+class ClassDB;
 class FuncInfo;
+class TransformedModule;
 class NodeFuncDecl;
 class NodeFuncParams;
 
@@ -20,6 +22,12 @@ class FuncDeclText {
 public:
     // Whether a default argument (its tokens from first up to end) is kept.
     using KeepDefaultFunc = std::function<bool(Lex::Token*, Lex::Token*)>;
+
+    // Keeps a default argument unless it names `this` or a member of a class
+    // of dbs: code outside the class (an interface, a factory) cannot.
+    static KeepDefaultFunc KeepDefaultWithout(std::vector<ClassDB*> const& dbs);
+    // The member tables of every module of the class.
+    static std::vector<ClassDB*> ClassDBs(TransformedModule& cls);
 
     // The token to report a function's problems at.
     static Lex::Token* GetReportToken(NodeFuncDecl& decl);
@@ -38,6 +46,10 @@ public:
     // parameter cannot simply be named after its text (an array, a function
     // pointer, "...").
     static bool NameParams(NodeFuncParams* params, std::vector<Str>& added, Str& names);
+
+    // Puts `[[maybe_unused]]` before every parameter not marked so: a body
+    // that lost the initializers using them need not use them.
+    static void MarkParamsMaybeUnused(NodeFuncDecl& decl);
 
     // The declaration text of a function for its interface method, from the
     // tokens the module wrote: the head up to the parameter list, the

@@ -23,8 +23,6 @@
 
 namespace {
 
-char const* Text(Lex::Token const& token) { return token.text ? token.text->text : ""; }
-
 void Warn(FOPModule& module, NodeFuncDecl& decl, Str const& text)
 {
     if (Lex::Token* token = FuncDeclText::GetReportToken(decl))
@@ -162,26 +160,11 @@ bool InterfaceMethodBuilder::AddHookMethod(FuncNode& func, FuncNode* refined)
 
 FuncDeclText::KeepDefaultFunc InterfaceMethodBuilder::KeepDefault()
 {
-    // The interface has no members of the class but its methods: a default
-    // that names a member of any module of the class is left out.
+    // The interface has no members of the class but its methods.
     std::vector<ClassDB*> dbs;
-    if (m_pClass) {
-        for (int i = 0; i < m_pClass->GetModules().GetCount(); ++i)
-            if (SimpleTU* unit = m_pClass->GetModules()[i] ? m_pClass->GetModules()[i]->GetParseUnit() : nullptr)
-                dbs.push_back(unit->db());
-    } else if (m_pDecorator->GetDB()) {
+    if (m_pClass)
+        dbs = FuncDeclText::ClassDBs(*m_pClass);
+    else if (m_pDecorator->GetDB())
         dbs.push_back(m_pDecorator->GetDB());
-    }
-    return [dbs](Lex::Token* first, Lex::Token* end) {
-        for (Lex::Token* t = first; t && t != end; t = t->next()) {
-            if (t->type == Lex::TOK_THIS)
-                return false;
-            if (t->type != Lex::TOK_ID)
-                continue;
-            for (ClassDB* db : dbs)
-                if (db && (db->GetFuncDecl(Text(*t)) || db->GetField(Text(*t))))
-                    return false;
-        }
-        return true;
-    };
+    return FuncDeclText::KeepDefaultWithout(dbs);
 }

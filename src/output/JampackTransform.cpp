@@ -12,6 +12,7 @@
 #include "output/ModuleTransform.h"
 #include "output/RefinementParameters.h"
 #include "output/RefinementSpecifiers.h"
+#include "parser/ClassDB.h"
 #include "parser/Info.h"
 #include "parser/NodeBaseClass.h"
 #include "parser/NodeBrace.h"
@@ -21,6 +22,7 @@
 #include "parser/NodeFuncParams.h"
 #include "parser/NodeID.h"
 #include "parser/NodeInitDecl.h"
+#include "parser/SimpleTU.h"
 #include "scanner/Token.h"
 
 namespace {
@@ -69,26 +71,68 @@ bool JampackTransform::RefuseBasesComposedPerUnit()
 {
     NodeClassDef* cls = m_pModule->GetMainClass();
     NodeBaseClassDecl* bases = cls ? cls->GetBaseClassDecl() : nullptr;
-    if (!bases || !m_pTransformedModule || !m_pTransformedModule->IsSingleBindingUnit())
+    if (!bases || !m_pTransformedModule)
         return true;
+    bool perUnit = !m_pTransformedModule->IsSingleBindingUnit();
     bool ok = true;
     for (int i = 0; NodeBaseClass* base = bases->GetBase(i); ++i) {
         NodeID* id = base->GetID();
         Str name = id ? id->AsString() : Str();
         TransformedModule* target = name.IsEmpty() ? nullptr : GetModule(name);
-        if (!target || target->IsSingleBindingUnit() || !id->GetFirstToken())
+        if (!target || !id->GetFirstToken())
             continue;
-        // An object of the base is a chain of one object per binding unit
-        // that only the product line makes: no class can hold it as its part.
+        Str own = m_pModule->GetName();
+        char const* c = own.GetBuffer();
+        char const* b = name.GetBuffer();
         Str text;
-        text.Format("class %s cannot derive from %s: %s is composed per binding unit, and its objects are made by "
-                    "the product line; refine %s in the binding units of %s's modules, or hold a %s* instead",
-                    m_ClassName.GetBuffer(), name.GetBuffer(), name.GetBuffer(), m_ClassName.GetBuffer(),
-                    name.GetBuffer(), name.GetBuffer());
+        // An object of a class composed per unit is a chain of one object
+        // per binding unit that only the product line makes: no class can
+        // hold it as its part. A chain's objects each hold their own part of
+        // a base, so a base with member variables would be split.
+        if (!target->IsSingleBindingUnit() && !perUnit)
+            text.Format("class %s cannot derive from %s: %s is composed per binding unit, and its objects are made "
+                        "by the product line; hold a %s* instead",
+                        c, b, b, b);
+        else if (!target->IsSingleBindingUnit())
+            text.Format("class %s cannot derive from %s: both are composed per binding unit, and an object of %s, "
+                        "a chain of one object per unit, holds none of the objects of %s's units; hold a %s* "
+                        "instead",
+                        c, b, c, b, b);
+        else if (perUnit && HasMemberVariables(*target, 0))
+            text.Format("class %s cannot derive from %s: %s is composed per binding unit, and each unit's object "
+                        "would hold its own %s with its member variables; hold a %s (or a %s*) as a member of "
+                        "one unit instead",
+                        c, b, c, b, b, b);
+        else
+            continue;
         ErrorLog::OnError(text, *id->GetFirstToken());
         ok = false;
     }
     return ok;
+}
+
+bool JampackTransform::HasMemberVariables(TransformedModule& cls, int depth)
+{
+    Array<FOPModule*>& modules = cls.GetModules();
+    for (int m = 0; m < modules.GetCount(); ++m) {
+        SimpleTU* tu = modules[m] ? modules[m]->GetParseUnit() : nullptr;
+        ClassDB* db = tu ? tu->db() : nullptr;
+        for (int i = 0; db && i < db->m_MemberVars.GetCount(); ++i) {
+            MemberVarInfo* field = db->m_MemberVars[i];
+            if (field && !(field->m_pType && field->m_pType->m_bStatic))
+                return true;
+        }
+        // A base that is not composed may hold any; a composed one is asked.
+        NodeClassDef* head = modules[m] ? modules[m]->GetMainClass() : nullptr;
+        NodeBaseClassDecl* bases = head ? head->GetBaseClassDecl() : nullptr;
+        for (int i = 0; bases && bases->GetBase(i); ++i) {
+            NodeID* id = bases->GetBase(i)->GetID();
+            TransformedModule* base = id ? GetModule(id->AsString()) : nullptr;
+            if (!base || depth > 16 || HasMemberVariables(*base, depth + 1))
+                return true;
+        }
+    }
+    return false;
 }
 
 Str JampackTransform::GetTransformedClassName() { return m_pModule->GetName(); }

@@ -38,9 +38,13 @@ public:
     // body: the version its `super` call reaches; empty when none is called.
     virtual Str GetSwitchedOffCall();
 
-    // A class composed in one binding unit may not derive from a class
-    // composed per unit: an error at the base; false when there is one.
+    // No class derives from a class composed per binding unit, and a class
+    // composed per unit derives from no composed class with member
+    // variables: an error at the base; false when there is one.
     bool RefuseBasesComposedPerUnit();
+    // A module of the class, or a base of one, declares a non-static member
+    // variable; a base that is not composed may, so it counts as one.
+    bool HasMemberVariables(TransformedModule& cls, int depth);
 
     Str GetFinalName() const;
     // The module is a Java-like one (.jak, .java, .cs).

@@ -135,7 +135,7 @@ bool HasCode(Str const& text)
 
 void LayerDecorator::AddFactoryMethod(Str const& classInterface, Str const& className, Str const& baseInterface,
                                       Str const& ctorArgDecl, Str const& ctorArgs, Str const& nameSpace,
-                                      Str const& forward)
+                                      Str const& forward, Str const& ctorArgDefaults)
 {
     Str method = "New_" + classInterface;
     // One factory per constructor: overloads differ in their parameters.
@@ -156,6 +156,7 @@ void LayerDecorator::AddFactoryMethod(Str const& classInterface, Str const& clas
         text.Replace("<METHOD_NAME />", method);
         text.Replace("<BASE_INTERFACE />", baseInterface);
         text.Replace("<CTOR_ARG_DECL_TAIL />", declTail);
+        text.Replace("<CTOR_ARG_DECL_DEFAULTS />", ctorArgDefaults.IsEmpty() ? ctorArgDecl : ctorArgDefaults);
         text.Replace("<CTOR_ARG_DECL />", ctorArgDecl);
         text.Replace("<CTOR_ARG_NAMES />", ctorArgs);
         text.Replace("<CTOR_ARGS />", args);

@@ -44,14 +44,16 @@ public:
     LayerDecorator* GetSuperDecorator();
     // Registers the factory method "New_<classInterface>" for the
     // constructor with the parameters ctorArgDecl, whose names ctorArgs
-    // lists; the first registration of a parameter list wins.
+    // lists; the first registration of a parameter list wins. The factory
+    // of the product-line interface takes ctorArgDefaults, the parameters
+    // with their default arguments, when given.
     // A class inside a namespace has that namespace's name ("a::b") in
     // nameSpace, which the generated code qualifies its classes with, and
     // in forward its declaration inside the namespace blocks as its module
     // opens them, which the product-line interface writes.
     void AddFactoryMethod(Str const& classInterface, Str const& className, Str const& baseInterface,
                           Str const& ctorArgDecl, Str const& ctorArgs, Str const& nameSpace = Str(),
-                          Str const& forward = Str());
+                          Str const& forward = Str(), Str const& ctorArgDefaults = Str());
     // Registers a static forwarder once per interface text.
     void AddStaticMethodCall(Str const& interfaceText, Str const& layerText);
     // The product-line interface's factory methods, keyed by method name

@@ -8,6 +8,7 @@
 #include "output/BaseTransform.h"
 #include "output/DecoratorTransform.h"
 #include "output/ModuleTransform.h"
+#include "output/TrailingTokens.h"
 #include "output/UnitConstructors.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
@@ -222,59 +223,39 @@ bool SplArguments::TransformLastModule()
 
 void SplArguments::CreateSetSplPtrCall(TransformedModule& target, Lex::Token& newToken, Lex::Token& classToken)
 {
-    Lex::Token* g = BaseTransform::NextNonWhite(&classToken);
-    if (!g)
+    Lex::Token* open = BaseTransform::NextNonWhite(&classToken);
+    // An array of objects has no single object to hand the pointer to.
+    if (!open || open->type == Lex::TOK_OPEN_SQUARE)
         return;
-    Lex::Token* insertAt = nullptr;
-    Lex::Token* open = nullptr;
-    bool hasArgs = false;
-    if (g->type == Lex::TOK_OPEN_ROUND) {
-        open = g;
-        Lex::Token* follower = BaseTransform::NextNonWhite(g);
-        Lex::Token* close = nullptr;
-        if (follower && follower->type == Lex::TOK_CLOSE_ROUND) {
-            close = follower;
-        } else {
-            int depth = 1;
-            for (Lex::Token* t = g->next(); t; t = t->next()) {
-                if (t->type == Lex::TOK_OPEN_ROUND)
-                    ++depth;
-                else if (t->type == Lex::TOK_CLOSE_ROUND && --depth == 0) {
-                    close = t;
-                    break;
-                }
-            }
-            hasArgs = true;
-        }
+    // The arguments in parentheses or braces, if any.
+    Lex::Token* close = nullptr;
+    if (open->type == Lex::TOK_OPEN_ROUND || open->type == Lex::TOK_OPEN_CURLY) {
+        close = TrailingTokens::Matching(open, nullptr);
         if (!close)
             return;
-        insertAt = close->next();
-    } else if (g->type == Lex::TOK_OPEN_SQUARE) {
-        // An array of objects has no single object to hand the pointer to.
-        return;
     } else {
-        insertAt = g;
+        open = nullptr;
     }
-    if (!insertAt)
-        return;
     char const* arg = m_pTransform->m_bIsConstructor ? "spl" : "GetSPL()";
+    bool const& needed = target.GetSplPtrNeededFlag();
     Lex::Token* paren = new Lex::Token(Lex::TOK_OPEN_ROUND, Lex::Token::cpp_id, "(");
     newToken.AddTokenBefore(*paren);
+    SetCondition(*paren, needed);
+    // The constructors of the class take the product line first.
+    Str first(arg);
+    if (!open)
+        first = "(" + first + ")";
+    else if (BaseTransform::NextNonWhite(open) != close)
+        first += ", ";
+    Lex::Token* argument = BaseTransform::NewTextToken(first);
+    (open ? open : &classToken)->AddTokenAfter(*argument);
+    SetCondition(*argument, needed);
     Str call(")->SetSplPtr(");
     call += arg;
     call += ")";
     Lex::Token* tail = BaseTransform::NewTextToken(call);
-    insertAt->AddTokenBefore(*tail);
-    SetCondition(*paren, target.GetSplPtrNeededFlag());
-    SetCondition(*tail, target.GetSplPtrNeededFlag());
-    if (open) {
-        Str text(arg);
-        if (hasArgs)
-            text += ", ";
-        Lex::Token* argument = BaseTransform::NewTextToken(text);
-        open->AddTokenAfter(*argument);
-        SetCondition(*argument, target.GetSplPtrNeededFlag());
-    }
+    (close ? close : argument)->AddTokenAfter(*tail);
+    SetCondition(*tail, needed);
 }
 
 void SplArguments::OnStaticMemberAccess(Lex::Token& classToken, Lex::Token& next)

@@ -48,7 +48,8 @@ public:
     // binding unit that the modules declare.
     static void GetMemberObjects(Array<FOPModule*> const& modules, LayerStack& stack, StringArray& names,
                                  Array<TransformedModule*>& classes);
-    // `new X(..)` becomes `(new X(spl, ..))->SetSplPtr(spl)`.
+    // `new X(..)`, `new X{..}` and `new X` become
+    // `(new X(spl, ..))->SetSplPtr(spl)` (braces kept).
     void CreateSetSplPtrCall(TransformedModule& target, Lex::Token& newToken, Lex::Token& classToken);
     // `X::f(..)` of a class of several binding units takes spl first.
     void OnStaticMemberAccess(Lex::Token& classToken, Lex::Token& next);

@@ -20,8 +20,6 @@
 
 namespace {
 
-char const* Text(Lex::Token const& token) { return token.text ? token.text->text : ""; }
-
 // The parameter declarations of a list, split at its top-level commas.
 std::vector<Str> SplitParams(Str const& list)
 {
@@ -52,6 +50,43 @@ std::vector<Str> SplitParams(Str const& list)
     return params;
 }
 
+Str JoinParams(std::vector<Str> const& params)
+{
+    Str text;
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (i)
+            text += ", ";
+        text += params[i];
+    }
+    return text;
+}
+
+// Where the default argument of a parameter's text begins (its `=`), or
+// the text's length.
+size_t DefaultStart(Str const& text)
+{
+    char const* s = text.GetBuffer();
+    int depth = 0;
+    for (size_t i = 0; s[i]; ++i) {
+        char c = s[i];
+        if (c == '(' || c == '<' || c == '[' || c == '{')
+            ++depth;
+        else if ((c == ')' || c == '>' || c == ']' || c == '}') && depth > 0)
+            --depth;
+        else if (c == '=' && depth == 0)
+            return i;
+    }
+    return text.GetLength();
+}
+
+Str DeclWithDefaults(UnitConstructors::Signature const& signature)
+{
+    std::vector<Str> params = signature.m_Params;
+    for (size_t i = 0; i < params.size() && i < signature.m_Defaults.size(); ++i)
+        params[i] += signature.m_Defaults[i];
+    return JoinParams(params);
+}
+
 // A constructor of the module's class (not of a class nested in it),
 // named as written or, once transformed, after the unit's class.
 bool IsOwnConstructor(NodeFuncDecl& decl, FOPModule& module)
@@ -67,7 +102,8 @@ bool IsOwnConstructor(NodeFuncDecl& decl, FOPModule& module)
 
 // The constructors declared by one module, added to list unless their key
 // is there.
-void AddModuleSignatures(FOPModule& module, std::vector<UnitConstructors::Signature>& list, bool& hasAny)
+void AddModuleSignatures(FOPModule& module, std::vector<UnitConstructors::Signature>& list, bool& hasAny,
+                         FuncDeclText::KeepDefaultFunc const& keep = nullptr)
 {
     SimpleTU* tu = module.GetParseUnit();
     ClassDB* db = tu ? tu->db() : nullptr;
@@ -84,42 +120,31 @@ void AddModuleSignatures(FOPModule& module, std::vector<UnitConstructors::Signat
         if (word && word->type == Lex::TOK_DELETE)
             continue;
         UnitConstructors::Signature signature;
-        if (!UnitConstructors::GetSignature(*decl, signature))
+        if (!UnitConstructors::GetSignature(*decl, signature, keep))
             continue;
         NodeFuncDef* def = decl->GetInfo()->GetDef();
         signature.m_bHasBody = def && def->GetBody();
         if (DeclText::ContainsWord(signature.m_Key, module.GetName().GetBuffer()))
             continue;
+        // A default argument comes from the version that has it.
         bool known = false;
-        for (auto const& s : list)
-            known = known || s.m_Key == signature.m_Key;
+        for (auto& s : list)
+            if (s.m_Key == signature.m_Key) {
+                known = true;
+                for (size_t p = 0; p < s.m_Defaults.size() && p < signature.m_Defaults.size(); ++p)
+                    if (s.m_Defaults[p].IsEmpty())
+                        s.m_Defaults[p] = signature.m_Defaults[p];
+                s.m_DeclDefaults = DeclWithDefaults(s);
+            }
         if (!known)
             list.push_back(signature);
     }
 }
 
-Str MaybeUnused(std::vector<Str> const& params)
+// The parameters of a constructor's declaration text, without the
+// product-line parameters a transformed one starts with.
+bool ParamsOf(Str const& text, std::vector<Str>& params)
 {
-    Str text;
-    for (size_t i = 0; i < params.size(); ++i) {
-        if (i)
-            text += ", ";
-        text += "[[maybe_unused]] ";
-        text += params[i];
-    }
-    return text;
-}
-
-} // namespace
-
-bool UnitConstructors::GetSignature(NodeFuncDecl& decl, Signature& signature)
-{
-    NodeFuncParams* params = decl.GetParams();
-    std::vector<Str> added;
-    Str names;
-    if (!FuncDeclText::NameParams(params, added, names))
-        return false;
-    Str text = FuncDeclText::GetDeclaration(decl, nullptr, added);
     char const* s = text.GetBuffer();
     // The list runs to the parenthesis that closes the first one: text the
     // transformation put after it may follow.
@@ -150,13 +175,47 @@ bool UnitConstructors::GetSignature(NodeFuncDecl& decl, Signature& signature)
     }
     // Parameters that the splitting of a constructor marked.
     list.Replace("[[maybe_unused]] ", "");
-    signature.m_Params = SplitParams(list);
-    signature.m_Decl = Str();
-    for (size_t i = 0; i < signature.m_Params.size(); ++i) {
+    params = SplitParams(list);
+    return true;
+}
+
+Str MaybeUnused(std::vector<Str> const& params)
+{
+    Str text;
+    for (size_t i = 0; i < params.size(); ++i) {
         if (i)
-            signature.m_Decl += ", ";
-        signature.m_Decl += signature.m_Params[i];
+            text += ", ";
+        text += "[[maybe_unused]] ";
+        text += params[i];
     }
+    return text;
+}
+
+} // namespace
+
+bool UnitConstructors::GetSignature(NodeFuncDecl& decl, Signature& signature, FuncDeclText::KeepDefaultFunc const& keep)
+{
+    NodeFuncParams* params = decl.GetParams();
+    std::vector<Str> added;
+    Str names;
+    if (!FuncDeclText::NameParams(params, added, names))
+        return false;
+    std::vector<Str> texts;
+    if (!ParamsOf(FuncDeclText::GetDeclaration(decl, keep, added), texts))
+        return false;
+    // Each parameter without its default argument, which stays aside.
+    signature.m_Params.clear();
+    signature.m_Defaults.clear();
+    for (Str const& text : texts) {
+        size_t at = DefaultStart(text);
+        Str plain = text.Left(at);
+        while (plain.GetLength() > 0 && plain.GetBuffer()[plain.GetLength() - 1] == ' ')
+            plain = plain.Left(plain.GetLength() - 1);
+        signature.m_Params.push_back(plain);
+        signature.m_Defaults.push_back(at < text.GetLength() ? " " + Str(text.GetBuffer() + at) : Str());
+    }
+    signature.m_Decl = JoinParams(signature.m_Params);
+    signature.m_DeclDefaults = DeclWithDefaults(signature);
     names.Replace(",", ", ");
     signature.m_Names = names;
     FuncInfo* f = decl.GetInfo();
@@ -172,9 +231,10 @@ std::vector<UnitConstructors::Signature> UnitConstructors::GetSignatures(Transfo
     // The highest constructor of each parameter list gives its text: lower
     // ones may have become methods of their unit's constructor by now.
     Array<FOPModule*>& modules = cls.GetModules();
+    FuncDeclText::KeepDefaultFunc keep = FuncDeclText::KeepDefaultWithout(FuncDeclText::ClassDBs(cls));
     for (int i = modules.GetCount(); i-- > 0;)
         if (modules[i])
-            AddModuleSignatures(*modules[i], list, hasAny);
+            AddModuleSignatures(*modules[i], list, hasAny, keep);
     if (!hasAny)
         list.push_back(Signature());
     return list;
@@ -208,24 +268,15 @@ bool UnitConstructors::SplitBody(NodeFuncDef& ctor, FOPModule& module, Str const
             ErrorLog::OnError(text, *open);
             return false;
         }
-        end->AddTokenAfter(*BaseTransform::NewTextToken("\n\tvoid Construct__(" + signature.m_Decl + ");"));
+        end->AddTokenAfter(
+            *BaseTransform::NewTextToken("\n\tvoid Construct__(" + MaybeUnused(signature.m_Params) + ");"));
         owner = className + "::";
     }
     // The constructor keeps its parameters for the initializers.
-    NodeFuncParams* params = decl->GetParams();
-    NodeRoundBrace* brace = params && BaseTransform::HasParams(*params) ? params->GetBrace() : nullptr;
-    Lex::Token* close = brace ? brace->GetLastToken() : nullptr;
-    bool start = true;
-    int depth = 0;
-    for (Lex::Token* t = brace ? brace->GetFirstToken()->next() : nullptr; t && t != close; t = t->next()) {
-        if (BaseTransform::IsSkipped(*t) || std::strncmp(Text(*t), "[[maybe_unused]]", 16) == 0)
-            continue;
-        if (start)
-            t->AddTokenBefore(*BaseTransform::NewTextToken("[[maybe_unused]] "));
-        start = NodeFuncParams::IsParamSeparator(*t, depth);
-    }
+    FuncDeclText::MarkParamsMaybeUnused(*decl);
+    // The body need not use every parameter the initializers did.
     Str head("{}\n\tvoid " + owner + "Construct__(");
-    head += signature.m_Decl;
+    head += MaybeUnused(signature.m_Params);
     head += ")\n\t";
     open->AddTokenBefore(*BaseTransform::NewTextToken(head));
     // The body runs once the chain stands: the final object and the

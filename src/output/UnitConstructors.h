@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/Str.h"
+#include "output/FuncDeclText.h"
 
 #include <functional>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     struct Signature {
         Str m_Key;                 // the parameter types, which tell overloads apart
         Str m_Decl;                // "int size, std::string name", without defaults
+        Str m_DeclDefaults;        // the same with the default arguments of the versions
+        std::vector<Str> m_Defaults; // " = 2" or "" a parameter
         Str m_Names;               // "size, name"
         std::vector<Str> m_Params; // one declaration a parameter
         bool m_bHasBody = false;   // defined with a body in the class
@@ -35,9 +38,11 @@ public:
     // (a class without any has the one without parameters); copy and move
     // constructors are left out, as these objects are never copied.
     static std::vector<Signature> GetSignatures(TransformedModule& cls);
-    // The parameter list of one constructor declaration; false when a
-    // parameter cannot be passed on by name.
-    static bool GetSignature(NodeFuncDecl& decl, Signature& signature);
+    // The parameter list of one constructor declaration, with the default
+    // arguments that keep accepts; false when a parameter cannot be passed
+    // on by name.
+    static bool GetSignature(NodeFuncDecl& decl, Signature& signature,
+                             FuncDeclText::KeepDefaultFunc const& keep = nullptr);
 
     // Makes the highest constructor of a unit run only its initializers:
     // its body becomes the method Construct__ with the same parameters, a

@@ -1,10 +1,11 @@
 #!/bin/bash
 # Binding-unit lines the per-unit composition cannot keep: method versions
 # whose units the chain of unit objects would run out of layer order, a
-# static method making a class of the product line, a class of one unit
-# derived from a class composed per unit, a module of a dynamic line that
-# does not parse and a unit folder that does not exist. Each row must be an
-# error naming the file and line, with nothing of the class left.
+# static method making a class of the product line or one that needs it, a
+# class derived from a class composed per unit, a class composed per unit
+# derived from a class with member variables, a module of a dynamic line
+# that does not parse and a unit folder that does not exist. Each row must
+# be an error naming the file and line, with nothing of the class left.
 # Usage: mistakes_units.sh <mosa++> <fixtures-dir>
 set -u
 source "$(dirname "$0")/lib/common.bash" "$1"
@@ -64,6 +65,23 @@ mistake "static method makes a per-unit class" "A/Maker.h(3)" \
 
 new_line 'A\nB dynamicload'
 counter A B
+put A/Holder.h <<'EOF'
+class Holder {
+public:
+    int f() { K* k = new K; int v = k->f(); delete k; return v; }
+};
+EOF
+put A/Maker.h <<'EOF'
+class Maker {
+public:
+    static Holder* make() { return new Holder; }
+};
+EOF
+mistake "static method makes a class that needs the product line" "A/Maker.h(3)" \
+    "static method make cannot create Holder: Holder needs the product line, as it makes objects of classes composed per binding unit, and a static method does not have it; make the method non-static" Maker
+
+new_line 'A\nB dynamicload'
+counter A B
 put A/D.h <<'EOF'
 class D
     : public K {
@@ -73,6 +91,42 @@ public:
 EOF
 mistake "derived from a per-unit class" "A/D.h(2)" \
     "class D cannot derive from K: K is composed per binding unit, and its objects are made by the product line" D
+
+new_line 'A\nB dynamicload'
+counter A B
+put A/Sq.h <<'EOF'
+class Sq : public K {
+public:
+    int g() { return f(); }
+};
+EOF
+put B/Sq.h <<'EOF'
+refines class Sq {
+public:
+    int g() { return super::g() + 1; }
+};
+EOF
+mistake "per-unit class derived from a per-unit class" "A/Sq.h(1)" \
+    "class Sq cannot derive from K: both are composed per binding unit, and an object of Sq, a chain of one object per unit, holds none of the objects of K's units; hold a K* instead" Sq
+
+new_line 'A\nB dynamicload'
+counter A B
+put A/Tally.h <<'EOF'
+class Tally {
+public:
+    void bump() { ++m_count; }
+    int m_count = 0;
+};
+EOF
+put A/K.h <<'EOF'
+class K : public Tally {
+public:
+    virtual ~K() {}
+    int f() { bump(); return m_count; }
+};
+EOF
+mistake "per-unit class derived from a class with member variables" "A/K.h(1)" \
+    "class K cannot derive from Tally: K is composed per binding unit, and each unit's object would hold its own Tally with its member variables; hold a Tally (or a Tally*) as a member of one unit instead" K
 
 # --- A dynamic line that is not composed is no silent success. ---
 new_line 'A\nB dynamicload'

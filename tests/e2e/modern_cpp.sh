@@ -794,8 +794,9 @@ ALL_ROWS="verbatim qualifiers operators ctor_braces special heads scopes bases t
 # Rows left out of the dynamic composition: a class composed per binding unit
 # is reached through an interface header that does not see the types declared
 # beside the class in its module (scopes), and whose virtual methods cannot be
-# constexpr before C++20 (special); the verbatim module warns on purpose.
-NOT_DYNAMIC="verbatim special scopes"
+# constexpr before C++20 (special), and it derives from no composed class
+# with member variables (bases); the verbatim module warns on purpose.
+NOT_DYNAMIC="verbatim special scopes bases"
 
 # Compiler options of a row's program: g++ warns about the apostrophe in a
 # skipped #error and about the continued comment of the verbatim module,

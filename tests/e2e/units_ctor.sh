@@ -3,7 +3,8 @@
 # the same layers prints: with every unit loaded, the composition of all
 # layers; with upper units left out, the composition without their layers.
 # The class Shape is split over three units and has constructors with
-# parameters (one named like a member function), constructor bodies that
+# parameters (one named like a member function, one with a default argument,
+# named otherwise in the unit's higher layer), constructor bodies that
 # call methods refined in a higher unit, destructors in every unit, const
 # methods that call other units' methods and a static method, and a class
 # of one unit whose const method makes a Shape. Both products are built
@@ -33,10 +34,10 @@ line() { # folder
 class Shape {
 public:
     Shape() : m_size(1), m_name("one") { note("default"); }
-    Shape(int size, std::string name) : m_size(size), m_name(name)
+    Shape(int size, std::string name = "anon") : m_size(size), m_name(name)
     {
         note("made");
-        std::printf("base ctor %d %s\n", size, name.c_str());
+        std::printf("base ctor %d %s\n", m_size, m_name.c_str());
     }
     virtual ~Shape() { std::printf("base dtor %s\n", m_name.c_str()); }
     void note(const char* text) { std::printf("note %s: %s\n", m_name.c_str(), text); }
@@ -52,23 +53,31 @@ EOF2
     cat >"$1/base/Maker.h" <<'EOF2'
 class Maker {
 public:
-    Maker() {}
+    Maker() : m_kept(new Shape(4, "kept")) {}
+    ~Maker() { delete m_kept; }
     int made() const
     {
         Shape* shape = new Shape;
-        int size = shape->size();
+        Shape* other = new Shape{6};
+        Maker* twin = new Maker;
+        int size = shape->size() * 100 + other->size() * 10 + twin->m_kept->size();
+        delete twin;
+        delete other;
         delete shape;
         return size;
     }
+
+private:
+    Shape* m_kept;
 };
 EOF2
     cat >"$1/mid/Shape.h" <<'EOF2'
 refines class Shape {
 public:
-    Shape(int size, std::string name)
+    Shape(int side, std::string label)
     {
-        int twice = size * 2;
-        std::printf("mid ctor %d %d %s\n", size, twice, name.c_str());
+        int twice = side * 2;
+        std::printf("mid ctor %d %d %s\n", side, twice, label.c_str());
     }
     ~Shape() { std::printf("mid dtor\n"); }
 };
@@ -133,13 +142,13 @@ int main(int argc, char** argv)
     }
     pl& spl = static_cast<pl&>(*layers[count - 1]);
     Shape* shape = spl.New_Shape(3, "sq");
-    Shape* plain = spl.New_Shape();
+    Shape* plain = spl.New_Shape(5);
     Maker maker(spl);
 #else
     (void)argc;
     (void)argv;
     Shape* shape = new Shape(3, "sq");
-    Shape* plain = new Shape;
+    Shape* plain = new Shape(5);
     Maker maker;
 #endif
     std::printf("size %d name %s plain %d made %d\n", shape->size(), shape->name().c_str(), plain->size(),

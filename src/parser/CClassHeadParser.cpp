@@ -342,7 +342,8 @@ Lex::Token* CClassHeadParser::HeadNamesEnd(Lex::Token* name)
         if (t->type == Lex::TOK_ID) {
             Lex::Token* next = CParserState::NextSignificant(t);
             // `f(` of `struct S f(int) {` is no macro call.
-            if (!next || next->type != Lex::TOK_OPEN_ROUND || !LooksLikeMacro(t)) {
+            bool call = LooksLikeMacro(t) || IsAttributeName(t->text->text);
+            if (!next || next->type != Lex::TOK_OPEN_ROUND || !call) {
                 t = next;
                 continue;
             }

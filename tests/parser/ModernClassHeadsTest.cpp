@@ -71,6 +71,7 @@ TEST(ModernClassHeads, StructureOfModernHeads)
         {"class API_A API_B X : public B { void f(); };", "class X : public B { decl f/private }", 1, "", ""},
         {"class API_A [[nodiscard]] alignas(8) API_B X final { void f(); };", "class X { decl f/private }", 1, "",
          ""},
+        {"class API_A API_B alignas(8) X { };", "class X {  }", 1, "", ""},
         {"class API_ALIGN(8) X { };\nclass API_A API_ALIGN(8) API_B Y : B { };", "class X {  } class Y : private B {  }", 2,
          "", ""},
         {"struct S f(int x) { return S{x}; }", "def ::f", 0, "", ""},

@@ -319,13 +319,12 @@ bool CClassHeadParser::OnlyAttributesBetween(Lex::Token* from, Lex::Token* to)
 {
     Lex::Token* t = from ? CParserState::NextSignificant(from) : nullptr;
     while (t && t != to) {
+        Lex::Token* next = CParserState::NextSignificant(t);
         Lex::Token* open = nullptr;
-        if (t->type == Lex::TOK_OPEN_SQUARE)
+        if (t->type == Lex::TOK_OPEN_SQUARE && next && next->type == Lex::TOK_OPEN_SQUARE)
             open = t;
-        else if (t->type == Lex::TOK_ID)
-            open = CParserState::NextSignificant(t);
-        if (open && open->type != Lex::TOK_OPEN_ROUND && open->type != Lex::TOK_OPEN_SQUARE)
-            return false;
+        else if (t->type == Lex::TOK_ID && next && next->type == Lex::TOK_OPEN_ROUND)
+            open = next;
         Lex::Token* close = open ? ClosingBracket(open) : nullptr;
         if (!close)
             return false;

@@ -16,6 +16,7 @@
 #include "parser/NodeClassDecl.h"
 #include "parser/NodeClassDef.h"
 #include "parser/NodeNSDef.h"
+#include "parser/SimpleTU.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -71,6 +72,10 @@ bool ModuleOutput::Transform()
     if (!Unit())
         return false;
     CheckNameSpaces();
+    // Reported while the class is composed, so that it is not written.
+    if (TrailingCode* code = GetTrailingCode())
+        for (TrailingCode::Message const& error : code->GetErrors())
+            m_Module.PrintError(error.m_Text, error.m_Line);
     if (!Unit()->IsJampackTransformation())
         return true;
     if (!m_Module.GetParseUnit())
@@ -275,11 +280,25 @@ TrailingCode* ModuleOutput::GetTrailingCode()
     bool separate = m_Module.IsCppModule() && (!Class() || Class()->IsPureJampack());
     if (m_Module.IsMixin())
         m_pTrailingCode->SetMixinCopy(m_Module.GetMixinName(), m_Module.GetName());
+    m_pTrailingCode->SetMacroBeforeClass(MacroBeforeClass());
     if (token)
         m_pTrailingCode->Split(token->next(), separate);
-    for (TrailingCode::Message const& error : m_pTrailingCode->GetErrors())
-        m_Module.PrintError(error.m_Text, error.m_Line);
     return m_pTrailingCode;
+}
+
+Lex::Token* ModuleOutput::MacroBeforeClass()
+{
+    SimpleTU* tu = m_Module.GetParseUnit();
+    NodeClassDecl* head = Main() ? Main()->GetClassDecl() : nullptr;
+    Lex::Token* key = head ? head->GetFirstToken() : nullptr;
+    if (!tu || !key || tu->m_MacroStatements.GetCount() == 0)
+        return nullptr;
+    // Recorded in the order of the file: the first one tells.
+    Lex::Token* first = tu->m_MacroStatements[0];
+    for (Lex::Token* t = first; t; t = t->next())
+        if (t == key)
+            return first;
+    return nullptr;
 }
 
 bool ModuleOutput::HasCppCode()

@@ -31,7 +31,8 @@ public:
     // The module's output side, made on first use.
     static ModuleOutput& Of(FOPModule& module);
 
-    // The output transform.
+    // The output transform; reports what the code after the class cannot
+    // place (see TrailingCode::GetErrors).
     bool Transform();
     bool DoTransformation();
     bool GenerateJampack();
@@ -72,6 +73,9 @@ private:
     // first module of its unit; a warning when they come with the
     // -namespace option.
     void CheckNameSpaces();
+    // The first macro invocation that stands as a statement before the
+    // class (see MacroStatement); null for none.
+    Lex::Token* MacroBeforeClass();
 
     FOPModule& m_Module;
     TransformedFuncs m_TransformedFuncs;

@@ -2,6 +2,7 @@
 
 #include "base/Map.h"
 #include "output/TrailingTokens.h"
+#include "parser/MacroStatement.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -87,6 +88,7 @@ void TrailingCode::Split(Token* first, bool separate)
     // file can use (an unnamed namespace).
     std::vector<bool> blocks;
     int conditionals = 0;
+    Token* macro = m_pMacroBefore;
     auto internal = [&blocks]() {
         for (bool b : blocks)
             if (b)
@@ -138,6 +140,14 @@ void TrailingCode::Split(Token* first, bool separate)
             Token* after = SignificantAfter(s);
             if (after && after->type == Lex::TOK_SEMI_COLON)
                 last = after;
+        } else if (Token* end = MacroStatement::End(s)) {
+            // A macro invocation without `;` (`POP_WARNINGS`, `END_NS(x)`)
+            // stays where it was written.
+            last = end;
+            piece.m_Place = PLACE_HEADER;
+            piece.m_bCode = true;
+            if (!macro)
+                macro = s;
         } else {
             // A namespace or a linkage block opens: both files get its head.
             std::vector<Token*> head;
@@ -172,6 +182,8 @@ void TrailingCode::Split(Token* first, bool separate)
                 if (!separate || !ShareOnce(piece, s, last, body, internal()))
                     Classify(piece, s, last, body, internal());
                 piece.m_bCode = true;
+                if (separate && macro)
+                    CheckAfterMacro(piece, s, macro);
             }
         }
         piece.m_pLast = last;
@@ -183,6 +195,18 @@ void TrailingCode::Split(Token* first, bool separate)
         m_Pieces.push_back(piece);
         t = last->next();
     }
+}
+
+void TrailingCode::CheckAfterMacro(Piece const& piece, Token* first, Token* macro)
+{
+    if (!(piece.m_Place & PLACE_IMPL))
+        return;
+    Str text;
+    text.Format("this definition after the class goes to the class's .cpp file, which lacks the macro invocation "
+                "'%s' (line %d) written before it: the tool cannot tell what the macro does (it may open a "
+                "namespace); write the definition 'inline' so that it stays in the header",
+                macro->text->text, macro->location.empty() ? 0 : macro->location.line());
+    AddError(first, text);
 }
 
 void TrailingCode::SetMixinCopy(Str const& mixinName, Str const& className)

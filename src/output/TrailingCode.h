@@ -58,6 +58,13 @@ public:
     // file (see Piece::m_OnceGuard), and a function or variable that would
     // be defined in one file is made inline instead.
     void SetMixinCopy(Str const& mixinName, Str const& className);
+    // Before Split: the first macro invocation standing as a statement
+    // before the class (see MacroStatement), null for none. What the split
+    // would move to the implementation file after such an invocation (there
+    // or after the class) is an error: that file would lack the invocation,
+    // and the tool cannot tell whether it opens a namespace or does nothing
+    // the code needs.
+    void SetMacroBeforeClass(Lex::Token* invocation) { m_pMacroBefore = invocation; }
 
     // Whether a piece with code goes to the given place (as tokens or as a
     // declaration in the header).
@@ -79,10 +86,14 @@ private:
     // Whether the declaration from first to last is a mixin's code shared
     // by every class that takes it (see SetMixinCopy); makes it so.
     bool ShareOnce(Piece& piece, Lex::Token* first, Lex::Token* last, Lex::Token* body, bool internal);
+    // A piece that goes to the implementation file after the macro
+    // invocation (see SetMacroBeforeClass) is reported.
+    void CheckAfterMacro(Piece const& piece, Lex::Token* first, Lex::Token* macro);
 
     std::vector<Piece> m_Pieces;
     std::vector<Message> m_Errors;
     bool m_bSeparate = true;
     Str m_MixinName;
     Str m_ClassName;
+    Lex::Token* m_pMacroBefore = nullptr;
 };

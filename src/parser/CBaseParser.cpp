@@ -30,13 +30,6 @@ bool IsSignificant(Lex::Token const* token)
         && (token->flags & (Lex::Token::comment_flag | Lex::Token::unread_branch_flag)) == 0;
 }
 
-// Names that take a bracketed argument and say nothing about the structure.
-bool IsAttributeName(char const* text)
-{
-    return strcmp(text, "alignas") == 0 || strcmp(text, "_Alignas") == 0 || strcmp(text, "__attribute__") == 0
-        || strcmp(text, "__declspec") == 0;
-}
-
 // The name tokens written in the identifier (A::B has two), whatever the
 // enclosing blocks add to its qualified name.
 void OwnNameTokens(NodeID& id, Array<Lex::Token*>& tokens)
@@ -84,6 +77,12 @@ bool CBaseParser::ProcessToken()
     default:
         return false;
     }
+}
+
+bool CBaseParser::IsAttributeName(char const* text)
+{
+    return strcmp(text, "alignas") == 0 || strcmp(text, "_Alignas") == 0 || strcmp(text, "__attribute__") == 0
+        || strcmp(text, "__declspec") == 0;
 }
 
 Lex::Token* CBaseParser::PeekSignificant() const

@@ -31,6 +31,10 @@ public:
     // namespace, so that A::B::X is found from outside.
     void AddNamespace(NodeID& name, NodeBlock& block);
 
+    // Names that take a bracketed argument and say nothing about the
+    // structure: `alignas`, `__attribute__`, `__declspec`.
+    static bool IsAttributeName(char const* text);
+
 protected:
     // The first token after the current one that is neither white space
     // nor a comment; null at the end of the file.

@@ -306,6 +306,58 @@ void CClassHeadParser::CheckWordsBeforeKey(NodeKeyword& key)
     }
 }
 
+bool CClassHeadParser::IsHeadMacroCall(Lex::Token* name)
+{
+    Lex::Token* open = CParserState::NextSignificant(name);
+    if (!open || open->type != Lex::TOK_OPEN_ROUND)
+        return false;
+    Lex::Token* end = HeadNamesEnd(name);
+    return end && (end->type == Lex::TOK_OPEN_CURLY || end->type == Lex::TOK_COLON || IsFinal(end));
+}
+
+bool CClassHeadParser::OnlyAttributesBetween(Lex::Token* from, Lex::Token* to)
+{
+    Lex::Token* t = from ? CParserState::NextSignificant(from) : nullptr;
+    while (t && t != to) {
+        Lex::Token* next = CParserState::NextSignificant(t);
+        Lex::Token* open = nullptr;
+        if (t->type == Lex::TOK_OPEN_SQUARE && next && next->type == Lex::TOK_OPEN_SQUARE)
+            open = t;
+        else if (t->type == Lex::TOK_ID && next && next->type == Lex::TOK_OPEN_ROUND)
+            open = next;
+        Lex::Token* close = open ? ClosingBracket(open) : nullptr;
+        if (!close)
+            return false;
+        t = CParserState::NextSignificant(close);
+    }
+    return t == to;
+}
+
+Lex::Token* CClassHeadParser::HeadNamesEnd(Lex::Token* name)
+{
+    Lex::Token* t = name;
+    while (t && !IsFinal(t)) {
+        Lex::Token* close = nullptr;
+        if (t->type == Lex::TOK_ID) {
+            Lex::Token* next = CParserState::NextSignificant(t);
+            // `f(` of `struct S f(int) {` is no macro call.
+            bool call = LooksLikeMacro(t) || IsAttributeName(t->text->text);
+            if (!next || next->type != Lex::TOK_OPEN_ROUND || !call) {
+                t = next;
+                continue;
+            }
+            close = ClosingBracket(next);
+        } else if (t->type == Lex::TOK_OPEN_SQUARE && CParserState::NextSignificant(t)
+                   && CParserState::NextSignificant(t)->type == Lex::TOK_OPEN_SQUARE) {
+            close = ClosingBracket(t);
+        } else {
+            break;
+        }
+        t = close ? CParserState::NextSignificant(close) : nullptr;
+    }
+    return t;
+}
+
 NodeKeyword* CClassHeadParser::IsLastNodeKeyword()
 {
     Node* last = m_State.m_pLastNode;
@@ -335,16 +387,27 @@ void CClassHeadParser::OnTokID()
         return;
     }
 
-    // A name right after the class name: `final`, or the real name when the
-    // first one was an export macro (class API_EXPORT X : public B). Before
-    // a `{` the first name must look like a macro, so that in
-    // struct timeval tv{}; the name stays timeval.
+    // A macro call in a class head (`class LLVM_ALIGNAS(8) X`) names no
+    // class: it is passed over with its arguments. Both names look like
+    // macros, so that `struct S f(int) {` stays a function.
     NodeID* className = state.m_ClassState.m_pClassName;
-    if (token && className && pending == 0 && before && before == className->GetLastToken()
+    if (token && pending == 0 && LastKeywordIsClassKey() && LooksLikeMacro(token)
+        && (!className || LooksLikeMacro(className->GetLastToken())) && IsHeadMacroCall(token)) {
+        SkipGroup(Lex::TOK_OPEN_ROUND, Lex::TOK_CLOSE_ROUND);
+        return;
+    }
+
+    // A name after the class name (attributes may stand between): `final`,
+    // or the real name when the first one was an export macro (class
+    // API_EXPORT X : public B, class A_GSL_POINTER A_NODISCARD X). The last
+    // name before the `{`, `:` or `final` is the class name. Before a `{`
+    // the first name must look like a macro, so that in struct timeval tv{};
+    // the name stays timeval.
+    if (token && className && pending == 0 && before && OnlyAttributesBetween(className->GetLastToken(), token)
         && LastKeywordIsClassKey()) {
         if (IsFinal(token))
             return;
-        Lex::Token* next = PeekSignificant();
+        Lex::Token* next = HeadNamesEnd(token);
         bool macro = next
             && (next->type == Lex::TOK_COLON || IsFinal(next)
                 || (next->type == Lex::TOK_OPEN_CURLY && LooksLikeMacro(className->GetLastToken())));

@@ -16,9 +16,10 @@ public:
     // `class` or `struct` right after `enum` opens no class.
     bool ProcessToken() override;
     // The name after a class key becomes the class name of the head; a
-    // second name before `:` or `{` replaces a first one that was an export
-    // macro, `final` is passed over. A macro between a namespace's name and
-    // its `{` is passed over with its arguments.
+    // later name before `:` or `{` replaces a former one that was an export
+    // macro, `final` is passed over; a macro call in the head is passed over
+    // with its arguments, as is a macro between a namespace's name and its
+    // `{`.
     void OnTokID() override;
     // `:` after a class name: the base-class list, then the body's `{`; a
     // list cut off by the end of the file is an error ("unexpected end of
@@ -59,4 +60,14 @@ private:
     bool LastKeywordIsClassKey() const;
     // Makes a class-key keyword node on the current token.
     void AddClassKey();
+    // True when name, in a class head, is followed by an argument list and
+    // the head goes on to its body, base list or `final`.
+    static bool IsHeadMacroCall(Lex::Token* name);
+    // True when only attributes (`[[..]]`, `alignas(..)`, ...) and macro
+    // calls stand between the two tokens.
+    static bool OnlyAttributesBetween(Lex::Token* from, Lex::Token* to);
+    // From name over the names, macro calls (a name that looks like a macro
+    // and its arguments) and attributes of a class head: the first other
+    // token (`{`, `:`, `final`, `(`, ...); null at the end of the file.
+    static Lex::Token* HeadNamesEnd(Lex::Token* name);
 };

@@ -1,6 +1,9 @@
 #include "parser/CNonLocalScopeParser.h"
 
 #include "parser/CParserState.h"
+#include "parser/ClassDB.h"
+#include "parser/MacroStatement.h"
+#include "parser/NodeBrace.h"
 #include "parser/NodeKeyword.h"
 #include "parser/Scope.h"
 
@@ -143,6 +146,8 @@ void CNonLocalScopeParser::OpenCurly()
 
 bool CGlobalScopeParser::ProcessToken()
 {
+    if (OnMacroStatement())
+        return true;
     if (CNonLocalScopeParser::ProcessToken())
         return true;
     if (m_State.m_pActToken && m_State.m_ActTokenType == Lex::TOK_IMPORT) {
@@ -150,6 +155,39 @@ bool CGlobalScopeParser::ProcessToken()
         return true;
     }
     return false;
+}
+
+bool CGlobalScopeParser::OnMacroStatement()
+{
+    CParserState& state = m_State;
+    Lex::Token* token = state.m_pActToken;
+    if (!token || state.m_ActTokenType != Lex::TOK_ID || token != state.m_pStatementStart || state.IsJavaLike()
+        || !IsNamespaceScope())
+        return false;
+    Lex::Token* end = MacroStatement::End(token);
+    if (!end)
+        return false;
+    if (ClassDB* db = state.GetFileDB())
+        db->m_MacroStatements.Add(token);
+    state.SkipTo(end, false);
+    state.ResetActStatement();
+    return true;
+}
+
+bool CGlobalScopeParser::IsNamespaceScope() const
+{
+    NodeBlock* block = m_State.m_pActBlock;
+    if (!block || block->GetKind() == NT_FILE)
+        return true;
+    Node* owner = block->GetParent();
+    if (owner && owner->GetKind() == NT_NS_DEF)
+        return true;
+    // extern "C" {
+    Lex::Token* before = block->GetFirstToken();
+    do
+        before = before ? before->prev() : nullptr;
+    while (before && CParserState::IsBlankToken(before));
+    return before && before->type == Lex::TOK_STRING_VAL;
 }
 
 bool CClassBodyParser::ProcessToken()

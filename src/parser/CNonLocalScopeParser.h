@@ -36,8 +36,16 @@ class CGlobalScopeParser : public CNonLocalScopeParser {
 public:
     explicit CGlobalScopeParser(CParserState& state) : CNonLocalScopeParser(state) {}
 
-    // Adds `import`, whose statement is passed over.
+    // Adds `import`, whose statement is passed over, and macro invocations
+    // standing as statements (see MacroStatement), which are passed over and
+    // recorded in the file's class database.
     bool ProcessToken() override;
+
+private:
+    bool OnMacroStatement();
+    // True when the current block is the file, a namespace body or an
+    // `extern "C"` block: where a statement may be a macro invocation.
+    bool IsNamespaceScope() const;
 };
 
 // Class bodies.

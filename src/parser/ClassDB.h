@@ -1,6 +1,7 @@
 // The class database of a parsed file, and the project-wide one: function
 // declarations and definitions, member variables, classes and namespaces in
-// the order the parser found them. It only points at nodes and infos.
+// the order the parser found them. It only points at nodes, infos and
+// tokens.
 #pragma once
 
 #include "base/Array.h"
@@ -8,6 +9,10 @@
 
 #include <unordered_map>
 #include <vector>
+
+namespace Lex {
+class Token;
+}
 
 class FuncInfo;
 class MemberVarInfo;
@@ -71,4 +76,7 @@ public:
     Array<MemberVarInfo*> m_MemberVars;
     CSameNameObjectMap<NodeClassDef> m_Classes;
     CSameNameObjectMap<NodeNSDef> m_Namespaces;
+    // The first tokens of the macro invocations that stand as statements at
+    // namespace scope (see MacroStatement), in order.
+    Array<Lex::Token*> m_MacroStatements;
 };

@@ -3,7 +3,7 @@
 # conditional group closed by a directive with a comment, and C++20 function
 # heads (trailing requires-clauses, a bracketed name, `operator,`, `&&` in a
 # trailing return type) whose members a higher layer refines through super
-# calls. Each line must compose without warnings, print back its modules
+# calls, and macros without `;` around the class and in its head. Each line must compose without warnings, print back its modules
 # unchanged where the tool copies them, compile with g++ -Wall -Wextra
 # -Werror and print what the layers say.
 # Usage: real_headers.sh <mosa++> <fixtures-dir>
@@ -120,6 +120,104 @@ int main()
 }
 EOF
 check_line heads c++20 "10 20 30 5 70 60 1 1 30"
+
+# Macros around the class: warning push and pop invocations without `;`
+# before the namespace and after it, a pair inside the namespace, a
+# declaring macro after the class, and a class head with several export and
+# attribute macros among standard attributes. The refinement has its own
+# pair around it.
+D=$WORK/macros
+mkdir -p "$D/base" "$D/ext"
+cat >"$D/base/W.h" <<'EOF'
+#include <cstdio>
+#define LIB_PUSH_WARNINGS_(n) _Pragma("GCC diagnostic push")
+#define LIB_POP_WARNINGS_() _Pragma("GCC diagnostic pop")
+#define LIB_EXPORT [[gnu::visibility("default")]]
+#define LIB_GSL_POINTER
+#define LIB_NODISCARD [[nodiscard]]
+#define BEGIN_QUIET _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wshadow\"")
+#define END_QUIET _Pragma("GCC diagnostic pop")
+#define DECLARE_TRAIT(T) template <> struct Trait<T> { static constexpr int value = 7; };
+template <class T> struct Trait;
+
+LIB_PUSH_WARNINGS_(4251 4275)
+namespace ns {
+BEGIN_QUIET
+class LIB_EXPORT LIB_GSL_POINTER [[maybe_unused]] alignas(8) LIB_NODISCARD W final {
+public:
+    int f() const { return 1; }
+};
+END_QUIET
+inline int twice(W const& w) { return 2 * w.f(); }
+class Helper {
+public:
+    int g() const { return 5; }
+};
+} // namespace ns
+DECLARE_TRAIT(ns::W)
+LIB_POP_WARNINGS_() // 4251 4275
+EOF
+cat >"$D/ext/W.h" <<'EOF'
+LIB_PUSH_WARNINGS_(4251)
+namespace ns {
+refines class W {
+public:
+    int f() const { return super::f() + 10; }
+};
+}
+LIB_POP_WARNINGS_()
+EOF
+printf 'base\next\n' >"$D/p.equation"
+cat >"$D/main.cpp" <<'EOF'
+#include "W.h"
+int main()
+{
+    ns::W w;
+    std::printf("%d %d %d %d %zu\n", w.f(), ns::twice(w), ns::Helper().g(), Trait<ns::W>::value, alignof(ns::W));
+}
+EOF
+check_line macros c++17 "11 22 5 7 8"
+grep -qF "class LIB_EXPORT LIB_GSL_POINTER [[maybe_unused]] alignas(8) LIB_NODISCARD W final {" "$D/out/W.h" ||
+    fail "macros: the class head lost its macros"
+[ -e "$D/out/W.cpp" ] && fail "macros: code after the class was moved into W.cpp"
+
+# A macro that opens a namespace is text to the tool: written in the module
+# that introduces the class, with the refinement at file scope, the class
+# and the code after it land in that namespace. A definition that the class's
+# .cpp file would get, away from the macro, is an error at its line.
+D=$WORK/nsmacro
+mkdir -p "$D/base" "$D/ext"
+cat >"$D/base/Box.h" <<'EOF'
+#include <cstdio>
+#define BEGIN_NS(n) namespace n {
+#define END_NS }
+BEGIN_NS(lib)
+class Box {
+public:
+    int get() const { return 1; }
+};
+inline int peek(Box const& b) { return b.get() * 100; }
+END_NS
+EOF
+cat >"$D/ext/Box.h" <<'EOF'
+refines class Box {
+public:
+    int get() const { return super::get() + 1; }
+};
+EOF
+printf 'base\next\n' >"$D/p.equation"
+cat >"$D/main.cpp" <<'EOF'
+#include "Box.h"
+int main() { lib::Box b; std::printf("%d %d\n", b.get(), lib::peek(b)); }
+EOF
+check_line nsmacro c++17 "2 200"
+sed -i 's/^inline int peek/int peek/' "$D/base/Box.h"
+touch -d '-5 seconds' "$D/base/Box.h"
+run_in "$D" -o=out p.equation
+expect_rc "nsmacro: a definition for Box.cpp" 1
+grep -qF "$D/base/Box.h(9) : error: this definition after the class goes to the class's .cpp file, which lacks the macro invocation 'BEGIN_NS' (line 4)" <<<"$OUT" ||
+    fail "nsmacro: no located error for the definition after the macro: $OUT"
+[ -e "$D/out/Box.h" ] && fail "nsmacro: the class was written in spite of the error"
 
 echo "real_headers: $FAILS failed"
 [ "$FAILS" = 0 ]

@@ -90,6 +90,8 @@ TEST(ModuleOutputWriting, CodeAfterTheClass)
         char const* after;
         char const* header;
         char const* impl;
+        // The start of the error reported, if any.
+        char const* error = nullptr;
     } const cases[] = {
         {"", "", ""},
         {"// only a comment\n", "", ""},
@@ -135,7 +137,24 @@ TEST(ModuleOutputWriting, CodeAfterTheClass)
          "namespace detail { int b() { return 2; } } namespace { int c() { return 3; } }"},
         {"extern \"C\" int cf(int x) { return x; }", "extern \"C\" int cf(int x);",
          "extern \"C\" int cf(int x) { return x; }"},
-        {"auto f = [](int x) { return x; };", "", "auto f = [](int x) { return x; };"},
+        {"auto f = [](int x) { return x; };", "", "auto f = [](int x) { return x; };",
+         "Foo.h(2) : error: a variable after the class whose type is deduced"},
+        // Macro invocations without `;` stay in place in the header; what
+        // follows them is read as if they were not there.
+        {"namespace ns {\nint h() { return 2; }\n}\nPOP_WARNINGS\nnamespace ns {\nclass Other { };\n"
+         "inline int g() { return 1; }\n}\nEND_NS(x)\n",
+         "namespace ns { int h(); } POP_WARNINGS namespace ns { class Other { }; inline int g() { return 1; } } END_NS(x)",
+         "namespace ns { int h() { return 2; } } namespace ns { }"},
+        {"DECLARE_TRAIT(Foo)\nGTEST_POP_() // 4251\ntemplate <class T> T twice(T t) { return t; }",
+         "DECLARE_TRAIT(Foo) GTEST_POP_() template <class T> T twice(T t) { return t; }", ""},
+        // ... and a definition moved away from them is an error.
+        {"int f() { return 1; }\nEND_NS\n", "int f(); END_NS", "int f() { return 1; }"},
+        {"END_NS\nint f() { return 1; }\n", "END_NS int f();", "int f() { return 1; }",
+         "Foo.h(3) : error: this definition after the class goes to the class's .cpp file, which lacks the macro "
+         "invocation 'END_NS' (line 2)"},
+        // A declaration head over two lines is no invocation.
+        {"size_t\nhash(int x) { return x; }\nFoo_t\nFoo::make() { return {}; }",
+         "size_t hash(int x);", "size_t hash(int x) { return x; } Foo_t Foo::make() { return {}; }"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.after);
@@ -143,9 +162,7 @@ TEST(ModuleOutputWriting, CodeAfterTheClass)
         Layer& l1 = line.AddLayer("L1");
         FOPModule& foo = line.AddModule(l1, "Foo.h", std::string("class Foo { };\n") + c.after);
         ASSERT_TRUE(line.Parse("Foo"));
-        testutil::Captured captured;
         TrailingCode* code = ModuleOutput::Of(foo).GetTrailingCode();
-        std::string printed = captured.All();
         ASSERT_TRUE(code);
         std::string header, impl;
         for (TrailingCode::Piece const& piece : code->GetPieces()) {
@@ -163,9 +180,14 @@ TEST(ModuleOutputWriting, CodeAfterTheClass)
         EXPECT_EQ(c.header, Squeezed(header));
         EXPECT_EQ(c.impl, Squeezed(impl));
         EXPECT_EQ(*c.impl != 0, ModuleOutput::Of(foo).HasCppCode());
-        bool deduced = Contains(c.after, "auto f");
-        EXPECT_EQ(deduced, Contains(printed, "Foo.h(2) : error: a variable after the class whose type is deduced"))
-            << printed;
+        // Reported while the class is composed.
+        testutil::Captured captured;
+        ModuleOutput::Of(foo).Transform();
+        std::string printed = captured.All();
+        EXPECT_EQ(c.error != nullptr, Contains(printed, "error:")) << printed;
+        if (c.error) {
+            EXPECT_TRUE(Contains(printed, c.error)) << printed;
+        }
     }
 }
 

@@ -185,7 +185,7 @@ TEST(StatementAssembly, TemplateHeadClosesAtItsMatchingGreaterAndWaitsForTheClas
 
 TEST(StatementAssembly, BracketsStandForTheirContentsInTheWindow)
 {
-    ParseState p("f(a, b)");
+    ParseState p("int f(a, b)");
     Feed(p);
     CParserState& state = p.state;
     Node* brace = state.GetLastNode(1);

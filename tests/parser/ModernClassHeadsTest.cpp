@@ -66,6 +66,20 @@ TEST(ModernClassHeads, StructureOfModernHeads)
          "class X : public B { decl f/private } def ::X::f/private", 1, "", ""},
         {"class API_EXPORT X final { };", "class X {  }", 1, "", ""},
         {"class X final : public B { void f() {} };", "class X : public B { def ::X::f/private }", 1, "", ""},
+        // Several export and attribute macros: the last name before the
+        // `{`, `:` or `final` is the class name.
+        {"class API_A API_B X : public B { void f(); };", "class X : public B { decl f/private }", 1, "", ""},
+        {"class API_A [[nodiscard]] alignas(8) API_B X final { void f(); };", "class X { decl f/private }", 1, "",
+         ""},
+        {"class API_A API_B alignas(8) X { };", "class X {  }", 1, "", ""},
+        {"class API_ALIGN(8) X { };\nclass API_A API_ALIGN(8) API_B Y : B { };", "class X {  } class Y : private B {  }", 2,
+         "", ""},
+        {"struct S f(int x) { return S{x}; }", "def ::f", 0, "", ""},
+        // Macro invocations without `;` around a namespace and a class.
+        {"GTEST_PUSH_(4251)\nnamespace N {\nQUIET_BEGIN\nclass X { void f() {} };\nQUIET_END\n}\nGTEST_POP_()",
+         "namespace N { class X { def ::N::X::f/private } }", 1, "", ""},
+        {"class X { };\nPOP_WARNINGS\nclass Y { void f() {} };", "class X {  } class Y { def ::Y::f/private }", 2, "",
+         ""},
         // ... while an elaborated type with a declarator stays a variable.
         {"struct stat st;", "", 0, "st/private", ""},
         // Enumerations are blocks, never classes.

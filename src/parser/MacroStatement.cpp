@@ -1,0 +1,183 @@
+#include "parser/MacroStatement.h"
+
+#include "parser/CBaseParser.h"
+#include "parser/CParserState.h"
+#include "scanner/Token.h"
+
+#include <cstring>
+
+namespace {
+
+// The invocations of a chain (`PUSH\nDISABLE(4251)\nnamespace ...`) read
+// ahead to decide the first one; a longer chain counts as invocations.
+int const MAX_CHAIN = 64;
+
+bool HasLineBreak(Lex::Token const* t)
+{
+    return std::strchr(t->text->text, '\n') != nullptr;
+}
+
+bool IsWritten(Lex::Token const* t)
+{
+    return !t->condition || *t->condition;
+}
+
+bool Is(Lex::Token const* t, int type)
+{
+    return t && t->type == type;
+}
+
+// A name in capitals (`PUSH_WARNINGS`, `QT_BEGIN_NAMESPACE`) or with an
+// underscore (`gtest_push_`).
+bool HasMacroName(Lex::Token const* t)
+{
+    char const* text = t->text->text;
+    if (std::strchr(text, '_'))
+        return true;
+    bool upper = false;
+    for (char const* c = text; *c; ++c) {
+        if (*c >= 'a' && *c <= 'z')
+            return false;
+        upper = upper || (*c >= 'A' && *c <= 'Z');
+    }
+    return upper;
+}
+
+// Keywords that go on with a declaration begun on the line before.
+bool ContinuesDeclaration(Lex::Token const* t)
+{
+    switch (t->type) {
+    case Lex::TOK_CONST:
+    case Lex::TOK_VOLATILE:
+    case Lex::TOK_OPERATOR:
+    case Lex::TOK_THROW:
+    case Lex::TOK_TRY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The `)` that closes the bracket at open; null when the file ends first.
+Lex::Token* ClosingRound(Lex::Token* open)
+{
+    int depth = 0;
+    for (Lex::Token* t = open; t; t = t->next()) {
+        if (CParserState::IsBlankToken(t) || !IsWritten(t))
+            continue;
+        if (t->type == Lex::TOK_OPEN_ROUND)
+            ++depth;
+        else if (t->type == Lex::TOK_CLOSE_ROUND && --depth == 0)
+            return t;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Lex::Token* MacroStatement::Next(Lex::Token* t)
+{
+    for (t = t ? t->next() : nullptr; t; t = t->next()) {
+        if (t->language == Lex::Token::pre_id) {
+            // The directive's words are tokens of their own kinds up to the
+            // line break.
+            while (t->next() && !(t->language == Lex::Token::white_id && HasLineBreak(t)))
+                t = t->next();
+            continue;
+        }
+        if (!CParserState::IsBlankToken(t) && IsWritten(t))
+            return t;
+    }
+    return nullptr;
+}
+
+bool MacroStatement::LineBreakBetween(Lex::Token* from, Lex::Token* to)
+{
+    for (Lex::Token* t = from->next(); t && t != to; t = t->next())
+        if (HasLineBreak(t) || t->language == Lex::Token::pre_id)
+            return true;
+    return false;
+}
+
+Lex::Token* MacroStatement::Invocation(Lex::Token* first)
+{
+    if (!Is(first, Lex::TOK_ID) || first->language != Lex::Token::identifier_id
+        || CBaseParser::IsAttributeName(first->text->text))
+        return nullptr;
+    Lex::Token* next = Next(first);
+    if (Is(next, Lex::TOK_OPEN_ROUND))
+        return ClosingRound(next);
+    return HasMacroName(first) ? first : nullptr;
+}
+
+bool MacroStatement::IsDeclarator(Lex::Token* t)
+{
+    // A qualified name, template arguments included (`Foo<T>::bar`).
+    Lex::Token* after = Next(t);
+    for (;;) {
+        if (Is(after, Lex::TOK_LESS)) {
+            Lex::Token* close = CParserState::FindAngleClose(after);
+            if (!close)
+                return false;
+            after = Next(close);
+        }
+        if (!Is(after, Lex::TOK_COLON_COLON))
+            break;
+        Lex::Token* name = Next(after);
+        if (Is(name, Lex::TOK_TILDE))
+            name = Next(name);
+        if (Is(name, Lex::TOK_OPERATOR))
+            return true;
+        if (!Is(name, Lex::TOK_ID))
+            return false;
+        after = Next(name);
+    }
+    if (!after)
+        return false;
+    switch (after->type) {
+    case Lex::TOK_OPEN_ROUND:
+    case Lex::TOK_SEMI_COLON:
+    case Lex::TOK_ASSIGN:
+    case Lex::TOK_COMMA:
+    case Lex::TOK_OPEN_CURLY:
+    case Lex::TOK_COLON:
+        return true;
+    case Lex::TOK_OPEN_SQUARE:
+        // `[[` begins an attribute of the next declaration.
+        return !Is(Next(after), Lex::TOK_OPEN_SQUARE);
+    default:
+        return false;
+    }
+}
+
+Lex::Token* MacroStatement::End(Lex::Token* first)
+{
+    Lex::Token* end = Invocation(first);
+    if (!end)
+        return nullptr;
+    // Each invocation of a chain stands or falls with the one after it:
+    // `PUSH\nDISABLE(4251)\nnamespace` are two, `RESULT\ncompute(int)\n{`
+    // is one declaration.
+    Lex::Token* last = end;
+    for (int chain = 0; chain < MAX_CHAIN; ++chain) {
+        Lex::Token* next = Next(last);
+        if (!next)
+            return end;
+        if (!LineBreakBetween(last, next))
+            return nullptr;
+        if (next->type == Lex::TOK_CLOSE_CURLY)
+            return end;
+        if (next->type == Lex::TOK_OPEN_SQUARE)
+            return Is(Next(next), Lex::TOK_OPEN_SQUARE) ? end : nullptr;
+        if (next->language == Lex::Token::keyword_id)
+            return ContinuesDeclaration(next) ? nullptr : end;
+        if (next->type != Lex::TOK_ID)
+            return nullptr;
+        if (CBaseParser::IsAttributeName(next->text->text) || !IsDeclarator(next))
+            return end;
+        // `name(`: a declarator, unless it is an invocation in turn.
+        if (!Is(Next(next), Lex::TOK_OPEN_ROUND) || !(last = Invocation(next)))
+            return nullptr;
+    }
+    return end;
+}

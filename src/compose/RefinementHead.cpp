@@ -97,6 +97,20 @@ Lex::Token* BodyOpen(FOPModule& module)
     return body ? body->GetFirstToken() : nullptr;
 }
 
+// The `final` word of a C++ class head (after the name, before the base
+// list or the body); null without one.
+Lex::Token* FinalWord(FOPModule& module)
+{
+    Lex::Token* open = BodyOpen(module);
+    for (Lex::Token* t = HeadFirst(module); t && t != open; t = NextSignificantToken(t)) {
+        if (t->type == Lex::TOK_COLON)
+            break;
+        if (t->text && std::strcmp(t->text->text, "final") == 0)
+            return t;
+    }
+    return nullptr;
+}
+
 // Whether the scope is that of the main class itself.
 bool IsMainClassScope(Scope* scope, NodeClassDef* main)
 {
@@ -303,6 +317,15 @@ bool RefinementHead::Check(FOPModule& module)
                                   introPath + ", which introduces class " + className +
                                   ": write the same template head, with the same parameter names",
                               headLine);
+            ok = false;
+        }
+        // The composed class has the introducing module's head.
+        Lex::Token* final = FinalWord(module);
+        if (final && !FinalWord(*intro)) {
+            module.PrintError("this refinement declares class " + className + " `final`, but " + introPath +
+                                  ", which introduces it, does not: the composed class takes its head from there; "
+                                  "write `final` there, or leave it out here",
+                              LineOf(final));
             ok = false;
         }
         NodeBaseClassDecl* bases = module.GetMainClass()->GetBaseClassDecl();

@@ -169,6 +169,9 @@ public:
 EOF
 mistake "nested type declared again" "B/S.h(3)" "nested type Node of class S is declared again; $PL/A/S.h:6 declares it" S
 
+refinement <<<$'refines class S final {\npublic:\n    int g() { return 2; }\n};'
+mistake "final only on the refinement" "B/S.h(1)" "this refinement declares class S \`final\`, but $PL/A/S.h, which introduces it, does not" S
+
 new_line
 put A/Shape.h <<<'class Shape { public: virtual ~Shape() {} };'
 put A/S.h <<<$'class S : public Shape {\npublic:\n    int f() { return 1; }\n};'

@@ -1,5 +1,6 @@
 // Entry point of mosa++: installs the code generator for the composition
 // and runs it; the exit code is the application's.
+#include "base/RunState.h"
 #include "compose/Application.h"
 #include "compose/CodeGenerator.h"
 #include "output/OutputGenerator.h"
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
 {
     static OutputGenerator generator;
     CodeGenerator::Install(&generator);
+    RunState run;
+    RunState::Scope scope(run);
     int code = Application::GetInstance()->Run(argc, argv);
 #ifndef LEX_ADDRESS_SANITIZER
     // Every file of the run is written and closed by now. Freeing the model

@@ -2,10 +2,9 @@
 
 #include "base/Diagnostics.h"
 #include "base/ErrorLog.h"
+#include "base/RunState.h"
 
 #include <cstring>
-
-Config::EquationNameSource Config::m_pEquationNameSource = nullptr;
 
 Config::Config()
     : m_pSpare(nullptr), m_bGpp(false), m_bNoLine(false), m_bEqOnly(false), m_bEq(false),
@@ -31,8 +30,7 @@ void Config::RemoveOptions()
 
 Config& Config::GetInstance()
 {
-    static Config instance;
-    return instance;
+    return RunState::Current().m_Config;
 }
 
 bool Config::Init(int argc, char** argv)
@@ -214,7 +212,7 @@ Str Config::GetNameSpace() const
     if (m_pNameSpace == StrOption::m_UndefinedVal)
         return Str();
     if (!m_pNameSpace || !*m_pNameSpace)
-        return m_pEquationNameSource ? m_pEquationNameSource() : Str();
+        return m_EquationNameSource ? m_EquationNameSource() : Str();
     return Str(m_pNameSpace);
 }
 

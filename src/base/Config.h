@@ -8,11 +8,14 @@
 #include "base/Option.h"
 #include "base/Str.h"
 
+#include <functional>
+#include <utility>
+
 class Config {
 public:
-    // Where GetNameSpace finds the name of the loaded equation; installed by
-    // the composition driver at start-up.
-    using EquationNameSource = Str (*)();
+    // Where GetNameSpace finds the name of the loaded equation; set by the
+    // run that owns the configuration.
+    using EquationNameSource = std::function<Str()>;
 
     Config();
     Config(Config const&) = delete;
@@ -20,7 +23,7 @@ public:
     ~Config();
 
     static Config& GetInstance();
-    static void SetEquationNameSource(EquationNameSource source) { m_pEquationNameSource = source; }
+    void SetEquationNameSource(EquationNameSource source) { m_EquationNameSource = std::move(source); }
 
     // Registers the options and parses the arguments. False when the usage
     // must be printed: no arguments, "--help" or "-help" anywhere
@@ -90,5 +93,5 @@ private:
     bool m_bRefused = false;
     void RemoveOptions();
 
-    static EquationNameSource m_pEquationNameSource;
+    EquationNameSource m_EquationNameSource;
 };

@@ -1,5 +1,7 @@
 #include "base/Diagnostics.h"
 
+#include "base/RunState.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -7,26 +9,23 @@
 
 namespace {
 
-// Plain objects without destructors: reports stay possible while the
-// process's other objects are destroyed (the log is closed last).
-std::mutex s_Lock;
-DiagnosticConsumer* s_pConsumer = nullptr;
-int s_Errors = 0;
-int s_Warnings = 0;
+// The limit of the messages shown that the calling thread set up.
 thread_local DiagnosticsLimit* s_pLimit = nullptr;
 
 DiagnosticConsumer& Console()
 {
+    // Process-wide, as the standard streams it writes to are; it holds no
+    // state. Never destroyed: reports stay possible while the process ends.
     static DiagnosticConsumer* console = new ConsoleConsumer;
     return *console;
 }
 
-void CountLocked(DiagKind kind)
+void CountLocked(RunState& run, DiagKind kind)
 {
     if (kind == DiagKind::Error)
-        ++s_Errors;
+        ++run.m_Errors;
     else if (kind == DiagKind::Warning)
-        ++s_Warnings;
+        ++run.m_Warnings;
 }
 
 } // namespace
@@ -71,11 +70,12 @@ bool Diagnostics::Report(DiagKind kind, DiagStream stream, DiagFlush flush, std:
 {
     bool problem = kind == DiagKind::Error || kind == DiagKind::Warning || kind == DiagKind::Recovered;
     bool shown = !problem || !s_pLimit || s_pLimit->Admit();
-    std::lock_guard<std::mutex> hold(s_Lock);
-    CountLocked(kind);
+    RunState& run = RunState::Current();
+    std::lock_guard<std::mutex> hold(run.m_DiagLock);
+    CountLocked(run, kind);
     if (!shown)
         return true;
-    DiagnosticConsumer& consumer = s_pConsumer ? *s_pConsumer : Console();
+    DiagnosticConsumer& consumer = run.m_pConsumer ? *run.m_pConsumer : Console();
     return consumer.Handle(Diagnostic{kind, stream, flush, text});
 }
 
@@ -99,34 +99,39 @@ bool Diagnostics::Printf(DiagKind kind, DiagFlush flush, char const* format, ...
 
 void Diagnostics::Count(DiagKind kind)
 {
-    std::lock_guard<std::mutex> hold(s_Lock);
-    CountLocked(kind);
+    RunState& run = RunState::Current();
+    std::lock_guard<std::mutex> hold(run.m_DiagLock);
+    CountLocked(run, kind);
 }
 
 int Diagnostics::GetErrorCount()
 {
-    std::lock_guard<std::mutex> hold(s_Lock);
-    return s_Errors;
+    RunState& run = RunState::Current();
+    std::lock_guard<std::mutex> hold(run.m_DiagLock);
+    return run.m_Errors;
 }
 
 int Diagnostics::GetWarningCount()
 {
-    std::lock_guard<std::mutex> hold(s_Lock);
-    return s_Warnings;
+    RunState& run = RunState::Current();
+    std::lock_guard<std::mutex> hold(run.m_DiagLock);
+    return run.m_Warnings;
 }
 
 void Diagnostics::ResetCounts()
 {
-    std::lock_guard<std::mutex> hold(s_Lock);
-    s_Errors = 0;
-    s_Warnings = 0;
+    RunState& run = RunState::Current();
+    std::lock_guard<std::mutex> hold(run.m_DiagLock);
+    run.m_Errors = 0;
+    run.m_Warnings = 0;
 }
 
 DiagnosticConsumer* Diagnostics::Install(DiagnosticConsumer* consumer)
 {
-    std::lock_guard<std::mutex> hold(s_Lock);
-    DiagnosticConsumer* previous = s_pConsumer;
-    s_pConsumer = consumer;
+    RunState& run = RunState::Current();
+    std::lock_guard<std::mutex> hold(run.m_DiagLock);
+    DiagnosticConsumer* previous = run.m_pConsumer;
+    run.m_pConsumer = consumer;
     return previous;
 }
 

@@ -1,5 +1,7 @@
 #include "base/Directory.h"
 
+#include "base/RunState.h"
+
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
@@ -15,14 +17,12 @@ namespace {
 // made later in the run.
 std::unordered_map<std::string, Str>& ResolvedFolders()
 {
-    static std::unordered_map<std::string, Str> folders;
-    return folders;
+    return RunState::Current().m_ResolvedFolders;
 }
 
 std::unordered_map<std::string, Str>& MadeFolders()
 {
-    static std::unordered_map<std::string, Str> folders;
-    return folders;
+    return RunState::Current().m_MadeFolders;
 }
 
 // Removes every trailing character that is one of seps.

@@ -1,11 +1,7 @@
 #include "base/DiskInterface.h"
 
-namespace {
+#include "base/RunState.h"
 
-RealDiskInterface realDisk;
-DiskInterface* installed = &realDisk;
-
-} // namespace
 
 bool DiskInterface::GetMTime(char const* path, FileTimeNs& t)
 {
@@ -18,13 +14,14 @@ bool DiskInterface::GetMTime(char const* path, FileTimeNs& t)
 
 DiskInterface& DiskInterface::Get()
 {
-    return *installed;
+    return *RunState::Current().m_pDisk;
 }
 
 DiskInterface* DiskInterface::Install(DiskInterface* disk)
 {
-    DiskInterface* previous = installed;
-    installed = disk ? disk : &realDisk;
+    RunState& run = RunState::Current();
+    DiskInterface* previous = run.m_pDisk;
+    run.m_pDisk = disk ? disk : &run.m_RealDisk;
     return previous;
 }
 

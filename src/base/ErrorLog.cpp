@@ -2,6 +2,7 @@
 
 #include "base/Diagnostics.h"
 #include "base/OutputRecord.h"
+#include "base/RunState.h"
 #include "base/XmlString.h"
 #include "scanner/ControlBytes.h"
 #include "scanner/ErrorSink.h"
@@ -12,9 +13,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-File* ErrorLog::m_pLogFile = nullptr;
-bool ErrorLog::m_bFailed = false;
-bool ErrorLog::m_bLogFailureShown = false;
+ErrorLog::State& ErrorLog::Log()
+{
+    return RunState::Current().m_Log;
+}
 
 void ErrorLog::OnUserInfo(char const* text, char const* file, int line)
 {
@@ -41,14 +43,8 @@ void ErrorLog::OnErrorOnce(char const* text, char const* file, int line)
     // A missing file ("mosa++") is told apart from an empty one.
     std::string key = file ? std::string("file ") + file : std::string("no file");
     key += '\n' + std::to_string(line) + '\n' + (text ? text : "");
-    if (ReportedOnce().insert(key).second)
+    if (Log().m_ReportedOnce.insert(key).second)
         OnError(text, file, line);
-}
-
-std::set<std::string>& ErrorLog::ReportedOnce()
-{
-    static std::set<std::string> reported;
-    return reported;
 }
 
 void ErrorLog::OnReported(Lex::ErrorSeverity const& severity)
@@ -62,8 +58,8 @@ void ErrorLog::OnReported(Lex::ErrorSeverity const& severity)
 void ErrorLog::Reset()
 {
     Diagnostics::ResetCounts();
-    ReportedOnce().clear();
-    m_bFailed = false;
+    Log().m_ReportedOnce.clear();
+    Log().m_bFailed = false;
 }
 
 void ErrorLog::OnWarning(char const* text, Lex::Token& token)
@@ -112,7 +108,7 @@ bool ErrorLog::PrintMsg(char const* type, char const* text, char const* file, in
         bool problem = kind != DiagKind::Info;
         if (!Diagnostics::Report(kind, problem ? DiagStream::Err : DiagStream::Out,
                                  problem ? DiagFlush::OutBefore : DiagFlush::After, console.GetBuffer())) {
-            m_bFailed = true;
+            Log().m_bFailed = true;
             ok = false;
         }
     }
@@ -145,10 +141,10 @@ bool ErrorLog::WriteLogMsg(char const* type, char const* text, char const* file,
 
 bool ErrorLog::WriteLog(Str const& text)
 {
-    if (!m_pLogFile)
+    if (!Log().m_pLogFile)
         return true;
     char const* data = text.GetBuffer();
-    if (File::WriteAll(m_pLogFile->GetFd(), data, strlen(data)))
+    if (File::WriteAll(Log().m_pLogFile->GetFd(), data, strlen(data)))
         return true;
     LogFailed("write", errno);
     return false;
@@ -156,24 +152,24 @@ bool ErrorLog::WriteLog(Str const& text)
 
 void ErrorLog::LogFailed(char const* what, int error)
 {
-    m_bFailed = true;
-    if (m_bLogFailureShown)
+    Log().m_bFailed = true;
+    if (Log().m_bLogFailureShown)
         return;
-    m_bLogFailureShown = true;
+    Log().m_bLogFailureShown = true;
     Str text;
-    text.Format("mosa++: cannot %s the log file %s: %s\n", what, m_pLogFile ? m_pLogFile->GetName().GetBuffer() : "",
+    text.Format("mosa++: cannot %s the log file %s: %s\n", what, Log().m_pLogFile ? Log().m_pLogFile->GetName().GetBuffer() : "",
                 strerror(error));
     Diagnostics::Report(DiagKind::Failure, DiagStream::Err, DiagFlush::None, text.GetBuffer());
 }
 
 bool ErrorLog::HasFailed()
 {
-    return m_bFailed;
+    return Log().m_bFailed;
 }
 
 void ErrorLog::InitLogFile(char const* path)
 {
-    if (m_pLogFile || !path || !OutputRecord::Add(path))
+    if (Log().m_pLogFile || !path || !OutputRecord::Add(path))
         return;
     // Written under the temporary name and renamed over the log when it is
     // closed: an old log, or a link in its place, is replaced, never written
@@ -181,29 +177,29 @@ void ErrorLog::InitLogFile(char const* path)
     Str temporary = OutputRecord::TemporaryName(path);
     ::unlink(temporary);
     int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    m_pLogFile = new File(path);
-    m_bLogFailureShown = false;
+    Log().m_pLogFile = new File(path);
+    Log().m_bLogFailureShown = false;
     if (fd < 0) {
         LogFailed("write", errno);
-        delete m_pLogFile;
-        m_pLogFile = nullptr;
+        delete Log().m_pLogFile;
+        Log().m_pLogFile = nullptr;
         return;
     }
-    m_pLogFile->SetFd(fd);
+    Log().m_pLogFile->SetFd(fd);
     WriteLog("<log>\n");
 }
 
 bool ErrorLog::CloseLogFile()
 {
-    if (!m_pLogFile)
+    if (!Log().m_pLogFile)
         return true;
     bool ok = WriteLog("</log>\n");
     // A full disk may show only when the data reaches it.
-    if (close(m_pLogFile->GetFd()) != 0 && ok) {
+    if (close(Log().m_pLogFile->GetFd()) != 0 && ok) {
         LogFailed("write", errno);
         ok = false;
     }
-    Str const& path = m_pLogFile->GetName();
+    Str const& path = Log().m_pLogFile->GetName();
     Str temporary = OutputRecord::TemporaryName(path);
     if (ok && ::rename(temporary, path) != 0) {
         LogFailed("write", errno);
@@ -212,12 +208,12 @@ bool ErrorLog::CloseLogFile()
     // A log that could not be written whole leaves the old one as it was.
     if (!ok)
         ::unlink(temporary);
-    delete m_pLogFile;
-    m_pLogFile = nullptr;
+    delete Log().m_pLogFile;
+    Log().m_pLogFile = nullptr;
     return ok;
 }
 
 Str ErrorLog::GetLogPath()
 {
-    return m_pLogFile ? m_pLogFile->GetName() : Str();
+    return Log().m_pLogFile ? Log().m_pLogFile->GetName() : Str();
 }

@@ -3,7 +3,7 @@
 // missing file), reported to the diagnostics engine, except those of the
 // type "info_ext", and one MSG element in the XML log while a log is open.
 // The log is opened once per run and closed by the driver, or at the latest
-// when the process ends.
+// when the run ends.
 //
 // A message that cannot be written to the console or to the log makes the
 // run fail: HasFailed() tells the driver so. A failure of the log is also
@@ -35,10 +35,17 @@ public:
     static constexpr char Warning[] = "warning";
     static constexpr char Error[] = "error";
 
-    constexpr ErrorLog() {}
-    ErrorLog(ErrorLog const&) = delete;
-    ErrorLog& operator=(ErrorLog const&) = delete;
-    ~ErrorLog() { CloseLogFile(); }
+    // What a run keeps of its log (RunState).
+    struct State {
+        File* m_pLogFile = nullptr;
+        // True once a message, or the end of a log, could not be written.
+        bool m_bFailed = false;
+        bool m_bLogFailureShown = false;
+        // File, line and text of the errors reported once.
+        std::set<std::string> m_ReportedOnce;
+    };
+
+    ErrorLog() = delete;
 
     // Text, file name (may be null) and line (0 for none).
     static void OnUserInfo(char const* text, char const* file = nullptr, int line = 0);
@@ -94,19 +101,11 @@ public:
     // failed message.
     static void Reset();
 
-    static File* m_pLogFile;
-    // Defined with the other process-wide objects so that it is destroyed
-    // last and closes the log.
-    static ErrorLog m_ErrorLogInst;
-
 private:
     static void OnToken(char const* type, char const* text, Lex::Token& token);
     // Marks the run failed; the first failure of the open log is reported
     // on standard error with the system's reason.
     static void LogFailed(char const* what, int error);
-
-    static bool m_bFailed;
-    static bool m_bLogFailureShown;
-    // File, line and text of the errors reported once.
-    static std::set<std::string>& ReportedOnce();
+    // The log state of the run.
+    static State& Log();
 };

@@ -1,12 +1,25 @@
 #include "base/Name.h"
 
+#include "base/RunState.h"
 #include "base/StringTokenizer.h"
 #include "scanner/Token.h"
 
 template <>
+NameMap<Name>& NameBase<Name>::Registry()
+{
+    return RunState::Current().m_Names;
+}
+
+template <>
+NameMap<QualName>& NameBase<QualName>::Registry()
+{
+    return RunState::Current().m_QualNames;
+}
+
+template <>
 Name* NameBase<Name>::GetName(char const* text, Lex::Token* token)
 {
-    NameMap<Name>& registry = m_AllNames;
+    NameMap<Name>& registry = Registry();
     ++registry.m_Requests;
     Name* name;
     if (auto* node = registry.Find(text)) {
@@ -45,7 +58,7 @@ QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
         key += "::";
         key += components[i]->GetText();
     }
-    NameMap<QualName>& registry = m_AllNames;
+    NameMap<QualName>& registry = Registry();
     ++registry.m_Requests;
     QualName* qualName;
     if (auto* node = registry.Find(key)) {

@@ -1,8 +1,8 @@
 // Interned names. Every distinct identifier exists once as a Name and every
 // distinct qualified name (text "::A::B") once as a QualName, so names are
 // equal exactly when they are the same object. Objects are made only by the
-// registries (NameBase<T>::m_AllNames), live for the whole run and are
-// deleted by their registry at process exit.
+// registries of the run (Registry()), live for the whole run and are deleted
+// with it.
 #pragma once
 
 #include "base/Array.h"
@@ -65,7 +65,8 @@ public:
     // token is given, is recorded on every request. Never null.
     static T* GetName(char const* text, Lex::Token* token = nullptr);
 
-    static NameMap<T> m_AllNames;
+    // The registry of the run working on this thread (RunState).
+    static NameMap<T>& Registry();
 
     ObjArray<Lex::Location, Lex::Location const&> m_Locations;
 
@@ -126,11 +127,10 @@ private:
     ~QualName() {}
 };
 
-// The two registries are defined together, in one translation unit.
 template <>
-NameMap<Name> NameBase<Name>::m_AllNames;
+NameMap<Name>& NameBase<Name>::Registry();
 template <>
-NameMap<QualName> NameBase<QualName>::m_AllNames;
+NameMap<QualName>& NameBase<QualName>::Registry();
 template <>
 Name* NameBase<Name>::GetName(char const* text, Lex::Token* token);
 

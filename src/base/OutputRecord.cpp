@@ -1,5 +1,7 @@
 #include "base/OutputRecord.h"
 
+#include "base/RunState.h"
+
 #include "base/Diagnostics.h"
 #include "base/Directory.h"
 #include "base/ErrorLog.h"
@@ -28,34 +30,9 @@ char const FileLine[] = "file ";
 char const LogName[] = "mosac.log.xml";
 char const TemporarySuffix[] = ".mosa-new";
 
-struct RecordState {
-    Str folder;
-    bool found = false;
-    bool interrupted = false;
-    Str recordedOptions;
-    Str options;
-    // Path below the folder → entered by this run.
-    std::map<std::string, bool> files;
-    // The record file is open for appending; this run writes into the
-    // folder.
-    bool begun = false;
-    int fd = -1;
-    bool failureShown = false;
-    // An output could not be written: the run did not finish its work.
-    bool writeFailed = false;
-    size_t failedWrites = 0;
-    // No record, but the log of an earlier run: a folder the tool wrote
-    // before it kept a record, or whose record was lost. An existing file
-    // at an output's name counts as the tool's.
-    bool adoptExisting = false;
-    // The open folder, locked against other runs.
-    int lockFd = -1;
-};
-
-RecordState& State()
+OutputRecord::State& Record()
 {
-    static RecordState state;
-    return state;
+    return RunState::Current().m_Record;
 }
 
 // The names in a folder, or null when it cannot be read.
@@ -77,14 +54,14 @@ std::unique_ptr<std::unordered_set<std::string>> ListFolder(Str const& path)
 
 Str RecordPath()
 {
-    return State().folder + "/" + OutputRecord::FileName;
+    return Record().folder + "/" + OutputRecord::FileName;
 }
 
 // The path below the folder ('\' read as '/', repeated '/' as one); empty
 // for a path outside it.
 std::string Relative(char const* path)
 {
-    Str const& folder = State().folder;
+    Str const& folder = Record().folder;
     if (!path || folder.IsEmpty())
         return std::string();
     std::string text;
@@ -131,7 +108,7 @@ bool ReplaceFile(char const* path, char const* data, size_t n, mode_t mode)
 
 void ReportRecordFailure()
 {
-    RecordState& state = State();
+    OutputRecord::State& state = Record();
     if (state.failureShown)
         return;
     state.failureShown = true;
@@ -142,7 +119,7 @@ void ReportRecordFailure()
 
 Str RecordText(bool complete)
 {
-    RecordState& state = State();
+    OutputRecord::State& state = Record();
     Str text = StateLine;
     text += !complete ? "running\n" : state.writeFailed ? "failed\n" : "complete\n";
     text += OptionsLine + state.options + "\n";
@@ -156,7 +133,7 @@ Str RecordText(bool complete)
 
 bool Append(std::string const& relative)
 {
-    RecordState& state = State();
+    OutputRecord::State& state = Record();
     std::string line = FileLine + relative + "\n";
     if (state.fd >= 0 && File::WriteAll(state.fd, line.data(), line.size()))
         return true;
@@ -166,8 +143,8 @@ bool Append(std::string const& relative)
 
 void ReportWriteFailure(char const* path, char const* reason)
 {
-    ++State().failedWrites;
-    State().writeFailed = true;
+    ++Record().failedWrites;
+    Record().writeFailed = true;
     ErrorLog::OnError(Str().Format("cannot write file %s: %s", ErrorLog::Escape(path).GetBuffer(), reason));
 }
 
@@ -175,7 +152,7 @@ void ReportWriteFailure(char const* path, char const* reason)
 // symbolic link; empty when there is none.
 Str LinkOnTheWay(std::string const& relative)
 {
-    Str folder = State().folder;
+    Str folder = Record().folder;
     for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
         Str path = folder + "/" + relative.substr(0, slash).c_str();
         struct stat record;
@@ -191,7 +168,7 @@ Str LinkOnTheWay(std::string const& relative)
 // the record is opened for another folder or the process ends.
 void Lock(Str const& folder)
 {
-    RecordState& state = State();
+    OutputRecord::State& state = Record();
     state.lockFd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (state.lockFd < 0 || ::flock(state.lockFd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
         return;
@@ -206,7 +183,7 @@ void Lock(Str const& folder)
 
 bool OutputRecord::Start()
 {
-    RecordState& state = State();
+    OutputRecord::State& state = Record();
     if (state.begun)
         return state.fd >= 0;
     if (state.folder.IsEmpty())
@@ -239,7 +216,7 @@ bool OutputRecord::Start()
 
 void OutputRecord::Open(Str const& folder)
 {
-    RecordState& state = State();
+    OutputRecord::State& state = Record();
     if (folder == state.folder)
         return;
     Finish();
@@ -282,32 +259,32 @@ void OutputRecord::Open(Str const& folder)
 
 Str const& OutputRecord::GetFolder()
 {
-    return State().folder;
+    return Record().folder;
 }
 
 bool OutputRecord::Found()
 {
-    return State().found;
+    return Record().found;
 }
 
 bool OutputRecord::WasInterrupted()
 {
-    return State().found && State().interrupted;
+    return Record().found && Record().interrupted;
 }
 
 bool OutputRecord::TakesExistingFiles()
 {
-    return State().adoptExisting;
+    return Record().adoptExisting;
 }
 
 Str const& OutputRecord::GetRecordedOptions()
 {
-    return State().recordedOptions;
+    return Record().recordedOptions;
 }
 
 void OutputRecord::SetOptions(Str const& options)
 {
-    State().options = options;
+    Record().options = options;
 }
 
 bool OutputRecord::Add(char const* path)
@@ -319,7 +296,7 @@ bool OutputRecord::Add(char const* path)
         ReportWriteFailure(path, "it is no plain file");
         return false;
     }
-    RecordState& state = State();
+    OutputRecord::State& state = Record();
     if (state.folder.IsEmpty())
         return true;
     std::string relative = Relative(path);
@@ -351,14 +328,14 @@ bool OutputRecord::Add(char const* path)
 bool OutputRecord::Contains(char const* path)
 {
     std::string relative = Relative(path);
-    return !relative.empty() && State().files.count(relative) > 0;
+    return !relative.empty() && Record().files.count(relative) > 0;
 }
 
 bool OutputRecord::IsFromThisRun(char const* path)
 {
     std::string relative = Relative(path);
-    auto found = State().files.find(relative);
-    return found != State().files.end() && found->second;
+    auto found = Record().files.find(relative);
+    return found != Record().files.end() && found->second;
 }
 
 bool OutputRecord::Write(char const* path, char const* data, size_t n, mode_t mode)
@@ -373,11 +350,11 @@ bool OutputRecord::Write(char const* path, char const* data, size_t n, mode_t mo
 
 bool OutputRecord::SetTime(char const* path, long long ns)
 {
-    if (State().folder.IsEmpty())
+    if (Record().folder.IsEmpty())
         return Lex::SysCall::SetFileTimeNs(path, ns);
     std::string relative = Relative(path);
     struct stat record;
-    if (relative.empty() || State().files.count(relative) == 0 || !LinkOnTheWay(relative).IsEmpty()
+    if (relative.empty() || Record().files.count(relative) == 0 || !LinkOnTheWay(relative).IsEmpty()
         || ::lstat(path, &record) != 0 || !S_ISREG(record.st_mode))
         return false;
     return Lex::SysCall::SetFileTimeNs(path, ns);
@@ -391,7 +368,7 @@ Str OutputRecord::GetLinkOnTheWay(char const* path)
 
 size_t OutputRecord::GetFailedWrites()
 {
-    return State().failedWrites;
+    return Record().failedWrites;
 }
 
 Str OutputRecord::TemporaryName(char const* path)
@@ -414,7 +391,7 @@ Str OutputRecord::TemporaryName(char const* path)
 bool OutputRecord::Remove(char const* path)
 {
     std::string relative = Relative(path);
-    RecordState& state = State();
+    OutputRecord::State& state = Record();
     auto found = state.files.find(relative);
     if (relative.empty() || found == state.files.end())
         return false;
@@ -445,7 +422,7 @@ void OutputRecord::RemoveAllButThisRun()
 
 void OutputRecord::GetFilesNotFromThisRun(StringArray& paths)
 {
-    RecordState& state = State();
+    OutputRecord::State& state = Record();
     for (auto const& entry : state.files)
         if (!entry.second)
             paths.Add(state.folder + "/" + entry.first.c_str());
@@ -453,12 +430,12 @@ void OutputRecord::GetFilesNotFromThisRun(StringArray& paths)
 
 void OutputRecord::SetFailed()
 {
-    State().writeFailed = true;
+    Record().writeFailed = true;
 }
 
 bool OutputRecord::Finish()
 {
-    RecordState& state = State();
+    OutputRecord::State& state = Record();
     if (!state.begun)
         return true;
     state.begun = false;
@@ -509,10 +486,10 @@ bool OutputRecord::Finish()
 
 void OutputRecord::Reset()
 {
-    RecordState& state = State();
+    OutputRecord::State& state = Record();
     if (state.fd >= 0)
         ::close(state.fd);
     if (state.lockFd >= 0)
         ::close(state.lockFd);
-    state = RecordState();
+    state = OutputRecord::State();
 }

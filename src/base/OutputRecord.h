@@ -23,10 +23,37 @@
 #include "base/Str.h"
 #include "base/StringArray.h"
 
+#include <map>
+#include <string>
 #include <sys/types.h>
 
 class OutputRecord {
 public:
+    // What a run knows of its output folder.
+    struct State {
+        Str folder;
+        bool found = false;
+        bool interrupted = false;
+        Str recordedOptions;
+        Str options;
+        // Path below the folder → entered by this run.
+        std::map<std::string, bool> files;
+        // The record file is open for appending; this run writes into the
+        // folder.
+        bool begun = false;
+        int fd = -1;
+        bool failureShown = false;
+        // An output could not be written: the run did not finish its work.
+        bool writeFailed = false;
+        size_t failedWrites = 0;
+        // No record, but the log of an earlier run: a folder the tool wrote
+        // before it kept a record, or whose record was lost. An existing file
+        // at an output's name counts as the tool's.
+        bool adoptExisting = false;
+        // The open folder, locked against other runs.
+        int lockFd = -1;
+    };
+
     static constexpr char FileName[] = "mosac.record";
 
     // Sets the output folder (absolute), locks it against other runs when it

@@ -1,5 +1,7 @@
 #include "base/ThreadPool.h"
 
+#include "base/RunState.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -32,7 +34,9 @@ void ThreadPool::ForEach(size_t count, std::function<void(size_t)> const& job)
     }
     // Items are handed out one at a time: their costs differ widely.
     std::atomic<size_t> next(0);
+    RunState& run = RunState::Current();
     auto work = [&] {
+        RunState::Scope scope(run);
         for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;)
             job(i);
     };

@@ -12,6 +12,6 @@ public:
     static unsigned GetThreadCount();
 
     // Calls job(item) once for every item below count and returns when all
-    // are done.
+    // are done. The helper threads work for the caller's run.
     static void ForEach(size_t count, std::function<void(size_t item)> const& job);
 };

@@ -72,7 +72,7 @@ bool Application::Initialize()
 
 int Application::main()
 {
-    Config::SetEquationNameSource([]() { return FopParseProject::GetInstance()->GetEquationName(); });
+    Config::GetInstance().SetEquationNameSource([]() { return FopParseProject::GetInstance()->GetEquationName(); });
     FopParseProject* project = FopParseProject::GetInstance();
     project->Init(m_Argc, m_Argv, false);
     Str equation = Config::GetInstance().GetEquation();

@@ -125,11 +125,7 @@ Str OutputFolder::Make(Str const& folder, bool report)
         return absolute;
     if (!report)
         return Str();
-    static StringSet reported;
-    if (!reported.Contains(folder)) {
-        reported.Add(folder);
-        ErrorLog::OnError(Str().Format("cannot create output folder %s", folder.GetBuffer()));
-    }
+    ErrorLog::OnErrorOnce(Str().Format("cannot create output folder %s", folder.GetBuffer()));
     return Str();
 }
 

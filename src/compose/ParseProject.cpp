@@ -138,8 +138,8 @@ bool ParseProject::ParseFiles()
     ClassDB& db = m_pParser->GetProjectDB();
     Diagnostics::Printf(DiagKind::Listing, DiagFlush::None, "%d namespaces\n%d classes\n%d(%d) functions\n\n",
                         db.GetNamespaceCount(), db.GetClassCount(), db.GetFuncDefCount(), db.GetFuncDeclCount());
-    Name::m_AllNames.PrintDebugInfo();
-    QualName::m_AllNames.PrintDebugInfo();
+    Name::Registry().PrintDebugInfo();
+    QualName::Registry().PrintDebugInfo();
     return !m_bError;
 }
 
@@ -218,7 +218,7 @@ bool ParseProject::GetAllNames(char const* name, char const**& names, int& count
     static Array<char const*, char const* const&> found;
     if (m_bBusy || !name)
         return false;
-    auto* node = Name::m_AllNames.Find(name);
+    auto* node = Name::Registry().Find(name);
     if (!node)
         return false;
     found.RemoveAll();

@@ -34,7 +34,6 @@ Str EquationName()
 
 TEST(Config, CommandLines)
 {
-    Config::SetEquationNameSource(EquationName);
     struct Case {
         std::vector<std::string> args;
         bool result;
@@ -84,6 +83,7 @@ TEST(Config, CommandLines)
         for (std::string const& arg : c.args)
             label += arg + " ";
         Config config;
+        config.SetEquationNameSource(EquationName);
         Outcome run = Parse(config, c.args);
         EXPECT_EQ(c.result, run.result) << label;
         EXPECT_EQ(c.printed, run.printed) << label;
@@ -99,7 +99,6 @@ TEST(Config, CommandLines)
         EXPECT_EQ(run.printed.find("mosa++ : error: ") == 0 && !unknown, config.IsRefused()) << label;
         EXPECT_EQ(label.find("help") != std::string::npos, config.IsHelpAsked()) << label;
     }
-    Config::SetEquationNameSource(nullptr);
 }
 
 TEST(Config, SwitchesAndValues)

@@ -19,7 +19,7 @@ struct Counts {
 template <class T>
 Counts Now()
 {
-    return {NameBase<T>::m_AllNames.m_Requests, NameBase<T>::m_AllNames.m_Allocations};
+    return {NameBase<T>::Registry().m_Requests, NameBase<T>::Registry().m_Allocations};
 }
 
 std::vector<std::string> Texts(Array<char const*, char const* const&> const& texts)
@@ -46,7 +46,7 @@ TEST(Name, InterningCountsAndCase)
     EXPECT_STREQ("nametestfoo", first->GetLowerText());
     EXPECT_STREQ("nametestfoo", lower->GetLowerText());
     EXPECT_EQ(first->GetText().GetBuffer(), first->c_str());
-    EXPECT_EQ(first, NameBase<Name>::m_AllNames.Find("NameTestFoo")->GetValue());
+    EXPECT_EQ(first, NameBase<Name>::Registry().Find("NameTestFoo")->GetValue());
 
     Name* empty = Name::GetName("");
     EXPECT_STREQ("", empty->c_str());
@@ -145,10 +145,10 @@ TEST(NameMap, StatisticsLine)
 
     // Size estimate per entry: text, lower-case text and key, 11, and 8 per
     // recorded location.
-    int32_t before = NameBase<Name>::m_AllNames.GetMemSize();
+    int32_t before = NameBase<Name>::Registry().GetMemSize();
     Lex::Token token(Lex::TOK_ID, Lex::Token::identifier_id, "StatName");
     Name::GetName("StatName", &token);
-    EXPECT_EQ(before + 3 * 8 + 11 + 8, NameBase<Name>::m_AllNames.GetMemSize());
+    EXPECT_EQ(before + 3 * 8 + 11 + 8, NameBase<Name>::Registry().GetMemSize());
 }
 
 } // namespace

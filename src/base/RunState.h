@@ -1,0 +1,72 @@
+// What one run of the tool keeps in the base layer: the interned names, the
+// message counters and the consumer they go to, the log, the command-line
+// settings, the folders made and resolved, the record of the files written
+// and the disk. The run object of the composition owns one; nothing of a run
+// lives in a static, so two runs in one process, one after the other or on
+// two threads, share nothing.
+//
+// The code of the lower layers reaches the state of its run through
+// Current(): a run installs its state on its thread for as long as it works
+// (Scope), and the thread pool installs the caller's state on its helpers.
+#pragma once
+
+#include "base/Config.h"
+#include "base/Diagnostics.h"
+#include "base/DiskInterface.h"
+#include "base/ErrorLog.h"
+#include "base/Name.h"
+#include "base/OutputRecord.h"
+
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+class RunState {
+public:
+    RunState();
+    RunState(RunState const&) = delete;
+    RunState& operator=(RunState const&) = delete;
+    // Closes the log when it is still open.
+    ~RunState();
+
+    // The state installed on the calling thread; a program that uses the
+    // lower layers without a run installed is stopped with a message.
+    static RunState& Current();
+    static bool IsInstalled();
+
+    // Installs a state on the calling thread while it lives and restores
+    // the one before.
+    class Scope {
+    public:
+        explicit Scope(RunState& state);
+        ~Scope();
+        Scope(Scope const&) = delete;
+        Scope& operator=(Scope const&) = delete;
+
+    private:
+        RunState* m_pPrevious;
+    };
+
+    // Diagnostics: reports may come from the run's helper threads.
+    std::mutex m_DiagLock;
+    DiagnosticConsumer* m_pConsumer = nullptr;
+    int m_Errors = 0;
+    int m_Warnings = 0;
+
+    ErrorLog::State m_Log;
+
+    NameMap<Name> m_Names;
+    NameMap<QualName> m_QualNames;
+
+    Config m_Config;
+
+    // Absolute folder paths resolved in this run, and the folders made in
+    // it, with their resolutions (Directory).
+    std::unordered_map<std::string, Str> m_ResolvedFolders;
+    std::unordered_map<std::string, Str> m_MadeFolders;
+
+    OutputRecord::State m_Record;
+
+    RealDiskInterface m_RealDisk;
+    DiskInterface* m_pDisk = &m_RealDisk;
+};

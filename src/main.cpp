@@ -1,8 +1,6 @@
-// Entry point of mosa++: installs the code generator for the composition
-// and runs it; the exit code is the application's.
-#include "base/RunState.h"
-#include "compose/Application.h"
-#include "compose/CodeGenerator.h"
+// Entry point of mosa++: makes one run with the tool's code generator and
+// executes it; the exit code is the run's.
+#include "compose/Run.h"
 #include "output/OutputGenerator.h"
 #include "scanner/BlockPool.h"
 
@@ -11,11 +9,9 @@
 
 int main(int argc, char** argv)
 {
-    static OutputGenerator generator;
-    CodeGenerator::Install(&generator);
-    RunState run;
-    RunState::Scope scope(run);
-    int code = Application::GetInstance()->Run(argc, argv);
+    OutputGenerator generator;
+    Run run(generator);
+    int code = run.Execute(argc, argv);
 #ifndef LEX_ADDRESS_SANITIZER
     // Every file of the run is written and closed by now. Freeing the model
     // object by object would only cost time, so the system takes it back

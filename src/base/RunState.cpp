@@ -15,7 +15,24 @@ RunState::RunState() {}
 RunState::~RunState()
 {
     Scope scope(*this);
+    // A part stays listed while it is destroyed: what it destroys may still
+    // ask the run for it.
+    while (!m_Parts.empty()) {
+        delete m_Parts.back().second.get();
+        m_Parts.back().second.release();
+        m_Parts.pop_back();
+    }
     ErrorLog::CloseLogFile();
+}
+
+RunState::Part& RunState::GetPart(std::type_index type, std::unique_ptr<Part> (*make)())
+{
+    std::lock_guard<std::mutex> hold(m_PartLock);
+    for (auto& part : m_Parts)
+        if (part.first == type)
+            return *part.second;
+    m_Parts.emplace_back(type, make());
+    return *m_Parts.back().second;
 }
 
 RunState& RunState::Current()

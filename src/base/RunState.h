@@ -8,6 +8,8 @@
 // The code of the lower layers reaches the state of its run through
 // Current(): a run installs its state on its thread for as long as it works
 // (Scope), and the thread pool installs the caller's state on its helpers.
+// A higher layer keeps its own state of a run in a part of its own (Get),
+// so that no lower folder needs to know the higher ones.
 #pragma once
 
 #include "base/Config.h"
@@ -17,9 +19,13 @@
 #include "base/Name.h"
 #include "base/OutputRecord.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class RunState {
 public:
@@ -47,6 +53,16 @@ public:
         RunState* m_pPrevious;
     };
 
+    // The state that a higher layer keeps for a run.
+    class Part {
+    public:
+        virtual ~Part() {}
+    };
+    // The run's part of type T (derived from Part), made on first use and
+    // destroyed with the run, the latest made first.
+    template <class T>
+    T& Get();
+
     // Diagnostics: reports may come from the run's helper threads.
     std::mutex m_DiagLock;
     DiagnosticConsumer* m_pConsumer = nullptr;
@@ -69,4 +85,18 @@ public:
 
     RealDiskInterface m_RealDisk;
     DiskInterface* m_pDisk = &m_RealDisk;
+
+private:
+    // The part of the type, made by make when it is missing.
+    Part& GetPart(std::type_index type, std::unique_ptr<Part> (*make)());
+
+    // Parts are asked for from the run's helper threads too.
+    std::mutex m_PartLock;
+    std::vector<std::pair<std::type_index, std::unique_ptr<Part>>> m_Parts;
 };
+
+template <class T>
+T& RunState::Get()
+{
+    return static_cast<T&>(GetPart(typeid(T), [] { return std::unique_ptr<Part>(new T); }));
+}

@@ -12,22 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-Application* Application::m_pApp = nullptr;
-
-Application* Application::GetInstance()
-{
-    if (!m_pApp)
-        (new Application)->OnCreate();
-    return m_pApp;
-}
-
 Application::Application() : m_Argc(0), m_Argv(nullptr), m_pFirstArg(nullptr) {}
-
-Application* Application::OnCreate()
-{
-    m_pApp = this;
-    return this;
-}
 
 int Application::Run(int argc, char** argv)
 {

@@ -8,16 +8,11 @@
 
 class Application {
 public:
-    // The one instance, made on the first call and never freed.
-    static Application* GetInstance();
-
     Application();
     Application(Application const&) = delete;
     Application& operator=(Application const&) = delete;
     virtual ~Application() {}
 
-    // Stores this as the instance.
-    Application* OnCreate();
     // The exit code: the composition's; 0 after the usage when it was
     // asked for (--help), 1 after it or after the error that says why when
     // the command line is refused; 1 as well when the run reported an error.
@@ -45,8 +40,6 @@ public:
     Str const& GetName() const { return m_Name; }
     // "%s %s (%s : %s)": name, "- release", build date and time.
     Str GetVersionLine(char const* name) const;
-
-    static Application* m_pApp;
 
     int m_Argc;
     char** m_Argv;

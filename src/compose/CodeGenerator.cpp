@@ -1,26 +1,22 @@
 #include "compose/CodeGenerator.h"
 
 #include "base/Diagnostics.h"
+#include "compose/CompositionState.h"
 
 #include <cstdlib>
 
-namespace {
-
-CodeGenerator* g_pGenerator = nullptr;
-
-} // namespace
-
 CodeGenerator& CodeGenerator::Get()
 {
-    if (!g_pGenerator) {
+    CodeGenerator* generator = CompositionState::Current().m_pGenerator;
+    if (!generator) {
         Diagnostics::Report(DiagKind::Failure, DiagStream::Err, DiagFlush::After,
                             "mosa++: internal error: no code generator installed\n");
         std::abort();
     }
-    return *g_pGenerator;
+    return *generator;
 }
 
 void CodeGenerator::Install(CodeGenerator* generator)
 {
-    g_pGenerator = generator;
+    CompositionState::Current().m_pGenerator = generator;
 }

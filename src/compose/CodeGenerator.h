@@ -1,8 +1,8 @@
 // What the composition asks of the code generation: the transformation and
 // writing of the composed classes, the files generated for the whole
 // product line, and the facts about output files that the run's decisions
-// need. The output layer implements it and main.cpp installs it, so that
-// the composition depends on no output code.
+// need. The output layer implements it and main.cpp gives it to the run, so
+// that the composition depends on no output code.
 #pragma once
 
 #include "base/Map.h"
@@ -18,8 +18,10 @@ class CodeGenerator {
 public:
     virtual ~CodeGenerator() = default;
 
-    // The installed generator; a run without one is a fault of the program.
+    // The generator of the run working on this thread; a run without one is
+    // a fault of the program.
     static CodeGenerator& Get();
+    // Sets the generator of the run working on this thread.
     static void Install(CodeGenerator* generator);
 
     // The run.

@@ -2,10 +2,8 @@
 
 #include "base/Diagnostics.h"
 #include "base/Str.h"
+#include "compose/CompositionState.h"
 #include "scanner/Token.h"
-
-
-CodeStatistic FileStatistics::m_GlobalStat;
 
 int CodeStatistic::Print()
 {
@@ -19,8 +17,14 @@ int CodeStatistic::Print()
 }
 
 FileStatistics::FileStatistics(int* total)
-    : m_bCode(false), m_bComment(false), m_bPreproc(false), m_pTotal(total), m_Lines(0)
+    : m_bCode(false), m_bComment(false), m_bPreproc(false), m_pTotal(total), m_Lines(0),
+      m_pGlobal(&GetGlobalStat())
 {
+}
+
+CodeStatistic& FileStatistics::GetGlobalStat()
+{
+    return CompositionState::Current().m_GlobalStat;
 }
 
 FileStatistics::~FileStatistics()
@@ -37,16 +41,16 @@ void FileStatistics::OnToken(Lex::Token& token)
         // The token ends the current line, whatever its own kind.
         if (m_bPreproc) {
             ++m_Lines;
-            ++m_GlobalStat.m_Preproc;
-            m_GlobalStat.m_Blank += breaks - 1;
+            ++m_pGlobal->m_Preproc;
+            m_pGlobal->m_Blank += breaks - 1;
         } else if (m_bCode) {
             ++m_Lines;
-            ++m_GlobalStat.m_Netto;
-            m_GlobalStat.m_Blank += breaks - 1;
+            ++m_pGlobal->m_Netto;
+            m_pGlobal->m_Blank += breaks - 1;
         } else if (m_bComment) {
-            m_GlobalStat.m_Comment += breaks;
+            m_pGlobal->m_Comment += breaks;
         } else {
-            m_GlobalStat.m_Blank += breaks;
+            m_pGlobal->m_Blank += breaks;
         }
         m_bCode = m_bComment = m_bPreproc = false;
         return;
@@ -66,12 +70,12 @@ void FileStatistics::OnLastToken()
 {
     if (m_bPreproc) {
         ++m_Lines;
-        ++m_GlobalStat.m_Preproc;
+        ++m_pGlobal->m_Preproc;
     } else if (m_bCode) {
         ++m_Lines;
-        ++m_GlobalStat.m_Netto;
+        ++m_pGlobal->m_Netto;
     } else if (m_bComment) {
-        ++m_GlobalStat.m_Comment;
+        ++m_pGlobal->m_Comment;
     }
     m_bCode = m_bComment = m_bPreproc = false;
 }

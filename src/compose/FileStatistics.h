@@ -40,7 +40,8 @@ public:
     // Code and preprocessor lines counted so far.
     int GetLines() const { return m_Lines; }
 
-    static CodeStatistic m_GlobalStat;
+    // The counts of the run working on this thread.
+    static CodeStatistic& GetGlobalStat();
 
 private:
     bool m_bCode;
@@ -48,4 +49,6 @@ private:
     bool m_bPreproc;
     int* m_pTotal;
     int m_Lines;
+    // The run's counts (GetGlobalStat).
+    CodeStatistic* m_pGlobal;
 };

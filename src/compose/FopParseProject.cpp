@@ -8,6 +8,7 @@
 #include "base/FileName.h"
 #include "base/OutputRecord.h"
 #include "compose/CodeGenerator.h"
+#include "compose/CompositionState.h"
 #include "compose/EquationFile.h"
 #include "compose/FOPModule.h"
 #include "compose/Layer.h"
@@ -23,8 +24,7 @@
 
 FopParseProject* FopParseProject::GetInstance()
 {
-    static FopParseProject instance;
-    return &instance;
+    return &CompositionState::Current().GetProject();
 }
 
 FopParseProject::FopParseProject() : m_pLayerStack(new LayerStack), m_bRebuild(true)

@@ -15,7 +15,8 @@ class LayerStack;
 
 class FopParseProject : public ParseProject {
 public:
-    // The one project, made on the first call, destroyed at normal exit.
+    // The project of the run working on this thread, made on the first
+    // call, destroyed with the run (CompositionState).
     static FopParseProject* GetInstance();
 
     FopParseProject();

@@ -9,6 +9,7 @@
 #include "base/GenericFileLink.h"
 #include "base/TextFile.h"
 #include "compose/AppendFile.h"
+#include "compose/CompositionState.h"
 #include "compose/FOPModule.h"
 #include "compose/LayerConfig.h"
 #include "compose/LayerStack.h"
@@ -22,8 +23,6 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
-
-Map<Module*, FOPModule*> Layer::m_AllModules;
 
 namespace {
 
@@ -148,10 +147,11 @@ Layer::~Layer()
     int n = m_FopKeys.GetCount() < m_FopModules.GetCount() ? m_FopKeys.GetCount() : m_FopModules.GetCount();
     for (int i = 0; i < n; ++i) {
         FOPModule* fop = m_FopModules[i];
-        auto* node = m_AllModules.Find(m_FopKeys[i]);
+        Map<Module*, FOPModule*>& all = CompositionState::Current().m_AllModules;
+        auto* node = all.Find(m_FopKeys[i]);
         if (!fop || !node || node->GetValue() != fop)
             continue;
-        m_AllModules.Remove(m_FopKeys[i]);
+        all.Remove(m_FopKeys[i]);
         delete fop;
     }
 }
@@ -445,12 +445,13 @@ FOPModule* Layer::CreateModule(Module& module)
     FOPModule* fop = nullptr;
     // Large product lines hold tens of thousands of modules; the table is
     // only looked up, so its bucket count changes no order of the output.
-    m_AllModules.InitBuckets(16381);
-    if (auto* node = m_AllModules.Find(&module)) {
+    Map<Module*, FOPModule*>& all = CompositionState::Current().m_AllModules;
+    all.InitBuckets(16381);
+    if (auto* node = all.Find(&module)) {
         fop = node->GetValue();
     } else {
         fop = new FOPModule(module, *this);
-        m_AllModules.Put(&module, fop);
+        all.Put(&module, fop);
     }
     m_FopModules.Add(fop);
     m_FopKeys.Add(&module);

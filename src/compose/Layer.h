@@ -99,9 +99,6 @@ public:
     // The names of the layer's folder while LoadModules lists it; null otherwise.
     StringSet const* m_pListed;
 
-    // One feature module per module object across all layers.
-    static Map<Module*, FOPModule*> m_AllModules;
-
     // The folder of a layer from its full name and the source folder: the
     // plain path "<source>/<name with / for .>" when it exists, else a
     // "<first part>.lnk" link beside the sources, else a family folder under

@@ -1,6 +1,7 @@
 #include "compose/MixinExpansion.h"
 
 #include "compose/CodeGenerator.h"
+#include "compose/CompositionState.h"
 #include "compose/FOPModule.h"
 #include "compose/Layer.h"
 #include "compose/LayerStack.h"
@@ -18,18 +19,6 @@
 #include "parser/SimpleTU.h"
 #include "parser/SyntaxEdit.h"
 #include "scanner/Token.h"
-
-namespace {
-
-// The mixin classes whose copies are being made and parsed; meeting one of
-// them again is a mixin cycle.
-Set<TransformedModule*>& MixinsInProgress()
-{
-    static Set<TransformedModule*> inProgress;
-    return inProgress;
-}
-
-} // namespace
 
 bool MixinExpansion::ProcessMixins()
 {
@@ -88,7 +77,7 @@ bool MixinExpansion::AddMixinClass(NodeBaseClass& base)
                    at && !at->location.empty() ? at->location.line() : 0);
         return false;
     }
-    Set<TransformedModule*>& inProgress = MixinsInProgress();
+    Set<TransformedModule*>& inProgress = CompositionState::Current().m_MixinsInProgress;
     if (mixinClass == cls || inProgress.Contains(mixinClass)) {
         m_Module.PrintError(Str().Format("recursive mixin %s", name.GetBuffer()), 0);
         return false;

@@ -67,10 +67,8 @@ bool ParseProject::Init(int argc, char** argv, bool flag)
         Diagnostics::Printf(DiagKind::Warning, DiagFlush::None, "warning: unable to stat %s\n",
                             ErrorLog::Escape(m_ProgramPath).GetBuffer());
     m_pParserConfig->Init(argc, argv, flag);
-    if (m_pParserConfig->Gpp()) {
+    if (m_pParserConfig->Gpp())
         Diagnostics::Printf(DiagKind::Info, DiagFlush::None, "using gpp settings\n");
-        Node::m_bMsVc = false;
-    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "base/Diagnostics.h"
 #include "base/DiskInterface.h"
 #include "base/ErrorLog.h"
+#include "compose/CompositionState.h"
 #include "compose/ParseProject.h"
 #include "parser/SimpleCPPParser.h"
 #include "parser/SimpleTU.h"
@@ -20,7 +21,7 @@ ParseUnit::ParseUnit(ParseProject& project)
       m_pScannedUnit(nullptr),
       m_pScanner(&project.GetScanner()), m_pParser(&project.GetParser()), m_Time(0), m_ReadTime(0), m_ListedTime(0), m_ListedSize(0), m_pProject(&project)
 {
-    m_Info.m_ID = ParseUnitInfo::m_NextID++;
+    m_Info.m_ID = CompositionState::Current().m_NextUnitID++;
 }
 
 ParseUnit::~ParseUnit() {}

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-int ParseUnitInfo::m_NextID = 1;
-
 ParseUnitInfo::ParseUnitInfo() : m_ID(0), m_Time(0) {}
 
 int ParseUnitInfo::SaveToFile(int fd) const

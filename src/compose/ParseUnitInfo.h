@@ -20,7 +20,4 @@ public:
     int m_ID;
     time_t m_Time;
     Str m_Path;
-
-    // The id of the next unit; starts at 1.
-    static int m_NextID;
 };

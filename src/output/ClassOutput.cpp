@@ -11,6 +11,7 @@
 #include "output/ModuleOutput.h"
 #include "output/ModuleTransform.h"
 #include "output/OutFile.h"
+#include "output/OutputRunState.h"
 #include "output/SplArguments.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
@@ -21,8 +22,7 @@ namespace {
 
 OutFileList& AllFiles()
 {
-    static OutFileList files;
-    return files;
+    return OutputRunState::Current().m_AllFiles;
 }
 
 // The class's units as the code generator made them.

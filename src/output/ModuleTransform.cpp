@@ -1,6 +1,7 @@
 #include "output/ModuleTransform.h"
 
 #include "base/OutputRecord.h"
+#include "compose/CompositionState.h"
 #include "compose/FOPModule.h"
 #include "compose/Layer.h"
 #include "compose/Module.h"
@@ -10,6 +11,7 @@
 #include "output/CppFile.h"
 #include "output/ModuleOutput.h"
 #include "output/OutFile.h"
+#include "output/OutputRunState.h"
 #include "output/RefinementParameters.h"
 #include "output/TrailingCode.h"
 
@@ -22,8 +24,9 @@ namespace {
 // output file may overwrite; done again only when modules were added.
 void RegisterSourceFiles()
 {
-    static int registered = -1;
-    int count = Layer::m_AllModules.GetCount();
+    Map<Module*, FOPModule*>& all = CompositionState::Current().m_AllModules;
+    int& registered = OutputRunState::Current().m_RegisteredModules;
+    int count = all.GetCount();
     if (count == registered)
         return;
     registered = count;
@@ -38,7 +41,7 @@ void RegisterSourceFiles()
         added.Add(path);
         OutFile::AddSourcePath(path, regular);
     };
-    for (auto* node = Layer::m_AllModules.GetFirst(); node; node = Layer::m_AllModules.GetNext(node)) {
+    for (auto* node = all.GetFirst(); node; node = all.GetNext(node)) {
         FOPModule* module = node->GetValue();
         if (!module)
             continue;

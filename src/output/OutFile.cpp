@@ -8,6 +8,7 @@
 #include "base/TextFile.h"
 #include "compose/FileStatistics.h"
 #include "output/CppFile.h"
+#include "output/OutputRunState.h"
 #include "scanner/SysCall.h"
 #include "scanner/Token.h"
 #include "scanner/TokenIterator.h"
@@ -17,8 +18,6 @@
 #include <cstring>
 #include <strings.h>
 #include <sys/stat.h>
-
-StringSet OutFile::m_SourceFiles;
 
 namespace {
 
@@ -92,7 +91,7 @@ std::ostream* OutFile::GetStream()
         return m_pStream;
     if (m_bWriteError)
         return nullptr;
-    ++FileStatistics::m_GlobalStat.m_Files;
+    ++FileStatistics::GetGlobalStat().m_Files;
     OpenFile();
     return m_pStream;
 }
@@ -296,22 +295,24 @@ void OutFile::AddSourcePath(char const* path, bool regular)
     Str key = FileKey(path, regular);
     // Every module file of the run is entered, tens of thousands in a large
     // product line; the set is only looked up, never walked.
-    m_SourceFiles.InitBuckets(16381);
+    StringSet& sources = OutputRunState::Current().m_SourceFiles;
+    sources.InitBuckets(16381);
     if (!key.IsEmpty())
-        m_SourceFiles.Add(key);
+        sources.Add(key);
 }
 
 bool OutFile::IsSourcePath(char const* path)
 {
-    if (m_SourceFiles.GetCount() == 0)
+    StringSet& sources = OutputRunState::Current().m_SourceFiles;
+    if (sources.GetCount() == 0)
         return false;
     Str key = FileKey(path);
-    return !key.IsEmpty() && m_SourceFiles.Contains(key);
+    return !key.IsEmpty() && sources.Contains(key);
 }
 
 void OutFile::ClearSourcePaths()
 {
-    m_SourceFiles.RemoveAll();
+    OutputRunState::Current().m_SourceFiles.RemoveAll();
 }
 
 OutFileList::~OutFileList()

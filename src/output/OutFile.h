@@ -103,8 +103,6 @@ private:
     bool m_bWriteError;
     int m_LinesWritten;
     FileStatistics* m_pStatistics;
-
-    static StringSet m_SourceFiles;
 };
 
 // All output files of the composed classes by path ('\' read as '/'); the

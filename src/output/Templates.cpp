@@ -5,6 +5,7 @@
 #include "base/File.h"
 #include "base/PathIterator.h"
 #include "base/TextFile.h"
+#include "output/OutputRunState.h"
 
 #include <climits>
 #include <cstdlib>
@@ -36,8 +37,7 @@ Str ExecutablePath()
 
 Templates* Templates::GetInstance()
 {
-    static Templates instance;
-    return &instance;
+    return &OutputRunState::Current().m_Templates;
 }
 
 Str Templates::GetTemplate(char const* name)

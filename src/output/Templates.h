@@ -11,6 +11,7 @@
 
 class Templates {
 public:
+    // The store of the run working on this thread.
     static Templates* GetInstance();
 
     // A copy of the template's text; empty text, after the error

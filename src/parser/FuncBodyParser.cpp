@@ -10,10 +10,9 @@
 #include "parser/NodeFuncDecl.h"
 #include "parser/NodeFuncDef.h"
 #include "parser/NodeID.h"
+#include "parser/ParserRunState.h"
 
 #include <cstring>
-
-StringSet FuncBodyParser::m_MetaVars;
 
 FuncBodyParser::FuncBodyParser(NodeFuncDef& def, BodyParseEvents& events) : m_pEvents(&events)
 {
@@ -115,7 +114,7 @@ bool FuncBodyParser::Parse()
 void FuncBodyParser::AddMetaVar(char const* name)
 {
     if (name)
-        m_MetaVars.Add(name);
+        ParserRunState::Current().m_MetaVars.Add(name);
 }
 
 ComposedClass* FuncBodyParser::GetModule(char const* className)
@@ -319,7 +318,7 @@ bool FuncBodyParser::ParseGreater(Lex::Token& token)
 {
     if (!m_pPrev || !m_pPrevPrev || m_pPrevPrev->type != Lex::TOK_LESS)
         return false;
-    if (!m_MetaVars.Contains(m_pPrev->text->text))
+    if (!ParserRunState::Current().m_MetaVars.Contains(m_pPrev->text->text))
         return false;
     m_pEvents->OnMetaVar(*m_pPrev);
     // <SplType> reads as the meta variable alone.

@@ -28,7 +28,7 @@ public:
     // Walks the range once from its start; false when it has no first token.
     bool Parse();
 
-    // Registers a meta-variable name for all body parsers.
+    // Registers a meta-variable name for the body parsers of the run.
     static void AddMetaVar(char const* name);
 
     // The composed class of that name in the composition of the walked
@@ -63,8 +63,6 @@ public:
     Lex::TokenIterator m_Iter;
     // The composed class whose members are looked for; null until set.
     ComposedClass* m_pModule;
-
-    static StringSet m_MetaVars;
 
 private:
     // One step per token kind; Parse does not use their results.

@@ -12,6 +12,7 @@
 #include "parser/AccessTypes.h"
 #include "parser/SourceCodePrinter.h"
 
+#include <atomic>
 #include <unordered_map>
 #include <vector>
 
@@ -64,7 +65,7 @@ public:
     // the member indexes are made again (InfoWithMembers).
     void SetName(Name* name);
     // Grows whenever a member info gets another name.
-    static unsigned GetMemberRenameCount() { return s_MemberRenames; }
+    static unsigned GetMemberRenameCount() { return s_MemberRenames.load(std::memory_order_relaxed); }
     char const* GetNameText() const;
 
     // Puts child into position index (made when missing) and makes this info
@@ -85,7 +86,8 @@ public:
     Array<Info*> m_IsA;
 
 private:
-    static unsigned s_MemberRenames;
+    // Process-wide for the reason NodeID's rename count is.
+    static std::atomic<unsigned> s_MemberRenames;
 };
 
 // An info whose children are its members.

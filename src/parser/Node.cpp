@@ -5,13 +5,7 @@
 #include <cctype>
 #include <cstring>
 
-int Node::m_NodeCount = 0;
-bool Node::m_bMsVc = false;
-
-Node::Node(NodeTypes kind) : m_Language(0), m_Kind(kind), m_pScope(nullptr)
-{
-    ++m_NodeCount;
-}
+Node::Node(NodeTypes kind) : m_Language(0), m_Kind(kind), m_pScope(nullptr) {}
 
 Node::~Node() {}
 

@@ -111,10 +111,6 @@ public:
     // The language code of a file name by its extension (any case).
     static uint32_t LanguageOfFile(char const* fileName);
 
-    // Nodes made in the run; only counted.
-    static int m_NodeCount;
-    // Mode flag of the other compiler family; never switched on.
-    static bool m_bMsVc;
 
 protected:
     uint32_t m_Language;

@@ -249,7 +249,7 @@ void NodeFuncDecl::SetIsInline()
     NodeType* type = GetReturnType();
     if (!type)
         return;
-    char const* word = m_bMsVc ? "__forceinline" : "inline";
+    char const* word = "inline";
     if (NodeModifier* inlined = type->GetModifier(Lex::TOK_INLINE)) {
         inlined->GetToken()->text = Lex::StrHashTable::insert(word);
     } else {

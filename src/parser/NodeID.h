@@ -6,6 +6,8 @@
 #include "parser/Node.h"
 #include "parser/TokenRange.h"
 
+#include <atomic>
+
 class QualName;
 class NodeModifier;
 
@@ -20,7 +22,7 @@ public:
     // Replacing a name counts as a rename (GetRenameCount).
     void SetQualName(QualName* qualName);
     // Grows whenever a node gets another name.
-    static unsigned GetRenameCount() { return s_Renames; }
+    static unsigned GetRenameCount() { return s_Renames.load(std::memory_order_relaxed); }
     // The text of the name; empty without a name.
     Str AsString() override;
     void DeleteTokens() override { DeleteAllTokens(); }
@@ -39,7 +41,10 @@ public:
     Array<NodeModifier*> m_Modifiers;
 
 private:
-    static unsigned s_Renames;
+    // Process-wide: it only tells an index that it may be stale, and a
+    // rename in another run merely costs that index a rebuild. Atomic, as
+    // runs and their helper threads rename side by side.
+    static std::atomic<unsigned> s_Renames;
     Name* m_pName;
     QualName* m_pQualName;
 };

@@ -1,5 +1,6 @@
 #include "parser/PrintConfig.h"
 
+#include "parser/ParserRunState.h"
 #include "parser/SourceCodePrinter.h"
 
 PrintConfig::PrintConfig()
@@ -45,27 +46,26 @@ SourceCodePrinter* HtmlDokuPrintConfig::CreatePrinter()
     return new HtmlDokuPrinter(this);
 }
 
-PrintConfig* SourceCodePrinterFactory::m_pUsedConfig = nullptr;
-Array<PrintConfig*> SourceCodePrinterFactory::m_SavedPrinters;
-
 SourceCodePrinter* SourceCodePrinterFactory::SetConfig(PrintConfig& config, bool deleteOnClose)
 {
-    SourceCodePrinter::m_pInst = nullptr;
-    if (m_pUsedConfig && m_pUsedConfig != &config)
-        m_pUsedConfig->Close();
-    m_pUsedConfig = &config;
+    ParserRunState& run = ParserRunState::Current();
+    run.m_pPrinter = nullptr;
+    if (run.m_pUsedConfig && run.m_pUsedConfig != &config)
+        run.m_pUsedConfig->Close();
+    run.m_pUsedConfig = &config;
     config.m_bDeleteOnClose = deleteOnClose;
     delete config.m_pPrinter;
     config.m_pPrinter = config.CreatePrinter();
-    SourceCodePrinter::m_pInst = config.m_pPrinter;
+    run.m_pPrinter = config.m_pPrinter;
     return config.m_pPrinter;
 }
 
 SourceCodePrinter* SourceCodePrinterFactory::CreateDefaultPrinter()
 {
-    if (!m_pUsedConfig)
+    ParserRunState& run = ParserRunState::Current();
+    if (!run.m_pUsedConfig)
         SetConfig(*new CppCodePrintConfig, true);
-    return m_pUsedConfig->m_pPrinter;
+    return run.m_pUsedConfig->m_pPrinter;
 }
 
 SourceCodePrinter* SourceCodePrinterFactory::InitCppPrinter()
@@ -95,17 +95,24 @@ SourceCodePrinter* SourceCodePrinterFactory::InitHtmlDokuPrinter()
     return SetConfig(*config, true);
 }
 
+PrintConfig* SourceCodePrinterFactory::GetUsedConfig()
+{
+    return ParserRunState::Current().m_pUsedConfig;
+}
+
 void SourceCodePrinterFactory::SavePrinter()
 {
-    m_SavedPrinters.Add(m_pUsedConfig);
-    m_pUsedConfig = nullptr;
+    ParserRunState& run = ParserRunState::Current();
+    run.m_SavedPrinters.Add(run.m_pUsedConfig);
+    run.m_pUsedConfig = nullptr;
 }
 
 void SourceCodePrinterFactory::RestorePrinter()
 {
-    int n = m_SavedPrinters.GetCount();
+    ParserRunState& run = ParserRunState::Current();
+    int n = run.m_SavedPrinters.GetCount();
     if (n == 0)
         return;
-    m_pUsedConfig = m_SavedPrinters[n - 1];
-    m_SavedPrinters.RemoveAt(n - 1, 1);
+    run.m_pUsedConfig = run.m_SavedPrinters[n - 1];
+    run.m_SavedPrinters.RemoveAt(n - 1, 1);
 }

@@ -76,6 +76,6 @@ public:
     static void SavePrinter();
     static void RestorePrinter();
 
-    static PrintConfig* m_pUsedConfig;
-    static Array<PrintConfig*> m_SavedPrinters;
+    // The configuration in use (ParserRunState).
+    static PrintConfig* GetUsedConfig();
 };

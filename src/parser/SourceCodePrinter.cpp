@@ -2,9 +2,8 @@
 
 #include "base/Name.h"
 #include "parser/Info.h"
+#include "parser/ParserRunState.h"
 #include "parser/PrintConfig.h"
-
-SourceCodePrinter* SourceCodePrinter::m_pInst = nullptr;
 
 SourceCodePrinter* SourceCodePrinter::CreateDefaultInstance()
 {
@@ -13,9 +12,15 @@ SourceCodePrinter* SourceCodePrinter::CreateDefaultInstance()
 
 SourceCodePrinter& SourceCodePrinter::GetCurrent()
 {
-    if (!m_pInst)
-        m_pInst = CreateDefaultInstance();
-    return *m_pInst;
+    ParserRunState& run = ParserRunState::Current();
+    if (!run.m_pPrinter)
+        run.m_pPrinter = CreateDefaultInstance();
+    return *run.m_pPrinter;
+}
+
+SourceCodePrinter* SourceCodePrinter::GetInstalled()
+{
+    return ParserRunState::Current().m_pPrinter;
 }
 
 char const* SourceCodePrinter::NameOf(Info& info)

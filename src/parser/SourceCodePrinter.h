@@ -50,11 +50,11 @@ public:
     // The printer of the installed configuration; installs the C++ one first
     // when there is none. Never null.
     static SourceCodePrinter* CreateDefaultInstance();
-    // m_pInst, made by CreateDefaultInstance when there is none yet.
+    // The current printer of the run, made by CreateDefaultInstance when
+    // there is none yet.
     static SourceCodePrinter& GetCurrent();
-
-    // The current printer; never freed.
-    static SourceCodePrinter* m_pInst;
+    // The current printer of the run; null before the first print.
+    static SourceCodePrinter* GetInstalled();
 
     PrintConfig* m_pConfig; // not owned
 

@@ -26,14 +26,14 @@ Counted Count(char const* text)
     Lex::CScanner scanner(errors);
     scanner.fill_unit(text, unit);
 
-    CodeStatistic before = FileStatistics::m_GlobalStat;
+    CodeStatistic before = FileStatistics::GetGlobalStat();
     int total = 0;
     {
         FileStatistics stats(&total);
         for (Lex::Token* t = unit.first(); t; t = t->next())
             stats.OnToken(*t);
     }
-    CodeStatistic const& after = FileStatistics::m_GlobalStat;
+    CodeStatistic const& after = FileStatistics::GetGlobalStat();
     return Counted{total, after.m_Netto - before.m_Netto, after.m_Preproc - before.m_Preproc,
                    after.m_Comment - before.m_Comment, after.m_Blank - before.m_Blank};
 }
@@ -80,16 +80,16 @@ TEST(FileStatistics, NullTotalStillAddsToTheGlobalTotals)
 {
     Lex::Token code(Lex::TOK_ID, Lex::Token::identifier_id, "a");
     Lex::Token lineEnd(Lex::TOK_WHITESPACE, Lex::Token::white_id, "\n\n\n");
-    int before = FileStatistics::m_GlobalStat.m_Netto;
-    int blank = FileStatistics::m_GlobalStat.m_Blank;
+    int before = FileStatistics::GetGlobalStat().m_Netto;
+    int blank = FileStatistics::GetGlobalStat().m_Blank;
     {
         FileStatistics stats(nullptr);
         stats.OnToken(code);
         stats.OnToken(lineEnd);
         EXPECT_EQ(1, stats.GetLines());
     }
-    EXPECT_EQ(before + 1, FileStatistics::m_GlobalStat.m_Netto);
-    EXPECT_EQ(blank + 2, FileStatistics::m_GlobalStat.m_Blank);
+    EXPECT_EQ(before + 1, FileStatistics::GetGlobalStat().m_Netto);
+    EXPECT_EQ(blank + 2, FileStatistics::GetGlobalStat().m_Blank);
 }
 
 TEST(FileStatistics, TotalsAccumulateAcrossCounters)

@@ -1,3 +1,4 @@
+#include "compose/CompositionState.h"
 #include "compose/Layer.h"
 
 #include "../Captured.h"
@@ -386,11 +387,11 @@ TEST(Layer, LayersReachingOneModuleShareOneFeatureModule)
     EXPECT_EQ(first, fop->GetLayer());
     EXPECT_EQ(1, first->m_FopModules.GetCount());
     EXPECT_EQ(1, second->m_FopModules.GetCount());
-    ASSERT_NE(nullptr, Layer::m_AllModules.Find(module));
+    ASSERT_NE(nullptr, CompositionState::Current().m_AllModules.Find(module));
 
     // Deleted once, by the first layer to go; the sanitizer build checks it.
     delete second;
-    EXPECT_EQ(nullptr, Layer::m_AllModules.Find(module));
+    EXPECT_EQ(nullptr, CompositionState::Current().m_AllModules.Find(module));
     delete first;
 }
 

@@ -12,6 +12,7 @@
 #include "parser/NodeFuncDecl.h"
 #include "parser/NodeFuncDef.h"
 #include "parser/NodeID.h"
+#include "parser/ParserRunState.h"
 
 #include "../scanner/TempFolder.h"
 
@@ -149,7 +150,7 @@ TEST(FuncBodyParser, ReportsTheUsesInSmallBodies)
 {
     FuncBodyParser::AddMetaVar("SplType");
     FuncBodyParser::AddMetaVar("SplType");
-    EXPECT_EQ(1, FuncBodyParser::m_MetaVars.GetCount());
+    EXPECT_EQ(1, ParserRunState::Current().m_MetaVars.GetCount());
 
     Walk const walks[] = {
         // this

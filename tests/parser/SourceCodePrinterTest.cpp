@@ -34,14 +34,13 @@ ClassInfo* SampleClass()
 
 TEST(SourceCodePrinter, FirstPrintInstallsTheCppPrinterAndLaterPrintsReuseIt)
 {
-    SourceCodePrinter::m_pInst = nullptr;
     ClassInfo cls(Name::GetName("C"));
     EXPECT_EQ("class C{\n};\n", S(cls.AsString()));
-    SourceCodePrinter* printer = SourceCodePrinter::m_pInst;
+    SourceCodePrinter* printer = SourceCodePrinter::GetInstalled();
     ASSERT_NE(nullptr, dynamic_cast<CppCodePrinter*>(printer));
     EXPECT_EQ("C++", S(printer->m_pConfig->GetLanguage()));
     cls.AsString();
-    EXPECT_EQ(printer, SourceCodePrinter::m_pInst);
+    EXPECT_EQ(printer, SourceCodePrinter::GetInstalled());
     EXPECT_EQ(printer, SourceCodePrinter::CreateDefaultInstance());
 }
 
@@ -166,7 +165,7 @@ TEST(PrintConfig, OtherConfigurationsCanBeInstalledAndReplaced)
     ClassInfo* cls = SampleClass();
 
     SourceCodePrinter* html = SourceCodePrinterFactory::InitHtmlPrinter();
-    EXPECT_EQ(html, SourceCodePrinter::m_pInst);
+    EXPECT_EQ(html, SourceCodePrinter::GetInstalled());
     EXPECT_EQ("HTML", S(html->m_pConfig->GetLanguage()));
     EXPECT_EQ(" Base AB<br /><br /><b>Members: </b><br /><public> int n;<br />void f<NULL>{\n};<br />",
               S(cls->AsString()));
@@ -180,21 +179,21 @@ TEST(PrintConfig, OtherConfigurationsCanBeInstalledAndReplaced)
 
     SourceCodePrinter* cpp = SourceCodePrinterFactory::InitCppPrinter();
     EXPECT_NE(nullptr, dynamic_cast<CppCodePrinter*>(cpp));
-    EXPECT_EQ(cpp, SourceCodePrinter::m_pInst);
+    EXPECT_EQ(cpp, SourceCodePrinter::GetInstalled());
     EXPECT_EQ("public: int n;\nprivate: void f<NULL>{\n}\n", S(cls->ChildsAsString()));
 }
 
 TEST(PrintConfig, SaveAndRestoreLeaveTheCurrentPrinter)
 {
     SourceCodePrinter* current = &SourceCodePrinter::GetCurrent();
-    PrintConfig* used = SourceCodePrinterFactory::m_pUsedConfig;
+    PrintConfig* used = SourceCodePrinterFactory::GetUsedConfig();
     SourceCodePrinterFactory::SavePrinter();
-    EXPECT_EQ(nullptr, SourceCodePrinterFactory::m_pUsedConfig);
-    EXPECT_EQ(current, SourceCodePrinter::m_pInst);
+    EXPECT_EQ(nullptr, SourceCodePrinterFactory::GetUsedConfig());
+    EXPECT_EQ(current, SourceCodePrinter::GetInstalled());
     SourceCodePrinterFactory::RestorePrinter();
-    EXPECT_EQ(used, SourceCodePrinterFactory::m_pUsedConfig);
+    EXPECT_EQ(used, SourceCodePrinterFactory::GetUsedConfig());
     SourceCodePrinterFactory::RestorePrinter(); // empty stack: nothing
-    EXPECT_EQ(used, SourceCodePrinterFactory::m_pUsedConfig);
+    EXPECT_EQ(used, SourceCodePrinterFactory::GetUsedConfig());
 }
 
 TEST(HtmlCodePrinter, BoldAndHeading)

@@ -1,8 +1,8 @@
 // Every test is a run of its own: it starts with a fresh run state (names,
 // messages, configuration, disk), installed before the test and dropped
 // after it, so that tests repeat and shuffle without depending on each
-// other. The tests compose with the tool's own code generator, installed as
-// main.cpp installs it for a run.
+// other. The tests compose with the tool's own code generator, as main.cpp
+// gives it to a run.
 #include "base/RunState.h"
 #include "compose/CodeGenerator.h"
 #include "output/OutputGenerator.h"
@@ -20,23 +20,20 @@ public:
     {
         m_Runs.push_back(std::make_unique<RunState>());
         m_pScope = std::make_unique<RunState::Scope>(*m_Runs.back());
+        CodeGenerator::Install(&m_Generator);
     }
     void OnTestEnd(testing::TestInfo const&) override { m_pScope.reset(); }
 
 private:
+    OutputGenerator m_Generator;
     // Kept to the end of the program: a suite's shared fixture may still
     // hold names of an earlier test's run.
     std::vector<std::unique_ptr<RunState>> m_Runs;
     std::unique_ptr<RunState::Scope> m_pScope;
 };
 
-struct InstallGenerator {
-    InstallGenerator()
-    {
-        static OutputGenerator generator;
-        CodeGenerator::Install(&generator);
-        testing::UnitTest::GetInstance()->listeners().Append(new RunPerTest);
-    }
+struct InstallRunPerTest {
+    InstallRunPerTest() { testing::UnitTest::GetInstance()->listeners().Append(new RunPerTest); }
 } g_Install;
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-size_t Str::m_MinReallocSizeDefault = 64;
 char Str::m_EmptyStr[1] = {0};
 
 namespace {

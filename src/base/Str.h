@@ -63,7 +63,9 @@ public:
     // Frees a buffer unless it is null or the shared empty buffer.
     static void SysFreeBuf(void* buffer);
 
-    static size_t m_MinReallocSizeDefault;
+    static constexpr size_t m_MinReallocSizeDefault = 64;
+    // The buffer of every empty text; never written, so one serves all
+    // runs and threads.
     static char m_EmptyStr[1];
 
 protected:

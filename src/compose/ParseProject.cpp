@@ -188,7 +188,7 @@ bool ParseProject::HasModule(Module& module) const
 
 bool ParseProject::GetClasses(char const* filter, char const**& names, int& count, bool ignoreCase)
 {
-    static std::vector<char const*> found;
+    std::vector<char const*>& found = m_FoundClasses;
     if (m_bBusy)
         return false;
     std::string wanted(filter ? filter : "");
@@ -213,7 +213,7 @@ bool ParseProject::GetClasses(char const* filter, char const**& names, int& coun
 
 bool ParseProject::GetAllNames(char const* name, char const**& names, int& count)
 {
-    static Array<char const*, char const* const&> found;
+    Array<char const*, char const* const&>& found = m_FoundNames;
     if (m_bBusy || !name)
         return false;
     auto* node = Name::Registry().Find(name);

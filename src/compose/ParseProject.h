@@ -14,6 +14,7 @@
 
 #include <ctime>
 #include <ostream>
+#include <vector>
 
 namespace Lex {
 class CScanner;
@@ -53,11 +54,12 @@ public:
     // Appends every non-folder entry below folder, recursively.
     static void GetFiles(char const* folder, StringArray& files);
     bool HasModule(Module& module) const;
-    // The registered class names containing filter, in a static array;
-    // false while a parse runs.
+    // The registered class names containing filter, in an array of the
+    // project that the next call reuses; false while a parse runs.
     bool GetClasses(char const* filter, char const**& names, int& count, bool ignoreCase);
-    // The qualified names known for a simple name, in a static array; false
-    // while a parse runs or when the name is unknown.
+    // The qualified names known for a simple name, in an array of the
+    // project that the next call reuses; false while a parse runs or when
+    // the name is unknown.
     bool GetAllNames(char const* name, char const**& names, int& count);
 
     Lex::ErrorStream& GetErrorStream() override { return m_Errors; }
@@ -83,6 +85,10 @@ protected:
     FileTimeNs m_ProgramTime;
 
 private:
+    // The answers of GetClasses and GetAllNames.
+    std::vector<char const*> m_FoundClasses;
+    Array<char const*, char const* const&> m_FoundNames;
+
     // The scanner, the parser and the parser configuration.
     void CreateTools();
 };

@@ -8,11 +8,11 @@
 
 namespace Lex {
 
-ErrorStream::Listener ErrorStream::s_listener = nullptr;
+std::atomic<ErrorStream::Listener> ErrorStream::s_listener{nullptr};
 
 void ErrorStream::listener(Listener told)
 {
-    s_listener = told;
+    s_listener.store(told);
 }
 
 ErrorStream::ErrorStream()
@@ -119,8 +119,8 @@ void ErrorStream::endMessage()
         if (m_out) {
             *m_out << line;
             m_out->flush();
-            if (s_listener)
-                s_listener(m_severity);
+            if (Listener told = s_listener.load())
+                told(m_severity);
         } else if (m_bLocation) {
             message_output().located(m_severity, line, m_location.filename().name(), m_location.line(),
                                      text.c_str());

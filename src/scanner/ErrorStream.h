@@ -4,6 +4,7 @@
 
 #include "scanner/ErrorSink.h"
 
+#include <atomic>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -68,7 +69,8 @@ private:
     std::unique_ptr<std::ostringstream> m_buffer;
     bool m_bSilent;
     ErrorSeverity m_cap;
-    static Listener s_listener;
+    // Process-wide, as the message hook is (message_output); atomic.
+    static std::atomic<Listener> s_listener;
 };
 
 } // namespace Lex

@@ -1,5 +1,6 @@
 #include "scanner/MessageOutput.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace Lex {
@@ -17,20 +18,24 @@ public:
     void note(std::string const& text) override { std::fwrite(text.data(), 1, text.size(), stdout); }
 };
 
-MessageOutput* s_output = nullptr;
+// Process-wide: the scanner sits below every run and hands its texts up
+// through this one hook, whose target finds the run it reports to. Atomic,
+// as runs install it from their own threads.
+std::atomic<MessageOutput*> s_output{nullptr};
 
 } // namespace
 
 void message_output(MessageOutput* output)
 {
-    s_output = output;
+    s_output.store(output);
 }
 
 MessageOutput& message_output()
 {
     // Never destroyed: texts may come while the process ends.
     static MessageOutput* direct = new DirectOutput;
-    return s_output ? *s_output : *direct;
+    MessageOutput* output = s_output.load();
+    return output ? *output : *direct;
 }
 
 } // namespace Lex

@@ -1,0 +1,95 @@
+#include "compose/Run.h"
+#include "output/OutputGenerator.h"
+
+#include "../base/CurrentFolder.h"
+#include "../scanner/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every file below the folder by its path there, with its content; the log
+// and the record hold paths and times and are left out.
+std::map<std::string, std::string> Outputs(std::string const& folder)
+{
+    std::map<std::string, std::string> files;
+    for (auto const& entry : fs::recursive_directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name != "mosac.log.xml" && name != "mosac.record")
+            files[fs::relative(entry.path(), folder).string()] = testutil::ReadFile(entry.path().string());
+    }
+    return files;
+}
+
+// The text with every occurrence of from replaced by to.
+std::string Replaced(std::string text, std::string const& from, std::string const& to)
+{
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+struct Composed {
+    int code;
+    std::string out, err;
+};
+
+} // namespace
+
+// Two product lines composed one after the other in this process write the
+// files, console lines and exit codes that two runs of the tool write: the
+// second run sees nothing of the first.
+TEST(Runs, TwoProductLinesInOneProcessWriteWhatTwoProcessesWrite)
+{
+    testutil::TempFolder work;
+    std::string const examples = std::string(MOSA_FIXTURES) + "/../../examples";
+    std::vector<std::string> const lines = {"calc", "units"};
+    for (std::string const& line : lines)
+        fs::copy(examples + "/" + line, work.path(line), fs::copy_options::recursive);
+    // Sources older than the program, as a checkout is.
+    ASSERT_EQ(0, std::system(("find " + work.path() + " -exec touch -d '-1 hour' {} +").c_str()));
+
+    std::map<std::string, Composed> tool, inProcess;
+    for (std::string const& line : lines) {
+        std::string out = work.path("tool-" + line);
+        std::string command = "cd " + work.path(line) + " && " + MOSA_TOOL + " -o=" + out + " " + line +
+            ".equation >" + out + ".out 2>" + out + ".err";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        tool[line] = {WEXITSTATUS(status), testutil::ReadFile(out + ".out"), testutil::ReadFile(out + ".err")};
+    }
+    for (std::string const& line : lines) {
+        OutputGenerator generator;
+        ::Run run(generator);
+        CapturingConsumer console;
+        run.GetState().m_pConsumer = &console;
+        std::vector<std::string> args = {MOSA_TOOL, "-o=" + work.path("run-" + line), line + ".equation"};
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(&arg[0]);
+        argv.push_back(nullptr);
+        testutil::CurrentFolder folder(work.path(line));
+        int code = run.Execute(static_cast<int>(args.size()), argv.data());
+        inProcess[line] = {code, console.Out(), console.Err()};
+    }
+
+    for (std::string const& line : lines) {
+        SCOPED_TRACE(line);
+        std::string const toolOut = work.path("tool-" + line), runOut = work.path("run-" + line);
+        EXPECT_EQ(0, tool[line].code) << tool[line].out << tool[line].err;
+        EXPECT_EQ(tool[line].code, inProcess[line].code);
+        EXPECT_EQ(Replaced(tool[line].out, toolOut, "OUT"), Replaced(inProcess[line].out, runOut, "OUT"));
+        EXPECT_EQ(Replaced(tool[line].err, toolOut, "OUT"), Replaced(inProcess[line].err, runOut, "OUT"));
+        std::map<std::string, std::string> written = Outputs(toolOut);
+        EXPECT_FALSE(written.empty());
+        EXPECT_TRUE(written == Outputs(runOut));
+    }
+}

@@ -22,6 +22,7 @@ public:
     Config& operator=(Config const&) = delete;
     ~Config();
 
+    // The settings of the run working on this thread (RunState).
     static Config& GetInstance();
     void SetEquationNameSource(EquationNameSource source) { m_EquationNameSource = std::move(source); }
 

@@ -57,9 +57,10 @@ void ErrorLog::OnReported(Lex::ErrorSeverity const& severity)
 
 void ErrorLog::Reset()
 {
+    State& log = Log();
     Diagnostics::ResetCounts();
-    Log().m_ReportedOnce.clear();
-    Log().m_bFailed = false;
+    log.m_ReportedOnce.clear();
+    log.m_bFailed = false;
 }
 
 void ErrorLog::OnWarning(char const* text, Lex::Token& token)
@@ -141,10 +142,11 @@ bool ErrorLog::WriteLogMsg(char const* type, char const* text, char const* file,
 
 bool ErrorLog::WriteLog(Str const& text)
 {
-    if (!Log().m_pLogFile)
+    State& log = Log();
+    if (!log.m_pLogFile)
         return true;
     char const* data = text.GetBuffer();
-    if (File::WriteAll(Log().m_pLogFile->GetFd(), data, strlen(data)))
+    if (File::WriteAll(log.m_pLogFile->GetFd(), data, strlen(data)))
         return true;
     LogFailed("write", errno);
     return false;
@@ -152,13 +154,14 @@ bool ErrorLog::WriteLog(Str const& text)
 
 void ErrorLog::LogFailed(char const* what, int error)
 {
-    Log().m_bFailed = true;
-    if (Log().m_bLogFailureShown)
+    State& log = Log();
+    log.m_bFailed = true;
+    if (log.m_bLogFailureShown)
         return;
-    Log().m_bLogFailureShown = true;
+    log.m_bLogFailureShown = true;
     Str text;
-    text.Format("mosa++: cannot %s the log file %s: %s\n", what, Log().m_pLogFile ? Log().m_pLogFile->GetName().GetBuffer() : "",
-                strerror(error));
+    text.Format("mosa++: cannot %s the log file %s: %s\n", what,
+                log.m_pLogFile ? log.m_pLogFile->GetName().GetBuffer() : "", strerror(error));
     Diagnostics::Report(DiagKind::Failure, DiagStream::Err, DiagFlush::None, text.GetBuffer());
 }
 
@@ -169,7 +172,8 @@ bool ErrorLog::HasFailed()
 
 void ErrorLog::InitLogFile(char const* path)
 {
-    if (Log().m_pLogFile || !path || !OutputRecord::Add(path))
+    State& log = Log();
+    if (log.m_pLogFile || !path || !OutputRecord::Add(path))
         return;
     // Written under the temporary name and renamed over the log when it is
     // closed: an old log, or a link in its place, is replaced, never written
@@ -177,29 +181,30 @@ void ErrorLog::InitLogFile(char const* path)
     Str temporary = OutputRecord::TemporaryName(path);
     ::unlink(temporary);
     int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    Log().m_pLogFile = new File(path);
-    Log().m_bLogFailureShown = false;
+    log.m_pLogFile = new File(path);
+    log.m_bLogFailureShown = false;
     if (fd < 0) {
         LogFailed("write", errno);
-        delete Log().m_pLogFile;
-        Log().m_pLogFile = nullptr;
+        delete log.m_pLogFile;
+        log.m_pLogFile = nullptr;
         return;
     }
-    Log().m_pLogFile->SetFd(fd);
+    log.m_pLogFile->SetFd(fd);
     WriteLog("<log>\n");
 }
 
 bool ErrorLog::CloseLogFile()
 {
-    if (!Log().m_pLogFile)
+    State& log = Log();
+    if (!log.m_pLogFile)
         return true;
     bool ok = WriteLog("</log>\n");
     // A full disk may show only when the data reaches it.
-    if (close(Log().m_pLogFile->GetFd()) != 0 && ok) {
+    if (close(log.m_pLogFile->GetFd()) != 0 && ok) {
         LogFailed("write", errno);
         ok = false;
     }
-    Str const& path = Log().m_pLogFile->GetName();
+    Str const& path = log.m_pLogFile->GetName();
     Str temporary = OutputRecord::TemporaryName(path);
     if (ok && ::rename(temporary, path) != 0) {
         LogFailed("write", errno);
@@ -208,12 +213,13 @@ bool ErrorLog::CloseLogFile()
     // A log that could not be written whole leaves the old one as it was.
     if (!ok)
         ::unlink(temporary);
-    delete Log().m_pLogFile;
-    Log().m_pLogFile = nullptr;
+    delete log.m_pLogFile;
+    log.m_pLogFile = nullptr;
     return ok;
 }
 
 Str ErrorLog::GetLogPath()
 {
-    return Log().m_pLogFile ? Log().m_pLogFile->GetName() : Str();
+    State& log = Log();
+    return log.m_pLogFile ? log.m_pLogFile->GetName() : Str();
 }

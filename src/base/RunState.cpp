@@ -23,6 +23,7 @@ RunState::~RunState()
         m_Parts.pop_back();
     }
     ErrorLog::CloseLogFile();
+    OutputRecord::Reset();
 }
 
 RunState::Part& RunState::GetPart(std::type_index type, std::unique_ptr<Part> (*make)())

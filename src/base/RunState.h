@@ -32,7 +32,7 @@ public:
     RunState();
     RunState(RunState const&) = delete;
     RunState& operator=(RunState const&) = delete;
-    // Closes the log when it is still open.
+    // Closes the log when it is still open and releases the output folder.
     ~RunState();
 
     // The state installed on the calling thread; a program that uses the

@@ -57,8 +57,8 @@ bool Application::Initialize()
 
 int Application::main()
 {
-    Config::GetInstance().SetEquationNameSource([]() { return FopParseProject::GetInstance()->GetEquationName(); });
     FopParseProject* project = FopParseProject::GetInstance();
+    Config::GetInstance().SetEquationNameSource([project]() { return project->GetEquationName(); });
     project->Init(m_Argc, m_Argv, false);
     Str equation = Config::GetInstance().GetEquation();
     if (!project->AddPath(equation)) {

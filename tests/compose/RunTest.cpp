@@ -1,7 +1,6 @@
 #include "compose/Run.h"
 #include "output/OutputGenerator.h"
 
-#include "../base/CurrentFolder.h"
 #include "../scanner/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -42,11 +42,27 @@ struct Composed {
     std::string out, err;
 };
 
+// Composes the equation into the folder out in a run of this process.
+Composed ComposeInProcess(std::string const& equation, std::string const& out)
+{
+    OutputGenerator generator;
+    Run run(generator);
+    CapturingConsumer console;
+    run.GetState().m_pConsumer = &console;
+    std::vector<std::string> args = {MOSA_TOOL, "-o=" + out, equation};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    int code = run.Execute(static_cast<int>(args.size()), argv.data());
+    return {code, console.Out(), console.Err()};
+}
+
 } // namespace
 
-// Two product lines composed one after the other in this process write the
-// files, console lines and exit codes that two runs of the tool write: the
-// second run sees nothing of the first.
+// Two product lines composed in this process, one after the other and side
+// by side on two threads, write the files, console lines and exit codes that
+// two runs of the tool write: a run sees nothing of another.
 TEST(Runs, TwoProductLinesInOneProcessWriteWhatTwoProcessesWrite)
 {
     testutil::TempFolder work;
@@ -56,40 +72,43 @@ TEST(Runs, TwoProductLinesInOneProcessWriteWhatTwoProcessesWrite)
         fs::copy(examples + "/" + line, work.path(line), fs::copy_options::recursive);
     // Sources older than the program, as a checkout is.
     ASSERT_EQ(0, std::system(("find " + work.path() + " -exec touch -d '-1 hour' {} +").c_str()));
+    auto equation = [&](std::string const& line) { return work.path(line + "/" + line + ".equation"); };
 
-    std::map<std::string, Composed> tool, inProcess;
+    std::map<std::string, Composed> tool;
     for (std::string const& line : lines) {
         std::string out = work.path("tool-" + line);
-        std::string command = "cd " + work.path(line) + " && " + MOSA_TOOL + " -o=" + out + " " + line +
-            ".equation >" + out + ".out 2>" + out + ".err";
+        std::string command = std::string(MOSA_TOOL) + " -o=" + out + " " + equation(line) + " >" + out + ".out 2>" +
+            out + ".err";
         int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << command;
         tool[line] = {WEXITSTATUS(status), testutil::ReadFile(out + ".out"), testutil::ReadFile(out + ".err")};
-    }
-    for (std::string const& line : lines) {
-        OutputGenerator generator;
-        ::Run run(generator);
-        CapturingConsumer console;
-        run.GetState().m_pConsumer = &console;
-        std::vector<std::string> args = {MOSA_TOOL, "-o=" + work.path("run-" + line), line + ".equation"};
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(&arg[0]);
-        argv.push_back(nullptr);
-        testutil::CurrentFolder folder(work.path(line));
-        int code = run.Execute(static_cast<int>(args.size()), argv.data());
-        inProcess[line] = {code, console.Out(), console.Err()};
+        EXPECT_EQ(0, tool[line].code) << tool[line].out << tool[line].err;
     }
 
-    for (std::string const& line : lines) {
-        SCOPED_TRACE(line);
-        std::string const toolOut = work.path("tool-" + line), runOut = work.path("run-" + line);
-        EXPECT_EQ(0, tool[line].code) << tool[line].out << tool[line].err;
-        EXPECT_EQ(tool[line].code, inProcess[line].code);
-        EXPECT_EQ(Replaced(tool[line].out, toolOut, "OUT"), Replaced(inProcess[line].out, runOut, "OUT"));
-        EXPECT_EQ(Replaced(tool[line].err, toolOut, "OUT"), Replaced(inProcess[line].err, runOut, "OUT"));
-        std::map<std::string, std::string> written = Outputs(toolOut);
-        EXPECT_FALSE(written.empty());
-        EXPECT_TRUE(written == Outputs(runOut));
+    std::map<std::string, Composed> inTurn, sideBySide;
+    for (std::string const& line : lines)
+        inTurn[line] = ComposeInProcess(equation(line), work.path("turn-" + line));
+    std::vector<Composed> results(lines.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < lines.size(); ++i)
+        threads.emplace_back(
+            [&, i] { results[i] = ComposeInProcess(equation(lines[i]), work.path("side-" + lines[i])); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (size_t i = 0; i < lines.size(); ++i)
+        sideBySide[lines[i]] = results[i];
+
+    for (auto const& way : {std::make_pair("turn-", &inTurn), std::make_pair("side-", &sideBySide)}) {
+        for (std::string const& line : lines) {
+            SCOPED_TRACE(way.first + line);
+            std::string const toolOut = work.path("tool-" + line), runOut = work.path(way.first + line);
+            Composed const& run = (*way.second)[line];
+            EXPECT_EQ(tool[line].code, run.code);
+            EXPECT_EQ(Replaced(tool[line].out, toolOut, "OUT"), Replaced(run.out, runOut, "OUT"));
+            EXPECT_EQ(Replaced(tool[line].err, toolOut, "OUT"), Replaced(run.err, runOut, "OUT"));
+            std::map<std::string, std::string> written = Outputs(toolOut);
+            EXPECT_FALSE(written.empty());
+            EXPECT_TRUE(written == Outputs(runOut));
+        }
     }
 }

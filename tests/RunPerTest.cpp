@@ -1,5 +1,5 @@
 // Every test is a run of its own: it starts with a fresh run state (names,
-// messages, configuration, disk), installed before the test and dropped
+// messages, configuration, disk), installed before the test and taken away
 // after it, so that tests repeat and shuffle without depending on each
 // other. The tests compose with the tool's own code generator, as main.cpp
 // gives it to a run.

@@ -45,11 +45,6 @@ RunState& RunState::Current()
     return *t_pCurrent;
 }
 
-bool RunState::IsInstalled()
-{
-    return t_pCurrent != nullptr;
-}
-
 RunState::Scope::Scope(RunState& state) : m_pPrevious(t_pCurrent)
 {
     t_pCurrent = &state;

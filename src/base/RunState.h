@@ -38,7 +38,6 @@ public:
     // The state installed on the calling thread; a program that uses the
     // lower layers without a run installed is stopped with a message.
     static RunState& Current();
-    static bool IsInstalled();
 
     // Installs a state on the calling thread while it lives and restores
     // the one before.

@@ -15,6 +15,7 @@ public:
     void failure(std::string const& text) override;
     void note(std::string const& text) override;
 
-    // Installs the one instance as the scanner's output.
+    // Installs the one instance as the scanner's output; it holds no state
+    // and reports to the run working on the calling thread.
     static void Install();
 };

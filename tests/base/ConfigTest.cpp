@@ -1,4 +1,5 @@
 #include "base/Config.h"
+#include "base/RunState.h"
 
 #include "../Captured.h"
 
@@ -173,9 +174,14 @@ TEST(Config, NameSpaceWithoutEquationSource)
     EXPECT_STREQ("", config.GetNameSpace());
 }
 
-TEST(Config, SingletonIsOneObject)
+TEST(Config, OneObjectPerRun)
 {
-    EXPECT_EQ(&Config::GetInstance(), &Config::GetInstance());
+    Config* first = &Config::GetInstance();
+    EXPECT_EQ(first, &Config::GetInstance());
+    RunState other;
+    RunState::Scope scope(other);
+    EXPECT_EQ(&other.m_Config, &Config::GetInstance());
+    EXPECT_NE(first, &Config::GetInstance());
 }
 
 } // namespace

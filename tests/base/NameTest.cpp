@@ -10,8 +10,8 @@
 
 namespace {
 
-// The registries are process-wide: tests use texts of their own and compare
-// counters before and after.
+// The registries belong to the run of the test: tests compare counters
+// before and after.
 struct Counts {
     int32_t requests, allocations;
 };

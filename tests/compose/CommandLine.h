@@ -1,5 +1,5 @@
-// Parses a command line (after the program name "mosa++") into the option
-// singleton, keeping its console output out of the test's.
+// Parses a command line (after the program name "mosa++") into the options
+// of the test's run, keeping its console output out of the test's.
 #pragma once
 
 #include "base/Config.h"

@@ -11,6 +11,7 @@
 // 2.5 times as much. Scaling times are user CPU times of the parse alone,
 // the best of three, so that other work on the machine disturbs them little.
 // The figures are reported, never asserted.
+#include "base/RunState.h"
 #include "compose/ParseProject.h"
 #include "parser/SimpleCPPParser.h"
 #include "parser/SimpleTU.h"
@@ -273,6 +274,9 @@ int Scaling(int maxClasses)
 
 int main(int argc, char** argv)
 {
+    // The whole benchmark is one run.
+    RunState run;
+    RunState::Scope scope(run);
     if (argc > 1 && std::strcmp(argv[1], "--scaling") == 0)
         return Scaling(argc > 2 ? std::max(1000, std::atoi(argv[2])) : 16000);
     if (argc > 1) {

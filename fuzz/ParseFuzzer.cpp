@@ -3,6 +3,7 @@
 // C++ and the Java-like modes are exercised; the rest is the module.
 #include "FuzzInput.h"
 
+#include "base/RunState.h"
 #include "compose/ParseProject.h"
 #include "parser/SimpleCPPParser.h"
 #include "parser/SimpleTU.h"
@@ -21,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
         --size;
     }
     std::string path = fuzz::WriteModule(name, data, size);
+    // Every input is a run of its own: names and messages start afresh.
+    RunState run;
+    RunState::Scope scope(run);
     std::ostringstream messages;
     ParseProject project(messages);
     Lex::FileUnit unit;

@@ -5,10 +5,9 @@
 // in a private temporary folder, which is then composed, and sometimes edited
 // and composed again.
 //
-// The tool keeps its state in process-wide objects (the project, the
-// configuration, the log) that live until the process ends, so each run
-// happens in a forked child: every run starts from a clean process, exactly
-// like the tool. The child hands its coverage counters back through shared
+// Each run happens in a forked child: every run starts from a clean process,
+// exactly like the tool, and what it keeps to its end (parsed modules, open
+// folders) goes with the child. The child hands its coverage counters back through shared
 // memory, so the fuzzer still sees what the run reached. The parent aborts
 // (and the input is kept) when a child crashes, reports a sanitizer error,
 // leaves a broken token list, or when anything outside the output folder
@@ -17,10 +16,9 @@
 #include "FuzzInput.h"
 
 #include "base/FileName.h"
-#include "compose/Application.h"
-#include "compose/CodeGenerator.h"
 #include "compose/FopParseProject.h"
 #include "compose/Module.h"
+#include "compose/Run.h"
 #include "output/OutputGenerator.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -261,9 +259,10 @@ void RunChild(std::vector<std::string> const& args, std::string const& cwd)
         for (auto const& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
-        static OutputGenerator generator;
-        CodeGenerator::Install(&generator);
-        Application::GetInstance()->Run(int(args.size()), argv.data());
+        OutputGenerator generator;
+        Run run(generator);
+        run.Execute(int(args.size()), argv.data());
+        RunState::Scope scope(run.GetState());
         Array<Module*> const& modules = FopParseProject::GetInstance()->GetModules();
         for (int i = 0; i < modules.GetCount(); ++i)
             for (ParseUnit* unit : {&modules[i]->GetDecl(), &modules[i]->GetImpl()})
@@ -358,6 +357,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     if (size > 65536)
         return -1;
+    // The paths this side works out belong to a run of their own.
+    RunState paths;
+    RunState::Scope scope(paths);
     FuzzedDataProvider in(data, size);
     std::string run = g_Work + "/run";
     RemoveTree(run);

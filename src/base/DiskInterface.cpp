@@ -2,7 +2,6 @@
 
 #include "base/RunState.h"
 
-
 bool DiskInterface::GetMTime(char const* path, FileTimeNs& t)
 {
     Lex::FileInfo info;

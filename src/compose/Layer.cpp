@@ -145,9 +145,9 @@ Layer::~Layer()
     // A feature module shared with another layer is deleted by the first of
     // its layers to go: its entry is gone for the others.
     int n = m_FopKeys.GetCount() < m_FopModules.GetCount() ? m_FopKeys.GetCount() : m_FopModules.GetCount();
+    Map<Module*, FOPModule*>& all = CompositionState::Current().m_AllModules;
     for (int i = 0; i < n; ++i) {
         FOPModule* fop = m_FopModules[i];
-        Map<Module*, FOPModule*>& all = CompositionState::Current().m_AllModules;
         auto* node = all.Find(m_FopKeys[i]);
         if (!fop || !node || node->GetValue() != fop)
             continue;

@@ -44,6 +44,8 @@ struct RecordState {
     // An output could not be written: the run did not finish its work.
     bool writeFailed = false;
     size_t failedWrites = 0;
+    // Recorded files that could not be removed in this run: tried once.
+    std::unordered_set<std::string> stuck;
     // No record, but the log of an earlier run: a folder the tool wrote
     // before it kept a record, or whose record was lost. An existing file
     // at an output's name counts as the tool's.
@@ -380,6 +382,12 @@ bool OutputRecord::SetTime(char const* path, long long ns)
     if (relative.empty() || State().files.count(relative) == 0 || !LinkOnTheWay(relative).IsEmpty()
         || ::lstat(path, &record) != 0 || !S_ISREG(record.st_mode))
         return false;
+    // A file with other names (a hard link) shares its time with them: it
+    // becomes a file of its own first, so that the time of none changes.
+    Str text;
+    if (record.st_nlink > 1
+        && (!TextFile::GetFileContent(path, text) || !ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666)))
+        return false;
     return Lex::SysCall::SetFileTimeNs(path, ns);
 }
 
@@ -416,7 +424,7 @@ bool OutputRecord::Remove(char const* path)
     std::string relative = Relative(path);
     RecordState& state = State();
     auto found = state.files.find(relative);
-    if (relative.empty() || found == state.files.end())
+    if (relative.empty() || found == state.files.end() || state.stuck.count(relative) > 0)
         return false;
     if (!Start())
         return false;
@@ -425,6 +433,7 @@ bool OutputRecord::Remove(char const* path)
     if (LinkOnTheWay(relative).IsEmpty()) {
         if (::unlink(path) != 0 && errno != ENOENT) {
             // It stays in the record, so that every run tries again.
+            state.stuck.insert(relative);
             ErrorLog::OnError(
                 Str().Format("cannot remove file %s: %s", ErrorLog::Escape(path).GetBuffer(), strerror(errno)));
             return false;

@@ -203,6 +203,7 @@ TEST(OutputRecord, RemovalNeverGoesThroughALinkAndAFailureKeepsTheEntry)
     OutputRecord::Open(out.path().c_str());
     testutil::Captured captured;
     EXPECT_FALSE(OutputRecord::Remove(out.path("Stuck.h").c_str()));
+    EXPECT_FALSE(OutputRecord::Remove(out.path("Stuck.h").c_str())) << "tried once a run, told once";
     EXPECT_TRUE(OutputRecord::Remove(out.path("unit/B.h").c_str()));
     EXPECT_EQ("mosa++ : error: cannot remove file " + out.path("Stuck.h") + ": Is a directory\n", captured.All());
     EXPECT_EQ("theirs", testutil::ReadFile(theirs));
@@ -211,25 +212,32 @@ TEST(OutputRecord, RemovalNeverGoesThroughALinkAndAFailureKeepsTheEntry)
     EXPECT_EQ("state complete\noptions \nfile Stuck.h\n", testutil::ReadFile(out.path("mosac.record")));
 }
 
-// Only a recorded plain file reached through no link gets a new time.
+// Only a recorded plain file reached through no link gets a new time; a
+// hard link becomes a file of its own first.
 TEST(OutputRecord, ATimeIsSetOnRecordedPlainFilesOnly)
 {
     testutil::TempFolder out;
     std::string target = out.file("target", "theirs");
     ASSERT_EQ(0, ::symlink(target.c_str(), out.path("Link.cpp").c_str()));
+    ASSERT_EQ(0, ::link(target.c_str(), out.path("Hard.cpp").c_str()));
     out.file("Own.cpp", "");
-    out.file("mosac.record", "state complete\noptions \nfile Link.cpp\nfile Own.cpp\n");
+    out.file("mosac.record", "state complete\noptions \nfile Hard.cpp\nfile Link.cpp\nfile Own.cpp\n");
     OutputRecord::Open(out.path().c_str());
     struct stat before;
     ASSERT_EQ(0, ::stat(target.c_str(), &before));
     EXPECT_FALSE(OutputRecord::SetTime(out.path("Link.cpp").c_str(), 1000000000LL));
     EXPECT_FALSE(OutputRecord::SetTime(target.c_str(), 1000000000LL)) << "not recorded";
     EXPECT_TRUE(OutputRecord::SetTime(out.path("Own.cpp").c_str(), 1000000000LL));
+    EXPECT_TRUE(OutputRecord::SetTime(out.path("Hard.cpp").c_str(), 1000000000LL));
     struct stat after;
     ASSERT_EQ(0, ::stat(target.c_str(), &after));
     EXPECT_EQ(before.st_mtime, after.st_mtime);
+    EXPECT_EQ(1u, after.st_nlink);
     ASSERT_EQ(0, ::stat(out.path("Own.cpp").c_str(), &after));
     EXPECT_EQ(1, after.st_mtime);
+    ASSERT_EQ(0, ::stat(out.path("Hard.cpp").c_str(), &after));
+    EXPECT_EQ(1, after.st_mtime);
+    EXPECT_EQ("theirs", testutil::ReadFile(out.path("Hard.cpp")));
 }
 
 // A name that fits the file system has a temporary name that fits too.

@@ -50,13 +50,17 @@ for kind in -s ""; do
     [ "$(tree "$WORK/outside.txt")" = "$KEEP" ] || fail "log link ($kind): the outside file changed"
     grep -q '^<log>' "$O/mosac.log.xml" || fail "log link ($kind): no log written in its place"
 done
-# An implementation file as a link: touch-dep leaves what it points to.
-ln -sfn "$WORK/outside.txt" "$O/X.cpp"
-touch -d '-10 seconds' "$O"/*.h "$O"/*.dep
-printf 'refines class Z {\npublic:\n  int z() { return super::z() + 2; }\n  int more;\n};\n' >"$P/B/Z.h"
-run_in "$P" prod
-contains "linked X.cpp" "touch-dep: $O/X (X)"
-[ "$(tree "$WORK/outside.txt")" = "$KEEP" ] || fail "linked X.cpp: touch-dep changed the outside file"
+# An implementation file as a symbolic or hard link: touch-dep leaves what
+# it points to.
+for kind in -s ""; do
+    rm "$O/X.cpp"
+    ln $kind "$WORK/outside.txt" "$O/X.cpp"
+    touch -d '-10 seconds' "$O"/*.h "$O"/*.dep
+    printf 'refines class Z {\npublic:\n  int z() { return super::z() + 2; }\n  int more%s;\n};\n' "$kind" >"$P/B/Z.h"
+    run_in "$P" prod
+    contains "linked X.cpp ($kind)" "touch-dep: $O/X (X)"
+    [ "$(tree "$WORK/outside.txt")" = "$KEEP" ] || fail "linked X.cpp ($kind): touch-dep changed the outside file"
+done
 
 # A -linkdir folder of a library that is a link: the files of the folder it
 # points to are neither written nor, when the layer goes, removed.
@@ -151,10 +155,12 @@ echo "text" >"$R/A/notes.txt"
 run_in "$R" "-o=$O" prod
 rm "$O/notes.txt" "$R/A/notes.txt"
 mkdir -p "$O/notes.txt/inside"
-for round in first second; do
+for round in first rebuild; do
+    [ $round = rebuild ] && touch "$R/prod.equation"
     run_in "$R" "-o=$O" prod
     expect_rc "stale output, $round" 1
     contains "stale output, $round" "mosa++ : error: cannot remove file $O/notes.txt: Is a directory"
+    [ "$(grep -c 'cannot remove' <<<"$OUT")" = 1 ] || fail "stale output, $round: not told once: $OUT"
     in_record "$O" notes.txt || fail "stale output, $round: dropped from the record"
 done
 rm -r "$O/notes.txt"

@@ -138,6 +138,10 @@ TEST(OutputRecord, RefusedWritesLeaveEveryFileAsItWas)
     std::string outside = elsewhere.file("Z.h", "theirs");
     ASSERT_EQ(0, ::symlink(elsewhere.path().c_str(), out.path("unit").c_str()));
     std::string mine = out.file("Calc.h", "mine");
+    // A pipe in the place of a recorded output is neither written nor
+    // removed, and leaves the record.
+    ASSERT_EQ(0, ::mkfifo(out.path("Pipe.h").c_str(), 0666));
+    out.file("mosac.record", "state complete\noptions \nfile Pipe.h\n");
     OutputRecord::Open(out.path().c_str());
     ASSERT_TRUE(OutputRecord::Start());
     testutil::Captured captured;
@@ -146,6 +150,8 @@ TEST(OutputRecord, RefusedWritesLeaveEveryFileAsItWas)
     EXPECT_FALSE(OutputRecord::Write(mine.c_str(), "x", 1));
     EXPECT_FALSE(OutputRecord::Add(mine.c_str())) << "an unchanged output is not adopted either";
     EXPECT_FALSE(OutputRecord::Write("/dev/null", "x", 1));
+    EXPECT_FALSE(OutputRecord::Write(out.path("Pipe.h").c_str(), "x", 1));
+    OutputRecord::RemoveAllButThisRun();
     EXPECT_EQ("mosa++ : error: cannot write file " + outside + ": it lies outside the output folder\n"
               "mosa++ : error: cannot write file " + out.path("unit/Z.h") + ": folder " + out.path("unit") +
                   " is a symbolic link, which mosa++ does not follow\n"
@@ -153,12 +159,14 @@ TEST(OutputRecord, RefusedWritesLeaveEveryFileAsItWas)
                   ": a file that mosa++ did not write has its name; it is left as it is\n"
                   "mosa++ : error: cannot write file " + mine +
                   ": a file that mosa++ did not write has its name; it is left as it is\n"
-                  "mosa++ : error: cannot write file /dev/null: it is no plain file\n",
+                  "mosa++ : error: cannot write file /dev/null: it is no plain file\n"
+                  "mosa++ : error: cannot write file " + out.path("Pipe.h") + ": it is no plain file\n",
               captured.All());
     EXPECT_EQ("theirs", testutil::ReadFile(outside));
     EXPECT_EQ("mine", testutil::ReadFile(mine));
-    EXPECT_EQ(5u, OutputRecord::GetFailedWrites());
+    EXPECT_EQ(6u, OutputRecord::GetFailedWrites());
     ASSERT_TRUE(OutputRecord::Finish());
+    EXPECT_TRUE(Exists(out.path("Pipe.h")));
     EXPECT_EQ("state failed\noptions \n", testutil::ReadFile(out.path("mosac.record")));
 }
 
@@ -190,7 +198,7 @@ TEST(OutputRecord, ARecordThatCannotBeMarkedRunningLetsNothingBeWritten)
 
 // A recorded file that cannot be removed stays in the record, so that the
 // next run tries again; one behind a folder that became a link is dropped
-// and what the link leads to stays.
+// and what the link leads to stays, and so is a pipe in its place.
 TEST(OutputRecord, RemovalNeverGoesThroughALinkAndAFailureKeepsTheEntry)
 {
     testutil::TempFolder out;
@@ -199,12 +207,15 @@ TEST(OutputRecord, RemovalNeverGoesThroughALinkAndAFailureKeepsTheEntry)
     ASSERT_EQ(0, ::symlink(elsewhere.path().c_str(), out.path("unit").c_str()));
     out.folder("Stuck.h");
     out.file("Stuck.h/inside", "");
-    out.file("mosac.record", "state complete\noptions \nfile Stuck.h\nfile unit/B.h\n");
+    ASSERT_EQ(0, ::mkfifo(out.path("Pipe.h").c_str(), 0666));
+    out.file("mosac.record", "state complete\noptions \nfile Pipe.h\nfile Stuck.h\nfile unit/B.h\n");
     OutputRecord::Open(out.path().c_str());
     testutil::Captured captured;
     EXPECT_FALSE(OutputRecord::Remove(out.path("Stuck.h").c_str()));
     EXPECT_FALSE(OutputRecord::Remove(out.path("Stuck.h").c_str())) << "tried once a run, told once";
     EXPECT_TRUE(OutputRecord::Remove(out.path("unit/B.h").c_str()));
+    EXPECT_TRUE(OutputRecord::Remove(out.path("Pipe.h").c_str()));
+    EXPECT_TRUE(Exists(out.path("Pipe.h")));
     EXPECT_EQ("mosa++ : error: cannot remove file " + out.path("Stuck.h") + ": Is a directory\n", captured.All());
     EXPECT_EQ("theirs", testutil::ReadFile(theirs));
     EXPECT_FALSE(OutputRecord::SetTime(out.path("unit/B.h").c_str(), 0));

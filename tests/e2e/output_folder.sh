@@ -3,8 +3,9 @@
 # removed through a link planted in it (the log, a -linkdir folder, an
 # implementation file); a file the tool did not write is never replaced nor
 # removed; a record that cannot be marked running stops the run before it
-# writes; a stale output that cannot be removed stays an error; one run at a
-# time writes into a folder. Also the messages and counts of failed writes.
+# writes; a stale output that cannot be removed stays an error; a pipe in
+# the place of an output is an error and stays; one run at a time writes
+# into a folder. Also the messages and counts of failed writes.
 # Usage: output_folder.sh <mosa++> <fixtures-dir>
 set -u
 source "$(dirname "$0")/lib/common.bash" "$1"
@@ -177,6 +178,24 @@ expect_rc ".dep folder" 1
 contains ".dep folder" "mosa++ : error: cannot write file $O/X.dep: Is a directory"
 contains ".dep folder" "0 files generated (0 + 0 dependent)"
 rmdir "$O/X.dep"
+
+# A pipe in the place of an output, on a run that composes its class and on
+# a full rebuild: an error naming it, and it is neither read (which would
+# wait for a writer), written nor removed.
+for f in X.cpp X.dep; do
+    rm "$O/$f"
+    mkfifo "$O/$f"
+    for round in recomposed rebuild; do
+        if [ $round = rebuild ]; then touch "$R/prod.equation"; else touch "$R/A/X.h"; fi
+        (cd "$R" && timeout 60 "$TOOL" "-o=$O" prod >"$WORK/console" 2>&1)
+        RC=$?
+        OUT=$(cat "$WORK/console")
+        expect_rc "pipe $f, $round" 1
+        contains "pipe $f, $round" "mosa++ : error: cannot write file $O/$f: it is no plain file"
+        [ -p "$O/$f" ] || fail "pipe $f, $round: the pipe was replaced or removed"
+    done
+    rm "$O/$f"
+done
 
 # --- A class name as long as a file name may be: its temporary name fits.
 N=$(printf 'C%.0s' $(seq 250))

@@ -44,6 +44,8 @@ struct RecordState {
     // An output could not be written: the run did not finish its work.
     bool writeFailed = false;
     size_t failedWrites = 0;
+    // Recorded files that could not be removed in this run: tried once.
+    std::unordered_set<std::string> stuck;
     // No record, but the log of an earlier run: a folder the tool wrote
     // before it kept a record, or whose record was lost. An existing file
     // at an output's name counts as the tool's.
@@ -169,6 +171,12 @@ void ReportWriteFailure(char const* path, char const* reason)
     ++State().failedWrites;
     State().writeFailed = true;
     ErrorLog::OnError(Str().Format("cannot write file %s: %s", ErrorLog::Escape(path).GetBuffer(), reason));
+}
+
+// A device, pipe or socket.
+bool IsSpecial(struct stat const& record)
+{
+    return !S_ISREG(record.st_mode) && !S_ISLNK(record.st_mode) && !S_ISDIR(record.st_mode);
 }
 
 // The first folder on the way from the output folder to the file that is a
@@ -312,14 +320,15 @@ void OutputRecord::SetOptions(Str const& options)
 
 bool OutputRecord::Add(char const* path)
 {
-    // A device, pipe or socket is never replaced by a file.
+    // A device, pipe or socket is never the tool's: it is not replaced by
+    // a file, and its name leaves the record.
+    RecordState& state = State();
     struct stat record;
-    if (::lstat(path, &record) == 0 && !S_ISREG(record.st_mode) && !S_ISLNK(record.st_mode)
-        && !S_ISDIR(record.st_mode)) {
+    if (::lstat(path, &record) == 0 && IsSpecial(record)) {
         ReportWriteFailure(path, "it is no plain file");
+        state.files.erase(Relative(path));
         return false;
     }
-    RecordState& state = State();
     if (state.folder.IsEmpty())
         return true;
     std::string relative = Relative(path);
@@ -380,6 +389,12 @@ bool OutputRecord::SetTime(char const* path, long long ns)
     if (relative.empty() || State().files.count(relative) == 0 || !LinkOnTheWay(relative).IsEmpty()
         || ::lstat(path, &record) != 0 || !S_ISREG(record.st_mode))
         return false;
+    // A file with other names (a hard link) shares its time with them: it
+    // becomes a file of its own first, so that the time of none changes.
+    Str text;
+    if (record.st_nlink > 1
+        && (!TextFile::GetFileContent(path, text) || !ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666)))
+        return false;
     return Lex::SysCall::SetFileTimeNs(path, ns);
 }
 
@@ -416,15 +431,17 @@ bool OutputRecord::Remove(char const* path)
     std::string relative = Relative(path);
     RecordState& state = State();
     auto found = state.files.find(relative);
-    if (relative.empty() || found == state.files.end())
+    if (relative.empty() || found == state.files.end() || state.stuck.count(relative) > 0)
         return false;
     if (!Start())
         return false;
     // A folder replaced by a link no longer holds the file the tool wrote:
-    // nothing is removed through it.
-    if (LinkOnTheWay(relative).IsEmpty()) {
+    // nothing is removed through it; nor is a device, pipe or socket.
+    struct stat record;
+    if (LinkOnTheWay(relative).IsEmpty() && !(::lstat(path, &record) == 0 && IsSpecial(record))) {
         if (::unlink(path) != 0 && errno != ENOENT) {
             // It stays in the record, so that every run tries again.
+            state.stuck.insert(relative);
             ErrorLog::OnError(
                 Str().Format("cannot remove file %s: %s", ErrorLog::Escape(path).GetBuffer(), strerror(errno)));
             return false;

@@ -81,9 +81,10 @@ public:
     static bool SetTime(char const* path, long long ns);
 
     // Removes a recorded file (and a temporary left of it) and drops it from
-    // the record; a file the record does not name stays, and so does one
-    // behind a link (it is dropped). False, after an error naming the file,
-    // when it cannot be removed: it stays in the record.
+    // the record; a file the record does not name stays, and so do one
+    // behind a link and a device, pipe or socket (they are dropped). False,
+    // after an error naming the file, when it cannot be removed: it stays in
+    // the record, and this run does not try again.
     static bool Remove(char const* path);
     // Removes every recorded file that this run did not make.
     static void RemoveAllButThisRun();

@@ -81,7 +81,7 @@ Scan run(Fill fill, char const* unit_name = nullptr, Switches sw = Switches())
     for (Token* t = unit.first(); t; t = t->next()) {
         Tok tok{t->type, std::string(t->text->text, t->text->length), t->language, t->location.line(), {}};
         if (t->cont_lines)
-            for (int i = 0; i < t->cont_lines->count(); ++i)
+            for (int i = 0; i < t->cont_lines->GetCount(); ++i)
                 tok.cont.push_back(int(t->get_continuation_piece(i)));
         scan.tokens.push_back(tok);
     }

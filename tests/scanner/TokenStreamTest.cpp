@@ -43,7 +43,7 @@ TEST(TokenStream, LastPushedUnitComesFirst)
     EXPECT_EQ("b0 a0 a1 ", order);
     EXPECT_EQ(nullptr, stream.next());
     EXPECT_EQ(nullptr, stream.top());
-    EXPECT_EQ(0, stream.count());
+    EXPECT_EQ(0, stream.GetCount());
 }
 
 TEST(TokenStream, SourcesLeftOnTheStackGoWithIt)

@@ -120,7 +120,7 @@ TEST(Token, CopyAndDuplicate)
     unit.append(*orig);
     orig->location.setup(Lex::Filename("a.h"), 4);
     orig->cont_lines = new Lex::Array<int>;
-    orig->cont_lines->append(2);
+    orig->cont_lines->Add(2);
     char flag = 1;
     orig->condition = &flag;
 
@@ -138,7 +138,7 @@ TEST(Token, CopyAndDuplicate)
         EXPECT_TRUE(t->location == orig->location);
         ASSERT_NE(nullptr, t->cont_lines);
         EXPECT_NE(orig->cont_lines, t->cont_lines);
-        EXPECT_EQ(1, t->cont_lines->count());
+        EXPECT_EQ(1, t->cont_lines->GetCount());
         EXPECT_EQ(2, (*t->cont_lines)[0]);
     }
     delete dup;

@@ -82,7 +82,7 @@ TableRecognizer operators_and_numbers()
 {
     AutomatonBuilder builder;
     for (TokenKind const& kind : token_kinds)
-        if (kind.rule == TextRule::Operator)
+        if (kind.words == Words::Operators)
             builder.word(kind.text, kind.type);
 
     // Digit sequences may be split by single quotes between digits

@@ -28,7 +28,7 @@ static_assert(sizeof(wildcard_texts) / sizeof(wildcard_texts[0]) == TOK_WC_LAST 
 char const* static_text(int type)
 {
     switch (type) {
-#define TOKEN(name, number, text, rule) case number: return text;
+#define TOKEN(name, number, text, rule, words) case number: return text;
 #include "scanner/CTokens.def"
     }
     if (type >= TOK_WC_FIRST && type <= TOK_WC_LAST)
@@ -39,7 +39,7 @@ char const* static_text(int type)
 bool type_text_varies(int type)
 {
     switch (type) {
-#define TOKEN(name, number, text, rule) case number: return TextRule::rule == TextRule::Varies;
+#define TOKEN(name, number, text, rule, words) case number: return TextRule::rule == TextRule::Varies;
 #include "scanner/CTokens.def"
     }
     return false;

@@ -6,7 +6,7 @@
 namespace Lex {
 
 enum CTokens : int {
-#define TOKEN(name, number, text, rule) TOK_##name = number,
+#define TOKEN(name, number, text, rule, words) TOK_##name = number,
 #include "scanner/CTokens.def"
 
     // Wildcard words "\and" .. "\is-typedef"; a token made with one of them
@@ -41,18 +41,22 @@ enum DirTokens : int {
     DIR_IDENT = 3,
 };
 
-// How a kind's text is treated; see CTokens.def.
-enum class TextRule { Fixed, Operator, Varies };
+// Whether a token prints its kind's fixed text or its own; see CTokens.def.
+enum class TextRule { Fixed, Varies };
+
+// The scanner's word set that reads a kind's fixed text; see CTokens.def.
+enum class Words { None, Operators, C, Cpp, Fop, Aspect };
 
 struct TokenKind {
     int type;
     char const* text; // the fixed text, "" for none
     TextRule rule;
+    Words words;
 };
 
 // The kinds of CTokens.def, in its order.
 inline constexpr TokenKind token_kinds[] = {
-#define TOKEN(name, number, text, rule) {TOK_##name, text, TextRule::rule},
+#define TOKEN(name, number, text, rule, words) {TOK_##name, text, TextRule::rule, Words::words},
 #include "scanner/CTokens.def"
 };
 

@@ -126,19 +126,6 @@ TEST(CRecognizer, OperatorsAndPunctuators)
     });
 }
 
-// The operator automaton is built from the kinds' texts: each text is read
-// whole and as its own kind, none shadowed by another kind or a number rule.
-TEST(CRecognizer, EveryOperatorKindReadsItsText)
-{
-    for (TokenKind const& kind : token_kinds) {
-        if (kind.rule != TextRule::Operator)
-            continue;
-        SCOPED_TRACE(kind.text);
-        int len = static_cast<int>(std::string(kind.text).size());
-        EXPECT_EQ((Match{1, kind.type, len}), first(CRecognizer::core_recognizer(), kind.text));
-    }
-}
-
 TEST(CRecognizer, LiteralsWhiteSpaceAndIdentifiers)
 {
     TableRecognizer const* lit = &CRecognizer::string_recognizer();
@@ -249,6 +236,37 @@ TEST(KeywordRecognizer, WordsOfEachSetEndAtAWordBoundary)
     for (KeywordCase const& k : cases) {
         SCOPED_TRACE(k.input);
         EXPECT_EQ(k.expected, k.recognize(k.input));
+    }
+}
+
+// The operator automaton and the keyword sets are built from the kinds'
+// texts: each text is read whole and as its own kind, none shadowed by
+// another kind or a number rule.
+TEST(CRecognizer, EveryKindIsReadByItsTextInItsWordSet)
+{
+    for (TokenKind const& kind : token_kinds) {
+        SCOPED_TRACE(kind.text);
+        std::string const text = kind.text;
+        Match const expected = {1, kind.type, static_cast<int>(text.size())};
+        switch (kind.words) {
+        case Words::None:
+            break;
+        case Words::Operators:
+            EXPECT_EQ(expected, first(CRecognizer::core_recognizer(), text));
+            break;
+        case Words::C:
+            EXPECT_EQ(expected, keyword<CKeywordRecognizer>(text));
+            break;
+        case Words::Cpp:
+            EXPECT_EQ(expected, keyword<CCKeywordRecognizer>(text));
+            break;
+        case Words::Fop:
+            EXPECT_EQ(expected, keyword<FOPKeywordRecognizer>(text));
+            break;
+        case Words::Aspect:
+            EXPECT_EQ(expected, keyword<AspectKeywordRecognizer>(text));
+            break;
+        }
     }
 }
 

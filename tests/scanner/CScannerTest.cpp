@@ -173,24 +173,22 @@ TEST(CScanner, NumbersOperatorsAndLiterals)
     check({
         {"0 00 08 0x1F 0X1fUL 0UL 1.5e+3f 1e10 1f",
          {{TOK_ZERO_VAL, "0", cpp}, {TOK_INT_VAL, "00", cpp}, {TOK_INT_VAL, "08", cpp}, {TOK_INT_VAL, "0x1F", cpp},
-          {TOK_INT_VAL, "0X1fUL", cpp},
-          {TOK_INT_VAL, "0UL", cpp}, {TOK_FLT_VAL, "1.5e+3f", cpp}, {TOK_FLT_VAL, "1e10", cpp},
-          {TOK_FLT_VAL, "1f", cpp}}, false, {}},
+          {TOK_INT_VAL, "0X1fUL", cpp}, {TOK_INT_VAL, "0UL", cpp}, {TOK_FLT_VAL, "1.5e+3f", cpp},
+          {TOK_FLT_VAL, "1e10", cpp}, {TOK_FLT_VAL, "1f", cpp}}, false, {}},
         {"1e 12abc 0x",
          {{TOK_INT_VAL, "1", cpp}, {TOK_ID, "e", id}, {TOK_INT_VAL, "12", cpp}, {TOK_ID, "abc", id},
           {TOK_ZERO_VAL, "0", cpp}, {TOK_ID, "x", id}},
          false, {}},
         {"a->*b...<<=..->",
          {{TOK_ID, "a", id}, {TOK_PTS_STAR, "->*", cpp}, {TOK_ID, "b", id}, {TOK_ELLIPSIS, "...", cpp},
-          {TOK_LSH_ASSIGN, "<<=", cpp},
-          {TOK_DOT, ".", cpp}, {TOK_DOT, ".", cpp}, {TOK_PTS, "->", cpp}}, false, {}},
+          {TOK_LSH_ASSIGN, "<<=", cpp}, {TOK_DOT, ".", cpp}, {TOK_DOT, ".", cpp}, {TOK_PTS, "->", cpp}}, false, {}},
         {"L'a' L\"s\" L x", {{TOK_CHAR_VAL, "L'a'", cpp}, {TOK_STRING_VAL, "L\"s\"", cpp}, {TOK_ID, "L", id},
                              {TOK_ID, "x", id}}, false, {}},
         // The tags of round brackets and commas come from the core automaton only.
         {"f(a,b) \"(,)\"",
          {{TOK_ID, "f", id}, {TOK_OPEN_ROUND, "(", Token::open_id}, {TOK_ID, "a", id},
-          {TOK_COMMA, ",", Token::comma_id},
-          {TOK_ID, "b", id}, {TOK_CLOSE_ROUND, ")", Token::close_id}, {TOK_STRING_VAL, "\"(,)\"", cpp}}, false, {}},
+          {TOK_COMMA, ",", Token::comma_id}, {TOK_ID, "b", id}, {TOK_CLOSE_ROUND, ")", Token::close_id},
+          {TOK_STRING_VAL, "\"(,)\"", cpp}}, false, {}},
     });
 }
 
@@ -211,8 +209,7 @@ TEST(CScanner, KeywordSetsOnAndOff)
         {"int throws refines advice __unknown_t __inline__ and bitor not_eq true",
          {{TOK_INT, "int", kw}, {TOK_THROW, "throws", kw}, {TOK_REFINES, "refines", kw}, {TOK_ADVICE, "advice", kw},
           {TOK_UNKNOWN_T, "__unknown_t", kw}, {TOK_INLINE, "__inline__", kw}, {TOK_AND_AND, "and", kw},
-          {TOK_OR, "bitor", kw},
-          {TOK_NEQ, "not_eq", kw}, {TOK_BOOL_VAL, "true", kw}}, false, all},
+          {TOK_OR, "bitor", kw}, {TOK_NEQ, "not_eq", kw}, {TOK_BOOL_VAL, "true", kw}}, false, all},
         {"advice pointcut throws", {{TOK_ID, "advice", id}, {TOK_ID, "pointcut", id},
                                     {TOK_THROW, "throws", kw}}, false, no_aspect},
         {"int and class throws", {{TOK_INT, "int", kw}, {TOK_ID, "and", id}, {TOK_ID, "class", id},
@@ -231,8 +228,7 @@ TEST(CScanner, DirectiveLines)
     check({
         {"#  include <a.h>\n",
          {{PRE_INCLUDE, "#  include", pre}, {TOK_WHITESPACE, " ", white}, {TOK_LESS, "<", cpp}, {TOK_ID, "a", id},
-          {TOK_DOT, ".", cpp},
-          {TOK_ID, "h", id}, {TOK_GREATER, ">", cpp}, {TOK_WHITESPACE, "\n", white}}, true, {}},
+          {TOK_DOT, ".", cpp}, {TOK_ID, "h", id}, {TOK_GREATER, ">", cpp}, {TOK_WHITESPACE, "\n", white}}, true, {}},
         // Every token of a pragma line, its newline included, is tagged as directive.
         {"#pragma once\nx",
          {{DIR_PRAGMA, "#pragma", dir}, {TOK_WHITESPACE, " ", dir}, {TOK_ID, "once", dir},
@@ -243,13 +239,13 @@ TEST(CScanner, DirectiveLines)
         {"#define S(x) #x ## y\n#x",
          {{PRE_DEFINE, "#define", pre}, {TOK_ID, "S", id}, {TOK_OPEN_ROUND, "(", Token::open_id}, {TOK_ID, "x", id},
           {TOK_CLOSE_ROUND, ")", Token::close_id}, {TOK_MACRO_HASH, "#", macro}, {TOK_ID, "x", id},
-          {TOK_MACRO_HASH_HASH, "##", macro}, {TOK_ID, "y", id},
-          {DIR_HASH, "#", dir}, {TOK_ID, "x", dir}}, false, {}},
+          {TOK_MACRO_HASH_HASH, "##", macro}, {TOK_ID, "y", id}, {DIR_HASH, "#", dir},
+          {TOK_ID, "x", dir}}, false, {}},
         // Elsewhere a "#" is no token.
         {"a # b", {{TOK_ID, "a", id}, {TOK_UNKNOWN, "#", none}, {TOK_ID, "b", id}}, false, {}},
         {"/* c */ #ifdef X", {{TOK_COMMENT_BEGIN, "/*", comment}, {TOK_COMMENT_TEXT, " c ", comment},
-                              {TOK_COMMENT_END, "*/", comment},
-                              {PRE_IFDEF, " #ifdef", pre}, {TOK_ID, "X", id}}, false, {}},
+                              {TOK_COMMENT_END, "*/", comment}, {PRE_IFDEF, " #ifdef", pre},
+                              {TOK_ID, "X", id}}, false, {}},
     });
 }
 
@@ -331,7 +327,8 @@ TEST(CScanner, FixturesOfEdgeCases)
     for (Tok const& t : def.tokens)
         if (t.tag == macro)
             ops.push_back(t);
-    EXPECT_EQ((std::vector<Tok>{{TOK_MACRO_HASH, "#", macro, 3, {}}, {TOK_MACRO_HASH_HASH, "##", macro, 4, {}}}), ops);
+    EXPECT_EQ((std::vector<Tok>{{TOK_MACRO_HASH, "#", macro, 3, {}},
+                                {TOK_MACRO_HASH_HASH, "##", macro, 4, {}}}), ops);
     EXPECT_EQ((Tok{TOK_WHITESPACE, "\n", white, 6, {}}), def.tokens.back());
     EXPECT_EQ("", def.messages);
 

@@ -88,7 +88,7 @@ TEST(Location, LastReleaseDeletesBodyAndSharesFilename)
     EXPECT_TRUE(none.empty());
 }
 
-TEST(Location, AnArrayCopyOfAFileNameSharesItsBody)
+TEST(Filename, ACopyInAnArraySharesTheBody)
 {
     Lex::ObjArray<Lex::Filename> names;
     names.Add(Lex::Filename("a"));

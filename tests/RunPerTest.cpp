@@ -22,7 +22,13 @@ public:
         m_pScope = std::make_unique<RunState::Scope>(*m_Runs.back());
         CodeGenerator::Install(&m_Generator);
     }
-    void OnTestEnd(testing::TestInfo const&) override { m_pScope.reset(); }
+    // The run ends: its log is closed and its output folder released.
+    void OnTestEnd(testing::TestInfo const&) override
+    {
+        ErrorLog::CloseLogFile();
+        OutputRecord::Reset();
+        m_pScope.reset();
+    }
 
 private:
     OutputGenerator m_Generator;

@@ -148,6 +148,12 @@ void ReportWriteFailure(char const* path, char const* reason)
     ErrorLog::OnError(Str().Format("cannot write file %s: %s", ErrorLog::Escape(path).GetBuffer(), reason));
 }
 
+// A device, pipe or socket.
+bool IsSpecial(struct stat const& record)
+{
+    return !S_ISREG(record.st_mode) && !S_ISLNK(record.st_mode) && !S_ISDIR(record.st_mode);
+}
+
 // The first folder on the way from the output folder to the file that is a
 // symbolic link; empty when there is none.
 Str LinkOnTheWay(std::string const& relative)
@@ -289,14 +295,15 @@ void OutputRecord::SetOptions(Str const& options)
 
 bool OutputRecord::Add(char const* path)
 {
-    // A device, pipe or socket is never replaced by a file.
+    // A device, pipe or socket is never the tool's: it is not replaced by
+    // a file, and its name leaves the record.
+    OutputRecord::State& state = Record();
     struct stat record;
-    if (::lstat(path, &record) == 0 && !S_ISREG(record.st_mode) && !S_ISLNK(record.st_mode)
-        && !S_ISDIR(record.st_mode)) {
+    if (::lstat(path, &record) == 0 && IsSpecial(record)) {
         ReportWriteFailure(path, "it is no plain file");
+        state.files.erase(Relative(path));
         return false;
     }
-    OutputRecord::State& state = Record();
     if (state.folder.IsEmpty())
         return true;
     std::string relative = Relative(path);
@@ -357,6 +364,12 @@ bool OutputRecord::SetTime(char const* path, long long ns)
     if (relative.empty() || Record().files.count(relative) == 0 || !LinkOnTheWay(relative).IsEmpty()
         || ::lstat(path, &record) != 0 || !S_ISREG(record.st_mode))
         return false;
+    // A file with other names (a hard link) shares its time with them: it
+    // becomes a file of its own first, so that the time of none changes.
+    Str text;
+    if (record.st_nlink > 1
+        && (!TextFile::GetFileContent(path, text) || !ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666)))
+        return false;
     return Lex::SysCall::SetFileTimeNs(path, ns);
 }
 
@@ -393,15 +406,17 @@ bool OutputRecord::Remove(char const* path)
     std::string relative = Relative(path);
     OutputRecord::State& state = Record();
     auto found = state.files.find(relative);
-    if (relative.empty() || found == state.files.end())
+    if (relative.empty() || found == state.files.end() || state.stuck.count(relative) > 0)
         return false;
     if (!Start())
         return false;
     // A folder replaced by a link no longer holds the file the tool wrote:
-    // nothing is removed through it.
-    if (LinkOnTheWay(relative).IsEmpty()) {
+    // nothing is removed through it; nor is a device, pipe or socket.
+    struct stat record;
+    if (LinkOnTheWay(relative).IsEmpty() && !(::lstat(path, &record) == 0 && IsSpecial(record))) {
         if (::unlink(path) != 0 && errno != ENOENT) {
             // It stays in the record, so that every run tries again.
+            state.stuck.insert(relative);
             ErrorLog::OnError(
                 Str().Format("cannot remove file %s: %s", ErrorLog::Escape(path).GetBuffer(), strerror(errno)));
             return false;

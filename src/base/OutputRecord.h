@@ -26,6 +26,7 @@
 #include <map>
 #include <string>
 #include <sys/types.h>
+#include <unordered_set>
 
 class OutputRecord {
 public:
@@ -46,6 +47,8 @@ public:
         // An output could not be written: the run did not finish its work.
         bool writeFailed = false;
         size_t failedWrites = 0;
+        // Recorded files that could not be removed in this run: tried once.
+        std::unordered_set<std::string> stuck;
         // No record, but the log of an earlier run: a folder the tool wrote
         // before it kept a record, or whose record was lost. An existing file
         // at an output's name counts as the tool's.
@@ -108,9 +111,10 @@ public:
     static bool SetTime(char const* path, long long ns);
 
     // Removes a recorded file (and a temporary left of it) and drops it from
-    // the record; a file the record does not name stays, and so does one
-    // behind a link (it is dropped). False, after an error naming the file,
-    // when it cannot be removed: it stays in the record.
+    // the record; a file the record does not name stays, and so do one
+    // behind a link and a device, pipe or socket (they are dropped). False,
+    // after an error naming the file, when it cannot be removed: it stays in
+    // the record, and this run does not try again.
     static bool Remove(char const* path);
     // Removes every recorded file that this run did not make.
     static void RemoveAllButThisRun();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -17,9 +18,18 @@ size_t const ReadPiece = 65535;
 
 bool TextFile::Load()
 {
-    int fd = ::open(m_FileName, O_RDONLY);
+    // Only a plain file is read: a pipe or device in the place of one (of an
+    // old output, say) would stop the run or never end. A pipe opened
+    // without waiting for a writer tells its kind.
+    int fd = ::open(m_FileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd == -1)
         return false;
+    struct stat record;
+    if (::fstat(fd, &record) != 0 || !S_ISREG(record.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return false;
+    }
 
     // The bytes may hold NULs, so they are gathered here and handed to the
     // string in one piece.

@@ -12,8 +12,9 @@ public:
     Str const& GetContent() const { return m_Content; }
     Str const& GetFileName() const { return m_FileName; }
 
-    // Reads the whole file, every byte kept; false when it cannot be opened
-    // or a read fails (a folder, for one), the content then unchanged.
+    // Reads the whole file, every byte kept; false when it cannot be opened,
+    // is no plain file (a folder, pipe or device) or a read fails, the
+    // content then unchanged.
     bool Load();
     // Sets the file name (null empties it), then loads.
     bool Load(char const* path);

@@ -353,7 +353,8 @@ bool ClassDependencies::HaveIncludedClassesChanged()
     for (StringSet* names : {&m_DeclDependencies, &m_ImplDependencies})
         for (auto* entry = names->GetFirst(); entry; entry = names->GetNext(entry))
             if (entry->GetKey() != m_Owner.GetName() &&
-                stack.IncludesComposedClass(entry->GetKey()) != m_RecordedClasses.Contains(entry->GetKey()))
+                (stack.IncludesComposedClass(entry->GetKey()) != m_RecordedClasses.Contains(entry->GetKey()) ||
+                 !stack.NamesClass(entry->GetKey())))
                 return true;
     return false;
 }

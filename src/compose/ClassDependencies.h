@@ -52,7 +52,8 @@ public:
     bool HasModuleSetChanged();
     // Some name the outputs include is a composed class now and was not
     // when they were written, or the other way round (a class that came,
-    // went, or failed to compose).
+    // went, or failed to compose), or names no class at all now (a class
+    // that failed to compose and then went).
     bool HaveIncludedClassesChanged();
     // The class's module files, or those of its mixin copies last run,
     // hold one of the names as a word.

@@ -162,7 +162,8 @@ void FopParseProject::DeleteOutputFiles()
     }
     // A folder written before the record existed (it has a log): only the
     // files this run writes for its classes go, so that each is written
-    // anew. In any other folder without a record the files are the user's.
+    // anew; none behind a folder that is a symbolic link. In any other
+    // folder without a record the files are the user's.
     if (!OutputRecord::TakesExistingFiles())
         return;
     MapStringTo<TransformedModule*>& classes = m_pLayerStack->m_ComposedClasses;
@@ -173,7 +174,8 @@ void FopParseProject::DeleteOutputFiles()
         Str const& base = cls->GetDestBase();
         Str paths[] = {cls->GetMainDestFilePath(), cls->GetFirstModule()->GetGeneratedImplFileName(base), base + ".dep"};
         for (Str const& path : paths)
-            if (!path.IsEmpty() && !OutputRecord::IsFromThisRun(path) && !CodeGenerator::Get().IsSourcePath(path))
+            if (!path.IsEmpty() && !OutputRecord::IsFromThisRun(path) && !CodeGenerator::Get().IsSourcePath(path)
+                && OutputRecord::GetLinkOnTheWay(path).IsEmpty())
                 unlink(path);
     }
 }

@@ -670,6 +670,12 @@ bool LayerStack::IncludesComposedClass(char const* name)
     return name[0] == 'C' && m_ComposedClasses.Find(name + 1);
 }
 
+bool LayerStack::NamesClass(char const* name)
+{
+    return name && (m_ComposedClasses.Find(name) || m_GeneratedClassNames.Contains(name) ||
+                    (name[0] == 'C' && m_ComposedClasses.Find(name + 1)));
+}
+
 bool LayerStack::HasModule(Str const& name)
 {
     return m_ComposedClasses.Find(name) != nullptr;

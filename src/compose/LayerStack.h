@@ -172,6 +172,10 @@ public:
     // Whether GetFileNamesFromModuleNames gives the name as a composed
     // class's (one without an error, or "C" + a class's name).
     bool IncludesComposedClass(char const* name);
+    // Whether composed code may name it as a class: a class of the layers
+    // (one that fails to compose too), a generated class, or "C" + a
+    // class's name.
+    bool NamesClass(char const* name);
     // Exact lookup in the table of composed classes.
     bool HasModule(Str const& name);
     // End of composed classes by module name

@@ -50,12 +50,14 @@ std::vector<Str> SplitParams(Str const& list)
     return params;
 }
 
-Str JoinParams(std::vector<Str> const& params)
+// The parameters joined by ", ", each behind prefix.
+Str JoinParams(std::vector<Str> const& params, char const* prefix = "")
 {
     Str text;
     for (size_t i = 0; i < params.size(); ++i) {
         if (i)
             text += ", ";
+        text += prefix;
         text += params[i];
     }
     return text;
@@ -181,14 +183,7 @@ bool ParamsOf(Str const& text, std::vector<Str>& params)
 
 Str MaybeUnused(std::vector<Str> const& params)
 {
-    Str text;
-    for (size_t i = 0; i < params.size(); ++i) {
-        if (i)
-            text += ", ";
-        text += "[[maybe_unused]] ";
-        text += params[i];
-    }
-    return text;
+    return JoinParams(params, "[[maybe_unused]] ");
 }
 
 } // namespace

@@ -80,24 +80,10 @@ TableRecognizer wildcard_words()
 
 TableRecognizer operators_and_numbers()
 {
-    Spelling const operators[] = {
-        {"+=", TOK_PLUS_ASSIGN}, {"&", TOK_AND}, {"&&", TOK_AND_AND}, {"&=", TOK_AND_ASSIGN},
-        {"=", TOK_ASSIGN}, {"@", TOK_AT}, {"}", TOK_CLOSE_CURLY}, {")", TOK_CLOSE_ROUND},
-        {"]", TOK_CLOSE_SQUARE}, {":", TOK_COLON}, {"::", TOK_COLON_COLON}, {",", TOK_COMMA},
-        {"--", TOK_DECR}, {"/", TOK_DIV}, {"/=", TOK_DIV_ASSIGN}, {".", TOK_DOT},
-        {".*", TOK_DOT_STAR}, {"...", TOK_ELLIPSIS}, {"==", TOK_EQ}, {">=", TOK_GEQ},
-        {">", TOK_GREATER}, {"++", TOK_INCR}, {"|=", TOK_OR_ASSIGN}, {"<=", TOK_LEQ},
-        {"<", TOK_LESS}, {"<<", TOK_LSH}, {"<<=", TOK_LSH_ASSIGN}, {"-", TOK_MINUS},
-        {"%", TOK_MODULO}, {"%=", TOK_MOD_ASSIGN}, {"*", TOK_MUL}, {"*=", TOK_MUL_ASSIGN},
-        {"!=", TOK_NEQ}, {"!", TOK_NOT}, {"{", TOK_OPEN_CURLY}, {"(", TOK_OPEN_ROUND},
-        {"[", TOK_OPEN_SQUARE}, {"|", TOK_OR}, {"||", TOK_OR_OR}, {"+", TOK_PLUS},
-        {"->", TOK_PTS}, {"->*", TOK_PTS_STAR}, {"?", TOK_QUESTION}, {"^", TOK_XOR},
-        {">>", TOK_RSH}, {">>=", TOK_RSH_ASSIGN}, {";", TOK_SEMI_COLON},
-        {"-=", TOK_MINUS_ASSIGN}, {"~", TOK_TILDE}, {"^=", TOK_XOR_ASSIGN},
-    };
     AutomatonBuilder builder;
-    for (Spelling const& op : operators)
-        builder.word(op.text, op.type);
+    for (TokenKind const& kind : token_kinds)
+        if (kind.words == Words::Operators)
+            builder.word(kind.text, kind.type);
 
     // Digit sequences may be split by single quotes between digits
     // (1'000'000, 0x1'0).

@@ -204,7 +204,7 @@ Token* CScanner::make_token(Lang lang, int type, int len)
     // before the piece is accepted.
     Array<int> const& offsets = cont_lines.get_offsets();
     int e = 0;
-    for (int k = 0; k < offsets.count() && offsets[k] < len; ++k) {
+    for (int k = 0; k < offsets.GetCount() && offsets[k] < len; ++k) {
         int const d = offsets[k];
         bool const crlf = d + 1 < len && raw[d + 1] == '\r';
         t->add_continuation(size_t(d - e), crlf);

@@ -39,7 +39,7 @@ void ErrorCollector::Msg::Shift(ErrorSink& sink) const
 }
 
 ErrorCollector::ErrorCollector()
-    : m_messages(0, 5), m_bLocation(false), m_severity(sev_none)
+    : m_bLocation(false), m_severity(sev_none)
 {
     clear();
 }
@@ -127,12 +127,12 @@ void ErrorCollector::endMessage()
     Msg* msg = m_bLocation ? new Msg(m_severity, m_location, text.c_str())
                            : new Msg(m_severity, text.c_str());
     bool held = false;
-    for (int i = 0; i < m_messages.count() && !held; ++i)
+    for (int i = 0; i < m_messages.GetCount() && !held; ++i)
         held = *m_messages[i] == *msg;
     if (held)
         delete msg;
     else
-        m_messages.append(msg);
+        m_messages.Add(msg);
     clear();
 }
 
@@ -148,7 +148,7 @@ void ErrorCollector::clear()
 ErrorSeverity ErrorCollector::severity() const
 {
     ErrorSeverity highest = sev_none;
-    for (int i = 0; i < m_messages.count(); ++i)
+    for (int i = 0; i < m_messages.GetCount(); ++i)
         if (m_messages[i]->severity().level > highest.level)
             highest = m_messages[i]->severity();
     return highest;
@@ -158,15 +158,15 @@ void ErrorCollector::index(int n)
 {
     if (n < 0)
         n = 0;
-    while (m_messages.count() > n) {
-        delete m_messages.last();
-        m_messages.remove_last();
+    while (m_messages.GetCount() > n) {
+        delete m_messages[m_messages.GetCount() - 1];
+        m_messages.SetCount(m_messages.GetCount() - 1);
     }
 }
 
 void ErrorCollector::Shift(ErrorSink& sink)
 {
-    for (int i = 0; i < m_messages.count(); ++i)
+    for (int i = 0; i < m_messages.GetCount(); ++i)
         m_messages[i]->Shift(sink);
     index(0);
 }

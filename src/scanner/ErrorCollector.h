@@ -59,7 +59,7 @@ public:
     // The highest severity among the held messages (the first such one).
     ErrorSeverity severity() const;
     // The number of held messages.
-    int index() const { return m_messages.count(); }
+    int index() const { return m_messages.GetCount(); }
     // Deletes held messages from the end until n remain.
     void index(int n);
     // Replays the held messages in order into sink, then deletes them.

@@ -8,135 +8,66 @@ namespace Lex {
 
 namespace {
 
-// A keyword and the token type it gives. Several spellings may share a type;
-// the type's fixed text then stands for all of them.
-struct Keyword {
+// A spelling of a kind besides its fixed text, and the keyword set that
+// reads it. The kinds' fixed texts come from CTokens.def. Several spellings
+// may share a type; the type's fixed text then stands for all of them.
+struct Spelling {
     char const* word;
     int type;
+    Words set;
 };
 
-template <size_t N>
-TableRecognizer keywords(Keyword const (&list)[N])
+// GNU and Microsoft forms, words of kinds whose tokens keep their spelling
+// (no fixed text), the alternative spellings of operators and "throws".
+Spelling const other_spellings[] = {
+    {"__asm", TOK_ASM, Words::C}, {"__asm__", TOK_ASM, Words::C},
+    {"_Bool", TOK_BOOL, Words::C},
+    {"__const", TOK_CONST, Words::C}, {"__const__", TOK_CONST, Words::C},
+    {"__inline", TOK_INLINE, Words::C}, {"__inline__", TOK_INLINE, Words::C},
+    {"__restrict", TOK_RESTRICT, Words::C}, {"__restrict__", TOK_RESTRICT, Words::C},
+    {"restrict", TOK_RESTRICT, Words::C},
+    {"__signed", TOK_SIGNED, Words::C}, {"__signed__", TOK_SIGNED, Words::C}, {"signed", TOK_SIGNED, Words::C},
+    {"__typeof", TOK_TYPEOF, Words::C}, {"__typeof__", TOK_TYPEOF, Words::C}, {"typeof", TOK_TYPEOF, Words::C},
+    {"__volatile", TOK_VOLATILE, Words::C}, {"__volatile__", TOK_VOLATILE, Words::C},
+    {"__wchar_t", TOK_WCHAR_T, Words::C},
+    {"_cdecl", TOK_CDECL, Words::C},
+    {"_stdcall", TOK_STDCALL, Words::C},
+    {"__fastcall", TOK_FASTCALL, Words::C}, {"_fastcall", TOK_FASTCALL, Words::C},
+    {"__if_exists", TOK_IF_EXISTS, Words::C},
+    {"__if_not_exists", TOK_IF_NOT_EXISTS, Words::C},
+
+    {"bitand", TOK_AND, Words::Cpp},           // &
+    {"and", TOK_AND_AND, Words::Cpp},          // &&
+    {"and_eq", TOK_AND_ASSIGN, Words::Cpp},    // &=
+    {"or_eq", TOK_OR_ASSIGN, Words::Cpp},      // |=
+    {"not_eq", TOK_NEQ, Words::Cpp},           // !=
+    {"not", TOK_NOT, Words::Cpp},              // !
+    {"bitor", TOK_OR, Words::Cpp},             // |
+    {"or", TOK_OR_OR, Words::Cpp},             // ||
+    {"xor", TOK_XOR, Words::Cpp},              // ^
+    {"compl", TOK_TILDE, Words::Cpp},          // ~
+    {"xor_eq", TOK_XOR_ASSIGN, Words::Cpp},    // ^=
+    {"false", TOK_BOOL_VAL, Words::Cpp}, {"true", TOK_BOOL_VAL, Words::Cpp},
+
+    {"throws", TOK_THROW, Words::Fop},
+};
+
+TableRecognizer keywords(Words set)
 {
     AutomatonBuilder builder;
-    for (Keyword const& k : list)
-        builder.word(k.word, k.type);
+    for (TokenKind const& kind : token_kinds)
+        if (kind.words == set)
+            builder.word(kind.text, kind.type);
+    for (Spelling const& s : other_spellings)
+        if (s.set == set)
+            builder.word(s.word, s.type);
     return builder.build();
 }
 
-Keyword const c_keywords[] = {
-    {"__asm", TOK_ASM}, {"__asm__", TOK_ASM}, {"asm", TOK_ASM},
-    {"auto", TOK_AUTO},
-    {"_Bool", TOK_BOOL},
-    {"break", TOK_BREAK},
-    {"case", TOK_CASE},
-    {"char", TOK_CHAR},
-    {"__const", TOK_CONST}, {"__const__", TOK_CONST}, {"const", TOK_CONST},
-    {"continue", TOK_CONTINUE},
-    {"default", TOK_DEFAULT},
-    {"do", TOK_DO},
-    {"double", TOK_DOUBLE},
-    {"else", TOK_ELSE},
-    {"enum", TOK_ENUM},
-    {"extern", TOK_EXTERN},
-    {"float", TOK_FLOAT},
-    {"for", TOK_FOR},
-    {"goto", TOK_GOTO},
-    {"if", TOK_IF},
-    {"__inline", TOK_INLINE}, {"__inline__", TOK_INLINE}, {"inline", TOK_INLINE},
-    {"int", TOK_INT},
-    {"long", TOK_LONG},
-    {"register", TOK_REGISTER},
-    {"__restrict", TOK_RESTRICT}, {"__restrict__", TOK_RESTRICT}, {"restrict", TOK_RESTRICT},
-    {"return", TOK_RETURN},
-    {"short", TOK_SHORT},
-    {"__signed", TOK_SIGNED}, {"__signed__", TOK_SIGNED}, {"signed", TOK_SIGNED},
-    {"sizeof", TOK_SIZEOF},
-    {"static", TOK_STATIC},
-    {"struct", TOK_STRUCT},
-    {"switch", TOK_SWITCH},
-    {"typedef", TOK_TYPEDEF},
-    {"__typeof", TOK_TYPEOF}, {"__typeof__", TOK_TYPEOF}, {"typeof", TOK_TYPEOF},
-    {"union", TOK_UNION},
-    {"unsigned", TOK_UNSIGNED},
-    {"void", TOK_VOID},
-    {"__volatile", TOK_VOLATILE}, {"__volatile__", TOK_VOLATILE}, {"volatile", TOK_VOLATILE},
-    {"__wchar_t", TOK_WCHAR_T}, {"wchar_t", TOK_WCHAR_T},
-    {"while", TOK_WHILE},
-    {"__cdecl", TOK_CDECL}, {"_cdecl", TOK_CDECL},
-    {"__stdcall", TOK_STDCALL}, {"_stdcall", TOK_STDCALL},
-    {"__fastcall", TOK_FASTCALL}, {"_fastcall", TOK_FASTCALL},
-    {"__int64", TOK_INT64},
-    {"__if_exists", TOK_IF_EXISTS},
-    {"__if_not_exists", TOK_IF_NOT_EXISTS},
-};
-
-// The alternative spellings of operators give the operator's type.
-Keyword const cpp_keywords[] = {
-    {"bitand", TOK_AND},   // &
-    {"and", TOK_AND_AND},      // &&
-    {"and_eq", TOK_AND_ASSIGN},   // &=
-    {"bool", TOK_BOOL},
-    {"false", TOK_BOOL_VAL}, {"true", TOK_BOOL_VAL},
-    {"catch", TOK_CATCH},
-    {"class", TOK_CLASS},
-    {"const_cast", TOK_CONST_CAST},
-    {"delete", TOK_DELETE},
-    {"dynamic_cast", TOK_DYNAMIC_CAST},
-    {"explicit", TOK_EXPLICIT},
-    {"export", TOK_EXPORT},
-    {"friend", TOK_FRIEND},
-    {"or_eq", TOK_OR_ASSIGN},   // |=
-    {"mutable", TOK_MUTABLE},
-    {"namespace", TOK_NAMESPACE},
-    {"not_eq", TOK_NEQ},  // !=
-    {"new", TOK_NEW},
-    {"not", TOK_NOT},     // !
-    {"operator", TOK_OPERATOR},
-    {"bitor", TOK_OR},   // |
-    {"or", TOK_OR_OR},      // ||
-    {"private", TOK_PRIVATE},
-    {"protected", TOK_PROTECTED},
-    {"public", TOK_PUBLIC},
-    {"reinterpret_cast", TOK_REINTERPRET_CAST},
-    {"xor", TOK_XOR},     // ^
-    {"static_cast", TOK_STATIC_CAST},
-    {"template", TOK_TEMPLATE},
-    {"this", TOK_THIS},
-    {"throw", TOK_THROW},
-    {"compl", TOK_TILDE},  // ~
-    {"try", TOK_TRY},
-    {"typeid", TOK_TYPEID},
-    {"typename", TOK_TYPENAME},
-    {"using", TOK_USING},
-    {"virtual", TOK_VIRTUAL},
-    {"xor_eq", TOK_XOR_ASSIGN}, // ^=
-};
-
-Keyword const fop_keywords[] = {
-    {"throws", TOK_THROW}, // the type of "throw"
-    {"refines", TOK_REFINES},
-    {"layer", TOK_LAYER},
-    {"super", TOK_SUPER},
-    {"override", TOK_OVERRIDE},
-    {"mixin", TOK_MIXIN},
-    {"extends", TOK_EXTENDS},
-    {"implements", TOK_IMPLEMENTS},
-    {"interface", TOK_INTERFACE},
-    {"import", TOK_IMPORT},
-};
-
-Keyword const aspect_keywords[] = {
-    {"advice", TOK_ADVICE},
-    {"aspect", TOK_ASPECT},
-    {"pointcut", TOK_POINTCUT},
-    {"__unknown_t", TOK_UNKNOWN_T},
-};
-
-TableRecognizer c_keyword_table() { return keywords(c_keywords); }
-TableRecognizer cpp_keyword_table() { return keywords(cpp_keywords); }
-TableRecognizer fop_keyword_table() { return keywords(fop_keywords); }
-TableRecognizer aspect_keyword_table() { return keywords(aspect_keywords); }
+TableRecognizer c_keyword_table() { return keywords(Words::C); }
+TableRecognizer cpp_keyword_table() { return keywords(Words::Cpp); }
+TableRecognizer fop_keyword_table() { return keywords(Words::Fop); }
+TableRecognizer aspect_keyword_table() { return keywords(Words::Aspect); }
 
 } // namespace
 

@@ -140,15 +140,15 @@ struct PathManager::Chain {
 };
 
 PathManager::PathManager(ErrorStream& err)
-    : m_err(&err), m_paths(5, 5), m_protect(0, 5), m_files(5, 5), m_dirs(5, 5), m_infos(0, 5)
+    : m_err(&err)
 {
 }
 
 PathManager::~PathManager()
 {
-    for (int i = 0; i < m_protect.count(); ++i)
+    for (int i = 0; i < m_protect.GetCount(); ++i)
         delete m_protect[i];
-    for (int i = 0; i < m_infos.count(); ++i)
+    for (int i = 0; i < m_infos.GetCount(); ++i)
         delete m_infos[i];
 }
 
@@ -161,13 +161,13 @@ void PathManager::addPath(char const* src, char const* dest, bool recurse, bool 
             char* text = addSeparator(dest);
             PathInfo entry;
             entry.dest(text);
-            m_paths.append(entry);
+            m_paths.Add(entry);
             delete[] text;
         }
         return;
     }
     char* text = addSeparator(src);
-    for (int i = m_paths.count() - 1; i >= 0; --i) {
+    for (int i = m_paths.GetCount() - 1; i >= 0; --i) {
         char const* known = m_paths[i].src();
         if (known && std::strncmp(text, known, std::strlen(known)) == 0) {
             delete[] text;
@@ -181,7 +181,7 @@ void PathManager::addPath(char const* src, char const* dest, bool recurse, bool 
         entry.dest(folder);
         delete[] folder;
     }
-    m_paths.append(entry);
+    m_paths.Add(entry);
     delete[] text;
 
     Chain root{0, 0, 0, nullptr};
@@ -209,12 +209,12 @@ void PathManager::traverse(char const* path, bool recurse, bool keepInfo, Chain 
         if (!SysCall::stat(full.c_str(), info, m_err))
             continue;
         if (keepInfo)
-            m_infos.append(new FileInfo(info));
+            m_infos.Add(new FileInfo(info));
         if (!info.is_folder()) {
             addFile(Filename(full.c_str()));
             continue;
         }
-        m_dirs.append(Filename(full.c_str()));
+        m_dirs.Add(Filename(full.c_str()));
         if (!recurse)
             continue;
         // A link to a folder of the current descent would list it again
@@ -232,15 +232,15 @@ void PathManager::traverse(char const* path, bool recurse, bool keepInfo, Chain 
 
 void PathManager::addFile(Filename const& file)
 {
-    for (int i = 0; i < m_files.count(); ++i)
+    for (int i = 0; i < m_files.GetCount(); ++i)
         if (m_files[i] == file)
             return;
-    m_files.append(file);
+    m_files.Add(file);
 }
 
 char const* PathManager::iterate(PathIterator& it) const
 {
-    for (int i = it.m_position; i < m_files.count(); ++i) {
+    for (int i = it.m_position; i < m_files.GetCount(); ++i) {
         if (it.m_pattern.match(m_files[i].name(), 0)) {
             it.m_file = m_files[i];
             it.m_position = i + 1;
@@ -253,7 +253,7 @@ char const* PathManager::iterate(PathIterator& it) const
 
 char const* PathManager::iterate_dirs(PathIterator& it) const
 {
-    for (int i = it.m_position; i < m_dirs.count(); ++i) {
+    for (int i = it.m_position; i < m_dirs.GetCount(); ++i) {
         if (it.m_pattern.match(m_dirs[i].name(), 0)) {
             it.m_file = m_dirs[i];
             it.m_position = i + 1;
@@ -266,7 +266,7 @@ char const* PathManager::iterate_dirs(PathIterator& it) const
 
 FileInfo const* PathManager::iterate(FileInfoIterator& it) const
 {
-    if (it.m_position < m_infos.count()) {
+    if (it.m_position < m_infos.GetCount()) {
         it.m_info = m_infos[it.m_position++];
         return it.m_info;
     }
@@ -285,7 +285,7 @@ void PathManager::setDest(char const* src, char const* dest)
 {
     if (!src)
         return;
-    for (int i = m_paths.count() - 1; i >= 0; --i) {
+    for (int i = m_paths.GetCount() - 1; i >= 0; --i) {
         char const* known = m_paths[i].src();
         if (known && std::strcmp(known, src) == 0) {
             char* text = addSeparator(dest);
@@ -299,14 +299,14 @@ void PathManager::setDest(char const* src, char const* dest)
 void PathManager::protect(char const* pattern)
 {
     if (pattern)
-        m_protect.append(new RegComp(pattern, pattern_flags));
+        m_protect.Add(new RegComp(pattern, pattern_flags));
 }
 
 bool PathManager::isProtected(char const* file) const
 {
     if (!file)
         return false;
-    for (int i = m_protect.count() - 1; i >= 0; --i)
+    for (int i = m_protect.GetCount() - 1; i >= 0; --i)
         if (m_protect[i]->match(file, 0))
             return true;
     return !isBelow(file);
@@ -323,7 +323,7 @@ bool PathManager::inPath(char const* file, Filename* out) const
         return false;
     std::string current(file);
     for (int links = 0;; ++links) {
-        for (int i = 0; i < m_paths.count(); ++i) {
+        for (int i = 0; i < m_paths.GetCount(); ++i) {
             char const* src = m_paths[i].src();
             if (src && isBelow(current.c_str(), src)) {
                 if (out)
@@ -381,15 +381,15 @@ char* PathManager::addSeparator(char const* text) const
 
 void PathManager::join(PathManager& other)
 {
-    int paths = other.m_paths.count();
+    int paths = other.m_paths.GetCount();
     for (int i = 0; i < paths; ++i) {
         // Copies: addPath may grow this manager's list, which may be other's.
         PathInfo entry(other.m_paths[i]);
         addPath(entry.src(), entry.dest(), true, false);
     }
-    int patterns = other.m_protect.count();
+    int patterns = other.m_protect.GetCount();
     for (int i = 0; i < patterns; ++i)
-        m_protect.append(new RegComp(*other.m_protect[i]));
+        m_protect.Add(new RegComp(*other.m_protect[i]));
 }
 
 void PathManager::configure(Config const& config)

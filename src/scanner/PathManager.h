@@ -126,10 +126,10 @@ private:
     void addFile(Filename const& file);
 
     ErrorStream* m_err;
-    Array<PathInfo> m_paths;
+    ObjArray<PathInfo> m_paths;
     Array<RegComp*> m_protect;
-    Array<Filename> m_files;
-    Array<Filename> m_dirs;
+    ObjArray<Filename> m_files;
+    ObjArray<Filename> m_dirs;
     Array<FileInfo*> m_infos;
 };
 

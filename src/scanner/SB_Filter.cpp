@@ -23,8 +23,8 @@ void SBF_ContLines::skip_continuations()
                 c = next_buffer->next();
             if (c == '\n') {
                 // Re-reading after more() must not record a continuation twice.
-                if (offsets.empty() || at > offsets.last())
-                    offsets.append(at);
+                if (offsets.GetCount() == 0 || at > offsets[offsets.GetCount() - 1])
+                    offsets.Add(at);
                 continue;
             }
         }
@@ -35,7 +35,7 @@ void SBF_ContLines::skip_continuations()
 
 void SBF_ContLines::reset()
 {
-    offsets.clear();
+    offsets.RemoveAll();
     next_buffer->reset();
     newline = true;
     newline_at = -1;
@@ -44,7 +44,7 @@ void SBF_ContLines::reset()
 
 void SBF_ContLines::retry()
 {
-    offsets.clear();
+    offsets.RemoveAll();
     newline_at = -1;
     next_buffer->retry();
     // Continuations that open the piece (at the start of the input) stay
@@ -54,7 +54,7 @@ void SBF_ContLines::retry()
 
 void SBF_ContLines::accept(int n)
 {
-    offsets.clear();
+    offsets.RemoveAll();
     newline = newline_at >= 0 && newline_at < n;
     newline_at = -1;
     next_buffer->accept(n);

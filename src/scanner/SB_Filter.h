@@ -36,7 +36,7 @@ protected:
 // Continuations that open the input are skipped by reset() and retry().
 class SBF_ContLines : public SB_Filter {
 public:
-    SBF_ContLines() : offsets(5, 5), newline(false), newline_at(-1) {}
+    SBF_ContLines() : newline(false), newline_at(-1) {}
 
     int next() override;
     void reset() override;

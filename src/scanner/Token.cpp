@@ -90,8 +90,8 @@ void Token::print(std::ostream& os) const
 void Token::add_continuation(size_t piece, bool crlf)
 {
     if (!cont_lines)
-        cont_lines = new Array<int>(1, 5);
-    cont_lines->append(int(2 * piece + (crlf ? 1 : 0)));
+        cont_lines = new Array<int>;
+    cont_lines->Add(int(2 * piece + (crlf ? 1 : 0)));
 }
 
 Token& Token::AddTokenAfter(Token& t)

@@ -80,7 +80,7 @@ public:
     virtual bool has_static_text(int type = 0) const;
 
     // The number of continuations the scanner removed from the text.
-    int get_continuations() const { return cont_lines ? cont_lines->count() : 0; }
+    int get_continuations() const { return cont_lines ? cont_lines->GetCount() : 0; }
     // The length of the text in front of continuation i, and whether that
     // continuation ended in a carriage return and a newline.
     size_t get_continuation_piece(int i) const { return size_t((*cont_lines)[i] / 2); }

@@ -15,30 +15,31 @@ Token* UnitTokenSrc::next()
 
 TokenStream::~TokenStream()
 {
-    for (int i = 0; i < count(); ++i)
+    for (int i = 0; i < GetCount(); ++i)
         delete (*this)[i];
 }
 
 void TokenStream::push(Unit* u)
 {
     if (u)
-        append(new UnitTokenSrc(*u));
+        Add(new UnitTokenSrc(*u));
 }
 
 Token* TokenStream::next()
 {
-    while (count() > 0) {
-        if (Token* t = last()->next())
+    while (GetCount() > 0) {
+        UnitTokenSrc* top = (*this)[GetCount() - 1];
+        if (Token* t = top->next())
             return t;
-        delete last();
-        remove_last();
+        delete top;
+        SetCount(GetCount() - 1);
     }
     return nullptr;
 }
 
 Unit* TokenStream::top() const
 {
-    return count() > 0 ? (*this)[count() - 1]->unit : nullptr;
+    return GetCount() > 0 ? (*this)[GetCount() - 1]->unit : nullptr;
 }
 
 } // namespace Lex

@@ -18,16 +18,6 @@
 
 namespace {
 
-// The record is one per process, as in a run: every test starts without one.
-class ForgetRecordAfterEachTest : public testing::EmptyTestEventListener {
-    void OnTestEnd(testing::TestInfo const&) override { OutputRecord::Reset(); }
-};
-
-bool const registered = [] {
-    testing::UnitTest::GetInstance()->listeners().Append(new ForgetRecordAfterEachTest);
-    return true;
-}();
-
 bool Exists(std::string const& path)
 {
     struct stat record;
@@ -138,6 +128,10 @@ TEST(OutputRecord, RefusedWritesLeaveEveryFileAsItWas)
     std::string outside = elsewhere.file("Z.h", "theirs");
     ASSERT_EQ(0, ::symlink(elsewhere.path().c_str(), out.path("unit").c_str()));
     std::string mine = out.file("Calc.h", "mine");
+    // A pipe in the place of a recorded output is neither written nor
+    // removed, and leaves the record.
+    ASSERT_EQ(0, ::mkfifo(out.path("Pipe.h").c_str(), 0666));
+    out.file("mosac.record", "state complete\noptions \nfile Pipe.h\n");
     OutputRecord::Open(out.path().c_str());
     ASSERT_TRUE(OutputRecord::Start());
     testutil::Captured captured;
@@ -146,6 +140,8 @@ TEST(OutputRecord, RefusedWritesLeaveEveryFileAsItWas)
     EXPECT_FALSE(OutputRecord::Write(mine.c_str(), "x", 1));
     EXPECT_FALSE(OutputRecord::Add(mine.c_str())) << "an unchanged output is not adopted either";
     EXPECT_FALSE(OutputRecord::Write("/dev/null", "x", 1));
+    EXPECT_FALSE(OutputRecord::Write(out.path("Pipe.h").c_str(), "x", 1));
+    OutputRecord::RemoveAllButThisRun();
     EXPECT_EQ("mosa++ : error: cannot write file " + outside + ": it lies outside the output folder\n"
               "mosa++ : error: cannot write file " + out.path("unit/Z.h") + ": folder " + out.path("unit") +
                   " is a symbolic link, which mosa++ does not follow\n"
@@ -153,12 +149,14 @@ TEST(OutputRecord, RefusedWritesLeaveEveryFileAsItWas)
                   ": a file that mosa++ did not write has its name; it is left as it is\n"
                   "mosa++ : error: cannot write file " + mine +
                   ": a file that mosa++ did not write has its name; it is left as it is\n"
-                  "mosa++ : error: cannot write file /dev/null: it is no plain file\n",
+                  "mosa++ : error: cannot write file /dev/null: it is no plain file\n"
+                  "mosa++ : error: cannot write file " + out.path("Pipe.h") + ": it is no plain file\n",
               captured.All());
     EXPECT_EQ("theirs", testutil::ReadFile(outside));
     EXPECT_EQ("mine", testutil::ReadFile(mine));
-    EXPECT_EQ(5u, OutputRecord::GetFailedWrites());
+    EXPECT_EQ(6u, OutputRecord::GetFailedWrites());
     ASSERT_TRUE(OutputRecord::Finish());
+    EXPECT_TRUE(Exists(out.path("Pipe.h")));
     EXPECT_EQ("state failed\noptions \n", testutil::ReadFile(out.path("mosac.record")));
 }
 
@@ -190,7 +188,7 @@ TEST(OutputRecord, ARecordThatCannotBeMarkedRunningLetsNothingBeWritten)
 
 // A recorded file that cannot be removed stays in the record, so that the
 // next run tries again; one behind a folder that became a link is dropped
-// and what the link leads to stays.
+// and what the link leads to stays, and so is a pipe in its place.
 TEST(OutputRecord, RemovalNeverGoesThroughALinkAndAFailureKeepsTheEntry)
 {
     testutil::TempFolder out;
@@ -199,11 +197,15 @@ TEST(OutputRecord, RemovalNeverGoesThroughALinkAndAFailureKeepsTheEntry)
     ASSERT_EQ(0, ::symlink(elsewhere.path().c_str(), out.path("unit").c_str()));
     out.folder("Stuck.h");
     out.file("Stuck.h/inside", "");
-    out.file("mosac.record", "state complete\noptions \nfile Stuck.h\nfile unit/B.h\n");
+    ASSERT_EQ(0, ::mkfifo(out.path("Pipe.h").c_str(), 0666));
+    out.file("mosac.record", "state complete\noptions \nfile Pipe.h\nfile Stuck.h\nfile unit/B.h\n");
     OutputRecord::Open(out.path().c_str());
     testutil::Captured captured;
     EXPECT_FALSE(OutputRecord::Remove(out.path("Stuck.h").c_str()));
+    EXPECT_FALSE(OutputRecord::Remove(out.path("Stuck.h").c_str())) << "tried once a run, told once";
     EXPECT_TRUE(OutputRecord::Remove(out.path("unit/B.h").c_str()));
+    EXPECT_TRUE(OutputRecord::Remove(out.path("Pipe.h").c_str()));
+    EXPECT_TRUE(Exists(out.path("Pipe.h")));
     EXPECT_EQ("mosa++ : error: cannot remove file " + out.path("Stuck.h") + ": Is a directory\n", captured.All());
     EXPECT_EQ("theirs", testutil::ReadFile(theirs));
     EXPECT_FALSE(OutputRecord::SetTime(out.path("unit/B.h").c_str(), 0));
@@ -211,25 +213,32 @@ TEST(OutputRecord, RemovalNeverGoesThroughALinkAndAFailureKeepsTheEntry)
     EXPECT_EQ("state complete\noptions \nfile Stuck.h\n", testutil::ReadFile(out.path("mosac.record")));
 }
 
-// Only a recorded plain file reached through no link gets a new time.
+// Only a recorded plain file reached through no link gets a new time; a
+// hard link becomes a file of its own first.
 TEST(OutputRecord, ATimeIsSetOnRecordedPlainFilesOnly)
 {
     testutil::TempFolder out;
     std::string target = out.file("target", "theirs");
     ASSERT_EQ(0, ::symlink(target.c_str(), out.path("Link.cpp").c_str()));
+    ASSERT_EQ(0, ::link(target.c_str(), out.path("Hard.cpp").c_str()));
     out.file("Own.cpp", "");
-    out.file("mosac.record", "state complete\noptions \nfile Link.cpp\nfile Own.cpp\n");
+    out.file("mosac.record", "state complete\noptions \nfile Hard.cpp\nfile Link.cpp\nfile Own.cpp\n");
     OutputRecord::Open(out.path().c_str());
     struct stat before;
     ASSERT_EQ(0, ::stat(target.c_str(), &before));
     EXPECT_FALSE(OutputRecord::SetTime(out.path("Link.cpp").c_str(), 1000000000LL));
     EXPECT_FALSE(OutputRecord::SetTime(target.c_str(), 1000000000LL)) << "not recorded";
     EXPECT_TRUE(OutputRecord::SetTime(out.path("Own.cpp").c_str(), 1000000000LL));
+    EXPECT_TRUE(OutputRecord::SetTime(out.path("Hard.cpp").c_str(), 1000000000LL));
     struct stat after;
     ASSERT_EQ(0, ::stat(target.c_str(), &after));
     EXPECT_EQ(before.st_mtime, after.st_mtime);
+    EXPECT_EQ(1u, after.st_nlink);
     ASSERT_EQ(0, ::stat(out.path("Own.cpp").c_str(), &after));
     EXPECT_EQ(1, after.st_mtime);
+    ASSERT_EQ(0, ::stat(out.path("Hard.cpp").c_str(), &after));
+    EXPECT_EQ(1, after.st_mtime);
+    EXPECT_EQ("theirs", testutil::ReadFile(out.path("Hard.cpp")));
 }
 
 // A name that fits the file system has a temporary name that fits too.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -53,9 +54,13 @@ TEST(TextFile, FailedLoadsLeaveTheContent)
     EXPECT_FALSE(file.Save("kept", true, true)) << "no file name";
     EXPECT_FALSE(file.Load(tmp.path("missing").c_str()));
     EXPECT_STREQ("kept", file.GetContent());
-    // A folder opens, but reading it fails: false, not an endless loop.
-    EXPECT_FALSE(file.Load(folder.c_str()));
-    EXPECT_STREQ("kept", file.GetContent());
+    // A folder, a pipe without a writer and an endless device are no plain
+    // files: false at once, not a wait or an endless read.
+    ASSERT_EQ(0, ::mkfifo(tmp.path("pipe").c_str(), 0666));
+    for (std::string const& path : {folder, tmp.path("pipe"), std::string("/dev/zero")}) {
+        EXPECT_FALSE(file.Load(path.c_str())) << path;
+        EXPECT_STREQ("kept", file.GetContent());
+    }
 
     Str content("unchanged");
     StringArray lines;

@@ -303,6 +303,10 @@ refine_beta() { printf 'refines class Beta {\npublic:\n  int g() { return super:
 step "Beta back, refined by B, introduced by nothing" refine_beta
 contains "Beta fails to compose" "$N/B/Beta.h(1) : error: class Beta is not composed: its lowest module B/Beta.h refines it, and no layer below introduces it"
 same_as_scratch "Beta fails to compose"
+step "Beta's refinement gone too" rm "$N/B/Beta.h"
+same_as_scratch "Beta failed, then gone"
+step "Beta's refinement back" refine_beta
+same_as_scratch "Beta's refinement back"
 step "Beta introduced again, with an old time" intro A/Beta.h Beta 4
 touch -d '-3 hours' "$N/A/Beta.h"
 run_in "$N" n

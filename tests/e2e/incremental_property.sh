@@ -675,7 +675,7 @@ kill_run() {
         KILLED="${d}s after the record"
         # Until the record is rewritten or the run has ended (a zombie).
         while [ ! "$INC/mosac.record" -nt "$WORK/mark" ]; do
-            read -r _ _ st _ <"/proc/$pid/stat" 2>/dev/null || break
+            read -r _ _ st _ 2>/dev/null <"/proc/$pid/stat" || break
             [ "$st" = Z ] && break
         done
     fi
@@ -834,6 +834,7 @@ first_run() {
     [ "$RC" = 0 ] || { echo "FAIL $1: first run exit $RC"; cat "$INC.console"; return 1; }
 }
 
+STEPS=0
 SAME_SECOND=0
 PARSE_STOPS=0
 SUB_EDITS=0
@@ -887,6 +888,7 @@ run_case() { # seed
         fi
         STEP_START=${#HISTORY}
         HISTORY+="  $step: $EDIT"$'\n'
+        STEPS=$((STEPS + 1))
         check_step "seed $1" || return 1
     done
     return 0
@@ -948,7 +950,7 @@ for ((c = 0; c < CASES; ++c)); do
 done
 
 echo "incremental property: $DIRECTED fixed sequences, $PASSED of $CASES random cases passed (seed $SEED)"
-echo "  steps with an edit in the same second: $SAME_SECOND, imported equation edited: $SUB_EDITS," \
+echo "  $STEPS random steps; steps with an edit in the same second: $SAME_SECOND, imported equation edited: $SUB_EDITS," \
     "options changed: $OPTION_CHANGES, runs killed: $KILLS ($KILLS_MID mid-run)," \
     "runs stopped at a parse failure: $PARSE_STOPS"
 [ "$FAILS" = 0 ]

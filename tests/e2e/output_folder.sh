@@ -3,8 +3,9 @@
 # removed through a link planted in it (the log, a -linkdir folder, an
 # implementation file); a file the tool did not write is never replaced nor
 # removed; a record that cannot be marked running stops the run before it
-# writes; a stale output that cannot be removed stays an error; one run at a
-# time writes into a folder. Also the messages and counts of failed writes.
+# writes; a stale output that cannot be removed stays an error; a pipe in
+# the place of an output is an error and stays; one run at a time writes
+# into a folder. Also the messages and counts of failed writes.
 # Usage: output_folder.sh <mosa++> <fixtures-dir>
 set -u
 source "$(dirname "$0")/lib/common.bash" "$1"
@@ -50,13 +51,17 @@ for kind in -s ""; do
     [ "$(tree "$WORK/outside.txt")" = "$KEEP" ] || fail "log link ($kind): the outside file changed"
     grep -q '^<log>' "$O/mosac.log.xml" || fail "log link ($kind): no log written in its place"
 done
-# An implementation file as a link: touch-dep leaves what it points to.
-ln -sfn "$WORK/outside.txt" "$O/X.cpp"
-touch -d '-10 seconds' "$O"/*.h "$O"/*.dep
-printf 'refines class Z {\npublic:\n  int z() { return super::z() + 2; }\n  int more;\n};\n' >"$P/B/Z.h"
-run_in "$P" prod
-contains "linked X.cpp" "touch-dep: $O/X (X)"
-[ "$(tree "$WORK/outside.txt")" = "$KEEP" ] || fail "linked X.cpp: touch-dep changed the outside file"
+# An implementation file as a symbolic or hard link: touch-dep leaves what
+# it points to.
+for kind in -s ""; do
+    rm "$O/X.cpp"
+    ln $kind "$WORK/outside.txt" "$O/X.cpp"
+    touch -d '-10 seconds' "$O"/*.h "$O"/*.dep
+    printf 'refines class Z {\npublic:\n  int z() { return super::z() + 2; }\n  int more%s;\n};\n' "$kind" >"$P/B/Z.h"
+    run_in "$P" prod
+    contains "linked X.cpp ($kind)" "touch-dep: $O/X (X)"
+    [ "$(tree "$WORK/outside.txt")" = "$KEEP" ] || fail "linked X.cpp ($kind): touch-dep changed the outside file"
+done
 
 # A -linkdir folder of a library that is a link: the files of the folder it
 # points to are neither written nor, when the layer goes, removed.
@@ -151,10 +156,12 @@ echo "text" >"$R/A/notes.txt"
 run_in "$R" "-o=$O" prod
 rm "$O/notes.txt" "$R/A/notes.txt"
 mkdir -p "$O/notes.txt/inside"
-for round in first second; do
+for round in first rebuild; do
+    [ $round = rebuild ] && touch "$R/prod.equation"
     run_in "$R" "-o=$O" prod
     expect_rc "stale output, $round" 1
     contains "stale output, $round" "mosa++ : error: cannot remove file $O/notes.txt: Is a directory"
+    [ "$(grep -c 'cannot remove' <<<"$OUT")" = 1 ] || fail "stale output, $round: not told once: $OUT"
     in_record "$O" notes.txt || fail "stale output, $round: dropped from the record"
 done
 rm -r "$O/notes.txt"
@@ -171,6 +178,24 @@ expect_rc ".dep folder" 1
 contains ".dep folder" "mosa++ : error: cannot write file $O/X.dep: Is a directory"
 contains ".dep folder" "0 files generated (0 + 0 dependent)"
 rmdir "$O/X.dep"
+
+# A pipe in the place of an output, on a run that composes its class and on
+# a full rebuild: an error naming it, and it is neither read (which would
+# wait for a writer), written nor removed.
+for f in X.cpp X.dep; do
+    rm "$O/$f"
+    mkfifo "$O/$f"
+    for round in recomposed rebuild; do
+        if [ $round = rebuild ]; then touch "$R/prod.equation"; else touch "$R/A/X.h"; fi
+        (cd "$R" && timeout 60 "$TOOL" "-o=$O" prod >"$WORK/console" 2>&1)
+        RC=$?
+        OUT=$(cat "$WORK/console")
+        expect_rc "pipe $f, $round" 1
+        contains "pipe $f, $round" "mosa++ : error: cannot write file $O/$f: it is no plain file"
+        [ -p "$O/$f" ] || fail "pipe $f, $round: the pipe was replaced or removed"
+    done
+    rm "$O/$f"
+done
 
 # --- A class name as long as a file name may be: its temporary name fits.
 N=$(printf 'C%.0s' $(seq 250))

@@ -157,7 +157,7 @@ TEST(NodeID, RenameKeepsTokenTypes)
 TEST(NodeID, HasModifier)
 {
     Snippet s("pointcut f");
-    Lex::Token* pointcut = s.Add(129, "pointcut");
+    Lex::Token* pointcut = s.Add(Lex::TOK_POINTCUT, "pointcut");
     NodeModifier modifier(pointcut);
     NodeID id(s[1], s[1], QualName::GetName("f"));
     EXPECT_FALSE(id.HasModifier(Lex::TOK_POINTCUT));
@@ -227,7 +227,7 @@ TEST(TokenRange, DelFirstToken)
     range.SetFirstToken(s[0]);
     range.DelFirstToken();
     EXPECT_EQ(" b", s.Text());
-    EXPECT_EQ(200, range.GetFirstToken()->type);
+    EXPECT_EQ(Lex::TOK_WHITESPACE, range.GetFirstToken()->type);
 
     FirstToken none;
     none.DelFirstToken();

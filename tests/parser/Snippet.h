@@ -18,7 +18,7 @@ public:
         std::string word;
         while (in >> word) {
             if (!tokens.empty() && blanks)
-                Add(200, " ");
+                Add(Lex::TOK_WHITESPACE, " ");
             tokens.push_back(Add(TypeOf(word), word.c_str()));
         }
         if (file)
@@ -28,9 +28,9 @@ public:
 
     Lex::Token* Add(int type, char const* text)
     {
-        Lex::LanguageID lang = type == 200 ? Lex::Token::white_id
-            : type == 50                   ? Lex::Token::identifier_id
-                                           : Lex::Token::cpp_id;
+        Lex::LanguageID lang = type == Lex::TOK_WHITESPACE ? Lex::Token::white_id
+            : type == Lex::TOK_ID                          ? Lex::Token::identifier_id
+                                                           : Lex::Token::cpp_id;
         Lex::Token* t = new Lex::Token(type, lang, text);
         unit.append(*t);
         return t;
@@ -51,17 +51,16 @@ public:
 private:
     static int TypeOf(std::string const& word)
     {
-        static struct {
-            char const* text;
-            int type;
-        } const table[] = {
-            {"::", 21}, {"~", 105}, {"{", 72}, {"}", 17}, {"(", 73}, {")", 18}, {",", 22},
-            {":", 20},  {";", 92},  {"<", 58}, {">", 49}, {"*", 65}, {"&", 2},  {"class", 16},
-            {"template", 102}, {"public", 83}, {"virtual", 114}, {"int", 54}, {"void", 115},
+        static int const kinds[] = {
+            Lex::TOK_COLON_COLON, Lex::TOK_TILDE, Lex::TOK_OPEN_CURLY, Lex::TOK_CLOSE_CURLY,
+            Lex::TOK_OPEN_ROUND, Lex::TOK_CLOSE_ROUND, Lex::TOK_COMMA, Lex::TOK_COLON,
+            Lex::TOK_SEMI_COLON, Lex::TOK_LESS, Lex::TOK_GREATER, Lex::TOK_MUL, Lex::TOK_AND,
+            Lex::TOK_CLASS, Lex::TOK_TEMPLATE, Lex::TOK_PUBLIC, Lex::TOK_VIRTUAL, Lex::TOK_INT,
+            Lex::TOK_VOID,
         };
-        for (auto const& entry : table)
-            if (word == entry.text)
-                return entry.type;
-        return 50;
+        for (int kind : kinds)
+            if (word == Lex::static_text(kind))
+                return kind;
+        return Lex::TOK_ID;
     }
 };

@@ -1,5 +1,6 @@
 #include "scanner/CCommentRecognizer.h"
 #include "scanner/CRecognizer.h"
+#include "scanner/CTokens.h"
 #include "scanner/KeywordRecognizer.h"
 #include "scanner/ScanBuffer.h"
 
@@ -14,6 +15,7 @@
 
 namespace {
 
+using namespace Lex; // the token kinds
 using Lex::CRecognizer;
 using Lex::ScanBuffer;
 using Lex::TableRecognizer;
@@ -65,36 +67,36 @@ TEST(CRecognizer, Numbers)
 {
     TableRecognizer const* core = &CRecognizer::core_recognizer();
     check({
-        {core, "0", {1, 120, 1}},
-        {core, "0;", {1, 120, 1}},
-        {core, "0x", {1, 120, 1}},       // then the identifier x
-        {core, "00", {1, 55, 2}},
-        {core, "08", {1, 55, 2}},
-        {core, "0x1F", {1, 55, 4}},
-        {core, "0X1fUL", {1, 55, 6}},
-        {core, "0UL", {1, 55, 3}},
-        {core, "0x1e+5", {1, 55, 4}},    // no exponent in hexadecimal
-        {core, "0e5", {1, 55, 3}},       // e is a hexadecimal digit after 0
-        {core, "0f", {1, 55, 2}},
-        {core, "0e+5", {1, 44, 4}},
-        {core, "08e-1", {1, 44, 5}},
-        {core, "123", {1, 55, 3}},
-        {core, "12abc", {1, 55, 2}},
-        {core, "1e", {1, 55, 1}},
-        {core, "1u", {1, 55, 2}},
-        {core, "1ULL", {1, 55, 4}},
-        {core, "1lu", {1, 55, 3}},
-        {core, "42LUL", {1, 55, 5}},
-        {core, "7LLU", {1, 55, 4}},
-        {core, "7ULU", {1, 55, 3}},
-        {core, "1.5e+3f", {1, 44, 7}},
-        {core, "1.5E-3L", {1, 44, 7}},
-        {core, "1e10", {1, 44, 4}},
-        {core, "1f", {1, 44, 2}},
-        {core, "1.", {1, 44, 2}},
-        {core, "1.5", {1, 44, 3}},
-        {core, ".5", {1, 44, 2}},
-        {core, ".5e2f", {1, 44, 5}},
+        {core, "0", {1, TOK_ZERO_VAL, 1}},
+        {core, "0;", {1, TOK_ZERO_VAL, 1}},
+        {core, "0x", {1, TOK_ZERO_VAL, 1}},    // then the identifier x
+        {core, "00", {1, TOK_INT_VAL, 2}},
+        {core, "08", {1, TOK_INT_VAL, 2}},
+        {core, "0x1F", {1, TOK_INT_VAL, 4}},
+        {core, "0X1fUL", {1, TOK_INT_VAL, 6}},
+        {core, "0UL", {1, TOK_INT_VAL, 3}},
+        {core, "0x1e+5", {1, TOK_INT_VAL, 4}}, // no exponent in hexadecimal
+        {core, "0e5", {1, TOK_INT_VAL, 3}},    // e is a hexadecimal digit after 0
+        {core, "0f", {1, TOK_INT_VAL, 2}},
+        {core, "0e+5", {1, TOK_FLT_VAL, 4}},
+        {core, "08e-1", {1, TOK_FLT_VAL, 5}},
+        {core, "123", {1, TOK_INT_VAL, 3}},
+        {core, "12abc", {1, TOK_INT_VAL, 2}},
+        {core, "1e", {1, TOK_INT_VAL, 1}},
+        {core, "1u", {1, TOK_INT_VAL, 2}},
+        {core, "1ULL", {1, TOK_INT_VAL, 4}},
+        {core, "1lu", {1, TOK_INT_VAL, 3}},
+        {core, "42LUL", {1, TOK_INT_VAL, 5}},
+        {core, "7LLU", {1, TOK_INT_VAL, 4}},
+        {core, "7ULU", {1, TOK_INT_VAL, 3}},
+        {core, "1.5e+3f", {1, TOK_FLT_VAL, 7}},
+        {core, "1.5E-3L", {1, TOK_FLT_VAL, 7}},
+        {core, "1e10", {1, TOK_FLT_VAL, 4}},
+        {core, "1f", {1, TOK_FLT_VAL, 2}},
+        {core, "1.", {1, TOK_FLT_VAL, 2}},
+        {core, "1.5", {1, TOK_FLT_VAL, 3}},
+        {core, ".5", {1, TOK_FLT_VAL, 2}},
+        {core, ".5e2f", {1, TOK_FLT_VAL, 5}},
     });
 }
 
@@ -102,22 +104,22 @@ TEST(CRecognizer, OperatorsAndPunctuators)
 {
     TableRecognizer const* core = &CRecognizer::core_recognizer();
     check({
-        {core, "->*", {1, 82, 3}},
-        {core, "->", {1, 81, 2}},
-        {core, "-", {1, 62, 1}},
-        {core, "...", {1, 36, 3}},
-        {core, "..", {1, 32, 1}},
-        {core, ".*", {1, 33, 2}},
-        {core, "<<=", {1, 61, 3}},
-        {core, ">>=", {1, 91, 3}},
-        {core, "::", {1, 21, 2}},
-        {core, "|=", {1, 56, 2}},
-        {core, "||", {1, 77, 2}},
-        {core, "^=", {1, 119, 2}},
-        {core, "@", {1, 7, 1}},
-        {core, "(", {1, 73, 1}},
-        {core, ",", {1, 22, 1}},
-        {core, ")", {1, 18, 1}},
+        {core, "->*", {1, TOK_PTS_STAR, 3}},
+        {core, "->", {1, TOK_PTS, 2}},
+        {core, "-", {1, TOK_MINUS, 1}},
+        {core, "...", {1, TOK_ELLIPSIS, 3}},
+        {core, "..", {1, TOK_DOT, 1}},
+        {core, ".*", {1, TOK_DOT_STAR, 2}},
+        {core, "<<=", {1, TOK_LSH_ASSIGN, 3}},
+        {core, ">>=", {1, TOK_RSH_ASSIGN, 3}},
+        {core, "::", {1, TOK_COLON_COLON, 2}},
+        {core, "|=", {1, TOK_OR_ASSIGN, 2}},
+        {core, "||", {1, TOK_OR_OR, 2}},
+        {core, "^=", {1, TOK_XOR_ASSIGN, 2}},
+        {core, "@", {1, TOK_AT, 1}},
+        {core, "(", {1, TOK_OPEN_ROUND, 1}},
+        {core, ",", {1, TOK_COMMA, 1}},
+        {core, ")", {1, TOK_CLOSE_ROUND, 1}},
         {core, "$", none},
         {core, "`", none},
         {core, "#", none},
@@ -130,23 +132,23 @@ TEST(CRecognizer, LiteralsWhiteSpaceAndIdentifiers)
     TableRecognizer const* white = &CRecognizer::whitespace_recognizer();
     TableRecognizer const* id = &CRecognizer::identifier_recognizer();
     check({
-        {lit, "\"ab\" x", {1, 98, 4}},
-        {lit, "L\"ab\"", {1, 98, 5}},
-        {lit, "L'a'", {1, 15, 4}},
-        {lit, "'\\''", {1, 15, 4}},
-        {lit, "\"a\\\"b\"", {1, 98, 6}},
+        {lit, "\"ab\" x", {1, TOK_STRING_VAL, 4}},
+        {lit, "L\"ab\"", {1, TOK_STRING_VAL, 5}},
+        {lit, "L'a'", {1, TOK_CHAR_VAL, 4}},
+        {lit, "'\\''", {1, TOK_CHAR_VAL, 4}},
+        {lit, "\"a\\\"b\"", {1, TOK_STRING_VAL, 6}},
         // A literal ends on its line.
         {lit, "\"a\nb\"", none},
         {lit, "'\n'", none},
-        {lit, std::string("\"\0\xff\"", 4), {1, 98, 4}},
+        {lit, std::string("\"\0\xff\"", 4), {1, TOK_STRING_VAL, 4}},
         {lit, "\"", none},
         {lit, "\"abc", none},
         {lit, "''", none},
         {lit, "L", none},
-        {white, " \t\n\f\rx", {1, 200, 5}},
+        {white, " \t\n\f\rx", {1, TOK_WHITESPACE, 5}},
         {white, "\v", none},
-        {id, "_a1 b", {1, 50, 3}},
-        {id, "a\xe9", {1, 50, 1}},
+        {id, "_a1 b", {1, TOK_ID, 3}},
+        {id, "a\xe9", {1, TOK_ID, 1}},
         {id, "9a", none},
         {id, "\xe9", none},
     });
@@ -159,25 +161,25 @@ TEST(CRecognizer, DirectivesMacroOperatorsAndWildcards)
     TableRecognizer const* macro = &CRecognizer::pre_token_recognizer();
     TableRecognizer const* wild = &CRecognizer::wildcard_recognizer();
     check({
-        {pre, "#  include <a.h>", {1, 13, 10}},
-        {pre, "#import", {1, 13, 7}},
-        {pre, "#include_next", {1, 14, 13}},
-        {pre, " \t#\tdefine X", {1, 3, 10}},
-        {pre, "#ifdefX", {1, 11, 6}},       // no word boundary
-        {pre, "#warning", {1, 22, 8}},
+        {pre, "#  include <a.h>", {1, PRE_INCLUDE, 10}},
+        {pre, "#import", {1, PRE_INCLUDE, 7}},
+        {pre, "#include_next", {1, PRE_INCLUDE_NEXT, 13}},
+        {pre, " \t#\tdefine X", {1, PRE_DEFINE, 10}},
+        {pre, "#ifdefX", {1, PRE_IFDEF, 6}}, // no word boundary
+        {pre, "#warning", {1, PRE_WARNING, 8}},
         {pre, "#pragma", none},
         {pre, "x#define", none},
-        {dir, "#pragma once", {1, 1, 7}},
-        {dir, "#line 3", {1, 2, 5}},
-        {dir, "#  ident", {1, 3, 8}},
-        {dir, "# ", {1, 0, 2}},
-        {dir, "#", {1, 0, 1}},
-        {macro, "#x", {1, 500, 1}},
-        {macro, "###", {1, 501, 2}},
-        {wild, "\\and", {1, 300, 4}},
-        {wild, "\\andx", {1, 300, 4}},
-        {wild, "\\do-expression-list", {1, 317, 19}},
-        {wild, "\\is-typedef", {1, 358, 11}},
+        {dir, "#pragma once", {1, DIR_PRAGMA, 7}},
+        {dir, "#line 3", {1, DIR_LINE, 5}},
+        {dir, "#  ident", {1, DIR_IDENT, 8}},
+        {dir, "# ", {1, DIR_HASH, 2}},
+        {dir, "#", {1, DIR_HASH, 1}},
+        {macro, "#x", {1, TOK_MACRO_HASH, 1}},
+        {macro, "###", {1, TOK_MACRO_HASH_HASH, 2}},
+        {wild, "\\and", {1, TOK_WC_FIRST, 4}},
+        {wild, "\\andx", {1, TOK_WC_FIRST, 4}},
+        {wild, "\\do-expression-list", {1, TOK_WC_FIRST + 17, 19}},
+        {wild, "\\is-typedef", {1, TOK_WC_LAST, 11}},
         {wild, "\\do-", none},
         {wild, "and", none},
     });
@@ -205,35 +207,66 @@ TEST(KeywordRecognizer, WordsOfEachSetEndAtAWordBoundary)
     auto fop = &keyword<Lex::FOPKeywordRecognizer>;
     auto aspect = &keyword<Lex::AspectKeywordRecognizer>;
     KeywordCase const cases[] = {
-        {c, "int(", {1, 54, 3}},
-        {c, "int", {1, 54, 3}},          // at the very end of the input
+        {c, "int(", {1, TOK_INT, 3}},
+        {c, "int", {1, TOK_INT, 3}},     // at the very end of the input
         {c, "int64", none},
         {c, "int_", none},
-        {c, "int\xe9", {1, 54, 3}},      // a byte above 127 ends the word
-        {c, "int\xff", {1, 54, 3}},
-        {c, "__inline__ f", {1, 53, 10}},
+        {c, "int\xe9", {1, TOK_INT, 3}}, // a byte above 127 ends the word
+        {c, "int\xff", {1, TOK_INT, 3}},
+        {c, "__inline__ f", {1, TOK_INLINE, 10}},
         {c, "__inline__x", none},
-        {c, "_Bool", {1, 9, 5}},
-        {c, "__if_not_exists", {1, 126, 15}},
+        {c, "_Bool", {1, TOK_BOOL, 5}},
+        {c, "__if_not_exists", {1, TOK_IF_NOT_EXISTS, 15}},
         {c, "and", none},
-        {cc, "and", {1, 3, 3}},
-        {cc, "bitor", {1, 76, 5}},
-        {cc, "false", {1, 10, 5}},
-        {cc, "throw;", {1, 104, 5}},
+        {cc, "and", {1, TOK_AND_AND, 3}},
+        {cc, "bitor", {1, TOK_OR, 5}},
+        {cc, "false", {1, TOK_BOOL_VAL, 5}},
+        {cc, "throw;", {1, TOK_THROW, 5}},
         {cc, "throws", none},
         {cc, "refines", none},
-        {fop, "throws", {1, 104, 6}},
-        {fop, "refines class", {1, 131, 7}},
-        {fop, "import", {1, 139, 6}},
-        {fop, "super.f", {1, 133, 5}},
-        {aspect, "__unknown_t", {1, 130, 11}},
-        {aspect, "pointcut", {1, 129, 8}},
-        {aspect, "advice(", {1, 127, 6}},
+        {fop, "throws", {1, TOK_THROW, 6}},
+        {fop, "refines class", {1, TOK_REFINES, 7}},
+        {fop, "import", {1, TOK_IMPORT, 6}},
+        {fop, "super.f", {1, TOK_SUPER, 5}},
+        {aspect, "__unknown_t", {1, TOK_UNKNOWN_T, 11}},
+        {aspect, "pointcut", {1, TOK_POINTCUT, 8}},
+        {aspect, "advice(", {1, TOK_ADVICE, 6}},
         {aspect, "aspects", none},
     };
     for (KeywordCase const& k : cases) {
         SCOPED_TRACE(k.input);
         EXPECT_EQ(k.expected, k.recognize(k.input));
+    }
+}
+
+// The operator automaton and the keyword sets are built from the kinds'
+// texts: each text is read whole and as its own kind, none shadowed by
+// another kind or a number rule.
+TEST(CRecognizer, EveryKindIsReadByItsTextInItsWordSet)
+{
+    for (TokenKind const& kind : token_kinds) {
+        SCOPED_TRACE(kind.text);
+        std::string const text = kind.text;
+        Match const expected = {1, kind.type, static_cast<int>(text.size())};
+        switch (kind.words) {
+        case Words::None:
+            break;
+        case Words::Operators:
+            EXPECT_EQ(expected, first(CRecognizer::core_recognizer(), text));
+            break;
+        case Words::C:
+            EXPECT_EQ(expected, keyword<CKeywordRecognizer>(text));
+            break;
+        case Words::Cpp:
+            EXPECT_EQ(expected, keyword<CCKeywordRecognizer>(text));
+            break;
+        case Words::Fop:
+            EXPECT_EQ(expected, keyword<FOPKeywordRecognizer>(text));
+            break;
+        case Words::Aspect:
+            EXPECT_EQ(expected, keyword<AspectKeywordRecognizer>(text));
+            break;
+        }
     }
 }
 
@@ -272,26 +305,30 @@ TEST(CCommentRecognizer, SplitsCommentsIntoPieces)
         int mode_after;
     };
     CommentCase const cases[] = {
-        {"/* x */", {{257, "/*"}, {259, " x "}, {258, "*/"}}, 0},
-        {"/**/", {{257, "/*"}, {258, "*/"}}, 0},
-        {"/* ab\n cd */x", {{257, "/*"}, {259, " ab\n"}, {259, " cd "}, {258, "*/"}}, 0},
-        {"/***/", {{257, "/*"}, {259, "*"}, {258, "*/"}}, 0},
-        {"/* a**/", {{257, "/*"}, {259, " a"}, {259, "*"}, {258, "*/"}}, 0},
-        {"/* a*b/ */", {{257, "/*"}, {259, " a*b/ "}, {258, "*/"}}, 0},
-        {"/*/ x */", {{257, "/*"}, {259, "/ x "}, {258, "*/"}}, 0},
-        {"/*\n\n*/", {{257, "/*"}, {259, "\n"}, {259, "\n"}, {258, "*/"}}, 0},
-        {std::string("/* \0\xff */", 8), {{257, "/*"}, {259, std::string(" \0\xff ", 4)}, {258, "*/"}}, 0},
-        {"// a\nb", {{256, "//"}, {259, " a"}}, 0},
-        {"//\n", {{256, "//"}}, 0},
-        {std::string("// \0\xff", 5), {{256, "//"}, {259, std::string(" \0\xff", 3)}}, 0},
+        {"/* x */", {{TOK_COMMENT_BEGIN, "/*"}, {TOK_COMMENT_TEXT, " x "}, {TOK_COMMENT_END, "*/"}}, 0},
+        {"/**/", {{TOK_COMMENT_BEGIN, "/*"}, {TOK_COMMENT_END, "*/"}}, 0},
+        {"/* ab\n cd */x", {{TOK_COMMENT_BEGIN, "/*"}, {TOK_COMMENT_TEXT, " ab\n"}, {TOK_COMMENT_TEXT, " cd "},
+                            {TOK_COMMENT_END, "*/"}}, 0},
+        {"/***/", {{TOK_COMMENT_BEGIN, "/*"}, {TOK_COMMENT_TEXT, "*"}, {TOK_COMMENT_END, "*/"}}, 0},
+        {"/* a**/", {{TOK_COMMENT_BEGIN, "/*"}, {TOK_COMMENT_TEXT, " a"}, {TOK_COMMENT_TEXT, "*"},
+                     {TOK_COMMENT_END, "*/"}}, 0},
+        {"/* a*b/ */", {{TOK_COMMENT_BEGIN, "/*"}, {TOK_COMMENT_TEXT, " a*b/ "}, {TOK_COMMENT_END, "*/"}}, 0},
+        {"/*/ x */", {{TOK_COMMENT_BEGIN, "/*"}, {TOK_COMMENT_TEXT, "/ x "}, {TOK_COMMENT_END, "*/"}}, 0},
+        {"/*\n\n*/", {{TOK_COMMENT_BEGIN, "/*"}, {TOK_COMMENT_TEXT, "\n"}, {TOK_COMMENT_TEXT, "\n"},
+                      {TOK_COMMENT_END, "*/"}}, 0},
+        {std::string("/* \0\xff */", 8), {{TOK_COMMENT_BEGIN, "/*"}, {TOK_COMMENT_TEXT, std::string(" \0\xff ", 4)},
+                                          {TOK_COMMENT_END, "*/"}}, 0},
+        {"// a\nb", {{TOK_COMMENT_LINE, "//"}, {TOK_COMMENT_TEXT, " a"}}, 0},
+        {"//\n", {{TOK_COMMENT_LINE, "//"}}, 0},
+        {std::string("// \0\xff", 5), {{TOK_COMMENT_LINE, "//"}, {TOK_COMMENT_TEXT, std::string(" \0\xff", 3)}}, 0},
         {"/ x", {}, 0},
         // Left open by the end of the input: the rest of its line is one piece.
-        {"/* open", {{257, "/*"}, {259, " open"}}, 2},
-        {"/* open\n", {{257, "/*"}, {259, " open\n"}}, 2},
-        {"/* open*", {{257, "/*"}, {259, " open*"}}, 2},
-        {"/* open**", {{257, "/*"}, {259, " open**"}}, 2},
-        {"/*\n*", {{257, "/*"}, {259, "\n"}, {259, "*"}}, 2},
-        {"/*", {{257, "/*"}}, 2},
+        {"/* open", {{TOK_COMMENT_BEGIN, "/*"}, {TOK_COMMENT_TEXT, " open"}}, 2},
+        {"/* open\n", {{TOK_COMMENT_BEGIN, "/*"}, {TOK_COMMENT_TEXT, " open\n"}}, 2},
+        {"/* open*", {{TOK_COMMENT_BEGIN, "/*"}, {TOK_COMMENT_TEXT, " open*"}}, 2},
+        {"/* open**", {{TOK_COMMENT_BEGIN, "/*"}, {TOK_COMMENT_TEXT, " open**"}}, 2},
+        {"/*\n*", {{TOK_COMMENT_BEGIN, "/*"}, {TOK_COMMENT_TEXT, "\n"}, {TOK_COMMENT_TEXT, "*"}}, 2},
+        {"/*", {{TOK_COMMENT_BEGIN, "/*"}}, 2},
     };
     for (CommentCase const& c : cases) {
         SCOPED_TRACE(c.input);

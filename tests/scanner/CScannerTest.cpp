@@ -21,6 +21,7 @@
 
 namespace {
 
+using namespace Lex; // the token kinds
 using Lex::LanguageID;
 using Lex::Token;
 
@@ -80,7 +81,7 @@ Scan run(Fill fill, char const* unit_name = nullptr, Switches sw = Switches())
     for (Token* t = unit.first(); t; t = t->next()) {
         Tok tok{t->type, std::string(t->text->text, t->text->length), t->language, t->location.line(), {}};
         if (t->cont_lines)
-            for (int i = 0; i < t->cont_lines->count(); ++i)
+            for (int i = 0; i < t->cont_lines->GetCount(); ++i)
                 tok.cont.push_back(int(t->get_continuation_piece(i)));
         scan.tokens.push_back(tok);
     }
@@ -171,19 +172,23 @@ TEST(CScanner, NumbersOperatorsAndLiterals)
 {
     check({
         {"0 00 08 0x1F 0X1fUL 0UL 1.5e+3f 1e10 1f",
-         {{120, "0", cpp}, {55, "00", cpp}, {55, "08", cpp}, {55, "0x1F", cpp}, {55, "0X1fUL", cpp},
-          {55, "0UL", cpp}, {44, "1.5e+3f", cpp}, {44, "1e10", cpp}, {44, "1f", cpp}}, false, {}},
+         {{TOK_ZERO_VAL, "0", cpp}, {TOK_INT_VAL, "00", cpp}, {TOK_INT_VAL, "08", cpp}, {TOK_INT_VAL, "0x1F", cpp},
+          {TOK_INT_VAL, "0X1fUL", cpp}, {TOK_INT_VAL, "0UL", cpp}, {TOK_FLT_VAL, "1.5e+3f", cpp},
+          {TOK_FLT_VAL, "1e10", cpp}, {TOK_FLT_VAL, "1f", cpp}}, false, {}},
         {"1e 12abc 0x",
-         {{55, "1", cpp}, {50, "e", id}, {55, "12", cpp}, {50, "abc", id}, {120, "0", cpp}, {50, "x", id}},
+         {{TOK_INT_VAL, "1", cpp}, {TOK_ID, "e", id}, {TOK_INT_VAL, "12", cpp}, {TOK_ID, "abc", id},
+          {TOK_ZERO_VAL, "0", cpp}, {TOK_ID, "x", id}},
          false, {}},
         {"a->*b...<<=..->",
-         {{50, "a", id}, {82, "->*", cpp}, {50, "b", id}, {36, "...", cpp}, {61, "<<=", cpp},
-          {32, ".", cpp}, {32, ".", cpp}, {81, "->", cpp}}, false, {}},
-        {"L'a' L\"s\" L x", {{15, "L'a'", cpp}, {98, "L\"s\"", cpp}, {50, "L", id}, {50, "x", id}}, false, {}},
+         {{TOK_ID, "a", id}, {TOK_PTS_STAR, "->*", cpp}, {TOK_ID, "b", id}, {TOK_ELLIPSIS, "...", cpp},
+          {TOK_LSH_ASSIGN, "<<=", cpp}, {TOK_DOT, ".", cpp}, {TOK_DOT, ".", cpp}, {TOK_PTS, "->", cpp}}, false, {}},
+        {"L'a' L\"s\" L x", {{TOK_CHAR_VAL, "L'a'", cpp}, {TOK_STRING_VAL, "L\"s\"", cpp}, {TOK_ID, "L", id},
+                             {TOK_ID, "x", id}}, false, {}},
         // The tags of round brackets and commas come from the core automaton only.
         {"f(a,b) \"(,)\"",
-         {{50, "f", id}, {73, "(", Token::open_id}, {50, "a", id}, {22, ",", Token::comma_id},
-          {50, "b", id}, {18, ")", Token::close_id}, {98, "\"(,)\"", cpp}}, false, {}},
+         {{TOK_ID, "f", id}, {TOK_OPEN_ROUND, "(", Token::open_id}, {TOK_ID, "a", id},
+          {TOK_COMMA, ",", Token::comma_id}, {TOK_ID, "b", id}, {TOK_CLOSE_ROUND, ")", Token::close_id},
+          {TOK_STRING_VAL, "\"(,)\"", cpp}}, false, {}},
     });
 }
 
@@ -202,16 +207,19 @@ TEST(CScanner, KeywordSetsOnAndOff)
         // Alternative spellings and "throws" keep their spelling; the type
         // tells what they mean.
         {"int throws refines advice __unknown_t __inline__ and bitor not_eq true",
-         {{54, "int", kw}, {104, "throws", kw}, {131, "refines", kw}, {127, "advice", kw},
-          {130, "__unknown_t", kw}, {53, "__inline__", kw}, {3, "and", kw}, {76, "bitor", kw},
-          {69, "not_eq", kw}, {10, "true", kw}}, false, all},
-        {"advice pointcut throws", {{50, "advice", id}, {50, "pointcut", id}, {104, "throws", kw}}, false, no_aspect},
-        {"int and class throws", {{54, "int", kw}, {50, "and", id}, {50, "class", id}, {50, "throws", id}}, false, c_only},
-        {"int and", {{50, "int", id}, {50, "and", id}}, false, nothing},
+         {{TOK_INT, "int", kw}, {TOK_THROW, "throws", kw}, {TOK_REFINES, "refines", kw}, {TOK_ADVICE, "advice", kw},
+          {TOK_UNKNOWN_T, "__unknown_t", kw}, {TOK_INLINE, "__inline__", kw}, {TOK_AND_AND, "and", kw},
+          {TOK_OR, "bitor", kw}, {TOK_NEQ, "not_eq", kw}, {TOK_BOOL_VAL, "true", kw}}, false, all},
+        {"advice pointcut throws", {{TOK_ID, "advice", id}, {TOK_ID, "pointcut", id},
+                                    {TOK_THROW, "throws", kw}}, false, no_aspect},
+        {"int and class throws", {{TOK_INT, "int", kw}, {TOK_ID, "and", id}, {TOK_ID, "class", id},
+                                  {TOK_ID, "throws", id}}, false, c_only},
+        {"int and", {{TOK_ID, "int", id}, {TOK_ID, "and", id}}, false, nothing},
         // The aspect set brings the C and C++ sets along, not the feature set.
         {"int class aspect throws",
-         {{54, "int", kw}, {16, "class", kw}, {128, "aspect", kw}, {50, "throws", id}}, false, aspect_only},
-        {"int64 int\xe9", {{50, "int64", id}, {54, "int", kw}, {-2, "\xe9", none}}, false, all},
+         {{TOK_INT, "int", kw}, {TOK_CLASS, "class", kw}, {TOK_ASPECT, "aspect", kw},
+          {TOK_ID, "throws", id}}, false, aspect_only},
+        {"int64 int\xe9", {{TOK_ID, "int64", id}, {TOK_INT, "int", kw}, {TOK_UNKNOWN, "\xe9", none}}, false, all},
     });
 }
 
@@ -219,38 +227,45 @@ TEST(CScanner, DirectiveLines)
 {
     check({
         {"#  include <a.h>\n",
-         {{13, "#  include", pre}, {200, " ", white}, {58, "<", cpp}, {50, "a", id}, {32, ".", cpp},
-          {50, "h", id}, {49, ">", cpp}, {200, "\n", white}}, true, {}},
+         {{PRE_INCLUDE, "#  include", pre}, {TOK_WHITESPACE, " ", white}, {TOK_LESS, "<", cpp}, {TOK_ID, "a", id},
+          {TOK_DOT, ".", cpp}, {TOK_ID, "h", id}, {TOK_GREATER, ">", cpp}, {TOK_WHITESPACE, "\n", white}}, true, {}},
         // Every token of a pragma line, its newline included, is tagged as directive.
         {"#pragma once\nx",
-         {{1, "#pragma", dir}, {200, " ", dir}, {50, "once", dir}, {200, "\n", dir}, {50, "x", id}}, true, {}},
-        {"# \n", {{0, "# ", dir}, {200, "\n", dir}}, true, {}},
-        {"  #line 3 $", {{2, "  #line", dir}, {55, "3", dir}, {-2, "$", dir}}, false, {}},
+         {{DIR_PRAGMA, "#pragma", dir}, {TOK_WHITESPACE, " ", dir}, {TOK_ID, "once", dir},
+          {TOK_WHITESPACE, "\n", dir}, {TOK_ID, "x", id}}, true, {}},
+        {"# \n", {{DIR_HASH, "# ", dir}, {TOK_WHITESPACE, "\n", dir}}, true, {}},
+        {"  #line 3 $", {{DIR_LINE, "  #line", dir}, {TOK_INT_VAL, "3", dir}, {TOK_UNKNOWN, "$", dir}}, false, {}},
         // On a preprocessor line "#" and "##" are macro operators; tags stay.
         {"#define S(x) #x ## y\n#x",
-         {{3, "#define", pre}, {50, "S", id}, {73, "(", Token::open_id}, {50, "x", id},
-          {18, ")", Token::close_id}, {500, "#", macro}, {50, "x", id}, {501, "##", macro}, {50, "y", id},
-          {0, "#", dir}, {50, "x", dir}}, false, {}},
+         {{PRE_DEFINE, "#define", pre}, {TOK_ID, "S", id}, {TOK_OPEN_ROUND, "(", Token::open_id}, {TOK_ID, "x", id},
+          {TOK_CLOSE_ROUND, ")", Token::close_id}, {TOK_MACRO_HASH, "#", macro}, {TOK_ID, "x", id},
+          {TOK_MACRO_HASH_HASH, "##", macro}, {TOK_ID, "y", id}, {DIR_HASH, "#", dir},
+          {TOK_ID, "x", dir}}, false, {}},
         // Elsewhere a "#" is no token.
-        {"a # b", {{50, "a", id}, {-2, "#", none}, {50, "b", id}}, false, {}},
-        {"/* c */ #ifdef X", {{257, "/*", comment}, {259, " c ", comment}, {258, "*/", comment},
-                              {11, " #ifdef", pre}, {50, "X", id}}, false, {}},
+        {"a # b", {{TOK_ID, "a", id}, {TOK_UNKNOWN, "#", none}, {TOK_ID, "b", id}}, false, {}},
+        {"/* c */ #ifdef X", {{TOK_COMMENT_BEGIN, "/*", comment}, {TOK_COMMENT_TEXT, " c ", comment},
+                              {TOK_COMMENT_END, "*/", comment}, {PRE_IFDEF, " #ifdef", pre},
+                              {TOK_ID, "X", id}}, false, {}},
     });
 }
 
 TEST(CScanner, CommentPieces)
 {
     check({
-        {"/* x */", {{257, "/*", comment}, {259, " x ", comment}, {258, "*/", comment}}, true, {}},
-        {"/**/", {{257, "/*", comment}, {258, "*/", comment}}, true, {}},
-        {"//\nx", {{256, "//", comment}, {200, "\n", white}, {50, "x", id}}, true, {}},
-        {"// a $\n", {{256, "//", comment}, {259, " a $", comment}, {200, "\n", white}}, true, {}},
-        {"/* a\n b */", {{257, "/*", comment}, {259, " a\n", comment}, {259, " b ", comment}, {258, "*/", comment}},
+        {"/* x */", {{TOK_COMMENT_BEGIN, "/*", comment}, {TOK_COMMENT_TEXT, " x ", comment},
+                     {TOK_COMMENT_END, "*/", comment}}, true, {}},
+        {"/**/", {{TOK_COMMENT_BEGIN, "/*", comment}, {TOK_COMMENT_END, "*/", comment}}, true, {}},
+        {"//\nx", {{TOK_COMMENT_LINE, "//", comment}, {TOK_WHITESPACE, "\n", white}, {TOK_ID, "x", id}}, true, {}},
+        {"// a $\n", {{TOK_COMMENT_LINE, "//", comment}, {TOK_COMMENT_TEXT, " a $", comment},
+                      {TOK_WHITESPACE, "\n", white}}, true, {}},
+        {"/* a\n b */", {{TOK_COMMENT_BEGIN, "/*", comment}, {TOK_COMMENT_TEXT, " a\n", comment},
+                         {TOK_COMMENT_TEXT, " b ", comment}, {TOK_COMMENT_END, "*/", comment}},
          true, {}},
         // Left open at the end of the input: the scan ends normally.
-        {"x /* open", {{50, "x", id}, {200, " ", white}, {257, "/*", comment}, {259, " open", comment}}, true, {}},
-        {"/* open\n", {{257, "/*", comment}, {259, " open\n", comment}}, true, {}},
-        {"/* open*", {{257, "/*", comment}, {259, " open*", comment}}, true, {}},
+        {"x /* open", {{TOK_ID, "x", id}, {TOK_WHITESPACE, " ", white}, {TOK_COMMENT_BEGIN, "/*", comment},
+                       {TOK_COMMENT_TEXT, " open", comment}}, true, {}},
+        {"/* open\n", {{TOK_COMMENT_BEGIN, "/*", comment}, {TOK_COMMENT_TEXT, " open\n", comment}}, true, {}},
+        {"/* open*", {{TOK_COMMENT_BEGIN, "/*", comment}, {TOK_COMMENT_TEXT, " open*", comment}}, true, {}},
     });
     Scan open = scan_string("x /* open");
     EXPECT_EQ("", open.messages);
@@ -261,10 +276,11 @@ TEST(CScanner, LinesAndContinuations)
     // A token carries the line it ends on: a newline token the next line.
     Scan scan = scan_string("a;\nb\\\ncd\n\n/* x\ny */ z");
     std::vector<Tok> const expected = {
-        {50, "a", id, 1, {}}, {92, ";", cpp, 1, {}}, {200, "\n", white, 2, {}},
-        {50, "bcd", id, 3, {1}}, {200, "\n\n", white, 5, {}},
-        {257, "/*", comment, 5, {}}, {259, " x\n", comment, 6, {}}, {259, "y ", comment, 6, {}},
-        {258, "*/", comment, 6, {}}, {200, " ", white, 6, {}}, {50, "z", id, 6, {}},
+        {TOK_ID, "a", id, 1, {}}, {TOK_SEMI_COLON, ";", cpp, 1, {}}, {TOK_WHITESPACE, "\n", white, 2, {}},
+        {TOK_ID, "bcd", id, 3, {1}}, {TOK_WHITESPACE, "\n\n", white, 5, {}},
+        {TOK_COMMENT_BEGIN, "/*", comment, 5, {}}, {TOK_COMMENT_TEXT, " x\n", comment, 6, {}},
+        {TOK_COMMENT_TEXT, "y ", comment, 6, {}},
+        {TOK_COMMENT_END, "*/", comment, 6, {}}, {TOK_WHITESPACE, " ", white, 6, {}}, {TOK_ID, "z", id, 6, {}},
     };
     EXPECT_EQ(expected, scan.tokens);
 
@@ -273,13 +289,13 @@ TEST(CScanner, LinesAndContinuations)
         std::vector<Tok> expected;
     };
     LineCase const cases[] = {
-        {"int\\\n", {{54, "int", kw, 2, {3}}}},
-        {"ab\\\r\ncd", {{50, "abcd", id, 2, {2}}}},
+        {"int\\\n", {{TOK_INT, "int", kw, 2, {3}}}},
+        {"ab\\\r\ncd", {{TOK_ID, "abcd", id, 2, {2}}}},
         // Only continuations: the bytes stay in the unit as white space.
-        {"\\\n\\\n", {{200, "", white, 3, {0, 0}}}},
-        {"\\\nx", {{50, "x", id, 2, {0}}}},
+        {"\\\n\\\n", {{TOK_WHITESPACE, "", white, 3, {0, 0}}}},
+        {"\\\nx", {{TOK_ID, "x", id, 2, {0}}}},
         // An unknown byte keeps the continuation behind it.
-        {"$\\\nx", {{-2, "$", none, 2, {1}}, {50, "x", id, 2, {}}}},
+        {"$\\\nx", {{TOK_UNKNOWN, "$", none, 2, {1}}, {TOK_ID, "x", id, 2, {}}}},
     };
     for (LineCase const& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.input));
@@ -297,37 +313,38 @@ TEST(CScanner, FixturesOfEdgeCases)
     // The last line has no newline; a keyword at the very end is a keyword.
     Scan last = scan_fixture("no_newline.h");
     ASSERT_FALSE(last.tokens.empty());
-    EXPECT_EQ((Tok{88, "return", kw, 2, {}}), last.tokens.back());
+    EXPECT_EQ((Tok{TOK_RETURN, "return", kw, 2, {}}), last.tokens.back());
     EXPECT_EQ(6u, last.tokens.size());
 
     // "#define" is one token, the white space around the continuation is one
     // token, and the continued definition stays one preprocessor line.
     Scan def = scan_fixture("define.h");
     ASSERT_GE(def.tokens.size(), 11u);
-    EXPECT_EQ((Tok{3, "#define", pre, 1, {}}), def.tokens[0]);
-    EXPECT_EQ((Tok{200, "   ", white, 2, {1}}), def.tokens[9]);
-    EXPECT_EQ((Tok{73, "(", Token::open_id, 2, {}}), def.tokens[10]);
+    EXPECT_EQ((Tok{PRE_DEFINE, "#define", pre, 1, {}}), def.tokens[0]);
+    EXPECT_EQ((Tok{TOK_WHITESPACE, "   ", white, 2, {1}}), def.tokens[9]);
+    EXPECT_EQ((Tok{TOK_OPEN_ROUND, "(", Token::open_id, 2, {}}), def.tokens[10]);
     std::vector<Tok> ops;
     for (Tok const& t : def.tokens)
         if (t.tag == macro)
             ops.push_back(t);
-    EXPECT_EQ((std::vector<Tok>{{500, "#", macro, 3, {}}, {501, "##", macro, 4, {}}}), ops);
-    EXPECT_EQ((Tok{200, "\n", white, 6, {}}), def.tokens.back());
+    EXPECT_EQ((std::vector<Tok>{{TOK_MACRO_HASH, "#", macro, 3, {}},
+                                {TOK_MACRO_HASH_HASH, "##", macro, 4, {}}}), ops);
+    EXPECT_EQ((Tok{TOK_WHITESPACE, "\n", white, 6, {}}), def.tokens.back());
     EXPECT_EQ("", def.messages);
 
     // Carriage returns stay in the white space; a continuation may end in one.
     Scan crlf = scan_fixture("crlf.h");
     ASSERT_EQ(18u, crlf.tokens.size());
-    EXPECT_EQ((Tok{200, "\r\n", white, 2, {}}), crlf.tokens[4]);
-    EXPECT_EQ((Tok{200, "  ", white, 3, {1}}), crlf.tokens[12]);
-    EXPECT_EQ((Tok{78, "+", cpp, 3, {}}), crlf.tokens[13]);
+    EXPECT_EQ((Tok{TOK_WHITESPACE, "\r\n", white, 2, {}}), crlf.tokens[4]);
+    EXPECT_EQ((Tok{TOK_WHITESPACE, "  ", white, 3, {1}}), crlf.tokens[12]);
+    EXPECT_EQ((Tok{TOK_PLUS, "+", cpp, 3, {}}), crlf.tokens[13]);
 }
 
 TEST(CScanner, UnknownByteIsReportedAndKept)
 {
     Scan scan = scan_fixture("u.h", "u.h");
     EXPECT_EQ("u.h:1: error: Unknown token '$'\n", scan.messages);
-    EXPECT_EQ((std::vector<Sig>{{50, "a", id}, {-2, "$", none}, {50, "b", id}}), significant(scan));
+    EXPECT_EQ((std::vector<Sig>{{TOK_ID, "a", id}, {TOK_UNKNOWN, "$", none}, {TOK_ID, "b", id}}), significant(scan));
     EXPECT_FALSE(scan.aborted);
 
     // Without a unit name the messages name the unit as anonymous.
@@ -385,7 +402,8 @@ TEST(CScanner, FileThatGrowsIsReadUpToItsSize)
     // The size is asked once; bytes beyond it are not read.
     MemorySource grown = MemorySource("int x; int y;").reporting_size(6).chunks_of(4);
     Scan scan = scan_source(grown);
-    EXPECT_EQ((std::vector<Sig>{{54, "int", kw}, {50, "x", id}, {92, ";", cpp}}), significant(scan));
+    EXPECT_EQ((std::vector<Sig>{{TOK_INT, "int", kw}, {TOK_ID, "x", id},
+                                {TOK_SEMI_COLON, ";", cpp}}), significant(scan));
     EXPECT_EQ(6, grown.position());
     EXPECT_FALSE(scan.aborted);
 }

@@ -13,7 +13,7 @@ using Lex::Token;
 
 Token* tok(char const* text)
 {
-    return new Token(50, Token::identifier_id, text);
+    return new Token(Lex::TOK_ID, Token::identifier_id, text);
 }
 
 // The texts of a list, front to back; also checks that the back links and

@@ -88,21 +88,11 @@ TEST(Location, LastReleaseDeletesBodyAndSharesFilename)
     EXPECT_TRUE(none.empty());
 }
 
-TEST(LexArray, GrowthDoublesTheIncrement)
+TEST(Filename, ACopyInAnArraySharesTheBody)
 {
-    Lex::Array<int> a(0, 5);
-    a.append(1);
-    EXPECT_EQ(5, a.size());
-    EXPECT_EQ(10, a.increment());
-    a.set(5, 6);
-    EXPECT_EQ(15, a.size());
-    EXPECT_EQ(6, a.count());
-    a.set(40, 1);
-    EXPECT_EQ(15 + 20 + 40, a.size());
-
-    Lex::Array<Lex::Filename> names(5, 5);
-    names.append(Lex::Filename("a"));
-    Lex::Array<Lex::Filename> copy(names);
+    Lex::ObjArray<Lex::Filename> names;
+    names.Add(Lex::Filename("a"));
+    Lex::ObjArray<Lex::Filename> copy(names);
     EXPECT_STREQ("a", copy[0].name());
     EXPECT_EQ(2, names[0].data()->count());
 }

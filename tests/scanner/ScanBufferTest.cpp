@@ -189,7 +189,7 @@ struct Chain {
     std::vector<int> offsets() const
     {
         std::vector<int> out;
-        for (int i = 0; i < cont.get_offsets().count(); ++i)
+        for (int i = 0; i < cont.get_offsets().GetCount(); ++i)
             out.push_back(cont.get_offsets()[i]);
         return out;
     }

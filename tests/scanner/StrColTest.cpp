@@ -56,9 +56,9 @@ TEST(StrCol, BuildString)
 {
     EXPECT_EQ(nullptr, StrCol::buildString(nullptr));
     Lex::Unit unit;
-    unit.append(new Lex::Token(50, Lex::Token::identifier_id, "int"));
-    unit.append(new Lex::Token(200, Lex::Token::white_id, " "));
-    unit.append(new Lex::Token(3, Lex::Token::keyword_id, "and"));
+    unit.append(new Lex::Token(Lex::TOK_ID, Lex::Token::identifier_id, "int"));
+    unit.append(new Lex::Token(Lex::TOK_WHITESPACE, Lex::Token::white_id, " "));
+    unit.append(new Lex::Token(Lex::TOK_AND_AND, Lex::Token::keyword_id, "and"));
     char* s = StrCol::buildString(&unit);
     EXPECT_STREQ("int &&", s);
     delete[] s;

@@ -25,8 +25,8 @@ TEST(StrHashTable, EqualTextsShareOneEntry)
     EXPECT_EQ(0u, Lex::___str_dict.empty_entry()->length);
 
     // Tokens of equal texts share the entry.
-    Lex::Token t1(50, Lex::Token::identifier_id, "shared_text");
-    Lex::Token t2(50, Lex::Token::identifier_id, "shared_text");
+    Lex::Token t1(Lex::TOK_ID, Lex::Token::identifier_id, "shared_text");
+    Lex::Token t2(Lex::TOK_ID, Lex::Token::identifier_id, "shared_text");
     EXPECT_EQ(a, t1.text);
     EXPECT_EQ(t1.text, t2.text);
 }

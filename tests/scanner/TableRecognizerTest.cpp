@@ -1,3 +1,4 @@
+#include "scanner/CTokens.h"
 #include "scanner/KeywordRecognizer.h"
 #include "scanner/ScanBuffer.h"
 #include "scanner/StateGraph.h"
@@ -23,7 +24,7 @@ Lex::TableRecognizer hand_made_comment_start()
     t.next = {3, 0, 1};
     t.control = {2, 3, 3};
     t.n = 3;
-    t.expr_map = {256, 257};
+    t.expr_map = {Lex::TOK_COMMENT_LINE, Lex::TOK_COMMENT_BEGIN};
     return t;
 }
 
@@ -42,10 +43,10 @@ TEST(TableRecognizer, FollowsTheCombVector)
     Lex::TableRecognizer t = hand_made_comment_start();
     int type = 0, len = 0;
     EXPECT_EQ(1, run(t, "/*x", type, len));
-    EXPECT_EQ(257, type);
+    EXPECT_EQ(Lex::TOK_COMMENT_BEGIN, type);
     EXPECT_EQ(2, len);
     EXPECT_EQ(1, run(t, "//", type, len));
-    EXPECT_EQ(256, type);
+    EXPECT_EQ(Lex::TOK_COMMENT_LINE, type);
     EXPECT_EQ(0, run(t, "/ *", type, len));
     EXPECT_EQ(0, run(t, "x", type, len));
     EXPECT_EQ(0, run(t, "", type, len));

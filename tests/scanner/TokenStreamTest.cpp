@@ -14,7 +14,7 @@ using Lex::Unit;
 void fill(Unit& u, char const* prefix, int count)
 {
     for (int i = 0; i < count; ++i)
-        u.append(new Token(50, Token::identifier_id, (prefix + std::to_string(i)).c_str()));
+        u.append(new Token(Lex::TOK_ID, Token::identifier_id, (prefix + std::to_string(i)).c_str()));
 }
 
 TEST(UnitTokenSrc, EmptyUnitGivesNullForever)
@@ -43,7 +43,7 @@ TEST(TokenStream, LastPushedUnitComesFirst)
     EXPECT_EQ("b0 a0 a1 ", order);
     EXPECT_EQ(nullptr, stream.next());
     EXPECT_EQ(nullptr, stream.top());
-    EXPECT_EQ(0, stream.count());
+    EXPECT_EQ(0, stream.GetCount());
 }
 
 TEST(TokenStream, SourcesLeftOnTheStackGoWithIt)

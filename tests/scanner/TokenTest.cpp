@@ -11,6 +11,7 @@
 
 namespace {
 
+using namespace Lex; // the token kinds
 using Lex::LanguageID;
 using Lex::Token;
 
@@ -30,27 +31,27 @@ TEST(Token, TextChoice)
         int stored_type;
         char const* stored_text;
     } const cases[] = {
-        {50, Token::identifier_id, "counter", 50, "counter"},
-        {3, Token::keyword_id, "and", 3, "&&"},
-        {76, Token::keyword_id, "bitor", 76, "|"},
-        {104, Token::keyword_id, "throws", 104, "throw"},
-        {10, Token::keyword_id, "false", 10, "false"},
-        {87, Token::keyword_id, "__restrict", 87, "__restrict"},
-        {13, Token::pre_id, "#  include", 13, "#  include"},
-        {1, Token::dir_id, "pragma", 1, "pragma"},
-        {-2, nullptr, "$", -2, ""},
-        {72, Token::cpp_id, nullptr, 72, "{"},
-        {87, Token::keyword_id, nullptr, 87, ""},
-        {50, Token::identifier_id, nullptr, 50, "<ID>"},
-        {98, Token::cpp_id, "\"s\"", 98, "\"s\""},
-        {200, Token::white_id, " \n ", 200, " \n "},
-        {259, Token::comment_id, " note ", 259, " note "},
-        {256, Token::comment_id, "// x", 256, "//"},
-        {300, Token::wildcard_id, "\\and", 0, "\\and"},
-        {358, Token::wildcard_id, "\\is-typedef", 0, "\\is-typedef"},
+        {TOK_ID, Token::identifier_id, "counter", TOK_ID, "counter"},
+        {TOK_AND_AND, Token::keyword_id, "and", TOK_AND_AND, "&&"},
+        {TOK_OR, Token::keyword_id, "bitor", TOK_OR, "|"},
+        {TOK_THROW, Token::keyword_id, "throws", TOK_THROW, "throw"},
+        {TOK_BOOL_VAL, Token::keyword_id, "false", TOK_BOOL_VAL, "false"},
+        {TOK_RESTRICT, Token::keyword_id, "__restrict", TOK_RESTRICT, "__restrict"},
+        {PRE_INCLUDE, Token::pre_id, "#  include", PRE_INCLUDE, "#  include"},
+        {DIR_PRAGMA, Token::dir_id, "pragma", DIR_PRAGMA, "pragma"},
+        {TOK_UNKNOWN, nullptr, "$", TOK_UNKNOWN, ""},
+        {TOK_OPEN_CURLY, Token::cpp_id, nullptr, TOK_OPEN_CURLY, "{"},
+        {TOK_RESTRICT, Token::keyword_id, nullptr, TOK_RESTRICT, ""},
+        {TOK_ID, Token::identifier_id, nullptr, TOK_ID, "<ID>"},
+        {TOK_STRING_VAL, Token::cpp_id, "\"s\"", TOK_STRING_VAL, "\"s\""},
+        {TOK_WHITESPACE, Token::white_id, " \n ", TOK_WHITESPACE, " \n "},
+        {TOK_COMMENT_TEXT, Token::comment_id, " note ", TOK_COMMENT_TEXT, " note "},
+        {TOK_COMMENT_LINE, Token::comment_id, "// x", TOK_COMMENT_LINE, "//"},
+        {TOK_WC_FIRST, Token::wildcard_id, "\\and", TOK_NONE, "\\and"},
+        {TOK_WC_LAST, Token::wildcard_id, "\\is-typedef", TOK_NONE, "\\is-typedef"},
         {141, Token::cpp_id, "x", 141, ""},
-        {0, Token::cpp_id, "x", 0, ""},
-        {501, Token::macro_op_id, "##", 501, "##"},
+        {TOK_NONE, Token::cpp_id, "x", TOK_NONE, ""},
+        {TOK_MACRO_HASH_HASH, Token::macro_op_id, "##", TOK_MACRO_HASH_HASH, "##"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.type);
@@ -78,7 +79,7 @@ TEST(Token, TypeClamp)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.type);
         EXPECT_EQ(c.stored, Token(c.type, Token::cpp_id, "x").type);
-        Token t(50, Token::identifier_id, "id");
+        Token t(TOK_ID, Token::identifier_id, "id");
         t.SetType(c.type);
         EXPECT_EQ(c.stored, t.type);
         EXPECT_STREQ("id", t.text->text); // SetType keeps the text
@@ -91,12 +92,12 @@ TEST(Token, StaticTexts)
         int type;
         char const* text;
     } const cases[] = {
-        {1, "+="},      {17, "}"},           {56, "|="},       {76, "|"},
-        {77, "||"},     {87, ""},            {94, ""},         {120, "0"},
-        {123, ""},      {139, "import"},     {140, ""},        {200, "<white_space>"},
-        {258, "*/"},    {300, "\\and"},      {316, "\\do-expression"},
-        {358, "\\is-typedef"}, {359, ""},    {500, "#"},       {501, "##"},
-        {502, ""},      {-1, ""},            {0, ""},
+        {TOK_PLUS_ASSIGN, "+="},      {TOK_CLOSE_CURLY, "}"},           {TOK_OR_ASSIGN, "|="},       {TOK_OR, "|"},
+        {TOK_OR_OR, "||"},     {TOK_RESTRICT, ""},            {TOK_SIGNED, ""},         {TOK_ZERO_VAL, "0"},
+        {TOK_FASTCALL, ""},      {TOK_IMPORT, "import"},     {140, ""},        {TOK_WHITESPACE, "<white_space>"},
+        {TOK_COMMENT_END, "*/"},    {TOK_WC_FIRST, "\\and"},      {TOK_WC_FIRST + 16, "\\do-expression"},
+        {TOK_WC_LAST, "\\is-typedef"}, {359, ""},    {TOK_MACRO_HASH, "#"},       {TOK_MACRO_HASH_HASH, "##"},
+        {502, ""},      {TOK_EOF, ""},            {TOK_NONE, ""},
     };
     for (auto const& c : cases)
         EXPECT_STREQ(c.text, Token::get_static_text(c.type)) << c.type;
@@ -104,22 +105,22 @@ TEST(Token, StaticTexts)
 
 TEST(Token, HasStaticText)
 {
-    Token id(50, Token::identifier_id, "x");
+    Token id(TOK_ID, Token::identifier_id, "x");
     EXPECT_FALSE(id.has_static_text());    // own type
-    EXPECT_TRUE(id.has_static_text(72));
-    EXPECT_FALSE(id.has_static_text(259));
-    Token pre(72, Token::pre_id, "x");
-    EXPECT_FALSE(pre.has_static_text(72)); // pre_id and dir_id keep their text
+    EXPECT_TRUE(id.has_static_text(TOK_OPEN_CURLY));
+    EXPECT_FALSE(id.has_static_text(TOK_COMMENT_TEXT));
+    Token pre(TOK_OPEN_CURLY, Token::pre_id, "x");
+    EXPECT_FALSE(pre.has_static_text(TOK_OPEN_CURLY)); // pre_id and dir_id keep their text
 }
 
 TEST(Token, CopyAndDuplicate)
 {
     Lex::Unit unit;
-    Token* orig = new Token(259, Token::comment_id, "ab\\\ncd");
+    Token* orig = new Token(TOK_COMMENT_TEXT, Token::comment_id, "ab\\\ncd");
     unit.append(*orig);
     orig->location.setup(Lex::Filename("a.h"), 4);
     orig->cont_lines = new Lex::Array<int>;
-    orig->cont_lines->append(2);
+    orig->cont_lines->Add(2);
     char flag = 1;
     orig->condition = &flag;
 
@@ -137,7 +138,7 @@ TEST(Token, CopyAndDuplicate)
         EXPECT_TRUE(t->location == orig->location);
         ASSERT_NE(nullptr, t->cont_lines);
         EXPECT_NE(orig->cont_lines, t->cont_lines);
-        EXPECT_EQ(1, t->cont_lines->count());
+        EXPECT_EQ(1, t->cont_lines->GetCount());
         EXPECT_EQ(2, (*t->cont_lines)[0]);
     }
     delete dup;
@@ -169,7 +170,7 @@ TEST(Token, PrintWithContinuationsAndCarriageReturns)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
-        Token t(259, Token::comment_id, c.text);
+        Token t(TOK_COMMENT_TEXT, Token::comment_id, c.text);
         for (int n : c.cont)
             t.add_continuation(size_t(n < 0 ? -n : n), n < 0);
         EXPECT_EQ(c.out, printed(t));
@@ -178,13 +179,13 @@ TEST(Token, PrintWithContinuationsAndCarriageReturns)
     std::string longText;
     for (int i = 0; i < 3000; ++i)
         longText += (i % 7 == 0) ? '\r' : char('a' + i % 26);
-    EXPECT_EQ(longText, printed(Token(259, Token::comment_id, longText.c_str())));
+    EXPECT_EQ(longText, printed(Token(TOK_COMMENT_TEXT, Token::comment_id, longText.c_str())));
 }
 
 TEST(Token, LineBreaks)
 {
-    EXPECT_EQ(0, Token(200, Token::white_id, " ").get_line_breaks());
-    EXPECT_EQ(2, Token(200, Token::white_id, "\n \r\n").get_line_breaks());
+    EXPECT_EQ(0, Token(TOK_WHITESPACE, Token::white_id, " ").get_line_breaks());
+    EXPECT_EQ(2, Token(TOK_WHITESPACE, Token::white_id, "\n \r\n").get_line_breaks());
 }
 
 std::string texts(Lex::Unit const& u)
@@ -198,26 +199,26 @@ std::string texts(Lex::Unit const& u)
 TEST(Token, Editing)
 {
     Lex::Unit unit;
-    Token* a = new Token(50, Token::identifier_id, "a");
-    Token* b = new Token(50, Token::identifier_id, "b");
+    Token* a = new Token(TOK_ID, Token::identifier_id, "a");
+    Token* b = new Token(TOK_ID, Token::identifier_id, "b");
     unit.append(*a);
     unit.append(*b);
 
-    Token* x = new Token(50, Token::identifier_id, "x");
+    Token* x = new Token(TOK_ID, Token::identifier_id, "x");
     EXPECT_EQ(x, &a->AddTokenBefore(*x));
     EXPECT_EQ(x, unit.first());
     EXPECT_EQ(nullptr, x->prev());
 
-    Token* semi = b->AddTokenAfter(";", 92, Token::cpp_id);
+    Token* semi = b->AddTokenAfter(";", TOK_SEMI_COLON, Token::cpp_id);
     EXPECT_EQ(semi, unit.last());
-    EXPECT_EQ(92, semi->type);
+    EXPECT_EQ(TOK_SEMI_COLON, semi->type);
 
     Token* blank = b->AddWhitespaceBefore();
-    EXPECT_EQ(200, blank->type);
+    EXPECT_EQ(TOK_WHITESPACE, blank->type);
     EXPECT_TRUE(blank->language == Token::white_id);
     EXPECT_EQ("xa b;", texts(unit));
 
-    Token* y = new Token(50, Token::identifier_id, "y");
+    Token* y = new Token(TOK_ID, Token::identifier_id, "y");
     a->AddTokenAfter(*y);
     EXPECT_EQ("xay b;", texts(unit));
 
@@ -231,7 +232,7 @@ TEST(Token, Editing)
     EXPECT_EQ(x, y->prev());
 
     // Editing a token in no list links nothing.
-    Token z(50, Token::identifier_id, "z");
+    Token z(TOK_ID, Token::identifier_id, "z");
     EXPECT_EQ(&z, &a->AddTokenAfter(z));
     EXPECT_EQ(&z, &a->AddTokenBefore(z));
     EXPECT_EQ(nullptr, z.list());
@@ -242,9 +243,9 @@ TEST(Token, Editing)
 TEST(Token, DestroyedWhileLinkedLeavesItsList)
 {
     Lex::Unit unit;
-    Token* a = new Token(50, Token::identifier_id, "a");
-    Token* b = new Token(50, Token::identifier_id, "b");
-    Token* c = new Token(50, Token::identifier_id, "c");
+    Token* a = new Token(TOK_ID, Token::identifier_id, "a");
+    Token* b = new Token(TOK_ID, Token::identifier_id, "b");
+    Token* c = new Token(TOK_ID, Token::identifier_id, "c");
     unit.append(*a);
     unit.append(*b);
     unit.append(*c);
@@ -260,11 +261,11 @@ TEST(Token, TokensMadeAfterDeletionsAreWhole)
 {
     std::vector<Token*> tokens;
     for (int i = 0; i < 10; ++i)
-        tokens.push_back(new Token(50, Token::identifier_id, "a"));
+        tokens.push_back(new Token(TOK_ID, Token::identifier_id, "a"));
     for (Token* t : tokens)
         delete t;
     for (int i = 0; i < 10; ++i) {
-        Token* again = new Token(72, Token::cpp_id, nullptr);
+        Token* again = new Token(TOK_OPEN_CURLY, Token::cpp_id, nullptr);
         EXPECT_STREQ("{", again->text->text);
         EXPECT_EQ(nullptr, again->list());
         EXPECT_EQ(nullptr, again->cont_lines);
@@ -276,7 +277,7 @@ TEST(TokenDeathTest, SanitizerReportsAReadOfADeletedToken)
 {
     if (Token::recycles_blocks)
         GTEST_SKIP() << "freed tokens are recycled without the address sanitizer";
-    Token* token = new Token(50, Token::identifier_id, "gone");
+    Token* token = new Token(TOK_ID, Token::identifier_id, "gone");
     delete token;
     Token* volatile dangling = token;
     EXPECT_DEATH(
@@ -289,7 +290,7 @@ TEST(TokenDeathTest, SanitizerReportsAReadOfADeletedToken)
 
 TEST(Token, ResetKeepsLocationAndAddsFlags)
 {
-    Token t(259, Token::comment_id, "c");
+    Token t(TOK_COMMENT_TEXT, Token::comment_id, "c");
     t.location.setup(Lex::Filename("a.h"), 9);
     t.cont_lines = new Lex::Array<int>;
     t.reset(3, "and", Token::keyword_id);

@@ -13,7 +13,7 @@ using Lex::Unit;
 
 Token* add(Unit& u, char const* text, char const* file = nullptr, int line = 0)
 {
-    Token* t = new Token(50, Token::identifier_id, text);
+    Token* t = new Token(Lex::TOK_ID, Token::identifier_id, text);
     if (file)
         t->location.setup(Lex::Filename(file), line);
     u.append(*t);

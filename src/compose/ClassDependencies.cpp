@@ -21,7 +21,8 @@ namespace {
 // files the class was composed from, "mixin:<class>:" lines the files of the
 // mixin copies, "access:" lines the classes the class accesses in the
 // class-access graph, "bind:<class>:<state>" lines the binding states the
-// outputs were written for.
+// outputs were written for, "class:" and "failed:" lines the included names
+// that were composed classes, or classes that failed to compose.
 char const DeclPrefix[] = "decl:";
 char const ImplPrefix[] = "impl:";
 char const SourcePrefix[] = "src:";
@@ -31,6 +32,7 @@ char const AccessPrefix[] = "access:";
 char const BindingPrefix[] = "bind:";
 char const StampPrefix[] = "stamp:";
 char const ClassPrefix[] = "class:";
+char const FailedPrefix[] = "failed:";
 
 // "<modification time in ns>:<size>", as a "stamp:" line gives them.
 Str StampText(FileTimeNs t, long long size)
@@ -128,6 +130,8 @@ void ClassDependencies::Load(Str const& path)
             m_RecordedSources.Add(line.GetBuffer() + std::strlen(SourcePrefix));
         } else if (StartsWith(line, ClassPrefix)) {
             m_RecordedClasses.Add(line.GetBuffer() + std::strlen(ClassPrefix));
+        } else if (StartsWith(line, FailedPrefix)) {
+            m_RecordedFailedClasses.Add(line.GetBuffer() + std::strlen(FailedPrefix));
         } else if (StartsWith(line, StampPrefix)) {
             // The path follows the second colon.
             char const* rest = line.GetBuffer() + std::strlen(StampPrefix);
@@ -182,10 +186,12 @@ void ClassDependencies::Save(Str const& path)
     StringSet included;
     for (StringSet* names : {&m_DeclDependencies, &m_ImplDependencies})
         for (auto* entry = names->GetFirst(); entry; entry = names->GetNext(entry))
-            if (entry->GetKey() != m_Owner.GetName() && stack.IncludesComposedClass(entry->GetKey()) &&
-                !included.Contains(entry->GetKey())) {
+            if (entry->GetKey() != m_Owner.GetName() && !included.Contains(entry->GetKey())) {
+                bool composed = stack.IncludesComposedClass(entry->GetKey());
+                if (!composed && !stack.NamesClass(entry->GetKey()))
+                    continue;
                 included.Add(entry->GetKey());
-                text += ClassPrefix + entry->GetKey() + "\n";
+                text += (composed ? ClassPrefix : FailedPrefix) + entry->GetKey() + "\n";
             }
     Array<FOPModule*>& modules = m_Owner.GetModules();
     for (int i = 0; i < modules.GetCount(); ++i) {
@@ -354,7 +360,7 @@ bool ClassDependencies::HaveIncludedClassesChanged()
         for (auto* entry = names->GetFirst(); entry; entry = names->GetNext(entry))
             if (entry->GetKey() != m_Owner.GetName() &&
                 (stack.IncludesComposedClass(entry->GetKey()) != m_RecordedClasses.Contains(entry->GetKey()) ||
-                 !stack.NamesClass(entry->GetKey())))
+                 (m_RecordedFailedClasses.Contains(entry->GetKey()) && !stack.NamesClass(entry->GetKey()))))
                 return true;
     return false;
 }

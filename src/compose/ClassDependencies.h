@@ -52,8 +52,8 @@ public:
     bool HasModuleSetChanged();
     // Some name the outputs include is a composed class now and was not
     // when they were written, or the other way round (a class that came,
-    // went, or failed to compose), or names no class at all now (a class
-    // that failed to compose and then went).
+    // went, or failed to compose), or a class that failed to compose then
+    // names no class at all now (it went).
     bool HaveIncludedClassesChanged();
     // The class's module files, or those of its mixin copies last run,
     // hold one of the names as a word.
@@ -92,6 +92,8 @@ public:
     MapStringToString m_RecordedBindings;
     // The names the outputs included as composed classes.
     StringSet m_RecordedClasses;
+    // The included names that were classes failing to compose.
+    StringSet m_RecordedFailedClasses;
     // The modification time and size ("<ns>:<size>") of each module file
     // the class was composed from, by path.
     MapStringToString m_RecordedStamps;

@@ -53,6 +53,10 @@ runs 'undone|text: Hello' Undo
 runs 'log: typed "Hello"|log: typed ", world"|undo is switched off|text: Hello, world' Log
 runs 'log: typed "Hello"|log: typed ", world"|undone|text: Hello' Log Undo
 runs 'unknown feature: Bad' Bad
+# Again with nothing changed: the include of Config.h, which no layer
+# composes, recomposes nothing.
+compose switches.equation
+has "$DIR/console" "0 files generated"
 
 # The markers in block comments, one over several lines and one holding both
 # markers (it gets the feature list only). (A switch word that is a keyword

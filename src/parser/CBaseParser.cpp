@@ -51,10 +51,10 @@ bool CBaseParser::ProcessToken()
         return true;
     if (CRoundBlockParser::ProcessToken())
         return true;
-    Lex::Token* token = m_State.m_pActToken;
+    Lex::Token* token = m_State.GetCursor().GetActToken();
     if (!token)
         return false;
-    switch (m_State.m_ActTokenType) {
+    switch (m_State.GetCursor().GetActTokenType()) {
     case Lex::TOK_CLOSE_CURLY:
         CloseCurly();
         return true;
@@ -87,7 +87,7 @@ bool CBaseParser::IsAttributeName(char const* text)
 
 Lex::Token* CBaseParser::PeekSignificant() const
 {
-    Lex::Token* token = m_State.m_pActToken ? m_State.m_pActToken->next() : nullptr;
+    Lex::Token* token = m_State.GetCursor().GetActToken() ? m_State.GetCursor().GetActToken()->next() : nullptr;
     while (token && !IsSignificant(token))
         token = token->next();
     return token;
@@ -96,18 +96,18 @@ Lex::Token* CBaseParser::PeekSignificant() const
 bool CBaseParser::SkipGroup(int open, int close)
 {
     CParserState& state = m_State;
-    Lex::Token* token = state.m_pActToken;
+    Lex::Token* token = state.GetCursor().GetActToken();
     while (token && token->type != open && !IsSignificant(token))
-        token = state.NextToken();
+        token = state.GetCursor().NextToken();
     if (token && token->type != open) {
         do
-            token = state.NextToken();
+            token = state.GetCursor().NextToken();
         while (token && !IsSignificant(token));
     }
     if (!token || token->type != open)
         return false;
     int depth = 0;
-    for (; token; token = state.NextToken()) {
+    for (; token; token = state.GetCursor().NextToken()) {
         if (token->type == open)
             ++depth;
         else if (token->type == close && --depth == 0)
@@ -118,7 +118,7 @@ bool CBaseParser::SkipGroup(int open, int close)
 
 bool CBaseParser::SkipAttribute()
 {
-    Lex::Token* token = m_State.m_pActToken;
+    Lex::Token* token = m_State.GetCursor().GetActToken();
     if (!token)
         return false;
     if (token->type == Lex::TOK_OPEN_SQUARE) {
@@ -149,7 +149,7 @@ void CBaseParser::OnTemplate()
     // function of the module.
     int angle = 0;
     int round = 0;
-    for (Lex::Token* token = state.NextToken(); token && !state.IsFatalError(); token = state.NextToken()) {
+    for (Lex::Token* token = state.GetCursor().NextToken(); token && !state.IsFatalError(); token = state.GetCursor().NextToken()) {
         switch (token->type) {
         case Lex::TOK_OPEN_ROUND:
             ++round;
@@ -162,7 +162,7 @@ void CBaseParser::OnTemplate()
         case Lex::TOK_CLOSE_CURLY:
         case Lex::TOK_SEMI_COLON:
             // A head cut off: the parsers read this token next.
-            state.m_bStarted = false;
+            state.GetCursor().RepeatCurrent();
             return;
         case Lex::TOK_LESS:
             if (round == 0)
@@ -207,8 +207,8 @@ void CBaseParser::CloseCurly()
     Node* parent = block ? block->GetParent() : nullptr;
     NodeClassDef* cls = parent && parent->GetKind() == NT_CLASS_DEF ? static_cast<NodeClassDef*>(parent) : nullptr;
     state.CloseCurly();
-    if (!cls || state.IsFatalError() || state.IsJavaLike() || !state.m_pActToken
-        || state.m_ActTokenType == Lex::TOK_SEMI_COLON || state.m_pActBlock == block)
+    if (!cls || state.IsFatalError() || state.IsJavaLike() || !state.GetCursor().GetActToken()
+        || state.GetCursor().GetActTokenType() == Lex::TOK_SEMI_COLON || state.m_pActBlock == block)
         return;
     // `struct A { ... } a, *p;`: the declarators are variables of the
     // enclosing scope whose type is the class.
@@ -221,7 +221,7 @@ void CBaseParser::CloseCurly()
     while (before && !IsSignificant(before))
         before = before->prev();
     if (before && before->type == Lex::TOK_TYPEDEF) {
-        state.SkipUntil(Lex::TOK_SEMI_COLON, false);
+        state.GetCursor().SkipUntil(Lex::TOK_SEMI_COLON, false);
         return;
     }
     // } const c;: the qualifier goes to the type, which must stay the last
@@ -230,15 +230,15 @@ void CBaseParser::CloseCurly()
     // say nothing about the type and are passed over; } typedef T; names
     // aliases.
     bool isConst = false;
-    while (state.m_pActToken
-           && (state.m_ActTokenType == Lex::TOK_CONST || state.m_ActTokenType == Lex::TOK_VOLATILE
-               || CParserState::IsSpecifierAfterBody(state.m_pActToken))) {
-        if (state.m_ActTokenType == Lex::TOK_TYPEDEF) {
-            state.SkipUntil(Lex::TOK_SEMI_COLON, false);
+    while (state.GetCursor().GetActToken()
+           && (state.GetCursor().GetActTokenType() == Lex::TOK_CONST || state.GetCursor().GetActTokenType() == Lex::TOK_VOLATILE
+               || CParserState::IsSpecifierAfterBody(state.GetCursor().GetActToken()))) {
+        if (state.GetCursor().GetActTokenType() == Lex::TOK_TYPEDEF) {
+            state.GetCursor().SkipUntil(Lex::TOK_SEMI_COLON, false);
             return;
         }
-        isConst = isConst || state.m_ActTokenType == Lex::TOK_CONST;
-        state.SkipUntil(Lex::TOK_SEMI_COLON, true);
+        isConst = isConst || state.GetCursor().GetActTokenType() == Lex::TOK_CONST;
+        state.GetCursor().SkipUntil(Lex::TOK_SEMI_COLON, true);
     }
     NodeType* type =
         state.CreateType(new NodeID(name->GetFirstToken(), name->GetLastToken(), name->GetQualName()), true);

@@ -140,16 +140,16 @@ bool CClassHeadParser::ProcessToken()
 {
     if (CBaseParser::ProcessToken())
         return true;
-    Lex::Token* token = m_State.m_pActToken;
+    Lex::Token* token = m_State.GetCursor().GetActToken();
     if (!token)
         return false;
     // `auto f() -> struct tm;`: after the arrow the key only names a type.
-    Lex::Token* before = m_State.m_pLastSignificantToken;
-    int const type = m_State.m_ActTokenType;
+    Lex::Token* before = m_State.GetCursor().GetLastSignificantToken();
+    int const type = m_State.GetCursor().GetActTokenType();
     if (before && before->type == Lex::TOK_PTS
         && (type == Lex::TOK_CLASS || type == Lex::TOK_STRUCT || type == Lex::TOK_UNION || type == Lex::TOK_ENUM))
         return true;
-    switch (m_State.m_ActTokenType) {
+    switch (m_State.GetCursor().GetActTokenType()) {
     case Lex::TOK_CLASS:
     case Lex::TOK_STRUCT:
         // `enum class E` and `enum struct E` are enumerations, not classes.
@@ -168,7 +168,7 @@ bool CClassHeadParser::ProcessToken()
     case Lex::TOK_PROTECTED:
     case Lex::TOK_PUBLIC:
     case Lex::TOK_MIXIN:
-        m_State.m_ClassState.OnAccessModifier(static_cast<Lex::CTokens>(m_State.m_ActTokenType));
+        m_State.m_ClassState.OnAccessModifier(static_cast<Lex::CTokens>(m_State.GetCursor().GetActTokenType()));
         AddNode(*new NodeClassModifier(token));
         return true;
     case Lex::TOK_REFINES:
@@ -186,7 +186,7 @@ bool CClassHeadParser::ProcessToken()
 
 void CClassHeadParser::AddClassKey()
 {
-    NodeKeyword* key = new NodeKeyword(m_State.m_pActToken);
+    NodeKeyword* key = new NodeKeyword(m_State.GetCursor().GetActToken());
     NodeKeyword* refines = m_State.m_pLastKeyword;
     int back = 1;
     if (refines && refines->GetToken() && refines->GetToken()->type == Lex::TOK_REFINES) {
@@ -201,7 +201,7 @@ void CClassHeadParser::AddClassKey()
 
 bool CClassHeadParser::CheckRefinementHead()
 {
-    Lex::Token* refines = m_State.m_pActToken;
+    Lex::Token* refines = m_State.GetCursor().GetActToken();
     Lex::Token* key = PeekSignificant();
     Str text;
     if (!key) {
@@ -234,7 +234,7 @@ bool CClassHeadParser::CheckRefinementHead()
 void CClassHeadParser::CheckWordsBeforeKey(NodeKeyword& key)
 {
     Lex::Token* stop = key.m_pRefines ? key.m_pRefines->GetToken() : key.GetToken();
-    Lex::Token* start = m_State.m_pStatementStart;
+    Lex::Token* start = m_State.GetCursor().GetStatementStart();
     if (!stop || !start)
         return;
     bool directive = false;
@@ -374,8 +374,8 @@ bool CClassHeadParser::LastKeywordIsClassKey() const
 void CClassHeadParser::OnTokID()
 {
     CParserState& state = m_State;
-    Lex::Token* token = state.m_pActToken;
-    Lex::Token* before = state.m_pLastSignificantToken;
+    Lex::Token* token = state.GetCursor().GetActToken();
+    Lex::Token* before = state.GetCursor().GetLastSignificantToken();
     int pending = state.m_PendingID.GetCount();
 
     // namespace std VISIBILITY(default) {: a macro after the name.
@@ -442,7 +442,7 @@ void CClassHeadParser::OnTokColon()
             int type = next->type;
             if (type == Lex::TOK_OPEN_CURLY || type == Lex::TOK_SEMI_COLON || type == Lex::TOK_CLOSE_CURLY)
                 break;
-            if (!state.NextToken())
+            if (!state.GetCursor().NextToken())
                 break;
         }
         return;
@@ -451,7 +451,7 @@ void CClassHeadParser::OnTokColon()
     if (!name || !LastKeywordIsClassKey())
         return;
     AddClass(*name);
-    if (!state.m_pActToken) {
+    if (!state.GetCursor().GetActToken()) {
         // The head ran into the end of the file; an open block is reported
         // by the driver.
         if (state.m_BlockStack.GetCount() <= 1 && !state.IsFatalError())
@@ -459,7 +459,7 @@ void CClassHeadParser::OnTokColon()
                                name->GetLastToken());
         return;
     }
-    if (state.m_ActTokenType == Lex::TOK_OPEN_CURLY)
+    if (state.GetCursor().GetActTokenType() == Lex::TOK_OPEN_CURLY)
         OpenCurly();
 }
 
@@ -512,7 +512,7 @@ NodeClassDef* CClassHeadParser::AddClass(NodeID& name)
 NodeBaseClassDecl* CClassHeadParser::ParseBaseClassDecl()
 {
     CParserState& state = m_State;
-    if (!state.m_pActToken || state.m_ActTokenType != Lex::TOK_COLON)
+    if (!state.GetCursor().GetActToken() || state.GetCursor().GetActTokenType() != Lex::TOK_COLON)
         return nullptr;
     int access = Lex::TOK_PRIVATE;
     // The first `virtual` or access keyword since the last entry: where the
@@ -566,14 +566,14 @@ NodeBaseClassDecl* CClassHeadParser::ParseBaseClassDecl()
     };
 
     while (!state.IsFatalError()) {
-        Lex::Token* token = state.NextToken();
+        Lex::Token* token = state.GetCursor().NextToken();
         if (!token)
             break;
         if (IsWhite(token))
             continue;
         int type = token->type;
         if (type == Lex::TOK_ID) {
-            Lex::Token* before = state.m_pLastSignificantToken;
+            Lex::Token* before = state.GetCursor().GetLastSignificantToken();
             if (!before || before->type != Lex::TOK_COLON_COLON)
                 flush();
             state.OnTokID();
@@ -582,7 +582,7 @@ NodeBaseClassDecl* CClassHeadParser::ParseBaseClassDecl()
         if (type == Lex::TOK_COLON_COLON) {
             NodeTempleInstanceDef* args = lastBase ? lastBase->GetTemplArgs() : nullptr;
             if (args && state.m_PendingID.GetCount() == 0 && args->GetLastToken()
-                && args->GetLastToken() == state.m_pLastSignificantToken)
+                && args->GetLastToken() == state.GetCursor().GetLastSignificantToken())
                 continued = true;
             continue;
         }
@@ -599,8 +599,8 @@ NodeBaseClassDecl* CClassHeadParser::ParseBaseClassDecl()
             if (lastBase)
                 ParseBaseTemplDecl(*lastBase);
             else
-                state.SkipUntil(Lex::TOK_GREATER, false);
-            if (state.m_pActToken && state.m_ActTokenType == Lex::TOK_OPEN_CURLY)
+                state.GetCursor().SkipUntil(Lex::TOK_GREATER, false);
+            if (state.GetCursor().GetActToken() && state.GetCursor().GetActTokenType() == Lex::TOK_OPEN_CURLY)
                 return list;
         } else if (type == Lex::TOK_OPEN_CURLY) {
             return list;
@@ -628,7 +628,7 @@ void CClassHeadParser::ParseBaseTemplDecl(NodeBaseClass& base)
     base.SetTemplArgs(args);
     int depth = 1;
     while (!state.IsFatalError()) {
-        Lex::Token* token = state.NextToken();
+        Lex::Token* token = state.GetCursor().NextToken();
         if (!token)
             return;
         if (IsWhite(token))
@@ -636,7 +636,7 @@ void CClassHeadParser::ParseBaseTemplDecl(NodeBaseClass& base)
         int type = token->type;
         if (type == Lex::TOK_OPEN_CURLY) {
             if (Lex::Token* close = BracedArgumentEnd(token)) {
-                state.SkipTo(close, false);
+                state.GetCursor().SkipTo(close, false);
                 continue;
             }
             // An unclosed argument list ends at the class body.
@@ -645,7 +645,7 @@ void CClassHeadParser::ParseBaseTemplDecl(NodeBaseClass& base)
         if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE) {
             // `B<sizeof(T)>`, `B<(N > 2)>`: no `<` or `>` inside counts.
             if (Lex::Token* close = ClosingBracket(token))
-                state.SkipTo(close, false);
+                state.GetCursor().SkipTo(close, false);
             continue;
         }
         if (type == Lex::TOK_ID) {

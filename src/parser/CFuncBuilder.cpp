@@ -140,11 +140,11 @@ InfoWithMembers* FriendScope(CParserState& state)
 
 bool CFuncBuilder::OnEllipsis(CParserState& state)
 {
-    Lex::Token* token = state.m_pActToken;
+    Lex::Token* token = state.GetCursor().GetActToken();
     Scope* scope = state.GetActScope();
     if (!token || state.m_RoundBraces.IsEmpty() || (scope && scope->GetType() == SCOPE_FUNCTION))
         return false;
-    Lex::Token* before = state.m_pLastSignificantToken;
+    Lex::Token* before = state.GetCursor().GetLastSignificantToken();
     int const previous = before ? before->type : Lex::TOK_NONE;
     if (previous == Lex::TOK_COMMA || previous == Lex::TOK_OPEN_ROUND) {
         NodeToken* node = new NodeToken(token);
@@ -211,7 +211,7 @@ void CFuncBuilder::DropBracketContents(CParserState& state)
 
 void CFuncBuilder::ReadOperatorName(CParserState& state)
 {
-    Lex::Token* keyword = state.m_pActToken;
+    Lex::Token* keyword = state.GetCursor().GetActToken();
     if (!keyword || keyword->type != Lex::TOK_OPERATOR)
         return;
     Array<Lex::Token*> name;
@@ -238,7 +238,7 @@ void CFuncBuilder::ReadOperatorName(CParserState& state)
     }
     for (int i = 0; i < name.GetCount(); ++i)
         state.m_PendingID.Add(name[i]);
-    state.SkipTo(name[name.GetCount() - 1], false);
+    state.GetCursor().SkipTo(name[name.GetCount() - 1], false);
 }
 
 NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
@@ -343,8 +343,8 @@ NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
         decl->SetReturnTypeInfo(trailing);
     }
 
-    if (Lex::Token* current = state.m_pActToken) {
-        if (state.m_ActTokenType == Lex::TOK_SEMI_COLON) {
+    if (Lex::Token* current = state.GetCursor().GetActToken()) {
+        if (state.GetCursor().GetActTokenType() == Lex::TOK_SEMI_COLON) {
             decl->SetLastToken(*current);
         } else {
             Lex::Token* last = current->prev();
@@ -394,7 +394,7 @@ NodeFuncDef* CFuncBuilder::CreateFuncDeclWithInitializer()
     NodeFuncDecl* decl = CreateFuncDecl();
     if (!decl)
         return nullptr;
-    NodeInitDecl* init = new NodeInitDecl(state.m_pActToken);
+    NodeInitDecl* init = new NodeInitDecl(state.GetCursor().GetActToken());
     NodeFuncDef* def = AddFuncDef(*decl, init, nullptr);
     state.AddNode(*init);
     state.m_pInitDecl = init;
@@ -417,8 +417,8 @@ NodeFuncDef* CFuncBuilder::CreateFuncDef()
     if (NodeInitDecl* init = state.m_pInitDecl) {
         def = init->GetFunc();
         decl = def ? def->GetDecl() : nullptr;
-        if (state.m_pActToken && state.m_pActToken->prev())
-            init->SetLastToken(*state.m_pActToken->prev());
+        if (state.GetCursor().GetActToken() && state.GetCursor().GetActToken()->prev())
+            init->SetLastToken(*state.GetCursor().GetActToken()->prev());
     } else {
         decl = CreateFuncDecl();
     }
@@ -453,7 +453,7 @@ NodeFuncDef* CFuncBuilder::AddFuncDef(NodeFuncDecl& decl, NodeInitDecl* initiali
         text.Format("method '%s' stands outside every class: is a '}' before it one too many, closing the class "
                     "early?",
                     at ? at->text->text : "");
-        state.OnFatalError(text, at ? at : state.m_pActToken);
+        state.OnFatalError(text, at ? at : state.GetCursor().GetActToken());
     }
     state.AddFuncDef(*def);
     if (state.m_pActBlock)

@@ -63,9 +63,9 @@ bool IsMacroBitField(CParserState& state)
     Scope* scope = state.GetActScope();
     if (!scope || (scope->GetType() != SCOPE_CLASS && scope->GetType() != SCOPE_ASPECT))
         return false;
-    Lex::Token* before = state.m_pLastSignificantToken;
+    Lex::Token* before = state.GetCursor().GetLastSignificantToken();
     return before && before->type == Lex::TOK_CLOSE_ROUND && state.m_RoundBraces.IsEmpty()
-        && !CParserState::FindBodyAfterInitializers(state.m_pActToken);
+        && !CParserState::FindBodyAfterInitializers(state.GetCursor().GetActToken());
 }
 
 } // namespace
@@ -74,11 +74,11 @@ bool CNonLocalScopeParser::ProcessToken()
 {
     if (CClassHeadParser::ProcessToken())
         return true;
-    switch (m_State.m_ActTokenType) {
+    switch (m_State.GetCursor().GetActTokenType()) {
     case Lex::TOK_EXPLICIT:
     case Lex::TOK_INLINE:
     case Lex::TOK_VIRTUAL:
-        if (!m_State.m_pActToken)
+        if (!m_State.GetCursor().GetActToken())
             return false;
         OnModifier();
         return true;
@@ -94,16 +94,16 @@ void CNonLocalScopeParser::OnTokColon()
         return;
     if (m_State.OnBitFieldColon())
         return;
-    if (IsExpressionColon(m_State.m_pActToken))
+    if (IsExpressionColon(m_State.GetCursor().GetActToken()))
         return;
     if (IsMacroBitField(m_State)) {
         // Its name is unknown without the preprocessor: the statement
         // declares nothing the parser can name, and the width is passed over.
         m_State.ResetActStatement();
-        for (Lex::Token* t = CParserState::NextSignificant(m_State.m_pActToken); t;
+        for (Lex::Token* t = CParserState::NextSignificant(m_State.GetCursor().GetActToken()); t;
              t = CParserState::NextSignificant(t)) {
             if (t->type == Lex::TOK_COMMA || t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_CLOSE_CURLY) {
-                m_State.SkipTo(t, true);
+                m_State.GetCursor().SkipTo(t, true);
                 break;
             }
         }
@@ -138,7 +138,7 @@ void CNonLocalScopeParser::OpenCurly()
     }
     OnNewFuncDef(*def);
     if (m_State.m_pActFunction && m_State.m_Config.m_bSkipFuncBodies) {
-        m_State.SkipCurlyBlock();
+        m_State.GetCursor().SkipCurlyBlock();
         m_State.CloseCurly();
     }
     m_State.ResetActStatement();
@@ -150,8 +150,8 @@ bool CGlobalScopeParser::ProcessToken()
         return true;
     if (CNonLocalScopeParser::ProcessToken())
         return true;
-    if (m_State.m_pActToken && m_State.m_ActTokenType == Lex::TOK_IMPORT) {
-        m_State.SkipUntil(Lex::TOK_SEMI_COLON, false);
+    if (m_State.GetCursor().GetActToken() && m_State.GetCursor().GetActTokenType() == Lex::TOK_IMPORT) {
+        m_State.GetCursor().SkipUntil(Lex::TOK_SEMI_COLON, false);
         return true;
     }
     return false;
@@ -160,8 +160,8 @@ bool CGlobalScopeParser::ProcessToken()
 bool CGlobalScopeParser::OnMacroStatement()
 {
     CParserState& state = m_State;
-    Lex::Token* token = state.m_pActToken;
-    if (!token || state.m_ActTokenType != Lex::TOK_ID || token != state.m_pStatementStart || state.IsJavaLike()
+    Lex::Token* token = state.GetCursor().GetActToken();
+    if (!token || state.GetCursor().GetActTokenType() != Lex::TOK_ID || token != state.GetCursor().GetStatementStart() || state.IsJavaLike()
         || !IsNamespaceScope())
         return false;
     Lex::Token* end = MacroStatement::End(token);
@@ -169,7 +169,7 @@ bool CGlobalScopeParser::OnMacroStatement()
         return false;
     if (ClassDB* db = state.GetFileDB())
         db->m_MacroStatements.Add(token);
-    state.SkipTo(end, false);
+    state.GetCursor().SkipTo(end, false);
     state.ResetActStatement();
     return true;
 }
@@ -194,8 +194,8 @@ bool CClassBodyParser::ProcessToken()
 {
     if (CNonLocalScopeParser::ProcessToken())
         return true;
-    if (m_State.m_pActToken && m_State.m_ActTokenType == Lex::TOK_SUPER) {
-        AddKeyword(*new NodeKeyword(m_State.m_pActToken));
+    if (m_State.GetCursor().GetActToken() && m_State.GetCursor().GetActTokenType() == Lex::TOK_SUPER) {
+        AddKeyword(*new NodeKeyword(m_State.GetCursor().GetActToken()));
         return true;
     }
     return false;
@@ -208,14 +208,14 @@ void CClassBodyParser::OpenCurly()
         return;
     }
     CBaseParser::OpenCurly();
-    m_State.SkipCurlyBlock();
+    m_State.GetCursor().SkipCurlyBlock();
     m_State.CloseCurly();
 }
 
 bool CClassBodyParser::IsInitializerBlock() const
 {
-    Lex::Token* open = m_State.m_pActToken;
-    if (!m_State.IsJavaLike() || !open || m_State.m_ActTokenType != Lex::TOK_OPEN_CURLY)
+    Lex::Token* open = m_State.GetCursor().GetActToken();
+    if (!m_State.IsJavaLike() || !open || m_State.GetCursor().GetActTokenType() != Lex::TOK_OPEN_CURLY)
         return false;
     // What comes before the brace: `static`, or the end of a member or the
     // start of the body.
@@ -239,9 +239,9 @@ bool CAspectParser::ProcessToken()
 {
     if (CClassBodyParser::ProcessToken())
         return true;
-    if (!m_State.m_pActToken)
+    if (!m_State.GetCursor().GetActToken())
         return false;
-    switch (m_State.m_ActTokenType) {
+    switch (m_State.GetCursor().GetActTokenType()) {
     case Lex::TOK_ADVICE:
         OnAdvice();
         return true;
@@ -256,7 +256,7 @@ bool CAspectParser::ProcessToken()
 void CAspectParser::OnTokAssign()
 {
     if (m_State.m_ClassState.m_bPointcut)
-        m_State.SkipUntil(Lex::TOK_SEMI_COLON, false);
+        m_State.GetCursor().SkipUntil(Lex::TOK_SEMI_COLON, false);
     CClassBodyParser::OnTokAssign();
 }
 
@@ -276,7 +276,7 @@ bool CAspectParser::IsActTokenPointcutType()
     static char const* const names[] = {"call",    "construction", "destruction", "execution", "within",
                                         "classes", "target",       "that",        "base",      "derived",
                                         "result",  "args",         "cflow"};
-    Lex::Token* token = m_State.m_pActToken;
+    Lex::Token* token = m_State.GetCursor().GetActToken();
     if (!token)
         return false;
     for (char const* name : names)

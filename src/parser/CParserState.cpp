@@ -17,30 +17,9 @@
 #include "scanner/TokenProvider.h"
 
 #include <cstdio>
-#include <cstring>
 #include <strings.h>
 
 namespace {
-
-bool IsWhite(Lex::Token const* token)
-{
-    return token->language == Lex::Token::white_id;
-}
-
-bool IsComment(Lex::Token const* token)
-{
-    return (token->flags & Lex::Token::comment_flag) != 0;
-}
-
-bool IsUnread(Lex::Token const* token)
-{
-    return (token->flags & Lex::Token::unread_branch_flag) != 0;
-}
-
-bool IsSignificant(Lex::Token const* token)
-{
-    return !IsWhite(token) && !IsComment(token) && !IsUnread(token);
-}
 
 // True when text ends with suffix, compared without regard to case; a text
 // shorter than the suffix is compared whole.
@@ -54,11 +33,10 @@ bool EndsWithNoCase(char const* text, size_t length, char const* suffix)
 } // namespace
 
 CParserState::CParserState()
-    : m_bJavaLike(false), m_pFileName(nullptr), m_pActToken(nullptr), m_pPrevToken(nullptr),
-      m_pPrevPrevToken(nullptr), m_pLastSignificantToken(nullptr), m_pStatementStart(nullptr), m_pLastKeyword(nullptr), m_pActBlock(nullptr),
-      m_pLastNode(nullptr), m_ActTokenType(0), m_bStarted(false), m_pActScope(nullptr), m_pActFunction(nullptr),
+    : m_bJavaLike(false), m_pFileName(nullptr), m_pLastKeyword(nullptr), m_pActBlock(nullptr),
+      m_pLastNode(nullptr), m_pActScope(nullptr), m_pActFunction(nullptr),
       m_pActNamespace(nullptr), m_pVarDecl(nullptr), m_pOpenTemplate(nullptr), m_pClosedTemplate(nullptr),
-      m_pProvider(nullptr), m_pTemplArgsEnd(nullptr), m_pInitDecl(nullptr), m_pFileDB(nullptr), m_pProjectDB(nullptr), m_LastNodePos(0),
+      m_pTemplArgsEnd(nullptr), m_pInitDecl(nullptr), m_pFileDB(nullptr), m_pProjectDB(nullptr), m_LastNodePos(0),
       m_pActParser(nullptr), m_MethodBodyParser(*this), m_ClassBodyParser(*this), m_GlobalScopeParser(*this),
       m_AspectParser(*this), m_bFatalError(false)
 {
@@ -92,8 +70,6 @@ void CParserState::Init(Lex::TokenProvider& provider, Scope& fileScope, NodeBloc
 {
     m_bFatalError = false;
     m_pLastNode = nullptr;
-    m_ActTokenType = 0;
-    m_bStarted = false;
     m_ScopeStack.RemoveAll();
     m_ClassState.Reset();
     m_RoundBraces.RemoveAll();
@@ -108,12 +84,7 @@ void CParserState::Init(Lex::TokenProvider& provider, Scope& fileScope, NodeBloc
     m_StatementNodes.RemoveAll();
     m_LastNodePos = 0;
     ClearLastNodes();
-    m_pProvider = &provider;
-    m_pActToken = provider.current();
-    m_pPrevToken = nullptr;
-    m_pPrevPrevToken = nullptr;
-    m_pLastSignificantToken = nullptr;
-    m_pStatementStart = nullptr;
+    m_Cursor.Init(provider);
     m_PendingID.RemoveAll();
     m_PendingTemplArgs.RemoveAll();
     m_pTemplArgsEnd = nullptr;
@@ -129,93 +100,6 @@ void CParserState::Init(Lex::TokenProvider& provider, Scope& fileScope, NodeBloc
     m_BlockStack.Add(fileNode);
     AddNode(fileScope.GetNode());
     EnterScope(fileScope);
-}
-
-// ---- Moving through the tokens ------------------------------------------
-
-void CParserState::SetActToken(Lex::Token* token)
-{
-    m_pActToken = token;
-    m_ActTokenType = token ? token->type : 0;
-}
-
-void CParserState::ShiftHistory()
-{
-    m_pPrevPrevToken = m_pPrevToken;
-    m_pPrevToken = m_pActToken;
-    if (m_pActToken && IsSignificant(m_pActToken))
-        m_pLastSignificantToken = m_pActToken;
-}
-
-Lex::Token* CParserState::NextToken()
-{
-    if (!m_pProvider)
-        return nullptr;
-    if (m_bStarted) {
-        m_pProvider->forward();
-        ShiftHistory();
-    } else {
-        m_bStarted = true;
-    }
-    Lex::Token* token = m_pProvider->current();
-    while (token && IsUnread(token))
-        token = m_pProvider->forward();
-    if (token && token->language == Lex::Token::pre_id)
-        SkipPreProcessor();
-    SetActToken(m_pProvider->current());
-    if (!m_pStatementStart && m_pActToken && IsSignificant(m_pActToken) && m_pActToken->language != Lex::Token::dir_id)
-        m_pStatementStart = m_pActToken;
-    return m_pActToken;
-}
-
-void CParserState::SkipPreProcessor()
-{
-    if (!m_pProvider)
-        return;
-    for (Lex::Token* token = m_pProvider->current(); token; token = m_pProvider->forward())
-        if (IsWhite(token) && strchr(token->text->text, '\n'))
-            return;
-}
-
-void CParserState::SkipUntil(int type, bool stopAtSignificant)
-{
-    if (!m_pProvider)
-        return;
-    ShiftHistory();
-    SetActToken(m_pProvider->current());
-    while (m_pActToken && (m_pActToken->type != type || IsUnread(m_pActToken))) {
-        SetActToken(m_pProvider->forward());
-        if (!m_pActToken || (stopAtSignificant && IsSignificant(m_pActToken)))
-            break;
-    }
-    m_bStarted = false;
-}
-
-Lex::Token* CParserState::SkipBlock(int open, int close)
-{
-    if (!m_pProvider)
-        return nullptr;
-    ShiftHistory();
-    int depth = 0;
-    for (Lex::Token* token = m_pProvider->current(); token; token = m_pProvider->forward()) {
-        SetActToken(token);
-        if (IsUnread(token))
-            continue;
-        if (token->type == open) {
-            ++depth;
-        } else if (token->type == close) {
-            if (depth == 1)
-                return token;
-            --depth;
-        }
-    }
-    SetActToken(nullptr);
-    return nullptr;
-}
-
-Lex::Token* CParserState::SkipCurlyBlock()
-{
-    return SkipBlock(Lex::TOK_OPEN_CURLY, Lex::TOK_CLOSE_CURLY);
 }
 
 // ---- Scopes and the current parser ----------------------------------------
@@ -335,19 +219,19 @@ void CParserState::OnScopeChanged(Scope* left)
 
 void CParserState::OnClassEnd()
 {
-    SkipUntil(Lex::TOK_SEMI_COLON, true);
+    m_Cursor.SkipUntil(Lex::TOK_SEMI_COLON, true);
     if (m_bJavaLike)
         return;
     // `}` `#endif` `P;`: directive lines between the body and its
     // declarator (a class head written for several compilers).
-    while (m_pActToken
-           && (m_pActToken->language == Lex::Token::pre_id || m_pActToken->language == Lex::Token::dir_id)) {
-        SkipPreProcessor();
-        SkipUntil(Lex::TOK_SEMI_COLON, true);
+    while (m_Cursor.GetActToken()
+           && (m_Cursor.GetActToken()->language == Lex::Token::pre_id || m_Cursor.GetActToken()->language == Lex::Token::dir_id)) {
+        m_Cursor.SkipPreProcessor();
+        m_Cursor.SkipUntil(Lex::TOK_SEMI_COLON, true);
     }
     // A declarator may follow the body: `} a;`, `} *p;`, `} const c;`,
     // after specifiers (`} static s;`, `} inline constexpr d{};`).
-    switch (m_pActToken ? m_ActTokenType : Lex::TOK_NONE) {
+    switch (m_Cursor.GetActToken() ? m_Cursor.GetActTokenType() : Lex::TOK_NONE) {
     case Lex::TOK_SEMI_COLON:
     case Lex::TOK_ID:
     case Lex::TOK_MUL:
@@ -357,7 +241,7 @@ void CParserState::OnClassEnd()
     case Lex::TOK_VOLATILE:
         return;
     default:
-        if (!IsSpecifierAfterBody(m_pActToken))
+        if (!IsSpecifierAfterBody(m_Cursor.GetActToken()))
             OnError("missing semicolon", true);
     }
 }
@@ -384,10 +268,10 @@ bool CParserState::IsSpecifierAfterBody(Lex::Token const* token)
 void CParserState::CloseCurly()
 {
     // A body the end of the file left open has no `}` to close it.
-    if (!m_pActToken || !m_pActBlock || m_pActBlock->GetKind() == NT_FILE)
+    if (!m_Cursor.GetActToken() || !m_pActBlock || m_pActBlock->GetKind() == NT_FILE)
         return;
     NodeBlock* block = m_pActBlock;
-    block->SetLastToken(*m_pActToken);
+    block->SetLastToken(*m_Cursor.GetActToken());
     if (Node* parent = block->GetParent()) {
         NodeTypes kind = parent->GetKind();
         if (kind == NT_FUNC_DEF || kind == NT_CLASS_DEF || kind == NT_NS_DEF)
@@ -404,7 +288,7 @@ void CParserState::CloseCurly()
 
 void CParserState::ResetActStatement()
 {
-    m_pStatementStart = nullptr;
+    m_Cursor.ResetStatementStart();
     ResetID();
     m_StatementTypes.RemoveAll();
     m_PendingModifiers.RemoveAll();
@@ -490,7 +374,7 @@ Node* CParserState::GetFromActStatement(NodeTypes kind) const
 void CParserState::AddBlock(NodeBlock& block)
 {
     m_BlockStack.Add(&block);
-    block.SetFirstToken(m_pActToken);
+    block.SetFirstToken(m_Cursor.GetActToken());
 }
 
 void CParserState::AddFuncDecl(NodeFuncDecl& decl)
@@ -566,7 +450,7 @@ void CParserState::OnError(char const* message, bool fatal)
         m_bFatalError = true;
     char const* stateFile = m_pFileName ? m_pFileName->c_str() : "";
     Str text("\n");
-    Lex::Token* token = m_pActToken ? m_pActToken : m_pPrevToken;
+    Lex::Token* token = m_Cursor.GetActToken() ? m_Cursor.GetActToken() : m_Cursor.GetPrevToken();
     if (token) {
         char const* file = token->location.empty() ? nullptr : token->location.filename().name();
         text += ErrorLog::Escape(file ? file : stateFile);

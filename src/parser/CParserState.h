@@ -15,6 +15,7 @@
 #include "base/Str.h"
 #include "parser/CClassParserState.h"
 #include "parser/CNonLocalScopeParser.h"
+#include "parser/CTokenCursor.h"
 #include "parser/MethodBodyParser.h"
 #include "parser/Node.h"
 #include "parser/ParseConfig.h"
@@ -65,23 +66,8 @@ public:
     void Init(Lex::TokenProvider& provider, Scope& fileScope, NodeBlock* fileNode);
 
     // ---- Moving through the tokens ----------------------------------------
-    // One step as the driver takes it: forward with a history shift (or stay
-    // on the first call after Init or a skip), a pre-processor line passed
-    // over; the token reached becomes current. Null at the end of the file.
-    Lex::Token* NextToken();
-    // The current token becomes the previous one (and the last significant
-    // one unless it is white space or a comment); the provider stays.
-    void ShiftHistory();
-    // Forward to the white-space token that ends the pre-processor line.
-    void SkipPreProcessor();
-    // Forward to the next token of the type (with stopAtSignificant, to the
-    // next token that is not white space or a comment, whatever its type);
-    // it is the next token the driver processes.
-    void SkipUntil(int type, bool stopAtSignificant);
-    // From the current `open` to its matching `close`, which is returned and
-    // stays current; null at the end of the file.
-    Lex::Token* SkipBlock(int open, int close);
-    Lex::Token* SkipCurlyBlock();
+    CTokenCursor& GetCursor() { return m_Cursor; }
+    CTokenCursor const& GetCursor() const { return m_Cursor; }
 
     // ---- Scopes and the current parser -------------------------------------
     void SetScope(Scope* scope);
@@ -237,10 +223,6 @@ public:
     // The `{` that starts the body after the initializer list at colon;
     // null when the file ends first.
     static Lex::Token* FindBodyAfterInitializers(Lex::Token* colon);
-    // Moves the provider to target, which becomes the current token; with
-    // processNext it is the next token the driver processes, else the
-    // driver moves past it.
-    void SkipTo(Lex::Token* target, bool processNext);
     // At `)`: a parenthesised declarator after a type (`void (*cb)(int)`,
     // `int (&r)[2]`) names a variable: its name becomes the declarator of a
     // declaration over that type, and the parameter lists and bounds after
@@ -274,20 +256,12 @@ public:
     // The top of the scope stack; null before Init.
     Scope* GetTopScope() const;
 
+    CTokenCursor m_Cursor;
     bool m_bJavaLike;
     Name* m_pFileName;
-    Lex::Token* m_pActToken;
-    Lex::Token* m_pPrevToken;
-    Lex::Token* m_pPrevPrevToken;
-    Lex::Token* m_pLastSignificantToken;
-    // The first token of the statement being read (after a `;`, `{` or `}`);
-    // null before its first one.
-    Lex::Token* m_pStatementStart;
     NodeKeyword* m_pLastKeyword;
     NodeBlock* m_pActBlock;
     Node* m_pLastNode;
-    int m_ActTokenType;
-    bool m_bStarted;
     Array<Scope*> m_ScopeStack;
     Scope* m_pActScope;
     NodeFuncDef* m_pActFunction;
@@ -296,7 +270,6 @@ public:
     NodeTemplateDef* m_pOpenTemplate;
     NodeTemplateDef* m_pClosedTemplate;
     CClassParserState m_ClassState;
-    Lex::TokenProvider* m_pProvider;
     Stack<NodeRoundBrace*> m_RoundBraces;
     Stack<NodeSquareBrace*> m_SquareBraces;
     Array<NodeNSDef*> m_NSStack;
@@ -327,5 +300,4 @@ public:
 
 private:
     void ClearLastNodes();
-    void SetActToken(Lex::Token* token);
 };

@@ -126,11 +126,11 @@ void CParserState::OnIdToken()
 {
     int n = m_PendingID.GetCount();
     if (n > 0 && m_PendingID[n - 1]->type != Lex::TOK_OPERATOR
-        && (m_ActTokenType == Lex::TOK_ID || m_ActTokenType == Lex::TOK_OPERATOR)) {
-        int before = m_pLastSignificantToken ? m_pLastSignificantToken->type : Lex::TOK_NONE;
+        && (m_Cursor.GetActTokenType() == Lex::TOK_ID || m_Cursor.GetActTokenType() == Lex::TOK_OPERATOR)) {
+        int before = m_Cursor.GetLastSignificantToken() ? m_Cursor.GetLastSignificantToken()->type : Lex::TOK_NONE;
         // A name after template arguments (`std::vector<int> v`): the
         // arguments closed a type.
-        if (m_pLastSignificantToken && m_pLastSignificantToken == m_pTemplArgsEnd)
+        if (m_Cursor.GetLastSignificantToken() && m_Cursor.GetLastSignificantToken() == m_pTemplArgsEnd)
             before = Lex::TOK_ID;
         switch (before) {
         case Lex::TOK_AND:
@@ -151,8 +151,8 @@ void CParserState::OnIdToken()
             break;
         }
     }
-    if (m_pActToken)
-        m_PendingID.Add(m_pActToken);
+    if (m_Cursor.GetActToken())
+        m_PendingID.Add(m_Cursor.GetActToken());
 }
 
 void CParserState::GetQualNames(Array<Name*>& names, Lex::Token*& first, Lex::Token*& last)
@@ -290,22 +290,22 @@ NodeType* CParserState::CreateType(NodeID* id, bool record)
         type = new NodeType(*id);
         type->AddModifiers(id->m_Modifiers);
     } else {
-        if (!m_pActToken)
+        if (!m_Cursor.GetActToken())
             return nullptr;
         // `unsigned long`, `long long int`: a simple-type word right after
         // another continues the type made of it.
-        Lex::Token* before = m_pLastSignificantToken;
+        Lex::Token* before = m_Cursor.GetLastSignificantToken();
         if (record && IsType(m_pLastNode) && m_PendingID.GetCount() == 0 && before
             && (CRoundBlockParser::IsSimpleType(before->type) || before->type == Lex::TOK_CONST)) {
             NodeType* last = static_cast<NodeType*>(m_pLastNode);
-            NodeToken* word = new NodeToken(m_pActToken);
+            NodeToken* word = new NodeToken(m_Cursor.GetActToken());
             if (last->AddSimpleTypeToken(*word)) {
                 last->AddModifiers(m_PendingModifiers);
                 m_PendingModifiers.RemoveAll();
                 return last;
             }
         }
-        type = new NodeType(*new NodeToken(m_pActToken));
+        type = new NodeType(*new NodeToken(m_Cursor.GetActToken()));
         type->AddModifiers(m_PendingModifiers);
     }
     if (record) {
@@ -335,8 +335,8 @@ void CParserState::AddOperator(NodeOperator& op)
         return;
     } else if (m_PendingID[0]->type == Lex::TOK_OPERATOR) {
         // operator* and operator&: the symbol is part of the name.
-        if (m_pActToken)
-            m_PendingID.Add(m_pActToken);
+        if (m_Cursor.GetActToken())
+            m_PendingID.Add(m_Cursor.GetActToken());
         return;
     } else if (Node* id = CreateIDNode()) {
         type = CreateType(static_cast<NodeID*>(id), true);
@@ -351,7 +351,7 @@ void CParserState::AddOperator(NodeOperator& op)
 
 void CParserState::OpenRound()
 {
-    NodeRoundBrace* brace = new NodeRoundBrace(m_pActToken);
+    NodeRoundBrace* brace = new NodeRoundBrace(m_Cursor.GetActToken());
     if (m_pInitDecl)
         m_pInitDecl->AddChild(brace);
     Node* owner = CreateIDNode();
@@ -373,8 +373,8 @@ void CParserState::CloseRound()
     if (m_RoundBraces.IsEmpty())
         return;
     NodeRoundBrace* brace = m_RoundBraces.Pop();
-    if (m_pActToken)
-        brace->SetLastToken(*m_pActToken);
+    if (m_Cursor.GetActToken())
+        brace->SetLastToken(*m_Cursor.GetActToken());
     // The bracket's contents leave the window; the bracket stands for them.
     int slot = m_LastNodePos;
     for (int i = 0; i < LAST_NODE_SLOTS; ++i) {
@@ -393,22 +393,22 @@ void CParserState::CloseRound()
 
 void CParserState::OpenSquare()
 {
-    NodeSquareBrace* brace = new NodeSquareBrace(m_pActToken);
+    NodeSquareBrace* brace = new NodeSquareBrace(m_Cursor.GetActToken());
     // An array bound after a declarator (`int v[2]`, `int m[2][3]`): the
     // name joins the declaration, the bound goes to its type unread.
-    if (m_pActToken && IsNonLocal(m_pActScope) && !PendingIsOperatorName() && !IsTypeAlias()
+    if (m_Cursor.GetActToken() && IsNonLocal(m_pActScope) && !PendingIsOperatorName() && !IsTypeAlias()
         && !IsClassHeadStatement()) {
         if (m_PendingID.GetCount() > 0 && (m_pVarDecl || IsType(m_pLastNode)))
             GetParser().CreateVarDeclaration();
         NodeVariableList* list = m_pVarDecl ? m_pVarDecl->GetVariableList() : nullptr;
         int count = list ? list->GetChildCount() : 0;
         Node* declarator = count ? list->ChildAt(count - 1) : nullptr;
-        Lex::Token* close = MatchingBracket(m_pActToken);
+        Lex::Token* close = MatchingBracket(m_Cursor.GetActToken());
         if (declarator && declarator->ChildAt(0) == m_pLastNode && close && close->type == Lex::TOK_CLOSE_SQUARE) {
             brace->SetLastToken(*close);
             if (NodeType* type = m_pVarDecl->GetType())
                 type->AddChild(brace);
-            SkipTo(close, false);
+            m_Cursor.SkipTo(close, false);
             return;
         }
     }
@@ -420,8 +420,8 @@ void CParserState::CloseSquare()
     if (m_SquareBraces.IsEmpty())
         return;
     NodeSquareBrace* brace = m_SquareBraces.Pop();
-    if (m_pActToken)
-        brace->SetLastToken(*m_pActToken);
+    if (m_Cursor.GetActToken())
+        brace->SetLastToken(*m_Cursor.GetActToken());
     if (IsType(m_pLastNode))
         m_pLastNode->AddChild(brace);
     else
@@ -482,18 +482,18 @@ void CParserState::CloseVarDecl()
 
 void CParserState::OnTemplateDef()
 {
-    if (!m_pActToken || m_ActTokenType != Lex::TOK_TEMPLATE)
+    if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_TEMPLATE)
         return;
     m_pClosedTemplate = nullptr;
-    m_pOpenTemplate = new NodeTemplateDef(m_pActToken);
+    m_pOpenTemplate = new NodeTemplateDef(m_Cursor.GetActToken());
 }
 
 void CParserState::CloseTemplateDef()
 {
     if (!m_pOpenTemplate)
         return;
-    if (m_pActToken)
-        m_pOpenTemplate->SetLastToken(*m_pActToken);
+    if (m_Cursor.GetActToken())
+        m_pOpenTemplate->SetLastToken(*m_Cursor.GetActToken());
     m_pClosedTemplate = m_pOpenTemplate;
     m_pOpenTemplate = nullptr;
 }
@@ -531,18 +531,6 @@ bool CParserState::PendingIsOperatorName() const
         if (m_PendingID[i]->type == Lex::TOK_OPERATOR)
             return true;
     return false;
-}
-
-void CParserState::SkipTo(Lex::Token* target, bool processNext)
-{
-    if (!m_pProvider || !target)
-        return;
-    ShiftHistory();
-    Lex::Token* token = m_pProvider->current();
-    while (token && token != target)
-        token = m_pProvider->forward();
-    SetActToken(token);
-    m_bStarted = !processNext;
 }
 
 Lex::Token* CParserState::FindAngleClose(Lex::Token* less, bool inHead)
@@ -602,10 +590,10 @@ Lex::Token* CParserState::FindAngleClose(Lex::Token* less, bool inHead)
 bool CParserState::ReadTemplateArgs()
 {
     int n = m_PendingID.GetCount();
-    if (!m_pActToken || m_ActTokenType != Lex::TOK_LESS || m_pOpenTemplate || n == 0)
+    if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_LESS || m_pOpenTemplate || n == 0)
         return false;
     Lex::Token* name = m_PendingID[n - 1];
-    if (name->type != Lex::TOK_ID || m_pLastSignificantToken != name)
+    if (name->type != Lex::TOK_ID || m_Cursor.GetLastSignificantToken() != name)
         return false;
     // After `->` (`-> enable_if_t<A && B, T>`) the arguments belong to a
     // type, where `&&` and `||` are no end of a comparison.
@@ -613,27 +601,27 @@ bool CParserState::ReadTemplateArgs()
     while (before && (IsBlankToken(before) || before->type == Lex::TOK_TYPENAME))
         before = before->prev();
     bool const trailingType = before && before->type == Lex::TOK_PTS && IsNonLocal(m_pActScope);
-    Lex::Token* close = FindAngleClose(m_pActToken, trailingType);
+    Lex::Token* close = FindAngleClose(m_Cursor.GetActToken(), trailingType);
     if (!close)
         return false;
-    NodeTempleInstanceDef* args = new NodeTempleInstanceDef(m_pActToken);
+    NodeTempleInstanceDef* args = new NodeTempleInstanceDef(m_Cursor.GetActToken());
     args->SetLastToken(*close);
     m_PendingTemplArgs.Add(args);
-    SkipTo(close, false);
+    m_Cursor.SkipTo(close, false);
     m_pTemplArgsEnd = close;
     return true;
 }
 
 void CParserState::SkipInitializer()
 {
-    if (!m_pActToken || !IsNonLocal(m_pActScope))
+    if (!m_Cursor.GetActToken() || !IsNonLocal(m_pActScope))
         return;
     // The first token that ends the initializer: `,` or `;` outside
     // brackets, or an unmatched closing bracket. Angle brackets after a name
     // are template arguments when they close.
-    Lex::Token* prev = m_pActToken;
+    Lex::Token* prev = m_Cursor.GetActToken();
     Lex::Token* end = nullptr;
-    for (Lex::Token* t = CParserState::NextSignificant(m_pActToken); t && !end; t = CParserState::NextSignificant(t)) {
+    for (Lex::Token* t = CParserState::NextSignificant(m_Cursor.GetActToken()); t && !end; t = CParserState::NextSignificant(t)) {
         int type = t->type;
         if (type == Lex::TOK_COMMA || type == Lex::TOK_SEMI_COLON || IsCloseBracket(type)) {
             end = t;
@@ -648,7 +636,7 @@ void CParserState::SkipInitializer()
         prev = t;
     }
     if (end)
-        SkipTo(end, true);
+        m_Cursor.SkipTo(end, true);
 }
 
 bool CParserState::IsBlankToken(Lex::Token const* t)
@@ -676,7 +664,7 @@ bool CParserState::DeclareVariable()
 
 bool CParserState::OnBraceInitializer()
 {
-    if (!m_pActToken || m_ActTokenType != Lex::TOK_OPEN_CURLY || !IsNonLocal(m_pActScope) || m_bJavaLike
+    if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_OPEN_CURLY || !IsNonLocal(m_pActScope) || m_bJavaLike
         || m_pInitDecl)
         return false;
     // A bracket that an earlier statement left open does not count.
@@ -693,10 +681,10 @@ bool CParserState::OnBraceInitializer()
         if (!DeclareVariable())
             return false;
     }
-    Lex::Token* close = MatchingBracket(m_pActToken);
+    Lex::Token* close = MatchingBracket(m_Cursor.GetActToken());
     if (!close)
         return false;
-    SkipTo(close, false);
+    m_Cursor.SkipTo(close, false);
     return true;
 }
 
@@ -729,16 +717,16 @@ bool BeginsExpressionOnly(Lex::Token const* t)
 
 bool CParserState::OnParenInitializer()
 {
-    if (!m_pActToken || m_ActTokenType != Lex::TOK_OPEN_ROUND || !IsNonLocal(m_pActScope) || m_bJavaLike
+    if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_OPEN_ROUND || !IsNonLocal(m_pActScope) || m_bJavaLike
         || m_pInitDecl || !m_RoundBraces.IsEmpty() || m_PendingID.GetCount() == 0 || PendingIsOperatorName()
         || IsClassHeadStatement() || IsTypeAlias())
         return false;
-    if (!(m_pVarDecl || IsType(m_pLastNode)) || !BeginsExpressionOnly(NextSignificant(m_pActToken)))
+    if (!(m_pVarDecl || IsType(m_pLastNode)) || !BeginsExpressionOnly(NextSignificant(m_Cursor.GetActToken())))
         return false;
-    Lex::Token* close = MatchingBracket(m_pActToken);
+    Lex::Token* close = MatchingBracket(m_Cursor.GetActToken());
     if (!close || close->type != Lex::TOK_CLOSE_ROUND || !DeclareVariable())
         return false;
-    SkipTo(close, false);
+    m_Cursor.SkipTo(close, false);
     return true;
 }
 
@@ -752,8 +740,8 @@ void CParserState::TakeClassNameAsType(NodeID& name)
 
 bool CParserState::OnTypeOfExpression()
 {
-    Lex::Token* word = m_pActToken;
-    if (!word || m_ActTokenType != Lex::TOK_ID || !word->text || !IsNonLocal(m_pActScope) || m_bJavaLike
+    Lex::Token* word = m_Cursor.GetActToken();
+    if (!word || m_Cursor.GetActTokenType() != Lex::TOK_ID || !word->text || !IsNonLocal(m_pActScope) || m_bJavaLike
         || m_PendingID.GetCount() > 0)
         return false;
     static char const* const words[] = {"decltype", "typeof", "__typeof__", "__typeof"};
@@ -771,7 +759,7 @@ bool CParserState::OnTypeOfExpression()
     m_PendingModifiers.RemoveAll();
     AddNode(*id);
     CreateType(id, true);
-    SkipTo(close, false);
+    m_Cursor.SkipTo(close, false);
     return true;
 }
 
@@ -786,17 +774,17 @@ bool IsRequiresWord(Lex::Token const* t)
 
 bool CParserState::OnTrailingRequiresClause()
 {
-    if (!IsRequiresWord(m_pActToken) || !IsNonLocal(m_pActScope) || m_bJavaLike || !m_RoundBraces.IsEmpty()
+    if (!IsRequiresWord(m_Cursor.GetActToken()) || !IsNonLocal(m_pActScope) || m_bJavaLike || !m_RoundBraces.IsEmpty()
         || !GetFromActStatement(NT_ROUND_BRACE))
         return false;
-    Lex::Token* prev = m_pActToken;
-    for (Lex::Token* t = NextSignificant(m_pActToken); t; t = NextSignificant(t)) {
+    Lex::Token* prev = m_Cursor.GetActToken();
+    for (Lex::Token* t = NextSignificant(m_Cursor.GetActToken()); t; t = NextSignificant(t)) {
         int type = t->type;
         // The clause ends at the body, a constructor's initializer list, `;`
         // or `= default`; a `:` outside brackets can only start the list.
         if (type == Lex::TOK_OPEN_CURLY || type == Lex::TOK_SEMI_COLON || type == Lex::TOK_ASSIGN
             || type == Lex::TOK_CLOSE_CURLY || type == Lex::TOK_COLON) {
-            SkipTo(t, true);
+            m_Cursor.SkipTo(t, true);
             return true;
         }
         if (IsRequiresWord(t)) {
@@ -821,13 +809,13 @@ bool CParserState::OnTrailingRequiresClause()
 
 bool CParserState::OnBracketedFunctionName()
 {
-    if (m_RoundBraces.IsEmpty() || !m_pActToken || m_ActTokenType != Lex::TOK_CLOSE_ROUND || !IsNonLocal(m_pActScope)
+    if (m_RoundBraces.IsEmpty() || !m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_CLOSE_ROUND || !IsNonLocal(m_pActScope)
         || m_bJavaLike || m_PendingID.GetCount() != 1 || m_PendingID[0]->type != Lex::TOK_ID)
         return false;
     NodeRoundBrace* brace = m_RoundBraces.Top();
     Lex::Token* name = m_PendingID[0];
-    Lex::Token* next = NextSignificant(m_pActToken);
-    if (m_pLastNode != brace || NextSignificant(brace->GetFirstToken()) != name || NextSignificant(name) != m_pActToken
+    Lex::Token* next = NextSignificant(m_Cursor.GetActToken());
+    if (m_pLastNode != brace || NextSignificant(brace->GetFirstToken()) != name || NextSignificant(name) != m_Cursor.GetActToken()
         || !next || next->type != Lex::TOK_OPEN_ROUND || !IsType(GetLastNode(2)))
         return false;
     m_RoundBraces.Pop();
@@ -839,7 +827,7 @@ bool CParserState::OnBracketedFunctionName()
 
 bool CParserState::OnBitFieldColon()
 {
-    if (!m_pActToken || m_ActTokenType != Lex::TOK_COLON || !m_pActScope)
+    if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_COLON || !m_pActScope)
         return false;
     ScopeType scope = m_pActScope->GetType();
     if (scope != SCOPE_CLASS && scope != SCOPE_ASPECT)
@@ -849,11 +837,11 @@ bool CParserState::OnBitFieldColon()
     if (!DeclareVariable())
         return false;
     // The width runs to the `,`, `;`, `=` or `{` after it.
-    for (Lex::Token* t = CParserState::NextSignificant(m_pActToken); t; t = CParserState::NextSignificant(t)) {
+    for (Lex::Token* t = CParserState::NextSignificant(m_Cursor.GetActToken()); t; t = CParserState::NextSignificant(t)) {
         int type = t->type;
         if (type == Lex::TOK_COMMA || type == Lex::TOK_SEMI_COLON || type == Lex::TOK_ASSIGN
             || type == Lex::TOK_OPEN_CURLY || type == Lex::TOK_CLOSE_CURLY) {
-            SkipTo(t, true);
+            m_Cursor.SkipTo(t, true);
             return true;
         }
         if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE) {
@@ -895,23 +883,23 @@ Lex::Token* CParserState::FindBodyAfterInitializers(Lex::Token* colon)
 
 void CParserState::SkipInitializerList()
 {
-    if (Lex::Token* body = m_pActToken ? FindBodyAfterInitializers(m_pActToken) : nullptr)
-        SkipTo(body, true);
+    if (Lex::Token* body = m_Cursor.GetActToken() ? FindBodyAfterInitializers(m_Cursor.GetActToken()) : nullptr)
+        m_Cursor.SkipTo(body, true);
     else
-        SkipUntil(Lex::TOK_OPEN_CURLY, false);
+        m_Cursor.SkipUntil(Lex::TOK_OPEN_CURLY, false);
 }
 
 bool CParserState::OnDeclaratorParen()
 {
-    if (m_RoundBraces.IsEmpty() || !m_pActToken || m_ActTokenType != Lex::TOK_CLOSE_ROUND || !IsNonLocal(m_pActScope)
+    if (m_RoundBraces.IsEmpty() || !m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_CLOSE_ROUND || !IsNonLocal(m_pActScope)
         || PendingIsOperatorName())
         return false;
     // Unnamed (`int (*)(int)`) only as a parameter: the bracket holds the
     // operator alone.
     if (m_PendingID.GetCount() == 0
-        && (m_RoundBraces.GetCount() < 2 || !m_pLastSignificantToken
-            || (m_pLastSignificantToken->type != Lex::TOK_MUL && m_pLastSignificantToken->type != Lex::TOK_AND
-                && m_pLastSignificantToken->type != Lex::TOK_AND_AND)))
+        && (m_RoundBraces.GetCount() < 2 || !m_Cursor.GetLastSignificantToken()
+            || (m_Cursor.GetLastSignificantToken()->type != Lex::TOK_MUL && m_Cursor.GetLastSignificantToken()->type != Lex::TOK_AND
+                && m_Cursor.GetLastSignificantToken()->type != Lex::TOK_AND_AND)))
         return false;
     NodeRoundBrace* brace = m_RoundBraces.Top();
     // The bracket begins with `*`, `&` or `&&`, maybe after a class name and
@@ -960,7 +948,7 @@ bool CParserState::OnDeclaratorParen()
     // The parameter lists and bounds of the declarator are no part of the
     // statement's structure.
     Lex::Token* last = nullptr;
-    for (Lex::Token* next = CParserState::NextSignificant(m_pActToken);
+    for (Lex::Token* next = CParserState::NextSignificant(m_Cursor.GetActToken());
          next && (next->type == Lex::TOK_OPEN_ROUND || next->type == Lex::TOK_OPEN_SQUARE);
          next = CParserState::NextSignificant(last)) {
         last = MatchingBracket(next);
@@ -978,7 +966,7 @@ bool CParserState::OnDeclaratorParen()
         // one that has more than a name (`int (*)(int)`).
         if (!name)
             type->AddChild(brace);
-        SkipTo(last, false);
+        m_Cursor.SkipTo(last, false);
     }
     return true;
 }

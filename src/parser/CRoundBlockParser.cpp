@@ -117,7 +117,7 @@ bool IsParameterList(NodeRoundBrace* brace)
 
 bool AfterOperatorKeyword(CParserState const& state)
 {
-    return state.m_pLastSignificantToken && state.m_pLastSignificantToken->type == Lex::TOK_OPERATOR;
+    return state.GetCursor().GetLastSignificantToken() && state.GetCursor().GetLastSignificantToken()->type == Lex::TOK_OPERATOR;
 }
 
 } // namespace
@@ -146,10 +146,10 @@ bool CRoundBlockParser::IsSimpleType(int type)
 
 bool CRoundBlockParser::ProcessToken()
 {
-    Lex::Token* token = m_State.m_pActToken;
+    Lex::Token* token = m_State.GetCursor().GetActToken();
     if (!token)
         return false;
-    int type = m_State.m_ActTokenType;
+    int type = m_State.GetCursor().GetActTokenType();
     if (IsSimpleType(type)) {
         m_State.CreateType(nullptr, true);
         return true;
@@ -252,8 +252,8 @@ void CRoundBlockParser::OnTokID()
 {
     // `constexpr` and its kin stand apart: they are neither a type nor a
     // name, and the return type after them is read as usual.
-    if (CFuncBuilder::IsDeclSpecifier(m_State.m_pActToken)) {
-        AddNode(*new NodeToken(m_State.m_pActToken));
+    if (CFuncBuilder::IsDeclSpecifier(m_State.GetCursor().GetActToken())) {
+        AddNode(*new NodeToken(m_State.GetCursor().GetActToken()));
         return;
     }
     if (m_State.OnTypeOfExpression() || m_State.OnTrailingRequiresClause())
@@ -283,17 +283,17 @@ void CRoundBlockParser::OnOperator()
 {
     if (AfterOperatorKeyword(m_State))
         m_State.OnOperatorName();
-    else if (m_State.m_pActToken)
-        m_State.AddOperator(*new NodeOperator(m_State.m_pActToken));
+    else if (m_State.GetCursor().GetActToken())
+        m_State.AddOperator(*new NodeOperator(m_State.GetCursor().GetActToken()));
 }
 
 void CRoundBlockParser::OnModifier()
 {
-    if (!m_State.m_pActToken)
+    if (!m_State.GetCursor().GetActToken())
         return;
     if (OnPointerQualifier())
         return;
-    NodeModifier* modifier = new NodeModifier(m_State.m_pActToken);
+    NodeModifier* modifier = new NodeModifier(m_State.GetCursor().GetActToken());
     AddNode(*modifier);
     m_State.m_PendingModifiers.Add(modifier);
 }
@@ -318,8 +318,8 @@ bool CRoundBlockParser::CreateVarDeclaration()
             int types = state.m_StatementTypes.GetCount();
             if (types > 0)
                 state.CreateVarDecl(*state.m_StatementTypes[types - 1]);
-        } else if (state.m_pActToken && !state.m_RoundBraces.IsEmpty()
-                   && (state.m_ActTokenType == Lex::TOK_COMMA || state.m_ActTokenType == Lex::TOK_CLOSE_ROUND)
+        } else if (state.GetCursor().GetActToken() && !state.m_RoundBraces.IsEmpty()
+                   && (state.GetCursor().GetActTokenType() == Lex::TOK_COMMA || state.GetCursor().GetActTokenType() == Lex::TOK_CLOSE_ROUND)
                    && state.m_PendingID.GetCount() > 0 && !state.PendingIsOperatorName()
                    && IsParameterList(state.m_RoundBraces.Top()) && (!state.GetActScope()
                        || state.GetActScope()->GetType() != SCOPE_FUNCTION)) {
@@ -338,8 +338,8 @@ bool CRoundBlockParser::CreateVarDeclaration()
             list->AddChild(assignment);
         }
     }
-    int type = state.m_ActTokenType;
-    if (!state.m_pActToken)
+    int type = state.GetCursor().GetActTokenType();
+    if (!state.GetCursor().GetActToken())
         return true;
     if (type == Lex::TOK_SEMI_COLON || type == Lex::TOK_CLOSE_ROUND
         || (type == Lex::TOK_COMMA && !state.m_RoundBraces.IsEmpty()))
@@ -350,7 +350,7 @@ bool CRoundBlockParser::CreateVarDeclaration()
 bool CRoundBlockParser::OnPointerQualifier()
 {
     CParserState& state = m_State;
-    int type = state.m_ActTokenType;
+    int type = state.GetCursor().GetActTokenType();
     if (type != Lex::TOK_CONST && type != Lex::TOK_VOLATILE && type != Lex::TOK_RESTRICT)
         return false;
     // `char *const p`: the qualifier follows the type's `*` or `&` and
@@ -375,10 +375,10 @@ bool CRoundBlockParser::OnPointerQualifier()
             || before->GetKind() != NT_TOKEN || !CRoundBlockParser::IsSimpleType(token->type))
             return false;
         Array<NodeModifier*> qualifier;
-        qualifier.Add(new NodeModifier(state.m_pActToken));
+        qualifier.Add(new NodeModifier(state.GetCursor().GetActToken()));
         built->AddModifiers(qualifier);
         return true;
     }
-    last->AddChild(new NodeModifier(state.m_pActToken));
+    last->AddChild(new NodeModifier(state.GetCursor().GetActToken()));
     return true;
 }

@@ -133,7 +133,7 @@ void SimpleCPPParser::parse(Lex::TokenProvider& provider)
     FileScope* fileScope = new FileScope(*m_pFileNode);
     state.Init(provider, *fileScope, m_pFileNode);
     Lex::Token* last = nullptr;
-    if (Lex::Token* first = state.m_pActToken) {
+    if (Lex::Token* first = state.GetCursor().GetActToken()) {
         Lex::Token* newline = new Lex::Token(Lex::TOK_WHITESPACE, Lex::Token::white_id, "\n");
         if (first->list())
             first->AddTokenBefore(*newline);
@@ -141,7 +141,7 @@ void SimpleCPPParser::parse(Lex::TokenProvider& provider)
     }
 
     while (!state.IsFatalError()) {
-        Lex::Token* token = state.NextToken();
+        Lex::Token* token = state.GetCursor().NextToken();
         if (!token)
             break;
         last = token;
@@ -161,8 +161,8 @@ void SimpleCPPParser::parse(Lex::TokenProvider& provider)
 
     // A skip that ran into the end of the file leaves no previous token;
     // the file's last token stands in for it.
-    if (state.m_pPrevToken) {
-        last = state.m_pPrevToken;
+    if (state.GetCursor().GetPrevToken()) {
+        last = state.GetCursor().GetPrevToken();
     } else {
         while (last && last->next())
             last = last->next();

@@ -94,7 +94,7 @@ TEST(CParserState, InitEntersTheFileScopeWithTheGlobalParser)
     EXPECT_EQ(p.fileNode, state.m_pActBlock);
     EXPECT_EQ(p.fileNode, state.m_pLastNode);
     EXPECT_EQ(p.fileNode, state.GetLastNode(1));
-    EXPECT_EQ(p.scanned("int"), state.m_pActToken);
+    EXPECT_EQ(p.scanned("int"), state.GetCursor().GetActToken());
     EXPECT_EQ(ACCESS_PRIVATE, state.m_ClassState.GetActAccessType());
 }
 
@@ -129,39 +129,39 @@ TEST(CParserState, MovingSkipsPreprocessorLinesAndBlocks)
 
     // The first step stays on the first token; a pre-processor line is
     // passed over up to the blank that ends it.
-    Lex::Token* first = state.NextToken();
+    Lex::Token* first = state.GetCursor().NextToken();
     ASSERT_NE(nullptr, first);
     EXPECT_TRUE(first->language == Lex::Token::white_id);
     EXPECT_NE(nullptr, strchr(first->text->text, '\n'));
-    EXPECT_EQ(s("int"), state.NextToken());
-    EXPECT_EQ(Lex::TOK_INT, state.m_ActTokenType);
-    state.NextToken();
-    EXPECT_EQ(s("int"), state.m_pLastSignificantToken);
+    EXPECT_EQ(s("int"), state.GetCursor().NextToken());
+    EXPECT_EQ(Lex::TOK_INT, state.GetCursor().GetActTokenType());
+    state.GetCursor().NextToken();
+    EXPECT_EQ(s("int"), state.GetCursor().GetLastSignificantToken());
 
     // SkipUntil stops on the token, which the next step takes again.
-    state.SkipUntil(Lex::TOK_SEMI_COLON, false);
-    EXPECT_EQ(s(";"), state.m_pActToken);
-    EXPECT_EQ(s(";"), state.NextToken());
+    state.GetCursor().SkipUntil(Lex::TOK_SEMI_COLON, false);
+    EXPECT_EQ(s(";"), state.GetCursor().GetActToken());
+    EXPECT_EQ(s(";"), state.GetCursor().NextToken());
 
     // SkipBlock ends on the matching `}`, which the next step moves past.
     ASSERT_TRUE(p.MoveTo("{"));
-    EXPECT_EQ(s("}", 1), state.SkipCurlyBlock());
-    EXPECT_EQ(s("}", 1), state.m_pActToken);
-    EXPECT_EQ(s("{"), state.m_pLastSignificantToken);
-    state.NextToken();
-    EXPECT_EQ(s("}", 1), state.m_pLastSignificantToken);
+    EXPECT_EQ(s("}", 1), state.GetCursor().SkipCurlyBlock());
+    EXPECT_EQ(s("}", 1), state.GetCursor().GetActToken());
+    EXPECT_EQ(s("{"), state.GetCursor().GetLastSignificantToken());
+    state.GetCursor().NextToken();
+    EXPECT_EQ(s("}", 1), state.GetCursor().GetLastSignificantToken());
 
     // With stopAtSignificant the skip ends at the next significant token,
     // whatever its type; comments are passed over.
     ASSERT_TRUE(p.MoveTo("b"));
-    state.SkipUntil(Lex::TOK_SEMI_COLON, true);
-    EXPECT_EQ(s(";", 1), state.m_pActToken);
-    EXPECT_EQ(s("b"), state.m_pPrevToken);
+    state.GetCursor().SkipUntil(Lex::TOK_SEMI_COLON, true);
+    EXPECT_EQ(s(";", 1), state.GetCursor().GetActToken());
+    EXPECT_EQ(s("b"), state.GetCursor().GetPrevToken());
 
     // At the end of the file the skips stop with no token.
-    EXPECT_EQ(nullptr, state.SkipCurlyBlock());
-    EXPECT_EQ(nullptr, state.m_pActToken);
-    EXPECT_EQ(nullptr, state.NextToken());
+    EXPECT_EQ(nullptr, state.GetCursor().SkipCurlyBlock());
+    EXPECT_EQ(nullptr, state.GetCursor().GetActToken());
+    EXPECT_EQ(nullptr, state.GetCursor().NextToken());
 }
 
 TEST(CParserState, ClassBodyFollowedByNeitherSemicolonNorNameIsFatal)
@@ -178,7 +178,7 @@ TEST(CParserState, ClassBodyFollowedByNeitherSemicolonNorNameIsFatal)
     state.CloseCurly();
     EXPECT_EQ("\nA.h(12): missing semicolon\n", captured.All());
     EXPECT_TRUE(state.IsFatalError());
-    EXPECT_EQ(p.scanned("int"), state.m_pActToken);
+    EXPECT_EQ(p.scanned("int"), state.GetCursor().GetActToken());
     EXPECT_EQ(p.scanned("}"), def->GetBody()->GetLastToken());
     EXPECT_EQ(p.fileScope, state.GetActScope());
     EXPECT_EQ(p.fileNode, state.m_pActBlock);
@@ -207,10 +207,10 @@ TEST(CParserState, ClassBodyEndsThatPass)
         p.state.CloseCurly();
         EXPECT_EQ("", captured.All()) << c.text;
         EXPECT_FALSE(p.state.IsFatalError()) << c.text;
-        EXPECT_EQ(c.next, Text(p.state.m_pActToken)) << c.text;
+        EXPECT_EQ(c.next, Text(p.state.GetCursor().GetActToken())) << c.text;
         // The driver's next step stays on that token.
-        if (p.state.m_pActToken) {
-            EXPECT_EQ(c.next, Text(p.state.NextToken())) << c.text;
+        if (p.state.GetCursor().GetActToken()) {
+            EXPECT_EQ(c.next, Text(p.state.GetCursor().NextToken())) << c.text;
         }
     }
 }
@@ -243,7 +243,7 @@ TEST(CParserState, CloseCurlyWithoutTokenOrOpenBlockChangesNothing)
     EXPECT_EQ(nullptr, stray.fileNode->GetLastToken());
 
     // The end of the file inside the body: no token to close it with.
-    while (state.NextToken()) {
+    while (state.GetCursor().NextToken()) {
     }
     testutil::Captured captured;
     state.CloseCurly();
@@ -434,9 +434,15 @@ TEST(CParserState, ErrorLocationFallsBackToTheFileName)
 {
     // Tokens without a file of their own.
     Snippet snippet("a b");
+    Lex::TokenStream stream;
+    stream.push(&snippet.unit);
+    Lex::TokenProvider provider(stream);
+    provider.start();
+    provider.forward();
+    ASSERT_EQ(snippet[1], provider.forward());
     CParserState state;
     state.SetFileName("X.h");
-    state.m_pActToken = snippet[1];
+    state.GetCursor().Init(provider);
     testutil::Captured captured;
     state.OnError("boom", false);
     EXPECT_EQ("\nX.h(0): boom\n", captured.All());
@@ -445,7 +451,7 @@ TEST(CParserState, ErrorLocationFallsBackToTheFileName)
     // No current token: the previous one gives the place.
     ParseState p("int\n\nx", "P.h");
     ASSERT_TRUE(p.MoveTo("x"));
-    while (p.state.NextToken()) {
+    while (p.state.GetCursor().NextToken()) {
     }
     captured.Clear();
     p.state.OnError("late", true);
@@ -453,8 +459,9 @@ TEST(CParserState, ErrorLocationFallsBackToTheFileName)
     EXPECT_TRUE(p.state.IsFatalError());
 
     // No token at all.
-    state.m_pActToken = nullptr;
+    CParserState fresh;
+    fresh.SetFileName("X.h");
     captured.Clear();
-    state.OnError("none", false);
+    fresh.OnError("none", false);
     EXPECT_EQ("\nX.h: none\n", captured.All());
 }

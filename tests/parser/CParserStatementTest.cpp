@@ -23,7 +23,7 @@ namespace {
 void Feed(ParseState& p)
 {
     CParserState& state = p.state;
-    while (Lex::Token* t = state.NextToken()) {
+    while (Lex::Token* t = state.GetCursor().NextToken()) {
         if (t->language == Lex::Token::pre_id || t->language == Lex::Token::dir_id)
             continue;
         state.GetParser().ProcessToken();

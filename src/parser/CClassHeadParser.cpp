@@ -193,7 +193,7 @@ void CClassHeadParser::AddClassKey()
         key->m_pRefines = refines;
         back = 2;
     }
-    Node* before = m_State.GetLastNode(back);
+    Node* before = m_State.GetWindow().GetLastNode(back);
     if (before && before->GetKind() == NT_CLASS_MODIFIER)
         key->m_pClassModifier = static_cast<NodeClassModifier*>(before);
     AddKeyword(*key);
@@ -360,7 +360,7 @@ Lex::Token* CClassHeadParser::HeadNamesEnd(Lex::Token* name)
 
 NodeKeyword* CClassHeadParser::IsLastNodeKeyword()
 {
-    Node* last = m_State.m_pLastNode;
+    Node* last = m_State.GetWindow().GetNewest();
     return last && last->GetKind() == NT_KEYWORD ? static_cast<NodeKeyword*>(last) : nullptr;
 }
 

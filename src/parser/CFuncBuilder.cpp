@@ -81,8 +81,8 @@ bool InTypeHead(Node* node)
 // between: the id is (part of) a trailing return type. 0 otherwise.
 int TrailingReturnArrow(CParserState const& state, int p)
 {
-    for (int back = p + 1; back < CParserState::LAST_NODE_SLOTS; ++back) {
-        Node* node = state.GetLastNode(back);
+    for (int back = p + 1; back < CNodeWindow::SLOTS; ++back) {
+        Node* node = state.GetWindow().GetLastNode(back);
         if (!node)
             return 0;
         if (InTypeHead(node))
@@ -96,8 +96,8 @@ int TrailingReturnArrow(CParserState const& state, int p)
 // first.
 int OlderIDPos(CParserState const& state, int p)
 {
-    for (int back = p + 1; back < CParserState::LAST_NODE_SLOTS; ++back) {
-        Node* node = state.GetLastNode(back);
+    for (int back = p + 1; back < CNodeWindow::SLOTS; ++back) {
+        Node* node = state.GetWindow().GetLastNode(back);
         if (!node)
             return 0;
         if (node->GetKind() == NT_ID || node->GetKind() == 23)
@@ -112,8 +112,8 @@ void FlushTrailingReturnType(CParserState& state)
 {
     if (state.m_PendingID.GetCount() == 0 || state.m_PendingID[0]->type == Lex::TOK_OPERATOR)
         return;
-    for (int back = 1; back < CParserState::LAST_NODE_SLOTS; ++back) {
-        Node* node = state.GetLastNode(back);
+    for (int back = 1; back < CNodeWindow::SLOTS; ++back) {
+        Node* node = state.GetWindow().GetLastNode(back);
         if (!node)
             return;
         if (InTypeHead(node))
@@ -158,7 +158,7 @@ bool CFuncBuilder::OnEllipsis(CParserState& state)
         if (Node* id = state.CreateIDNode())
             state.CreateType(static_cast<NodeID*>(id), true);
     }
-    Node* last = state.m_pLastNode;
+    Node* last = state.GetWindow().GetNewest();
     if (!last || last->GetKind() != NT_TYPE)
         return false;
     last->AddChild(new NodeToken(token));
@@ -190,23 +190,7 @@ void CFuncBuilder::DropBracketContents(CParserState& state)
 {
     if (state.m_RoundBraces.IsEmpty())
         return;
-    Node* bracket = state.m_RoundBraces.Top();
-    int const slots = CParserState::LAST_NODE_SLOTS;
-    int back = 1;
-    for (; back < slots; ++back) {
-        Node* node = state.GetLastNode(back);
-        if (!node)
-            return;
-        if (node == bracket)
-            break;
-    }
-    if (back >= slots)
-        return;
-    for (int i = 1; i < back; ++i) {
-        state.m_LastNodePos = (state.m_LastNodePos + slots - 1) % slots;
-        state.m_LastNodes[state.m_LastNodePos] = nullptr;
-    }
-    state.m_pLastNode = bracket;
+    state.GetWindow().DropAfter(*state.m_RoundBraces.Top());
 }
 
 void CFuncBuilder::ReadOperatorName(CParserState& state)
@@ -245,28 +229,28 @@ NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
 {
     CParserState& state = *m_pState;
     Scope* top = state.GetTopScope();
-    if (!top || !state.m_pLastNode || !top->GetInfo() || top->GetType() == SCOPE_FUNCTION || state.m_pInitDecl)
+    if (!top || !state.GetWindow().GetNewest() || !top->GetInfo() || top->GetType() == SCOPE_FUNCTION || state.m_pInitDecl)
         return nullptr;
     FlushTrailingReturnType(state);
-    int p = state.GetLastIDOrOperatorPos();
+    int p = state.GetWindow().GetLastIDOrOperatorPos();
     // Identifiers after the parameters are no function name: a specifier
     // with its own parentheses (`noexcept(...)`) or a trailing return type.
     int arrow = 0;
-    for (int guard = 0; p > 1 && guard < CParserState::LAST_NODE_SLOTS; ++guard) {
+    for (int guard = 0; p > 1 && guard < CNodeWindow::SLOTS; ++guard) {
         int const after = TrailingReturnArrow(state, p);
         if (after)
             arrow = after;
-        else if (!IsSpecifierWord(state.GetLastNode(p)))
+        else if (!IsSpecifierWord(state.GetWindow().GetLastNode(p)))
             break;
         p = OlderIDPos(state, after ? after : p);
     }
     if (p <= 1)
         return nullptr;
-    Node* name = state.GetLastNode(p);
-    Node* after = state.GetLastNode(p - 1);
+    Node* name = state.GetWindow().GetLastNode(p);
+    Node* after = state.GetWindow().GetLastNode(p - 1);
     NodeModifier* modifier = nullptr;
     if (p > 2) {
-        Node* trailing = state.GetLastNode(p - 2);
+        Node* trailing = state.GetWindow().GetLastNode(p - 2);
         if (trailing && trailing->GetKind() == NT_MODIFIER)
             modifier = static_cast<NodeModifier*>(trailing);
     }
@@ -282,8 +266,8 @@ NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
 
     NodeType* returnType = nullptr;
     NodeOperator* tilde = nullptr;
-    for (int back = p + 1; back < CParserState::LAST_NODE_SLOTS; ++back) {
-        Node* node = state.GetLastNode(back);
+    for (int back = p + 1; back < CNodeWindow::SLOTS; ++back) {
+        Node* node = state.GetWindow().GetLastNode(back);
         if (!node)
             break;
         NodeTypes kind = node->GetKind();
@@ -305,18 +289,18 @@ NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
     // The type after `->` is what the function returns; the written return
     // type (`auto`) keeps its place in the declaration.
     for (int back = p - 2; back >= 1 && !arrow; --back)
-        if (TokenIs(state.GetLastNode(back), Lex::TOK_PTS) && state.GetLastNode(back)->GetKind() == NT_TOKEN)
+        if (TokenIs(state.GetWindow().GetLastNode(back), Lex::TOK_PTS) && state.GetWindow().GetLastNode(back)->GetKind() == NT_TOKEN)
             arrow = back;
     NodeType* trailingType = nullptr;
     for (int back = arrow - 1; back >= 1 && !trailingType; --back) {
-        Node* node = state.GetLastNode(back);
+        Node* node = state.GetWindow().GetLastNode(back);
         if (node && node->GetKind() == NT_TYPE)
             trailingType = static_cast<NodeType*>(node);
     }
     // `auto f() const -> int`: the `const` before the arrow qualifies the
     // function, not the type after it.
     for (int back = arrow + 1; trailingType && back < p; ++back) {
-        Node* node = state.GetLastNode(back);
+        Node* node = state.GetWindow().GetLastNode(back);
         if (node && node->GetKind() == NT_MODIFIER)
             trailingType->ReleaseModifier(static_cast<NodeModifier*>(node));
     }

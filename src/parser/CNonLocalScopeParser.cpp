@@ -89,7 +89,7 @@ bool CNonLocalScopeParser::ProcessToken()
 
 void CNonLocalScopeParser::OnTokColon()
 {
-    Node* last = m_State.m_pLastNode;
+    Node* last = m_State.GetWindow().GetNewest();
     if (!last || last->GetKind() == NT_CLASS_MODIFIER)
         return;
     if (m_State.OnBitFieldColon())
@@ -121,7 +121,7 @@ void CNonLocalScopeParser::OnTokColon()
 
 void CNonLocalScopeParser::OnTokSemiColon()
 {
-    if (m_State.m_pLastNode)
+    if (m_State.GetWindow().GetNewest())
         if (NodeFuncDecl* decl = m_FuncBuilder.CreateFuncDeclWithoutInitializer())
             OnNewFuncDecl(*decl);
     CBaseParser::OnTokSemiColon();

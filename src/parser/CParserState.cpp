@@ -34,25 +34,18 @@ bool EndsWithNoCase(char const* text, size_t length, char const* suffix)
 
 CParserState::CParserState()
     : m_bJavaLike(false), m_pFileName(nullptr), m_pLastKeyword(nullptr), m_pActBlock(nullptr),
-      m_pLastNode(nullptr), m_pActScope(nullptr), m_pActFunction(nullptr),
+      m_pActScope(nullptr), m_pActFunction(nullptr),
       m_pActNamespace(nullptr), m_pVarDecl(nullptr), m_pOpenTemplate(nullptr), m_pClosedTemplate(nullptr),
-      m_pTemplArgsEnd(nullptr), m_pInitDecl(nullptr), m_pFileDB(nullptr), m_pProjectDB(nullptr), m_LastNodePos(0),
+      m_pTemplArgsEnd(nullptr), m_pInitDecl(nullptr), m_pFileDB(nullptr), m_pProjectDB(nullptr),
       m_pActParser(nullptr), m_MethodBodyParser(*this), m_ClassBodyParser(*this), m_GlobalScopeParser(*this),
       m_AspectParser(*this), m_bFatalError(false)
 {
     m_IdNodes.InitBuckets(29);
     // One entry per identifier of the file.
     m_IdNodes.SetIndexed();
-    ClearLastNodes();
 }
 
 CParserState::~CParserState() {}
-
-void CParserState::ClearLastNodes()
-{
-    for (Node*& slot : m_LastNodes)
-        slot = nullptr;
-}
 
 bool CParserState::SetFileName(Str const& name)
 {
@@ -69,7 +62,7 @@ bool CParserState::SetFileName(Str const& name)
 void CParserState::Init(Lex::TokenProvider& provider, Scope& fileScope, NodeBlock* fileNode)
 {
     m_bFatalError = false;
-    m_pLastNode = nullptr;
+    m_Window.Reset();
     m_ScopeStack.RemoveAll();
     m_ClassState.Reset();
     m_RoundBraces.RemoveAll();
@@ -82,8 +75,6 @@ void CParserState::Init(Lex::TokenProvider& provider, Scope& fileScope, NodeBloc
     m_StatementTypes.RemoveAll();
     m_PendingModifiers.RemoveAll();
     m_StatementNodes.RemoveAll();
-    m_LastNodePos = 0;
-    ClearLastNodes();
     m_Cursor.Init(provider);
     m_PendingID.RemoveAll();
     m_PendingTemplArgs.RemoveAll();
@@ -303,7 +294,7 @@ void CParserState::ResetActStatement()
     m_pVarDecl = nullptr;
     m_pOpenTemplate = nullptr;
     m_pClosedTemplate = nullptr;
-    ClearLastNodes();
+    m_Window.Clear();
 }
 
 void CParserState::ResetID()
@@ -322,9 +313,7 @@ void CParserState::CloseNotCurlyBraces()
 
 void CParserState::AddNode(Node& node)
 {
-    m_pLastNode = &node;
-    m_LastNodes[m_LastNodePos] = &node;
-    m_LastNodePos = (m_LastNodePos + 1) % LAST_NODE_SLOTS;
+    m_Window.Add(node);
     m_StatementNodes.Add(&node);
 }
 
@@ -332,33 +321,6 @@ void CParserState::AddKeyword(NodeKeyword& node)
 {
     AddNode(node);
     m_pLastKeyword = &node;
-}
-
-Node* CParserState::GetLastNode(int back) const
-{
-    if (back < 1 || back >= LAST_NODE_SLOTS)
-        return nullptr;
-    return m_LastNodes[(m_LastNodePos - back + LAST_NODE_SLOTS) % LAST_NODE_SLOTS];
-}
-
-int CParserState::GetLastIDOrOperatorPos() const
-{
-    for (int back = 1; back <= LAST_NODE_SLOTS; ++back) {
-        Node* node = m_LastNodes[(m_LastNodePos - back + LAST_NODE_SLOTS) % LAST_NODE_SLOTS];
-        if (!node)
-            return 0;
-        if (node->GetKind() == NT_ID || node->GetKind() == 23)
-            return back;
-    }
-    return 0;
-}
-
-void CParserState::RemoveFromLastTokens(int count)
-{
-    for (int i = 0; i < count; ++i) {
-        m_LastNodePos = (m_LastNodePos + LAST_NODE_SLOTS - 1) % LAST_NODE_SLOTS;
-        m_LastNodes[m_LastNodePos] = nullptr;
-    }
 }
 
 Node* CParserState::GetFromActStatement(NodeTypes kind) const

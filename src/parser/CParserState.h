@@ -14,6 +14,7 @@
 #include "base/Stack.h"
 #include "base/Str.h"
 #include "parser/CClassParserState.h"
+#include "parser/CNodeWindow.h"
 #include "parser/CNonLocalScopeParser.h"
 #include "parser/CTokenCursor.h"
 #include "parser/MethodBodyParser.h"
@@ -48,8 +49,6 @@ class NodeVarDecl;
 
 class CParserState {
 public:
-    enum { LAST_NODE_SLOTS = 100 };
-
     CParserState();
     ~CParserState();
     CParserState(CParserState const&) = delete;
@@ -92,15 +91,11 @@ public:
     void CloseNotCurlyBraces();
 
     // ---- The last nodes ----------------------------------------------------
+    // The node joins the window and this statement's nodes.
     void AddNode(Node& node);
     void AddKeyword(NodeKeyword& node);
-    // The node added back slots ago (1 the newest, at most 99); null for an
-    // empty slot or any other count.
-    Node* GetLastNode(int back) const;
-    // Distance of the newest identifier node in the window; 0 when an empty
-    // slot comes first or there is none.
-    int GetLastIDOrOperatorPos() const;
-    void RemoveFromLastTokens(int count);
+    CNodeWindow& GetWindow() { return m_Window; }
+    CNodeWindow const& GetWindow() const { return m_Window; }
     // The first node of the kind among this statement's nodes.
     Node* GetFromActStatement(NodeTypes kind) const;
 
@@ -257,11 +252,11 @@ public:
     Scope* GetTopScope() const;
 
     CTokenCursor m_Cursor;
+    CNodeWindow m_Window;
     bool m_bJavaLike;
     Name* m_pFileName;
     NodeKeyword* m_pLastKeyword;
     NodeBlock* m_pActBlock;
-    Node* m_pLastNode;
     Array<Scope*> m_ScopeStack;
     Scope* m_pActScope;
     NodeFuncDef* m_pActFunction;
@@ -289,15 +284,10 @@ public:
     ParseConfig m_Config;
     ClassDB* m_pFileDB;
     ClassDB* m_pProjectDB;
-    Node* m_LastNodes[LAST_NODE_SLOTS];
-    int m_LastNodePos;
     CClassHeadParser* m_pActParser;
     MethodBodyParser m_MethodBodyParser;
     CClassBodyParser m_ClassBodyParser;
     CGlobalScopeParser m_GlobalScopeParser;
     CAspectParser m_AspectParser;
     bool m_bFatalError;
-
-private:
-    void ClearLastNodes();
 };

@@ -295,9 +295,9 @@ NodeType* CParserState::CreateType(NodeID* id, bool record)
         // `unsigned long`, `long long int`: a simple-type word right after
         // another continues the type made of it.
         Lex::Token* before = m_Cursor.GetLastSignificantToken();
-        if (record && IsType(m_pLastNode) && m_PendingID.GetCount() == 0 && before
+        if (record && IsType(m_Window.GetNewest()) && m_PendingID.GetCount() == 0 && before
             && (CRoundBlockParser::IsSimpleType(before->type) || before->type == Lex::TOK_CONST)) {
-            NodeType* last = static_cast<NodeType*>(m_pLastNode);
+            NodeType* last = static_cast<NodeType*>(m_Window.GetNewest());
             NodeToken* word = new NodeToken(m_Cursor.GetActToken());
             if (last->AddSimpleTypeToken(*word)) {
                 last->AddModifiers(m_PendingModifiers);
@@ -326,11 +326,11 @@ void CParserState::AddOperator(NodeOperator& op)
     }
     // `struct tm* p`: the class name of the head is a type.
     NodeID* className = m_ClassState.m_pClassName;
-    if (className && m_pLastNode == className && m_PendingID.GetCount() == 0 && IsClassHeadStatement())
+    if (className && m_Window.GetNewest() == className && m_PendingID.GetCount() == 0 && IsClassHeadStatement())
         TakeClassNameAsType(*className);
     NodeType* type = nullptr;
-    if (IsType(m_pLastNode)) {
-        type = static_cast<NodeType*>(m_pLastNode);
+    if (IsType(m_Window.GetNewest())) {
+        type = static_cast<NodeType*>(m_Window.GetNewest());
     } else if (m_PendingID.GetCount() == 0) {
         return;
     } else if (m_PendingID[0]->type == Lex::TOK_OPERATOR) {
@@ -356,7 +356,7 @@ void CParserState::OpenRound()
         m_pInitDecl->AddChild(brace);
     Node* owner = CreateIDNode();
     if (!owner) {
-        Node* before = GetLastNode(2);
+        Node* before = m_Window.GetLastNode(2);
         if (before && before->GetKind() == NT_TOKEN && before->GetToken()
             && before->GetToken()->type == Lex::TOK_THROW)
             owner = before;
@@ -376,19 +376,8 @@ void CParserState::CloseRound()
     if (m_Cursor.GetActToken())
         brace->SetLastToken(*m_Cursor.GetActToken());
     // The bracket's contents leave the window; the bracket stands for them.
-    int slot = m_LastNodePos;
-    for (int i = 0; i < LAST_NODE_SLOTS; ++i) {
-        slot = (slot + LAST_NODE_SLOTS - 1) % LAST_NODE_SLOTS;
-        Node* node = m_LastNodes[slot];
-        if (!node)
-            return;
-        if (node == brace) {
-            m_LastNodePos = slot;
-            AddNode(*brace);
-            return;
-        }
-        m_LastNodes[slot] = nullptr;
-    }
+    if (m_Window.RewindTo(*brace))
+        AddNode(*brace);
 }
 
 void CParserState::OpenSquare()
@@ -398,13 +387,13 @@ void CParserState::OpenSquare()
     // name joins the declaration, the bound goes to its type unread.
     if (m_Cursor.GetActToken() && IsNonLocal(m_pActScope) && !PendingIsOperatorName() && !IsTypeAlias()
         && !IsClassHeadStatement()) {
-        if (m_PendingID.GetCount() > 0 && (m_pVarDecl || IsType(m_pLastNode)))
+        if (m_PendingID.GetCount() > 0 && (m_pVarDecl || IsType(m_Window.GetNewest())))
             GetParser().CreateVarDeclaration();
         NodeVariableList* list = m_pVarDecl ? m_pVarDecl->GetVariableList() : nullptr;
         int count = list ? list->GetChildCount() : 0;
         Node* declarator = count ? list->ChildAt(count - 1) : nullptr;
         Lex::Token* close = MatchingBracket(m_Cursor.GetActToken());
-        if (declarator && declarator->ChildAt(0) == m_pLastNode && close && close->type == Lex::TOK_CLOSE_SQUARE) {
+        if (declarator && declarator->ChildAt(0) == m_Window.GetNewest() && close && close->type == Lex::TOK_CLOSE_SQUARE) {
             brace->SetLastToken(*close);
             if (NodeType* type = m_pVarDecl->GetType())
                 type->AddChild(brace);
@@ -422,8 +411,8 @@ void CParserState::CloseSquare()
     NodeSquareBrace* brace = m_SquareBraces.Pop();
     if (m_Cursor.GetActToken())
         brace->SetLastToken(*m_Cursor.GetActToken());
-    if (IsType(m_pLastNode))
-        m_pLastNode->AddChild(brace);
+    if (IsType(m_Window.GetNewest()))
+        m_Window.GetNewest()->AddChild(brace);
     else
         AddNode(*brace);
 }
@@ -445,8 +434,8 @@ void CParserState::CreateVarDecl(Node& typeOrId)
 
 void CParserState::CreateVarDecl()
 {
-    if (m_pLastNode)
-        CreateVarDecl(*m_pLastNode);
+    if (m_Window.GetNewest())
+        CreateVarDecl(*m_Window.GetNewest());
 }
 
 void CParserState::CloseVarDecl()
@@ -656,7 +645,7 @@ Lex::Token* CParserState::NextSignificant(Lex::Token* t)
 
 bool CParserState::DeclareVariable()
 {
-    if (!m_pVarDecl && !IsType(m_pLastNode))
+    if (!m_pVarDecl && !IsType(m_Window.GetNewest()))
         return false;
     GetParser().CreateVarDeclaration();
     return m_pVarDecl != nullptr;
@@ -721,7 +710,7 @@ bool CParserState::OnParenInitializer()
         || m_pInitDecl || !m_RoundBraces.IsEmpty() || m_PendingID.GetCount() == 0 || PendingIsOperatorName()
         || IsClassHeadStatement() || IsTypeAlias())
         return false;
-    if (!(m_pVarDecl || IsType(m_pLastNode)) || !BeginsExpressionOnly(NextSignificant(m_Cursor.GetActToken())))
+    if (!(m_pVarDecl || IsType(m_Window.GetNewest())) || !BeginsExpressionOnly(NextSignificant(m_Cursor.GetActToken())))
         return false;
     Lex::Token* close = MatchingBracket(m_Cursor.GetActToken());
     if (!close || close->type != Lex::TOK_CLOSE_ROUND || !DeclareVariable())
@@ -734,7 +723,7 @@ void CParserState::TakeClassNameAsType(NodeID& name)
 {
     m_ClassState.m_pClassName = nullptr;
     m_pLastKeyword = nullptr;
-    if (m_pLastNode == &name)
+    if (m_Window.GetNewest() == &name)
         CreateType(&name, true);
 }
 
@@ -815,13 +804,11 @@ bool CParserState::OnBracketedFunctionName()
     NodeRoundBrace* brace = m_RoundBraces.Top();
     Lex::Token* name = m_PendingID[0];
     Lex::Token* next = NextSignificant(m_Cursor.GetActToken());
-    if (m_pLastNode != brace || NextSignificant(brace->GetFirstToken()) != name || NextSignificant(name) != m_Cursor.GetActToken()
-        || !next || next->type != Lex::TOK_OPEN_ROUND || !IsType(GetLastNode(2)))
+    if (m_Window.GetNewest() != brace || NextSignificant(brace->GetFirstToken()) != name || NextSignificant(name) != m_Cursor.GetActToken()
+        || !next || next->type != Lex::TOK_OPEN_ROUND || !IsType(m_Window.GetLastNode(2)))
         return false;
     m_RoundBraces.Pop();
-    m_LastNodePos = (m_LastNodePos + LAST_NODE_SLOTS - 1) % LAST_NODE_SLOTS;
-    m_LastNodes[m_LastNodePos] = nullptr;
-    m_pLastNode = GetLastNode(1);
+    m_Window.DropNewest();
     return true;
 }
 
@@ -914,17 +901,7 @@ bool CParserState::OnDeclaratorParen()
     if (!t || (t->type != Lex::TOK_MUL && t->type != Lex::TOK_AND && t->type != Lex::TOK_AND_AND))
         return false;
     // The node in front of the bracket must be the declaration's type.
-    Node* before = nullptr;
-    int slot = m_LastNodePos;
-    for (int i = 0; i < LAST_NODE_SLOTS; ++i) {
-        slot = (slot + LAST_NODE_SLOTS - 1) % LAST_NODE_SLOTS;
-        if (!m_LastNodes[slot])
-            return false;
-        if (m_LastNodes[slot] == brace) {
-            before = m_LastNodes[(slot + LAST_NODE_SLOTS - 1) % LAST_NODE_SLOTS];
-            break;
-        }
-    }
+    Node* before = m_Window.GetNodeBefore(*brace);
     NodeType* type = nullptr;
     if (IsType(before))
         type = static_cast<NodeType*>(before);

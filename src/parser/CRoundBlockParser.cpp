@@ -309,7 +309,7 @@ bool CRoundBlockParser::CreateVarDeclaration()
         // node of an earlier statement (the last member of a class before
         // its `}`) must not make one of what follows.
         int count = state.m_StatementNodes.GetCount();
-        Node* last = count > 0 && state.m_StatementNodes[count - 1] == state.m_pLastNode ? state.m_pLastNode : nullptr;
+        Node* last = count > 0 && state.m_StatementNodes[count - 1] == state.GetWindow().GetNewest() ? state.GetWindow().GetNewest() : nullptr;
         if (last && (last->GetKind() == NT_TYPE || last->GetKind() == NT_ID)) {
             state.CreateVarDecl(*last);
         } else if (last && last->GetKind() == NT_TOKEN && last->GetToken()
@@ -355,7 +355,7 @@ bool CRoundBlockParser::OnPointerQualifier()
         return false;
     // `char *const p`: the qualifier follows the type's `*` or `&` and
     // qualifies the pointer; it stays with the type, not with the name.
-    Node* last = state.m_pLastNode;
+    Node* last = state.GetWindow().GetNewest();
     if (!last || last->GetKind() != NT_TYPE || last->GetChildCount() == 0 || state.m_PendingID.GetCount() > 0)
         return false;
     // Right after the `*` or `&`, or after a qualifier that followed it

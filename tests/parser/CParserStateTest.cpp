@@ -92,8 +92,8 @@ TEST(CParserState, InitEntersTheFileScopeWithTheGlobalParser)
     EXPECT_EQ(p.fileScope, state.GetFileScope());
     EXPECT_EQ(&state.m_GlobalScopeParser, state.m_pActParser);
     EXPECT_EQ(p.fileNode, state.m_pActBlock);
-    EXPECT_EQ(p.fileNode, state.m_pLastNode);
-    EXPECT_EQ(p.fileNode, state.GetLastNode(1));
+    EXPECT_EQ(p.fileNode, state.GetWindow().GetNewest());
+    EXPECT_EQ(p.fileNode, state.GetWindow().GetLastNode(1));
     EXPECT_EQ(p.scanned("int"), state.GetCursor().GetActToken());
     EXPECT_EQ(ACCESS_PRIVATE, state.m_ClassState.GetActAccessType());
 }
@@ -325,8 +325,8 @@ TEST(CParserState, RingOfLastNodesWraps)
     ParseState p("a");
     CParserState& state = p.state;
     state.ResetActStatement();
-    EXPECT_EQ(nullptr, state.GetLastNode(1));
-    EXPECT_EQ(0, state.GetLastIDOrOperatorPos());
+    EXPECT_EQ(nullptr, state.GetWindow().GetLastNode(1));
+    EXPECT_EQ(0, state.GetWindow().GetLastIDOrOperatorPos());
 
     // After Init the file node took slot 0; 97 nodes fill slots 1 to 97, the
     // id slot 98 and three more nodes wrap round to slot 1.
@@ -338,32 +338,31 @@ TEST(CParserState, RingOfLastNodesWraps)
     Node* after[3];
     for (Node*& node : after)
         state.AddNode(*(node = new NodeToken(a)));
-    EXPECT_EQ(2, state.m_LastNodePos);
-    EXPECT_EQ(after[2], state.GetLastNode(1));
-    EXPECT_EQ(id, state.GetLastNode(4));
-    EXPECT_EQ(4, state.GetLastIDOrOperatorPos());
+    EXPECT_EQ(2, state.GetWindow().GetPos());
+    EXPECT_EQ(after[2], state.GetWindow().GetLastNode(1));
+    EXPECT_EQ(id, state.GetWindow().GetLastNode(4));
+    EXPECT_EQ(4, state.GetWindow().GetLastIDOrOperatorPos());
 
     // The 101st node overwrote the slot of the first; 100 back is never a
     // node, nor are counts outside the ring.
     ASSERT_EQ(101, state.m_StatementNodes.GetCount());
-    EXPECT_EQ(after[2], state.m_LastNodes[1]);
-    EXPECT_EQ(state.m_StatementNodes[2], state.GetLastNode(99));
-    EXPECT_EQ(nullptr, state.GetLastNode(100));
-    EXPECT_EQ(nullptr, state.GetLastNode(0));
-    EXPECT_EQ(nullptr, state.GetLastNode(-1));
-    EXPECT_EQ(nullptr, state.GetLastNode(250));
+    EXPECT_EQ(state.m_StatementNodes[2], state.GetWindow().GetLastNode(99));
+    EXPECT_EQ(nullptr, state.GetWindow().GetLastNode(100));
+    EXPECT_EQ(nullptr, state.GetWindow().GetLastNode(0));
+    EXPECT_EQ(nullptr, state.GetWindow().GetLastNode(-1));
+    EXPECT_EQ(nullptr, state.GetWindow().GetLastNode(250));
 
     // Stepping back clears the slots stepped onto.
-    state.RemoveFromLastTokens(3);
-    EXPECT_EQ(id, state.GetLastNode(1));
-    EXPECT_EQ(1, state.GetLastIDOrOperatorPos());
+    state.GetWindow().RemoveFromLastTokens(3);
+    EXPECT_EQ(id, state.GetWindow().GetLastNode(1));
+    EXPECT_EQ(1, state.GetWindow().GetLastIDOrOperatorPos());
 
     // The end of a statement empties the ring but keeps the position and
     // the last node.
-    Node* last = state.m_pLastNode;
+    Node* last = state.GetWindow().GetNewest();
     state.ResetActStatement();
-    EXPECT_EQ(nullptr, state.GetLastNode(1));
-    EXPECT_EQ(last, state.m_pLastNode);
+    EXPECT_EQ(nullptr, state.GetWindow().GetLastNode(1));
+    EXPECT_EQ(last, state.GetWindow().GetNewest());
     EXPECT_EQ(0, state.m_StatementNodes.GetCount());
     EXPECT_EQ(nullptr, state.GetFromActStatement(NT_ID));
 }
@@ -425,9 +424,9 @@ TEST(CParserState, EveryFileStartsWithoutBracketsAndIdentifierNodesOfTheLast)
     EXPECT_EQ(nullptr, state.GetIdNode(*token));
     EXPECT_TRUE(state.m_SquareBraces.IsEmpty());
     ASSERT_TRUE(second.MoveTo("]"));
-    Node* last = state.m_pLastNode;
+    Node* last = state.GetWindow().GetNewest();
     state.CloseSquare();
-    EXPECT_EQ(last, state.m_pLastNode);
+    EXPECT_EQ(last, state.GetWindow().GetNewest());
 }
 
 TEST(CParserState, ErrorLocationFallsBackToTheFileName)

@@ -188,20 +188,20 @@ TEST(StatementAssembly, BracketsStandForTheirContentsInTheWindow)
     ParseState p("int f(a, b)");
     Feed(p);
     CParserState& state = p.state;
-    Node* brace = state.GetLastNode(1);
+    Node* brace = state.GetWindow().GetLastNode(1);
     ASSERT_NE(nullptr, brace);
     ASSERT_EQ(NT_ROUND_BRACE, brace->GetKind());
     EXPECT_EQ(p.scanned(")"), static_cast<NodeRoundBrace*>(brace)->GetLastToken());
-    EXPECT_EQ("f", NameOf(state.GetLastNode(2)));
-    EXPECT_EQ(state.GetLastNode(2), static_cast<NodeRoundBrace*>(brace)->m_pPrecedingNode);
-    EXPECT_EQ(2, state.GetLastIDOrOperatorPos());
+    EXPECT_EQ("f", NameOf(state.GetWindow().GetLastNode(2)));
+    EXPECT_EQ(state.GetWindow().GetLastNode(2), static_cast<NodeRoundBrace*>(brace)->m_pPrecedingNode);
+    EXPECT_EQ(2, state.GetWindow().GetLastIDOrOperatorPos());
 
     ParseState twice("g()()");
     Feed(twice);
-    EXPECT_EQ(NT_ROUND_BRACE, twice.state.GetLastNode(1)->GetKind());
-    EXPECT_EQ(NT_ROUND_BRACE, twice.state.GetLastNode(2)->GetKind());
-    EXPECT_NE(twice.state.GetLastNode(1), twice.state.GetLastNode(2));
-    EXPECT_EQ("g", NameOf(twice.state.GetLastNode(3)));
+    EXPECT_EQ(NT_ROUND_BRACE, twice.state.GetWindow().GetLastNode(1)->GetKind());
+    EXPECT_EQ(NT_ROUND_BRACE, twice.state.GetWindow().GetLastNode(2)->GetKind());
+    EXPECT_NE(twice.state.GetWindow().GetLastNode(1), twice.state.GetWindow().GetLastNode(2));
+    EXPECT_EQ("g", NameOf(twice.state.GetWindow().GetLastNode(3)));
 
     // Square brackets right after a type become part of it (a size in them
     // would be the last node instead, and no variable is declared).
@@ -220,14 +220,14 @@ TEST(StatementAssembly, StrayClosingBracketsChangeNothing)
     ASSERT_TRUE(p.MoveTo("a"));
     state.OnTokID();
     Node* id = state.CreateIDNode();
-    int pos = state.m_LastNodePos;
+    int pos = state.GetWindow().GetPos();
     ASSERT_TRUE(p.MoveTo(")"));
     state.CloseRound();
     ASSERT_TRUE(p.MoveTo("]"));
     state.CloseSquare();
-    EXPECT_EQ(pos, state.m_LastNodePos);
-    EXPECT_EQ(id, state.m_pLastNode);
-    EXPECT_EQ(id, state.GetLastNode(1));
+    EXPECT_EQ(pos, state.GetWindow().GetPos());
+    EXPECT_EQ(id, state.GetWindow().GetNewest());
+    EXPECT_EQ(id, state.GetWindow().GetLastNode(1));
 }
 
 TEST(StatementAssembly, BracketPushedOutOfTheWindowIsNotAddedAgain)
@@ -238,15 +238,15 @@ TEST(StatementAssembly, BracketPushedOutOfTheWindowIsNotAddedAgain)
     state.OnTokID();
     ASSERT_TRUE(p.MoveTo("("));
     state.OpenRound();
-    Node* brace = state.m_pLastNode;
+    Node* brace = state.GetWindow().GetNewest();
     // More than a ring of nodes inside the bracket.
     for (int i = 0; i < 150; ++i)
         state.AddNode(*new NodeToken(p.scanned("x")));
-    int pos = state.m_LastNodePos;
+    int pos = state.GetWindow().GetPos();
     ASSERT_TRUE(p.MoveTo(")"));
     state.CloseRound();
-    EXPECT_EQ(pos, state.m_LastNodePos);
-    EXPECT_NE(brace, state.GetLastNode(1));
+    EXPECT_EQ(pos, state.GetWindow().GetPos());
+    EXPECT_NE(brace, state.GetWindow().GetLastNode(1));
     EXPECT_TRUE(state.m_RoundBraces.IsEmpty());
 }
 

@@ -196,19 +196,19 @@ void CBaseParser::OpenCurly()
     block->m_pPrecedingNode = m_State.CreateIDNode();
     m_State.AddBlock(*block);
     OnNewBlock(*block);
-    m_State.m_pActBlock = block;
+    m_State.GetBlocks().SetActBlock(block);
     m_State.ResetActStatement();
 }
 
 void CBaseParser::CloseCurly()
 {
     CParserState& state = m_State;
-    NodeBlock* block = state.m_pActBlock;
+    NodeBlock* block = state.GetBlocks().GetActBlock();
     Node* parent = block ? block->GetParent() : nullptr;
     NodeClassDef* cls = parent && parent->GetKind() == NT_CLASS_DEF ? static_cast<NodeClassDef*>(parent) : nullptr;
     state.CloseCurly();
     if (!cls || state.IsFatalError() || state.IsJavaLike() || !state.GetCursor().GetActToken()
-        || state.GetCursor().GetActTokenType() == Lex::TOK_SEMI_COLON || state.m_pActBlock == block)
+        || state.GetCursor().GetActTokenType() == Lex::TOK_SEMI_COLON || state.GetBlocks().GetActBlock() == block)
         return;
     // `struct A { ... } a, *p;`: the declarators are variables of the
     // enclosing scope whose type is the class.
@@ -279,8 +279,8 @@ void CBaseParser::OnNewBlock(NodeBlock& block)
         m_State.EnterScope(*new AsmScope(*m_State.m_pLastKeyword));
         return;
     }
-    if (m_State.m_pActBlock)
-        m_State.m_pActBlock->AddChild(&block);
+    if (m_State.GetBlocks().GetActBlock())
+        m_State.GetBlocks().GetActBlock()->AddChild(&block);
 }
 
 void CBaseParser::AddNamespace(NodeID& name, NodeBlock& block)
@@ -289,12 +289,12 @@ void CBaseParser::AddNamespace(NodeID& name, NodeBlock& block)
     NodeNSDecl* head = new NodeNSDecl(name);
     NodeNSDef* def = new NodeNSDef(*head, &block);
     state.AddNS(*def);
-    if (state.m_pActBlock)
-        state.m_pActBlock->AddChild(def);
+    if (state.GetBlocks().GetActBlock())
+        state.GetBlocks().GetActBlock()->AddChild(def);
 
     // namespace A::B: B's scope goes under a scope of A (the one already
     // there, else a new one without a body of its own).
-    Scope* outer = state.GetActScope();
+    Scope* outer = state.GetScopes().GetActScope();
     QualName* qualName = name.GetQualName();
     Array<Lex::Token*> tokens;
     OwnNameTokens(name, tokens);

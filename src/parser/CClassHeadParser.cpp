@@ -454,7 +454,7 @@ void CClassHeadParser::OnTokColon()
     if (!state.GetCursor().GetActToken()) {
         // The head ran into the end of the file; an open block is reported
         // by the driver.
-        if (state.m_BlockStack.GetCount() <= 1 && !state.IsFatalError())
+        if (state.GetBlocks().GetCount() <= 1 && !state.IsFatalError())
             state.OnFatalError("unexpected end of file: the class head has no body; add the '{ ... };' of the class",
                                name->GetLastToken());
         return;

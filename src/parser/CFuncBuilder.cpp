@@ -24,10 +24,10 @@ namespace {
 // of the function being defined.
 bool OutsideEveryClass(CParserState const& state, NodeBlock const* body)
 {
-    for (int i = 1; i < state.m_BlockStack.GetCount(); ++i) {
-        if (state.m_BlockStack[i] == body)
+    for (int i = 1; i < state.GetBlocks().GetCount(); ++i) {
+        if (state.GetBlocks().GetAt(i) == body)
             continue;
-        Node* parent = state.m_BlockStack[i] ? state.m_BlockStack[i]->GetParent() : nullptr;
+        Node* parent = state.GetBlocks().GetAt(i) ? state.GetBlocks().GetAt(i)->GetParent() : nullptr;
         if (!parent || parent->GetKind() != NT_NS_DEF)
             return false;
     }
@@ -130,9 +130,9 @@ void FlushTrailingReturnType(CParserState& state)
 // the file's.
 InfoWithMembers* FriendScope(CParserState& state)
 {
-    if (state.m_pActNamespace)
-        return &state.m_pActNamespace->GetNSInfo();
-    Scope* file = state.GetFileScope();
+    if (state.GetScopes().GetActNamespace())
+        return &state.GetScopes().GetActNamespace()->GetNSInfo();
+    Scope* file = state.GetScopes().GetFileScope();
     return file ? file->GetInfoWithWembers() : nullptr;
 }
 
@@ -141,7 +141,7 @@ InfoWithMembers* FriendScope(CParserState& state)
 bool CFuncBuilder::OnEllipsis(CParserState& state)
 {
     Lex::Token* token = state.GetCursor().GetActToken();
-    Scope* scope = state.GetActScope();
+    Scope* scope = state.GetScopes().GetActScope();
     if (!token || state.m_RoundBraces.IsEmpty() || (scope && scope->GetType() == SCOPE_FUNCTION))
         return false;
     Lex::Token* before = state.GetCursor().GetLastSignificantToken();
@@ -228,7 +228,7 @@ void CFuncBuilder::ReadOperatorName(CParserState& state)
 NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
 {
     CParserState& state = *m_pState;
-    Scope* top = state.GetTopScope();
+    Scope* top = state.GetScopes().GetTopScope();
     if (!top || !state.GetWindow().GetNewest() || !top->GetInfo() || top->GetType() == SCOPE_FUNCTION || state.m_pInitDecl)
         return nullptr;
     FlushTrailingReturnType(state);
@@ -355,7 +355,7 @@ InfoWithMembers* CFuncBuilder::GetScope(QualName* name)
 {
     CParserState& state = *m_pState;
     if (name) {
-        Scope* scope = state.FindScope(state.GetActScope(), name->m_Components, name->GetComponentCount() - 1);
+        Scope* scope = state.GetScopes().FindScope(state.GetScopes().GetActScope(), name->m_Components, name->GetComponentCount() - 1);
         if (IsClassScope(scope))
             return &static_cast<ClassScope*>(scope)->GetClassDef().GetClassInfo();
         // `void N::g() {}` outside `namespace N`: the function is N's.
@@ -364,11 +364,11 @@ InfoWithMembers* CFuncBuilder::GetScope(QualName* name)
     }
     if (NodeClassDef* cls = state.m_ClassState.m_pActClass)
         return &cls->GetClassInfo();
-    Scope* scope = state.GetActScope();
+    Scope* scope = state.GetScopes().GetActScope();
     if (scope && scope->GetType() == SCOPE_FILE)
         return scope->GetInfoWithWembers();
-    if (state.m_pActNamespace)
-        return &state.m_pActNamespace->GetNSInfo();
+    if (state.GetScopes().GetActNamespace())
+        return &state.GetScopes().GetActNamespace()->GetNSInfo();
     return nullptr;
 }
 
@@ -416,7 +416,7 @@ NodeFuncDef* CFuncBuilder::CreateFuncDef()
     else
         def = AddFuncDef(*decl, nullptr, body);
     state.EnterScope(*new FuncScope(*def));
-    state.m_pActBlock = body;
+    state.GetBlocks().SetActBlock(body);
     return def;
 }
 
@@ -440,8 +440,8 @@ NodeFuncDef* CFuncBuilder::AddFuncDef(NodeFuncDecl& decl, NodeInitDecl* initiali
         state.OnFatalError(text, at ? at : state.GetCursor().GetActToken());
     }
     state.AddFuncDef(*def);
-    if (state.m_pActBlock)
-        state.m_pActBlock->AddChild(def);
+    if (state.GetBlocks().GetActBlock())
+        state.GetBlocks().GetActBlock()->AddChild(def);
     // A definition after the class of a method the class does not declare
     // is no mistake in a module: a higher layer may declare it, and the
     // compiler names the definitions nobody declares.
@@ -463,11 +463,11 @@ void CFuncBuilder::AddFuncDecl(NodeFuncDecl& decl)
     InfoWithMembers* owner = nullptr;
     if (NodeClassDef* cls = state.m_ClassState.m_pActClass)
         owner = &cls->GetClassInfo();
-    else if (state.m_pActNamespace)
-        owner = &state.m_pActNamespace->GetNSInfo();
+    else if (state.GetScopes().GetActNamespace())
+        owner = &state.GetScopes().GetActNamespace()->GetNSInfo();
     if (owner && decl.GetInfo())
         AdoptInfo(*owner, *decl.GetInfo());
-    Scope* scope = state.GetActScope();
+    Scope* scope = state.GetScopes().GetActScope();
     if (scope && scope->GetNode().GetKind() == NT_CLASS_DEF) {
         NodeClassDef& cls = static_cast<NodeClassDef&>(scope->GetNode());
         if (NodeBlock* body = cls.GetBody())

@@ -60,7 +60,7 @@ bool IsExpressionColon(Lex::Token* colon)
 // class, `) :` begins an initializer list only when a body follows it.
 bool IsMacroBitField(CParserState& state)
 {
-    Scope* scope = state.GetActScope();
+    Scope* scope = state.GetScopes().GetActScope();
     if (!scope || (scope->GetType() != SCOPE_CLASS && scope->GetType() != SCOPE_ASPECT))
         return false;
     Lex::Token* before = state.GetCursor().GetLastSignificantToken();
@@ -137,7 +137,7 @@ void CNonLocalScopeParser::OpenCurly()
         return;
     }
     OnNewFuncDef(*def);
-    if (m_State.m_pActFunction && m_State.m_Config.m_bSkipFuncBodies) {
+    if (m_State.GetScopes().GetActFunction() && m_State.m_Config.m_bSkipFuncBodies) {
         m_State.GetCursor().SkipCurlyBlock();
         m_State.CloseCurly();
     }
@@ -176,7 +176,7 @@ bool CGlobalScopeParser::OnMacroStatement()
 
 bool CGlobalScopeParser::IsNamespaceScope() const
 {
-    NodeBlock* block = m_State.m_pActBlock;
+    NodeBlock* block = m_State.GetBlocks().GetActBlock();
     if (!block || block->GetKind() == NT_FILE)
         return true;
     Node* owner = block->GetParent();

@@ -33,9 +33,8 @@ bool EndsWithNoCase(char const* text, size_t length, char const* suffix)
 } // namespace
 
 CParserState::CParserState()
-    : m_bJavaLike(false), m_pFileName(nullptr), m_pLastKeyword(nullptr), m_pActBlock(nullptr),
-      m_pActScope(nullptr), m_pActFunction(nullptr),
-      m_pActNamespace(nullptr), m_pVarDecl(nullptr), m_pOpenTemplate(nullptr), m_pClosedTemplate(nullptr),
+    : m_bJavaLike(false), m_pFileName(nullptr), m_pLastKeyword(nullptr),
+      m_pVarDecl(nullptr), m_pOpenTemplate(nullptr), m_pClosedTemplate(nullptr),
       m_pTemplArgsEnd(nullptr), m_pInitDecl(nullptr), m_pFileDB(nullptr), m_pProjectDB(nullptr),
       m_pActParser(nullptr), m_MethodBodyParser(*this), m_ClassBodyParser(*this), m_GlobalScopeParser(*this),
       m_AspectParser(*this), m_bFatalError(false)
@@ -63,14 +62,13 @@ void CParserState::Init(Lex::TokenProvider& provider, Scope& fileScope, NodeBloc
 {
     m_bFatalError = false;
     m_Window.Reset();
-    m_ScopeStack.RemoveAll();
+    m_Scopes.Reset();
     m_ClassState.Reset();
     m_RoundBraces.RemoveAll();
     // Brackets and identifier nodes of an earlier file must never be found
     // while this one is parsed.
     m_SquareBraces.RemoveAll();
     m_IdNodes.RemoveAll();
-    m_NSStack.RemoveAll();
     m_pInitDecl = nullptr;
     m_StatementTypes.RemoveAll();
     m_PendingModifiers.RemoveAll();
@@ -80,15 +78,11 @@ void CParserState::Init(Lex::TokenProvider& provider, Scope& fileScope, NodeBloc
     m_PendingTemplArgs.RemoveAll();
     m_pTemplArgsEnd = nullptr;
     SetScope(nullptr);
-    m_pActNamespace = nullptr;
-    m_pActFunction = nullptr;
     m_pLastKeyword = nullptr;
     m_pVarDecl = nullptr;
     m_pOpenTemplate = nullptr;
     m_pClosedTemplate = nullptr;
-    m_pActBlock = fileNode;
-    m_BlockStack.RemoveAll();
-    m_BlockStack.Add(fileNode);
+    m_Blocks.Reset(fileNode);
     AddNode(fileScope.GetNode());
     EnterScope(fileScope);
 }
@@ -97,17 +91,18 @@ void CParserState::Init(Lex::TokenProvider& provider, Scope& fileScope, NodeBloc
 
 void CParserState::SetScope(Scope* scope)
 {
-    m_pActScope = scope;
+    m_Scopes.SetActScope(scope);
     UpdateParser();
 }
 
 void CParserState::UpdateParser()
 {
-    if (!m_pActScope) {
+    Scope* scope = m_Scopes.GetActScope();
+    if (!scope) {
         m_pActParser = nullptr;
         return;
     }
-    switch (m_pActScope->GetType()) {
+    switch (scope->GetType()) {
     case SCOPE_CLASS:
         m_pActParser = &m_ClassBodyParser;
         break;
@@ -129,82 +124,44 @@ CClassHeadParser& CParserState::GetParser()
     return m_pActParser ? *m_pActParser : m_GlobalScopeParser;
 }
 
-Scope* CParserState::GetTopScope() const
-{
-    int n = m_ScopeStack.GetCount();
-    return n ? m_ScopeStack[n - 1] : nullptr;
-}
-
 void CParserState::EnterScope(Scope& scope)
 {
-    if (m_pActScope && scope.GetNode().GetName())
-        m_pActScope->AddChild(scope);
-    m_ScopeStack.Add(&scope);
-    SetScope(&scope);
+    m_Scopes.Push(scope);
+    UpdateParser();
     ScopeType type = scope.GetType();
     if (type == SCOPE_CLASS || type == SCOPE_ASPECT)
         m_ClassState.EnterScope(static_cast<ClassScope&>(scope));
-    else if (type == SCOPE_NAMESPACE)
-        m_NSStack.Add(static_cast<NodeNSDef*>(&scope.GetNode()));
     OnScopeChanged(nullptr);
 }
 
 void CParserState::LeaveScope()
 {
-    int n = m_ScopeStack.GetCount();
-    if (n < 2)
+    Scope* left = m_Scopes.Pop();
+    if (!left)
         return;
-    Scope* left = m_ScopeStack[n - 1];
-    m_ScopeStack.RemoveAt(n - 1, 1);
-    SetScope(m_ScopeStack[n - 2]);
+    UpdateParser();
     OnScopeChanged(left);
 }
 
 void CParserState::OnScopeChanged(Scope* left)
 {
-    if (m_pActScope) {
-        Node& node = m_pActScope->GetNode();
-        switch (m_pActScope->GetType()) {
-        case SCOPE_FUNCTION:
-            m_pActFunction = static_cast<NodeFuncDef*>(&node);
-            break;
+    m_Scopes.OnScopeChanged(left);
+    if (Scope* scope = m_Scopes.GetActScope()) {
+        switch (scope->GetType()) {
         case SCOPE_CLASS:
         case SCOPE_ASPECT:
-            m_ClassState.m_pActClass = static_cast<NodeClassDef*>(&node);
-            break;
-        case SCOPE_NAMESPACE:
-            m_pActNamespace = static_cast<NodeNSDef*>(&node);
+            m_ClassState.m_pActClass = static_cast<NodeClassDef*>(&scope->GetNode());
             break;
         case SCOPE_FILE:
-            m_pActFunction = nullptr;
             m_ClassState.m_pActClass = nullptr;
-            m_pActNamespace = nullptr;
             break;
         default:
             break;
         }
     }
-    if (!left)
-        return;
-    switch (left->GetType()) {
-    case SCOPE_FUNCTION:
-        m_pActFunction = nullptr;
-        static_cast<NodeFuncDef&>(left->GetNode()).OnScopeLeaved();
-        break;
-    case SCOPE_CLASS:
-    case SCOPE_ASPECT:
+    if (left && (left->GetType() == SCOPE_CLASS || left->GetType() == SCOPE_ASPECT)) {
         OnClassEnd();
         m_ClassState.LeaveScope();
-        break;
-    case SCOPE_NAMESPACE: {
-        int n = m_NSStack.GetCount();
-        if (n > 0)
-            m_NSStack.RemoveAt(--n, 1);
-        m_pActNamespace = n > 0 ? m_NSStack[n - 1] : nullptr;
-        break;
-    }
-    default:
-        break;
     }
 }
 
@@ -259,20 +216,16 @@ bool CParserState::IsSpecifierAfterBody(Lex::Token const* token)
 void CParserState::CloseCurly()
 {
     // A body the end of the file left open has no `}` to close it.
-    if (!m_Cursor.GetActToken() || !m_pActBlock || m_pActBlock->GetKind() == NT_FILE)
+    NodeBlock* block = m_Blocks.GetActBlock();
+    if (!m_Cursor.GetActToken() || !block || block->GetKind() == NT_FILE)
         return;
-    NodeBlock* block = m_pActBlock;
     block->SetLastToken(*m_Cursor.GetActToken());
     if (Node* parent = block->GetParent()) {
         NodeTypes kind = parent->GetKind();
         if (kind == NT_FUNC_DEF || kind == NT_CLASS_DEF || kind == NT_NS_DEF)
             LeaveScope();
     }
-    int n = m_BlockStack.GetCount();
-    if (n > 1) {
-        m_BlockStack.RemoveAt(n - 1, 1);
-        m_pActBlock = m_BlockStack[n - 2];
-    }
+    m_Blocks.Pop();
     CloseNotCurlyBraces();
     ResetActStatement();
 }
@@ -335,7 +288,7 @@ Node* CParserState::GetFromActStatement(NodeTypes kind) const
 
 void CParserState::AddBlock(NodeBlock& block)
 {
-    m_BlockStack.Add(&block);
+    m_Blocks.Push(block);
     block.SetFirstToken(m_Cursor.GetActToken());
 }
 
@@ -365,7 +318,8 @@ void CParserState::AddNS(NodeNSDef& def)
 
 void CParserState::AddClass(NodeClassDef& def)
 {
-    ScopeType scope = m_pActScope ? m_pActScope->GetType() : SCOPE_FILE;
+    Scope* act = m_Scopes.GetActScope();
+    ScopeType scope = act ? act->GetType() : SCOPE_FILE;
     if (scope != SCOPE_CLASS && scope != SCOPE_ASPECT) {
         if (m_pProjectDB)
             m_pProjectDB->m_Classes.Add(def);
@@ -377,31 +331,9 @@ void CParserState::AddClass(NodeClassDef& def)
             head->SetTemplDef(*m_pClosedTemplate);
         m_pClosedTemplate = nullptr;
     }
-    if (m_pActBlock)
-        m_pActBlock->AddChild(&def);
+    if (NodeBlock* block = m_Blocks.GetActBlock())
+        block->AddChild(&def);
     m_ClassState.m_pLastClass = &def;
-}
-
-Scope* CParserState::FindScope(Scope* start, Array<Name*> const& names, int count) const
-{
-    if (!start)
-        return nullptr;
-    if (count < 1)
-        return start;
-    if (count > names.GetCount())
-        count = names.GetCount();
-    Scope* scope = start;
-    for (int i = 0; scope && i < count; ++i)
-        scope = scope->GetFirstChild(names[i]);
-    if (scope)
-        return scope;
-    Scope* file = GetFileScope();
-    if (!file || file == start)
-        return nullptr;
-    scope = file;
-    for (int i = 0; scope && i < count; ++i)
-        scope = scope->GetFirstChild(names[i]);
-    return scope;
 }
 
 // ---- Errors ------------------------------------------------------------------

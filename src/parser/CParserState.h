@@ -13,9 +13,11 @@
 #include "base/Map.h"
 #include "base/Stack.h"
 #include "base/Str.h"
+#include "parser/CBlockStack.h"
 #include "parser/CClassParserState.h"
 #include "parser/CNodeWindow.h"
 #include "parser/CNonLocalScopeParser.h"
+#include "parser/CScopeStack.h"
 #include "parser/CTokenCursor.h"
 #include "parser/MethodBodyParser.h"
 #include "parser/Node.h"
@@ -68,7 +70,12 @@ public:
     CTokenCursor& GetCursor() { return m_Cursor; }
     CTokenCursor const& GetCursor() const { return m_Cursor; }
 
-    // ---- Scopes and the current parser -------------------------------------
+    // ---- Scopes, blocks and the current parser -----------------------------
+    CScopeStack const& GetScopes() const { return m_Scopes; }
+    CBlockStack& GetBlocks() { return m_Blocks; }
+    CBlockStack const& GetBlocks() const { return m_Blocks; }
+    // Makes the scope current (a namespace head names its members from an
+    // enclosing scope) and chooses the parser for it.
     void SetScope(Scope* scope);
     void UpdateParser();
     void EnterScope(Scope& scope);
@@ -105,10 +112,6 @@ public:
     void AddNS(NodeNSDef& def);
     void AddFuncDecl(NodeFuncDecl& decl);
     void AddFuncDef(NodeFuncDef& def);
-
-    // Follows count names down from start, else once more from the file
-    // scope; null when neither succeeds.
-    Scope* FindScope(Scope* start, Array<Name*> const& names, int count) const;
 
     // Prints "\n<file>(<line>): <message>\n" on standard output; a fatal
     // error ends the file.
@@ -245,30 +248,20 @@ public:
     ClassDB* GetProjectDB() const { return m_pProjectDB; }
     void SetProjectDB(ClassDB* db) { m_pProjectDB = db; }
     bool IsFatalError() const { return m_bFatalError; }
-    Scope* GetActScope() const { return m_pActScope; }
-    // The bottom of the scope stack; null before Init.
-    Scope* GetFileScope() const { return m_ScopeStack.GetCount() ? m_ScopeStack[0] : nullptr; }
-    // The top of the scope stack; null before Init.
-    Scope* GetTopScope() const;
 
     CTokenCursor m_Cursor;
     CNodeWindow m_Window;
+    CScopeStack m_Scopes;
+    CBlockStack m_Blocks;
     bool m_bJavaLike;
     Name* m_pFileName;
     NodeKeyword* m_pLastKeyword;
-    NodeBlock* m_pActBlock;
-    Array<Scope*> m_ScopeStack;
-    Scope* m_pActScope;
-    NodeFuncDef* m_pActFunction;
-    NodeNSDef* m_pActNamespace;
     NodeVarDecl* m_pVarDecl;
     NodeTemplateDef* m_pOpenTemplate;
     NodeTemplateDef* m_pClosedTemplate;
     CClassParserState m_ClassState;
     Stack<NodeRoundBrace*> m_RoundBraces;
     Stack<NodeSquareBrace*> m_SquareBraces;
-    Array<NodeNSDef*> m_NSStack;
-    Array<NodeBlock*> m_BlockStack;
     Array<Lex::Token*> m_PendingID;
     // Template argument lists read since the pending identifier began; they
     // go to the identifier node made of it.

@@ -159,13 +159,13 @@ void CParserState::GetQualNames(Array<Name*>& names, Lex::Token*& first, Lex::To
 {
     first = nullptr;
     last = nullptr;
-    for (int i = 1; i < m_BlockStack.GetCount(); ++i) {
-        Node* nameNode = m_BlockStack[i]->m_pPrecedingNode;
+    for (int i = 1; i < m_Blocks.GetCount(); ++i) {
+        Node* nameNode = m_Blocks.GetAt(i)->m_pPrecedingNode;
         if (!nameNode || nameNode->GetKind() != NT_ID || !nameNode->GetName())
             continue;
         // namespace A::B { gives its members both names.
         QualName* nsName = static_cast<NodeID*>(nameNode)->GetQualName();
-        Node* owner = m_BlockStack[i]->GetParent();
+        Node* owner = m_Blocks.GetAt(i)->GetParent();
         int have = names.GetCount();
         bool nested = owner && owner->GetKind() == NT_NS_DEF && nsName && nsName->GetComponentCount() > have + 1;
         for (int k = 0; nested && k < have; ++k)
@@ -226,7 +226,7 @@ Name* CParserState::SpecializationQualifier(Array<Name*> const& names, Lex::Toke
     Name* spelled = Name::GetName(NodeType::Spell(token, close).GetBuffer(), token);
     Array<Name*> candidate = names;
     candidate[candidate.GetCount() - 1] = spelled;
-    Scope* scope = FindScope(m_pActScope, candidate, candidate.GetCount());
+    Scope* scope = m_Scopes.FindScope(m_Scopes.GetActScope(), candidate, candidate.GetCount());
     return scope && scope->GetNode().GetName() == spelled ? spelled : nullptr;
 }
 
@@ -385,7 +385,7 @@ void CParserState::OpenSquare()
     NodeSquareBrace* brace = new NodeSquareBrace(m_Cursor.GetActToken());
     // An array bound after a declarator (`int v[2]`, `int m[2][3]`): the
     // name joins the declaration, the bound goes to its type unread.
-    if (m_Cursor.GetActToken() && IsNonLocal(m_pActScope) && !PendingIsOperatorName() && !IsTypeAlias()
+    if (m_Cursor.GetActToken() && IsNonLocal(m_Scopes.GetActScope()) && !PendingIsOperatorName() && !IsTypeAlias()
         && !IsClassHeadStatement()) {
         if (m_PendingID.GetCount() > 0 && (m_pVarDecl || IsType(m_Window.GetNewest())))
             GetParser().CreateVarDeclaration();
@@ -428,7 +428,7 @@ void CParserState::CreateVarDecl(Node& typeOrId)
         return;
     NodeVarDecl* decl = new NodeVarDecl(type);
     m_pVarDecl = decl;
-    if (!m_RoundBraces.IsEmpty() && !(m_pActScope && m_pActScope->GetType() == SCOPE_FUNCTION))
+    if (!m_RoundBraces.IsEmpty() && !(m_Scopes.GetActScope() && m_Scopes.GetActScope()->GetType() == SCOPE_FUNCTION))
         m_RoundBraces.Top()->AddChild(decl);
 }
 
@@ -445,7 +445,7 @@ void CParserState::CloseVarDecl()
         m_pVarDecl = nullptr;
         return;
     }
-    ScopeType scope = m_pActScope ? m_pActScope->GetType() : SCOPE_FILE;
+    ScopeType scope = m_Scopes.GetActScope() ? m_Scopes.GetActScope()->GetType() : SCOPE_FILE;
     NodeType* type = decl->GetType();
     NodeVariableList* list = decl->GetVariableList();
     if ((scope == SCOPE_FILE || scope == SCOPE_CLASS || scope == SCOPE_ASPECT) && type && list) {
@@ -465,7 +465,7 @@ void CParserState::CloseVarDecl()
                 m_pFileDB->m_MemberVars.Add(info);
         }
     }
-    decl->SetScope(m_pActScope);
+    decl->SetScope(m_Scopes.GetActScope());
     m_pVarDecl = nullptr;
 }
 
@@ -589,7 +589,7 @@ bool CParserState::ReadTemplateArgs()
     Lex::Token* before = m_PendingID[0]->prev();
     while (before && (IsBlankToken(before) || before->type == Lex::TOK_TYPENAME))
         before = before->prev();
-    bool const trailingType = before && before->type == Lex::TOK_PTS && IsNonLocal(m_pActScope);
+    bool const trailingType = before && before->type == Lex::TOK_PTS && IsNonLocal(m_Scopes.GetActScope());
     Lex::Token* close = FindAngleClose(m_Cursor.GetActToken(), trailingType);
     if (!close)
         return false;
@@ -603,7 +603,7 @@ bool CParserState::ReadTemplateArgs()
 
 void CParserState::SkipInitializer()
 {
-    if (!m_Cursor.GetActToken() || !IsNonLocal(m_pActScope))
+    if (!m_Cursor.GetActToken() || !IsNonLocal(m_Scopes.GetActScope()))
         return;
     // The first token that ends the initializer: `,` or `;` outside
     // brackets, or an unmatched closing bracket. Angle brackets after a name
@@ -653,7 +653,7 @@ bool CParserState::DeclareVariable()
 
 bool CParserState::OnBraceInitializer()
 {
-    if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_OPEN_CURLY || !IsNonLocal(m_pActScope) || m_bJavaLike
+    if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_OPEN_CURLY || !IsNonLocal(m_Scopes.GetActScope()) || m_bJavaLike
         || m_pInitDecl)
         return false;
     // A bracket that an earlier statement left open does not count.
@@ -706,7 +706,7 @@ bool BeginsExpressionOnly(Lex::Token const* t)
 
 bool CParserState::OnParenInitializer()
 {
-    if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_OPEN_ROUND || !IsNonLocal(m_pActScope) || m_bJavaLike
+    if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_OPEN_ROUND || !IsNonLocal(m_Scopes.GetActScope()) || m_bJavaLike
         || m_pInitDecl || !m_RoundBraces.IsEmpty() || m_PendingID.GetCount() == 0 || PendingIsOperatorName()
         || IsClassHeadStatement() || IsTypeAlias())
         return false;
@@ -730,7 +730,7 @@ void CParserState::TakeClassNameAsType(NodeID& name)
 bool CParserState::OnTypeOfExpression()
 {
     Lex::Token* word = m_Cursor.GetActToken();
-    if (!word || m_Cursor.GetActTokenType() != Lex::TOK_ID || !word->text || !IsNonLocal(m_pActScope) || m_bJavaLike
+    if (!word || m_Cursor.GetActTokenType() != Lex::TOK_ID || !word->text || !IsNonLocal(m_Scopes.GetActScope()) || m_bJavaLike
         || m_PendingID.GetCount() > 0)
         return false;
     static char const* const words[] = {"decltype", "typeof", "__typeof__", "__typeof"};
@@ -763,7 +763,7 @@ bool IsRequiresWord(Lex::Token const* t)
 
 bool CParserState::OnTrailingRequiresClause()
 {
-    if (!IsRequiresWord(m_Cursor.GetActToken()) || !IsNonLocal(m_pActScope) || m_bJavaLike || !m_RoundBraces.IsEmpty()
+    if (!IsRequiresWord(m_Cursor.GetActToken()) || !IsNonLocal(m_Scopes.GetActScope()) || m_bJavaLike || !m_RoundBraces.IsEmpty()
         || !GetFromActStatement(NT_ROUND_BRACE))
         return false;
     Lex::Token* prev = m_Cursor.GetActToken();
@@ -798,7 +798,7 @@ bool CParserState::OnTrailingRequiresClause()
 
 bool CParserState::OnBracketedFunctionName()
 {
-    if (m_RoundBraces.IsEmpty() || !m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_CLOSE_ROUND || !IsNonLocal(m_pActScope)
+    if (m_RoundBraces.IsEmpty() || !m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_CLOSE_ROUND || !IsNonLocal(m_Scopes.GetActScope())
         || m_bJavaLike || m_PendingID.GetCount() != 1 || m_PendingID[0]->type != Lex::TOK_ID)
         return false;
     NodeRoundBrace* brace = m_RoundBraces.Top();
@@ -814,9 +814,9 @@ bool CParserState::OnBracketedFunctionName()
 
 bool CParserState::OnBitFieldColon()
 {
-    if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_COLON || !m_pActScope)
+    if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_COLON || !m_Scopes.GetActScope())
         return false;
-    ScopeType scope = m_pActScope->GetType();
+    ScopeType scope = m_Scopes.GetActScope()->GetType();
     if (scope != SCOPE_CLASS && scope != SCOPE_ASPECT)
         return false;
     if (m_PendingID.GetCount() == 0 || PendingIsOperatorName() || IsClassHeadStatement() || !m_RoundBraces.IsEmpty())
@@ -878,7 +878,7 @@ void CParserState::SkipInitializerList()
 
 bool CParserState::OnDeclaratorParen()
 {
-    if (m_RoundBraces.IsEmpty() || !m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_CLOSE_ROUND || !IsNonLocal(m_pActScope)
+    if (m_RoundBraces.IsEmpty() || !m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_CLOSE_ROUND || !IsNonLocal(m_Scopes.GetActScope())
         || PendingIsOperatorName())
         return false;
     // Unnamed (`int (*)(int)`) only as a parameter: the bracket holds the

@@ -223,7 +223,7 @@ bool CRoundBlockParser::ProcessToken()
         CFuncBuilder::ReadOperatorName(m_State);
         return true;
     case Lex::TOK_XOR:
-        if (m_State.GetActScope() && m_State.GetActScope()->GetType() == SCOPE_ASM) {
+        if (m_State.GetScopes().GetActScope() && m_State.GetScopes().GetActScope()->GetType() == SCOPE_ASM) {
             token->text = Lex::StrHashTable::insert("xor");
             AddNode(*new NodeToken(token));
         } else {
@@ -313,16 +313,16 @@ bool CRoundBlockParser::CreateVarDeclaration()
         if (last && (last->GetKind() == NT_TYPE || last->GetKind() == NT_ID)) {
             state.CreateVarDecl(*last);
         } else if (last && last->GetKind() == NT_TOKEN && last->GetToken()
-                   && last->GetToken()->type == Lex::TOK_COLON_COLON && state.GetActScope()
-                   && state.GetActScope()->GetType() == SCOPE_FILE) {
+                   && last->GetToken()->type == Lex::TOK_COLON_COLON && state.GetScopes().GetActScope()
+                   && state.GetScopes().GetActScope()->GetType() == SCOPE_FILE) {
             int types = state.m_StatementTypes.GetCount();
             if (types > 0)
                 state.CreateVarDecl(*state.m_StatementTypes[types - 1]);
         } else if (state.GetCursor().GetActToken() && !state.m_RoundBraces.IsEmpty()
                    && (state.GetCursor().GetActTokenType() == Lex::TOK_COMMA || state.GetCursor().GetActTokenType() == Lex::TOK_CLOSE_ROUND)
                    && state.m_PendingID.GetCount() > 0 && !state.PendingIsOperatorName()
-                   && IsParameterList(state.m_RoundBraces.Top()) && (!state.GetActScope()
-                       || state.GetActScope()->GetType() != SCOPE_FUNCTION)) {
+                   && IsParameterList(state.m_RoundBraces.Top()) && (!state.GetScopes().GetActScope()
+                       || state.GetScopes().GetActScope()->GetType() != SCOPE_FUNCTION)) {
             // An unnamed parameter of a named type (`void g(A, std::string)`):
             // the pending name is its type.
             if (Node* id = state.CreateIDNode())

@@ -173,8 +173,8 @@ void SimpleCPPParser::parse(Lex::TokenProvider& provider)
     // A body or class head that the file leaves open fails the file.
     if (state.IsFatalError())
         return;
-    if (state.m_BlockStack.GetCount() > 1) {
-        NodeBlock* open = state.m_BlockStack[state.m_BlockStack.GetCount() - 1];
+    if (state.GetBlocks().GetCount() > 1) {
+        NodeBlock* open = state.GetBlocks().GetAt(state.GetBlocks().GetCount() - 1);
         Lex::Token* opener = open ? open->GetFirstToken() : nullptr;
         Str text;
         text.Format("unexpected end of file: the '{' of line %d is never closed; add the missing '}'",

@@ -34,7 +34,7 @@ NodeClassDef* OpenClass(ParseState& p, char const* name, int n = 0)
     state.AddBlock(*body);
     body->m_pPrecedingNode = def->GetClassDecl()->GetID();
     def->SetBody(body);
-    state.m_pActBlock = body;
+    state.GetBlocks().SetActBlock(body);
     state.EnterScope(*new ClassScope(*def));
     return def;
 }
@@ -47,8 +47,8 @@ NodeNSDef* OpenNamespace(ParseState& p, char const* name)
     state.AddBlock(*body);
     NodeNSDef* def = new NodeNSDef(*new NodeNSDecl(*p.scanned.Id(name)), body);
     body->m_pPrecedingNode = def->ChildAt(0)->ChildAt(0);
-    state.m_pActBlock->AddChild(def);
-    state.m_pActBlock = body;
+    state.GetBlocks().GetActBlock()->AddChild(def);
+    state.GetBlocks().SetActBlock(body);
     state.EnterScope(*new NSScope(*def));
     return def;
 }
@@ -88,10 +88,10 @@ TEST(CParserState, InitEntersTheFileScopeWithTheGlobalParser)
 {
     ParseState p("int x;");
     CParserState& state = p.state;
-    EXPECT_EQ(p.fileScope, state.GetActScope());
-    EXPECT_EQ(p.fileScope, state.GetFileScope());
+    EXPECT_EQ(p.fileScope, state.GetScopes().GetActScope());
+    EXPECT_EQ(p.fileScope, state.GetScopes().GetFileScope());
     EXPECT_EQ(&state.m_GlobalScopeParser, state.m_pActParser);
-    EXPECT_EQ(p.fileNode, state.m_pActBlock);
+    EXPECT_EQ(p.fileNode, state.GetBlocks().GetActBlock());
     EXPECT_EQ(p.fileNode, state.GetWindow().GetNewest());
     EXPECT_EQ(p.fileNode, state.GetWindow().GetLastNode(1));
     EXPECT_EQ(p.scanned("int"), state.GetCursor().GetActToken());
@@ -180,8 +180,8 @@ TEST(CParserState, ClassBodyFollowedByNeitherSemicolonNorNameIsFatal)
     EXPECT_TRUE(state.IsFatalError());
     EXPECT_EQ(p.scanned("int"), state.GetCursor().GetActToken());
     EXPECT_EQ(p.scanned("}"), def->GetBody()->GetLastToken());
-    EXPECT_EQ(p.fileScope, state.GetActScope());
-    EXPECT_EQ(p.fileNode, state.m_pActBlock);
+    EXPECT_EQ(p.fileScope, state.GetScopes().GetActScope());
+    EXPECT_EQ(p.fileNode, state.GetBlocks().GetActBlock());
     EXPECT_EQ(nullptr, state.m_ClassState.m_pActClass);
 }
 
@@ -239,7 +239,7 @@ TEST(CParserState, CloseCurlyWithoutTokenOrOpenBlockChangesNothing)
     ParseState stray("} x");
     ASSERT_TRUE(stray.MoveTo("}"));
     stray.state.CloseCurly();
-    EXPECT_EQ(stray.fileNode, stray.state.m_pActBlock);
+    EXPECT_EQ(stray.fileNode, stray.state.GetBlocks().GetActBlock());
     EXPECT_EQ(nullptr, stray.fileNode->GetLastToken());
 
     // The end of the file inside the body: no token to close it with.
@@ -249,10 +249,10 @@ TEST(CParserState, CloseCurlyWithoutTokenOrOpenBlockChangesNothing)
     state.CloseCurly();
     EXPECT_EQ("", captured.All());
     EXPECT_FALSE(state.IsFatalError());
-    EXPECT_EQ(body, state.m_pActBlock);
+    EXPECT_EQ(body, state.GetBlocks().GetActBlock());
     EXPECT_EQ(nullptr, body->GetLastToken());
-    EXPECT_EQ(2, state.m_BlockStack.GetCount());
-    EXPECT_EQ(SCOPE_CLASS, state.GetActScope()->GetType());
+    EXPECT_EQ(2, state.GetBlocks().GetCount());
+    EXPECT_EQ(SCOPE_CLASS, state.GetScopes().GetActScope()->GetType());
 }
 
 TEST(CParserState, NamespacesNestAndLeave)
@@ -263,24 +263,24 @@ TEST(CParserState, NamespacesNestAndLeave)
     NodeNSDef* n = OpenNamespace(p, "N");
     ASSERT_TRUE(p.MoveTo("{"));
     NodeNSDef* m = OpenNamespace(p, "M");
-    EXPECT_EQ(m, state.m_pActNamespace);
-    EXPECT_EQ(2, state.m_NSStack.GetCount());
+    EXPECT_EQ(m, state.GetScopes().GetActNamespace());
+    EXPECT_EQ(2, state.GetScopes().GetNamespaceDepth());
 
     ASSERT_TRUE(p.MoveTo("}"));
     state.CloseCurly();
-    EXPECT_EQ(n, state.m_pActNamespace);
-    EXPECT_EQ(SCOPE_NAMESPACE, state.GetActScope()->GetType());
+    EXPECT_EQ(n, state.GetScopes().GetActNamespace());
+    EXPECT_EQ(SCOPE_NAMESPACE, state.GetScopes().GetActScope()->GetType());
     ASSERT_TRUE(p.MoveTo("}"));
     state.CloseCurly();
-    EXPECT_EQ(nullptr, state.m_pActNamespace);
-    EXPECT_EQ(p.fileScope, state.GetActScope());
-    EXPECT_EQ(p.fileNode, state.m_pActBlock);
+    EXPECT_EQ(nullptr, state.GetScopes().GetActNamespace());
+    EXPECT_EQ(p.fileScope, state.GetScopes().GetActScope());
+    EXPECT_EQ(p.fileNode, state.GetBlocks().GetActBlock());
     EXPECT_FALSE(state.IsFatalError());
 
     // The file scope is never left.
     state.LeaveScope();
-    EXPECT_EQ(p.fileScope, state.GetActScope());
-    EXPECT_EQ(1, state.m_ScopeStack.GetCount());
+    EXPECT_EQ(p.fileScope, state.GetScopes().GetActScope());
+    EXPECT_EQ(1, state.GetScopes().GetCount());
 }
 
 TEST(CParserState, AccessKeywordStartsWithEachClassAndResetsPerFile)
@@ -379,16 +379,16 @@ TEST(CParserState, FindScopeFollowsNamesFromTheStartOrTheFileScope)
     Array<Name*> names;
     names.Add(Name::GetName("A"));
     names.Add(Name::GetName("B"));
-    EXPECT_EQ(b, state.FindScope(p.fileScope, names, 2));
-    EXPECT_EQ(a, state.FindScope(p.fileScope, names, 1));
-    EXPECT_EQ(b, state.FindScope(a, names, 2)); // retried from the file scope
-    EXPECT_EQ(b, state.FindScope(b, names, 2));
-    EXPECT_EQ(b, state.FindScope(b, names, 0));
-    EXPECT_EQ(nullptr, state.FindScope(nullptr, names, 2));
+    EXPECT_EQ(b, state.GetScopes().FindScope(p.fileScope, names, 2));
+    EXPECT_EQ(a, state.GetScopes().FindScope(p.fileScope, names, 1));
+    EXPECT_EQ(b, state.GetScopes().FindScope(a, names, 2)); // retried from the file scope
+    EXPECT_EQ(b, state.GetScopes().FindScope(b, names, 2));
+    EXPECT_EQ(b, state.GetScopes().FindScope(b, names, 0));
+    EXPECT_EQ(nullptr, state.GetScopes().FindScope(nullptr, names, 2));
     Array<Name*> missing;
     missing.Add(Name::GetName("A"));
     missing.Add(Name::GetName("X"));
-    EXPECT_EQ(nullptr, state.FindScope(b, missing, 2));
+    EXPECT_EQ(nullptr, state.GetScopes().FindScope(b, missing, 2));
 
     // A::B only inside the namespace around the start is not found.
     ParseState q("namespace N { class C { }; class A { class B { }; }; }");
@@ -400,8 +400,8 @@ TEST(CParserState, FindScopeFollowsNamesFromTheStartOrTheFileScope)
     ClassScope* inner = new ClassScope(*ClassNode(q.scanned, "A"));
     other.EnterScope(*inner);
     other.EnterScope(*new ClassScope(*ClassNode(q.scanned, "B")));
-    EXPECT_NE(nullptr, other.FindScope(n, names, 2));
-    EXPECT_EQ(nullptr, other.FindScope(c, names, 2));
+    EXPECT_NE(nullptr, other.GetScopes().FindScope(n, names, 2));
+    EXPECT_EQ(nullptr, other.GetScopes().FindScope(c, names, 2));
 }
 
 TEST(CParserState, EveryFileStartsWithoutBracketsAndIdentifierNodesOfTheLast)

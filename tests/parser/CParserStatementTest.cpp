@@ -269,7 +269,7 @@ TEST(StatementAssembly, IdentifierRunsAndDroppedNames)
 
     NodeBlock* body = new NodeBlock(nullptr);
     body->m_pPrecedingNode = p.scanned.Id("x");
-    state.m_BlockStack.Add(body);
+    state.GetBlocks().Push(*body);
     Lex::Token* first = nullptr;
     Lex::Token* last = nullptr;
     QualName* name = state.GetQualName(first, last, Name::GetName("c"));

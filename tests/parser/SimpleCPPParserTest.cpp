@@ -148,7 +148,7 @@ TEST(SimpleCPPParser, NamespacesOpenScopes)
 {
     Parsed p("namespace N { namespace M { class A { }; } }");
     EXPECT_EQ(2, p.parser.GetProjectDB().GetNamespaceCount());
-    Scope* file = p.parser.GetState().GetFileScope();
+    Scope* file = p.parser.GetState().GetScopes().GetFileScope();
     Scope* n = file->GetFirstChild(Name::GetName("N"));
     ASSERT_NE(nullptr, n);
     EXPECT_EQ(SCOPE_NAMESPACE, n->GetType());
@@ -156,7 +156,7 @@ TEST(SimpleCPPParser, NamespacesOpenScopes)
     ASSERT_NE(nullptr, m);
     ASSERT_NE(nullptr, m->GetFirstChild(Name::GetName("A")));
     EXPECT_EQ(SCOPE_CLASS, m->GetFirstChild(Name::GetName("A"))->GetType());
-    EXPECT_EQ(nullptr, p.parser.GetState().m_pActNamespace);
+    EXPECT_EQ(nullptr, p.parser.GetState().GetScopes().GetActNamespace());
 }
 
 TEST(SimpleCPPParser, FunctionNodes)
@@ -209,7 +209,7 @@ TEST(SimpleCPPParser, PointcutDefinitionIsPassedOver)
     EXPECT_EQ(p.scanned(";"), decl->GetLastToken());
     EXPECT_EQ(nullptr, p.parser.GetState().GetIdNode(*p.scanned("within")));
     EXPECT_EQ(nullptr, p.parser.GetState().GetIdNode(*p.scanned("x")));
-    Scope* l = p.parser.GetState().GetFileScope()->GetFirstChild(Name::GetName("L"));
+    Scope* l = p.parser.GetState().GetScopes().GetFileScope()->GetFirstChild(Name::GetName("L"));
     ASSERT_NE(nullptr, l);
     EXPECT_EQ(SCOPE_ASPECT, l->GetType());
 }

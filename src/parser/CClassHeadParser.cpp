@@ -376,10 +376,10 @@ void CClassHeadParser::OnTokID()
     CParserState& state = m_State;
     Lex::Token* token = state.GetCursor().GetActToken();
     Lex::Token* before = state.GetCursor().GetLastSignificantToken();
-    int pending = state.m_PendingID.GetCount();
+    int pending = state.GetPendingName().GetCount();
 
     // namespace std VISIBILITY(default) {: a macro after the name.
-    if (token && pending > 0 && before == state.m_PendingID[pending - 1] && before->type == Lex::TOK_ID
+    if (token && pending > 0 && before == state.GetPendingName().GetAt(pending - 1) && before->type == Lex::TOK_ID
         && KeywordIs(state.m_pLastKeyword, Lex::TOK_NAMESPACE)) {
         Lex::Token* next = PeekSignificant();
         if (next && next->type == Lex::TOK_OPEN_ROUND)
@@ -422,7 +422,7 @@ void CClassHeadParser::OnTokID()
     }
 
     CRoundBlockParser::OnTokID();
-    if (m_State.m_PendingID.GetCount() == 0)
+    if (m_State.GetPendingName().GetCount() == 0)
         return;
     NodeKeyword* key = IsLastNodeKeyword();
     Lex::Token* keyToken = key ? key->GetToken() : nullptr;
@@ -435,7 +435,7 @@ void CClassHeadParser::OnTokID()
 void CClassHeadParser::OnTokColon()
 {
     CParserState& state = m_State;
-    if (KeywordIs(state.m_pLastKeyword, Lex::TOK_ENUM) && state.m_PendingID.GetCount() > 0) {
+    if (KeywordIs(state.m_pLastKeyword, Lex::TOK_ENUM) && state.GetPendingName().GetCount() > 0) {
         // enum E : int {: the underlying type is passed over, E stays the
         // pending name of the block.
         for (Lex::Token* next = PeekSignificant(); next; next = PeekSignificant()) {
@@ -523,12 +523,12 @@ NodeBaseClassDecl* CClassHeadParser::ParseBaseClassDecl()
     // `::` after an entry's template arguments: the name goes on
     // (Y<int>::Inner is one entry).
     bool continued = false;
-    state.ResetID();
+    state.GetPendingName().Clear();
 
     // The pending name (a qualified name A::B is one entry named B) becomes
     // an entry, or the rest of the last entry's name.
     auto flush = [&]() {
-        if (state.m_PendingID.GetCount() == 0)
+        if (state.GetPendingName().GetCount() == 0)
             return;
         if (continued && lastBase && lastBase->GetID()) {
             continued = false;
@@ -540,11 +540,11 @@ NodeBaseClassDecl* CClassHeadParser::ParseBaseClassDecl()
                 if (t == former->GetLastToken())
                     break;
             }
-            for (int i = 0; i < state.m_PendingID.GetCount(); ++i)
-                tokens.Add(state.m_PendingID[i]);
-            state.ResetID();
+            for (int i = 0; i < state.GetPendingName().GetCount(); ++i)
+                tokens.Add(state.GetPendingName().GetAt(i));
+            state.GetPendingName().Clear();
             for (int i = 0; i < tokens.GetCount(); ++i)
-                state.m_PendingID.Add(tokens[i]);
+                state.GetPendingName().Add(tokens[i]);
             Node* node = state.CreateIDNode();
             if (node && node->GetKind() == NT_ID)
                 lastBase->SetChild(0, node);
@@ -581,7 +581,7 @@ NodeBaseClassDecl* CClassHeadParser::ParseBaseClassDecl()
         }
         if (type == Lex::TOK_COLON_COLON) {
             NodeTempleInstanceDef* args = lastBase ? lastBase->GetTemplArgs() : nullptr;
-            if (args && state.m_PendingID.GetCount() == 0 && args->GetLastToken()
+            if (args && state.GetPendingName().GetCount() == 0 && args->GetLastToken()
                 && args->GetLastToken() == state.GetCursor().GetLastSignificantToken())
                 continued = true;
             continue;
@@ -649,7 +649,7 @@ void CClassHeadParser::ParseBaseTemplDecl(NodeBaseClass& base)
             continue;
         }
         if (type == Lex::TOK_ID) {
-            state.ResetID();
+            state.GetPendingName().Clear();
             state.OnTokID();
             if (Node* id = state.CreateIDNode())
                 args->AddChild(id);

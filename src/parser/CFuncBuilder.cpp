@@ -110,7 +110,7 @@ int OlderIDPos(CParserState const& state, int p)
 // return type: it becomes a type node before the head is read.
 void FlushTrailingReturnType(CParserState& state)
 {
-    if (state.m_PendingID.GetCount() == 0 || state.m_PendingID[0]->type == Lex::TOK_OPERATOR)
+    if (state.GetPendingName().GetCount() == 0 || state.GetPendingName().GetAt(0)->type == Lex::TOK_OPERATOR)
         return;
     for (int back = 1; back < CNodeWindow::SLOTS; ++back) {
         Node* node = state.GetWindow().GetLastNode(back);
@@ -152,8 +152,8 @@ bool CFuncBuilder::OnEllipsis(CParserState& state)
         state.AddNode(*node);
         return true;
     }
-    if (state.m_PendingID.GetCount() > 0) {
-        if (state.m_PendingID[0]->type == Lex::TOK_OPERATOR || previous != Lex::TOK_ID)
+    if (state.GetPendingName().GetCount() > 0) {
+        if (state.GetPendingName().GetAt(0)->type == Lex::TOK_OPERATOR || previous != Lex::TOK_ID)
             return false;
         if (Node* id = state.CreateIDNode())
             state.CreateType(static_cast<NodeID*>(id), true);
@@ -221,7 +221,7 @@ void CFuncBuilder::ReadOperatorName(CParserState& state)
             return;
     }
     for (int i = 0; i < name.GetCount(); ++i)
-        state.m_PendingID.Add(name[i]);
+        state.GetPendingName().Add(name[i]);
     state.GetCursor().SkipTo(name[name.GetCount() - 1], false);
 }
 

@@ -35,13 +35,10 @@ bool EndsWithNoCase(char const* text, size_t length, char const* suffix)
 CParserState::CParserState()
     : m_bJavaLike(false), m_pFileName(nullptr), m_pLastKeyword(nullptr),
       m_pVarDecl(nullptr), m_pOpenTemplate(nullptr), m_pClosedTemplate(nullptr),
-      m_pTemplArgsEnd(nullptr), m_pInitDecl(nullptr), m_pFileDB(nullptr), m_pProjectDB(nullptr),
+      m_pInitDecl(nullptr), m_pFileDB(nullptr), m_pProjectDB(nullptr),
       m_pActParser(nullptr), m_MethodBodyParser(*this), m_ClassBodyParser(*this), m_GlobalScopeParser(*this),
       m_AspectParser(*this), m_bFatalError(false)
 {
-    m_IdNodes.InitBuckets(29);
-    // One entry per identifier of the file.
-    m_IdNodes.SetIndexed();
 }
 
 CParserState::~CParserState() {}
@@ -65,18 +62,14 @@ void CParserState::Init(Lex::TokenProvider& provider, Scope& fileScope, NodeBloc
     m_Scopes.Reset();
     m_ClassState.Reset();
     m_RoundBraces.RemoveAll();
-    // Brackets and identifier nodes of an earlier file must never be found
-    // while this one is parsed.
+    // Brackets of an earlier file must never be found while this one is
+    // parsed.
     m_SquareBraces.RemoveAll();
-    m_IdNodes.RemoveAll();
     m_pInitDecl = nullptr;
     m_StatementTypes.RemoveAll();
-    m_PendingModifiers.RemoveAll();
     m_StatementNodes.RemoveAll();
     m_Cursor.Init(provider);
-    m_PendingID.RemoveAll();
-    m_PendingTemplArgs.RemoveAll();
-    m_pTemplArgsEnd = nullptr;
+    m_Pending.Reset();
     SetScope(nullptr);
     m_pLastKeyword = nullptr;
     m_pVarDecl = nullptr;
@@ -233,9 +226,9 @@ void CParserState::CloseCurly()
 void CParserState::ResetActStatement()
 {
     m_Cursor.ResetStatementStart();
-    ResetID();
+    m_Pending.Clear();
     m_StatementTypes.RemoveAll();
-    m_PendingModifiers.RemoveAll();
+    m_Pending.ClearModifiers();
     m_StatementNodes.RemoveAll();
     m_pInitDecl = nullptr;
     m_ClassState.ResetActStatement();
@@ -248,12 +241,6 @@ void CParserState::ResetActStatement()
     m_pOpenTemplate = nullptr;
     m_pClosedTemplate = nullptr;
     m_Window.Clear();
-}
-
-void CParserState::ResetID()
-{
-    m_PendingID.RemoveAll();
-    m_PendingTemplArgs.RemoveAll();
 }
 
 void CParserState::CloseNotCurlyBraces()

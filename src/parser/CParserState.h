@@ -17,6 +17,7 @@
 #include "parser/CClassParserState.h"
 #include "parser/CNodeWindow.h"
 #include "parser/CNonLocalScopeParser.h"
+#include "parser/CPendingName.h"
 #include "parser/CScopeStack.h"
 #include "parser/CTokenCursor.h"
 #include "parser/MethodBodyParser.h"
@@ -94,7 +95,6 @@ public:
     // ---- Ends of blocks and statements -------------------------------------
     void CloseCurly();
     void ResetActStatement();
-    void ResetID();
     void CloseNotCurlyBraces();
 
     // ---- The last nodes ----------------------------------------------------
@@ -122,6 +122,8 @@ public:
     void OnFatalError(char const* text, Lex::Token* at);
 
     // ---- Statement assembly ------------------------------------------------
+    CPendingName& GetPendingName() { return m_Pending; }
+    CPendingName const& GetPendingName() const { return m_Pending; }
     void OnIdToken();
     void OnTokID() { OnIdToken(); }
     void OnOperatorName() { OnIdToken(); }
@@ -143,7 +145,6 @@ public:
     QualName* GetQualName(Lex::Token*& first, Lex::Token*& last, Name* extra);
     // The pending identifier as a new identifier node; null when none.
     Node* CreateIDNode();
-    Node* GetIdNode(Lex::Token& token) const;
     NodeType* CreateType(NodeID* id, bool record);
     void AddOperator(NodeOperator& op);
     void OpenRound();
@@ -237,8 +238,6 @@ public:
     // True when the statement's last keyword is a class key, `enum` or
     // `namespace`.
     bool IsClassHeadStatement() const;
-    // True when the pending identifier is an operator name.
-    bool PendingIsOperatorName() const;
 
     // Whether the file being parsed is a Java-like module.
     bool IsJavaLike() const { return m_bJavaLike; }
@@ -253,6 +252,7 @@ public:
     CNodeWindow m_Window;
     CScopeStack m_Scopes;
     CBlockStack m_Blocks;
+    CPendingName m_Pending;
     bool m_bJavaLike;
     Name* m_pFileName;
     NodeKeyword* m_pLastKeyword;
@@ -262,18 +262,9 @@ public:
     CClassParserState m_ClassState;
     Stack<NodeRoundBrace*> m_RoundBraces;
     Stack<NodeSquareBrace*> m_SquareBraces;
-    Array<Lex::Token*> m_PendingID;
-    // Template argument lists read since the pending identifier began; they
-    // go to the identifier node made of it.
-    Array<NodeTempleInstanceDef*> m_PendingTemplArgs;
-    // The `>` that closed the last template argument list read.
-    Lex::Token* m_pTemplArgsEnd;
     NodeInitDecl* m_pInitDecl;
     Array<NodeType*> m_StatementTypes;
-    Array<NodeModifier*> m_PendingModifiers;
     Array<Node*> m_StatementNodes;
-    // Identifier nodes under the last token of their identifier; per file.
-    Map<Lex::Token*, Node*> m_IdNodes;
     ParseConfig m_Config;
     ClassDB* m_pFileDB;
     ClassDB* m_pProjectDB;

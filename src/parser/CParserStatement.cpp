@@ -124,13 +124,13 @@ TypeInfo* DeclaratorType(NodeType& type, NodeID* id)
 
 void CParserState::OnIdToken()
 {
-    int n = m_PendingID.GetCount();
-    if (n > 0 && m_PendingID[n - 1]->type != Lex::TOK_OPERATOR
+    int n = m_Pending.GetCount();
+    if (n > 0 && m_Pending.GetAt(n - 1)->type != Lex::TOK_OPERATOR
         && (m_Cursor.GetActTokenType() == Lex::TOK_ID || m_Cursor.GetActTokenType() == Lex::TOK_OPERATOR)) {
         int before = m_Cursor.GetLastSignificantToken() ? m_Cursor.GetLastSignificantToken()->type : Lex::TOK_NONE;
         // A name after template arguments (`std::vector<int> v`): the
         // arguments closed a type.
-        if (m_Cursor.GetLastSignificantToken() && m_Cursor.GetLastSignificantToken() == m_pTemplArgsEnd)
+        if (m_Cursor.GetLastSignificantToken() && m_Cursor.GetLastSignificantToken() == m_Pending.GetTemplateArgsEnd())
             before = Lex::TOK_ID;
         switch (before) {
         case Lex::TOK_AND:
@@ -147,12 +147,12 @@ void CParserState::OnIdToken()
         case Lex::TOK_TILDE:
             break;
         default:
-            ResetID();
+            m_Pending.Clear();
             break;
         }
     }
     if (m_Cursor.GetActToken())
-        m_PendingID.Add(m_Cursor.GetActToken());
+        m_Pending.Add(m_Cursor.GetActToken());
 }
 
 void CParserState::GetQualNames(Array<Name*>& names, Lex::Token*& first, Lex::Token*& last)
@@ -177,10 +177,10 @@ void CParserState::GetQualNames(Array<Name*>& names, Lex::Token*& first, Lex::To
         for (int k = have; k < nsName->GetComponentCount(); ++k)
             names.Add(nsName->m_Components[k]);
     }
-    int n = m_PendingID.GetCount();
+    int n = m_Pending.GetCount();
     int op = -1;
     for (int i = 0; i < n; ++i) {
-        Lex::Token* token = m_PendingID[i];
+        Lex::Token* token = m_Pending.GetAt(i);
         if (!first)
             first = token;
         last = token;
@@ -197,22 +197,22 @@ void CParserState::GetQualNames(Array<Name*>& names, Lex::Token*& first, Lex::To
         Str text;
         for (int i = op; i < n; ++i) {
             // `<=>` is scanned as `<=` and `>`: the name keeps it whole.
-            bool spaceship = i > op && m_PendingID[i]->type == Lex::TOK_GREATER
-                && m_PendingID[i - 1]->type == Lex::TOK_LEQ && m_PendingID[i - 1]->next() == m_PendingID[i];
+            bool spaceship = i > op && m_Pending.GetAt(i)->type == Lex::TOK_GREATER
+                && m_Pending.GetAt(i - 1)->type == Lex::TOK_LEQ && m_Pending.GetAt(i - 1)->next() == m_Pending.GetAt(i);
             if (i > op && !spaceship)
                 text += " ";
-            text += m_PendingID[i]->text->text;
+            text += m_Pending.GetAt(i)->text->text;
         }
-        names.Add(Name::GetName(text.GetBuffer(), m_PendingID[op]));
+        names.Add(Name::GetName(text.GetBuffer(), m_Pending.GetAt(op)));
     }
 }
 
 NodeTempleInstanceDef* CParserState::TemplateArgsOf(Lex::Token* name) const
 {
     Lex::Token* next = NextSignificant(name);
-    for (int i = 0; next && i < m_PendingTemplArgs.GetCount(); ++i)
-        if (m_PendingTemplArgs[i]->GetFirstToken() == next)
-            return m_PendingTemplArgs[i];
+    for (int i = 0; next && i < m_Pending.GetTemplateArgs().GetCount(); ++i)
+        if (m_Pending.GetTemplateArgs()[i]->GetFirstToken() == next)
+            return m_Pending.GetTemplateArgs()[i];
     return nullptr;
 }
 
@@ -256,7 +256,7 @@ QualName* CParserState::GetQualName(Lex::Token*& first, Lex::Token*& last, Name*
 
 Node* CParserState::CreateIDNode()
 {
-    int n = m_PendingID.GetCount();
+    int n = m_Pending.GetCount();
     if (n == 0)
         return nullptr;
     Lex::Token* first = nullptr;
@@ -264,23 +264,17 @@ Node* CParserState::CreateIDNode()
     NodeID* id = nullptr;
     if (QualName* name = GetQualName(first, last, nullptr)) {
         id = new NodeID(first, last, name);
-        id->m_Modifiers = m_PendingModifiers;
-        for (int i = 0; i < m_PendingTemplArgs.GetCount(); ++i)
-            id->SetChild(i, m_PendingTemplArgs[i]);
-        m_IdNodes.Put(m_PendingID[n - 1], id);
+        id->m_Modifiers = m_Pending.GetModifiers();
+        for (int i = 0; i < m_Pending.GetTemplateArgs().GetCount(); ++i)
+            id->SetChild(i, m_Pending.GetTemplateArgs()[i]);
+        m_Pending.PutIdNode(m_Pending.GetAt(n - 1), id);
     }
     m_StatementTypes.RemoveAll();
-    m_PendingModifiers.RemoveAll();
+    m_Pending.ClearModifiers();
     if (id)
         AddNode(*id);
-    ResetID();
+    m_Pending.Clear();
     return id;
-}
-
-Node* CParserState::GetIdNode(Lex::Token& token) const
-{
-    auto* entry = m_IdNodes.Find(&token);
-    return entry ? entry->GetValue() : nullptr;
 }
 
 NodeType* CParserState::CreateType(NodeID* id, bool record)
@@ -295,24 +289,24 @@ NodeType* CParserState::CreateType(NodeID* id, bool record)
         // `unsigned long`, `long long int`: a simple-type word right after
         // another continues the type made of it.
         Lex::Token* before = m_Cursor.GetLastSignificantToken();
-        if (record && IsType(m_Window.GetNewest()) && m_PendingID.GetCount() == 0 && before
+        if (record && IsType(m_Window.GetNewest()) && m_Pending.GetCount() == 0 && before
             && (CRoundBlockParser::IsSimpleType(before->type) || before->type == Lex::TOK_CONST)) {
             NodeType* last = static_cast<NodeType*>(m_Window.GetNewest());
             NodeToken* word = new NodeToken(m_Cursor.GetActToken());
             if (last->AddSimpleTypeToken(*word)) {
-                last->AddModifiers(m_PendingModifiers);
-                m_PendingModifiers.RemoveAll();
+                last->AddModifiers(m_Pending.GetModifiers());
+                m_Pending.ClearModifiers();
                 return last;
             }
         }
         type = new NodeType(*new NodeToken(m_Cursor.GetActToken()));
-        type->AddModifiers(m_PendingModifiers);
+        type->AddModifiers(m_Pending.GetModifiers());
     }
     if (record) {
         AddNode(*type);
         m_StatementTypes.Add(type);
     }
-    m_PendingModifiers.RemoveAll();
+    m_Pending.ClearModifiers();
     return type;
 }
 
@@ -326,17 +320,17 @@ void CParserState::AddOperator(NodeOperator& op)
     }
     // `struct tm* p`: the class name of the head is a type.
     NodeID* className = m_ClassState.m_pClassName;
-    if (className && m_Window.GetNewest() == className && m_PendingID.GetCount() == 0 && IsClassHeadStatement())
+    if (className && m_Window.GetNewest() == className && m_Pending.GetCount() == 0 && IsClassHeadStatement())
         TakeClassNameAsType(*className);
     NodeType* type = nullptr;
     if (IsType(m_Window.GetNewest())) {
         type = static_cast<NodeType*>(m_Window.GetNewest());
-    } else if (m_PendingID.GetCount() == 0) {
+    } else if (m_Pending.GetCount() == 0) {
         return;
-    } else if (m_PendingID[0]->type == Lex::TOK_OPERATOR) {
+    } else if (m_Pending.GetAt(0)->type == Lex::TOK_OPERATOR) {
         // operator* and operator&: the symbol is part of the name.
         if (m_Cursor.GetActToken())
-            m_PendingID.Add(m_Cursor.GetActToken());
+            m_Pending.Add(m_Cursor.GetActToken());
         return;
     } else if (Node* id = CreateIDNode()) {
         type = CreateType(static_cast<NodeID*>(id), true);
@@ -385,9 +379,9 @@ void CParserState::OpenSquare()
     NodeSquareBrace* brace = new NodeSquareBrace(m_Cursor.GetActToken());
     // An array bound after a declarator (`int v[2]`, `int m[2][3]`): the
     // name joins the declaration, the bound goes to its type unread.
-    if (m_Cursor.GetActToken() && IsNonLocal(m_Scopes.GetActScope()) && !PendingIsOperatorName() && !IsTypeAlias()
+    if (m_Cursor.GetActToken() && IsNonLocal(m_Scopes.GetActScope()) && !m_Pending.IsOperatorName() && !IsTypeAlias()
         && !IsClassHeadStatement()) {
-        if (m_PendingID.GetCount() > 0 && (m_pVarDecl || IsType(m_Window.GetNewest())))
+        if (m_Pending.GetCount() > 0 && (m_pVarDecl || IsType(m_Window.GetNewest())))
             GetParser().CreateVarDeclaration();
         NodeVariableList* list = m_pVarDecl ? m_pVarDecl->GetVariableList() : nullptr;
         int count = list ? list->GetChildCount() : 0;
@@ -514,14 +508,6 @@ bool CParserState::IsClassHeadStatement() const
     return token && IsClassKey(token->type);
 }
 
-bool CParserState::PendingIsOperatorName() const
-{
-    for (int i = 0; i < m_PendingID.GetCount(); ++i)
-        if (m_PendingID[i]->type == Lex::TOK_OPERATOR)
-            return true;
-    return false;
-}
-
 Lex::Token* CParserState::FindAngleClose(Lex::Token* less, bool inHead)
 {
     int angles = 1;
@@ -578,15 +564,15 @@ Lex::Token* CParserState::FindAngleClose(Lex::Token* less, bool inHead)
 
 bool CParserState::ReadTemplateArgs()
 {
-    int n = m_PendingID.GetCount();
+    int n = m_Pending.GetCount();
     if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_LESS || m_pOpenTemplate || n == 0)
         return false;
-    Lex::Token* name = m_PendingID[n - 1];
+    Lex::Token* name = m_Pending.GetAt(n - 1);
     if (name->type != Lex::TOK_ID || m_Cursor.GetLastSignificantToken() != name)
         return false;
     // After `->` (`-> enable_if_t<A && B, T>`) the arguments belong to a
     // type, where `&&` and `||` are no end of a comparison.
-    Lex::Token* before = m_PendingID[0]->prev();
+    Lex::Token* before = m_Pending.GetAt(0)->prev();
     while (before && (IsBlankToken(before) || before->type == Lex::TOK_TYPENAME))
         before = before->prev();
     bool const trailingType = before && before->type == Lex::TOK_PTS && IsNonLocal(m_Scopes.GetActScope());
@@ -595,9 +581,8 @@ bool CParserState::ReadTemplateArgs()
         return false;
     NodeTempleInstanceDef* args = new NodeTempleInstanceDef(m_Cursor.GetActToken());
     args->SetLastToken(*close);
-    m_PendingTemplArgs.Add(args);
+    m_Pending.AddTemplateArgs(*args, close);
     m_Cursor.SkipTo(close, false);
-    m_pTemplArgsEnd = close;
     return true;
 }
 
@@ -664,7 +649,7 @@ bool CParserState::OnBraceInitializer()
         // A declarator in front: a pending name after a type, or after the
         // `,` of an open declaration, in a statement that is no class head
         // and has no parameter list (`void f() requires C<T> {`).
-        if (m_PendingID.GetCount() == 0 || PendingIsOperatorName() || IsClassHeadStatement() || IsTypeAlias()
+        if (m_Pending.GetCount() == 0 || m_Pending.IsOperatorName() || IsClassHeadStatement() || IsTypeAlias()
             || GetFromActStatement(NT_ROUND_BRACE))
             return false;
         if (!DeclareVariable())
@@ -707,7 +692,7 @@ bool BeginsExpressionOnly(Lex::Token const* t)
 bool CParserState::OnParenInitializer()
 {
     if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_OPEN_ROUND || !IsNonLocal(m_Scopes.GetActScope()) || m_bJavaLike
-        || m_pInitDecl || !m_RoundBraces.IsEmpty() || m_PendingID.GetCount() == 0 || PendingIsOperatorName()
+        || m_pInitDecl || !m_RoundBraces.IsEmpty() || m_Pending.GetCount() == 0 || m_Pending.IsOperatorName()
         || IsClassHeadStatement() || IsTypeAlias())
         return false;
     if (!(m_pVarDecl || IsType(m_Window.GetNewest())) || !BeginsExpressionOnly(NextSignificant(m_Cursor.GetActToken())))
@@ -731,7 +716,7 @@ bool CParserState::OnTypeOfExpression()
 {
     Lex::Token* word = m_Cursor.GetActToken();
     if (!word || m_Cursor.GetActTokenType() != Lex::TOK_ID || !word->text || !IsNonLocal(m_Scopes.GetActScope()) || m_bJavaLike
-        || m_PendingID.GetCount() > 0)
+        || m_Pending.GetCount() > 0)
         return false;
     static char const* const words[] = {"decltype", "typeof", "__typeof__", "__typeof"};
     bool typeOf = false;
@@ -744,8 +729,8 @@ bool CParserState::OnTypeOfExpression()
     Array<Name*> names;
     names.Add(Name::GetName(NodeType::Spell(word, close).GetBuffer(), word));
     NodeID* id = new NodeID(word, close, QualName::GetName(names));
-    id->m_Modifiers = m_PendingModifiers;
-    m_PendingModifiers.RemoveAll();
+    id->m_Modifiers = m_Pending.GetModifiers();
+    m_Pending.ClearModifiers();
     AddNode(*id);
     CreateType(id, true);
     m_Cursor.SkipTo(close, false);
@@ -799,10 +784,10 @@ bool CParserState::OnTrailingRequiresClause()
 bool CParserState::OnBracketedFunctionName()
 {
     if (m_RoundBraces.IsEmpty() || !m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_CLOSE_ROUND || !IsNonLocal(m_Scopes.GetActScope())
-        || m_bJavaLike || m_PendingID.GetCount() != 1 || m_PendingID[0]->type != Lex::TOK_ID)
+        || m_bJavaLike || m_Pending.GetCount() != 1 || m_Pending.GetAt(0)->type != Lex::TOK_ID)
         return false;
     NodeRoundBrace* brace = m_RoundBraces.Top();
-    Lex::Token* name = m_PendingID[0];
+    Lex::Token* name = m_Pending.GetAt(0);
     Lex::Token* next = NextSignificant(m_Cursor.GetActToken());
     if (m_Window.GetNewest() != brace || NextSignificant(brace->GetFirstToken()) != name || NextSignificant(name) != m_Cursor.GetActToken()
         || !next || next->type != Lex::TOK_OPEN_ROUND || !IsType(m_Window.GetLastNode(2)))
@@ -819,7 +804,7 @@ bool CParserState::OnBitFieldColon()
     ScopeType scope = m_Scopes.GetActScope()->GetType();
     if (scope != SCOPE_CLASS && scope != SCOPE_ASPECT)
         return false;
-    if (m_PendingID.GetCount() == 0 || PendingIsOperatorName() || IsClassHeadStatement() || !m_RoundBraces.IsEmpty())
+    if (m_Pending.GetCount() == 0 || m_Pending.IsOperatorName() || IsClassHeadStatement() || !m_RoundBraces.IsEmpty())
         return false;
     if (!DeclareVariable())
         return false;
@@ -879,11 +864,11 @@ void CParserState::SkipInitializerList()
 bool CParserState::OnDeclaratorParen()
 {
     if (m_RoundBraces.IsEmpty() || !m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_CLOSE_ROUND || !IsNonLocal(m_Scopes.GetActScope())
-        || PendingIsOperatorName())
+        || m_Pending.IsOperatorName())
         return false;
     // Unnamed (`int (*)(int)`) only as a parameter: the bracket holds the
     // operator alone.
-    if (m_PendingID.GetCount() == 0
+    if (m_Pending.GetCount() == 0
         && (m_RoundBraces.GetCount() < 2 || !m_Cursor.GetLastSignificantToken()
             || (m_Cursor.GetLastSignificantToken()->type != Lex::TOK_MUL && m_Cursor.GetLastSignificantToken()->type != Lex::TOK_AND
                 && m_Cursor.GetLastSignificantToken()->type != Lex::TOK_AND_AND)))

@@ -266,7 +266,7 @@ void CRoundBlockParser::OnTokAssign()
     if (!AfterOperatorKeyword(m_State) && m_State.IsTypeAlias()) {
         // `using U = ...;`: what the name stands for says nothing about
         // the structure.
-        m_State.ResetID();
+        m_State.GetPendingName().Clear();
         m_State.SkipInitializer();
         return;
     }
@@ -295,7 +295,7 @@ void CRoundBlockParser::OnModifier()
         return;
     NodeModifier* modifier = new NodeModifier(m_State.GetCursor().GetActToken());
     AddNode(*modifier);
-    m_State.m_PendingModifiers.Add(modifier);
+    m_State.GetPendingName().AddModifier(modifier);
 }
 
 bool CRoundBlockParser::CreateVarDeclaration()
@@ -320,7 +320,7 @@ bool CRoundBlockParser::CreateVarDeclaration()
                 state.CreateVarDecl(*state.m_StatementTypes[types - 1]);
         } else if (state.GetCursor().GetActToken() && !state.m_RoundBraces.IsEmpty()
                    && (state.GetCursor().GetActTokenType() == Lex::TOK_COMMA || state.GetCursor().GetActTokenType() == Lex::TOK_CLOSE_ROUND)
-                   && state.m_PendingID.GetCount() > 0 && !state.PendingIsOperatorName()
+                   && state.GetPendingName().GetCount() > 0 && !state.GetPendingName().IsOperatorName()
                    && IsParameterList(state.m_RoundBraces.Top()) && (!state.GetScopes().GetActScope()
                        || state.GetScopes().GetActScope()->GetType() != SCOPE_FUNCTION)) {
             // An unnamed parameter of a named type (`void g(A, std::string)`):
@@ -356,7 +356,7 @@ bool CRoundBlockParser::OnPointerQualifier()
     // `char *const p`: the qualifier follows the type's `*` or `&` and
     // qualifies the pointer; it stays with the type, not with the name.
     Node* last = state.GetWindow().GetNewest();
-    if (!last || last->GetKind() != NT_TYPE || last->GetChildCount() == 0 || state.m_PendingID.GetCount() > 0)
+    if (!last || last->GetKind() != NT_TYPE || last->GetChildCount() == 0 || state.GetPendingName().GetCount() > 0)
         return false;
     // Right after the `*` or `&`, or after a qualifier that followed it
     // (`char *const volatile p`).

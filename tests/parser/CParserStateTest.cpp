@@ -416,12 +416,12 @@ TEST(CParserState, EveryFileStartsWithoutBracketsAndIdentifierNodesOfTheLast)
         token = first.scanned("x");
         Node* id = state.CreateIDNode();
         ASSERT_NE(nullptr, id);
-        EXPECT_EQ(id, state.GetIdNode(*token));
+        EXPECT_EQ(id, state.GetPendingName().GetIdNode(*token));
         ASSERT_TRUE(first.MoveTo("["));
         state.OpenSquare();
     }
     ParseState second("] z", "b.h", &state, &project);
-    EXPECT_EQ(nullptr, state.GetIdNode(*token));
+    EXPECT_EQ(nullptr, state.GetPendingName().GetIdNode(*token));
     EXPECT_TRUE(state.m_SquareBraces.IsEmpty());
     ASSERT_TRUE(second.MoveTo("]"));
     Node* last = state.GetWindow().GetNewest();

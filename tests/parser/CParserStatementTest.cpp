@@ -63,7 +63,7 @@ TEST(StatementAssembly, QualifiedTypeAndDeclarator)
     EXPECT_EQ(p.scanned("B"), id->GetLastToken());
     EXPECT_STREQ("::A::B", id->GetQualName()->c_str());
     EXPECT_STREQ("B", x->GetType()->GetNameText());
-    EXPECT_EQ(id, p.state.GetIdNode(*p.scanned("B")));
+    EXPECT_EQ(id, p.state.GetPendingName().GetIdNode(*p.scanned("B")));
     EXPECT_EQ(p.fileScope, decl->GetScope());
 }
 
@@ -94,7 +94,7 @@ TEST(StatementAssembly, OperatorNameAndParameterInItsBracket)
 {
     ParseState p("bool operator ==(X& o);");
     Feed(p);
-    Node* node = p.state.GetIdNode(*p.scanned("=="));
+    Node* node = p.state.GetPendingName().GetIdNode(*p.scanned("=="));
     ASSERT_NE(nullptr, node);
     NodeID* id = static_cast<NodeID*>(node);
     EXPECT_EQ("operator ==", NameOf(id));
@@ -104,7 +104,7 @@ TEST(StatementAssembly, OperatorNameAndParameterInItsBracket)
 
     // The parameter is declared under the bracket and makes no member.
     EXPECT_EQ(0, p.tu.m_MemberVars.GetCount());
-    Node* o = p.state.GetIdNode(*p.scanned("o"));
+    Node* o = p.state.GetPendingName().GetIdNode(*p.scanned("o"));
     ASSERT_NE(nullptr, o);
     ASSERT_NE(nullptr, o->GetParent());
     NodeVarDecl* param = static_cast<NodeVariableList*>(o->GetParent()->GetParent())->m_pDecl;
@@ -261,11 +261,11 @@ TEST(StatementAssembly, IdentifierRunsAndDroppedNames)
     ASSERT_TRUE(p.MoveTo("="));
     ASSERT_TRUE(p.MoveTo("a"));
     state.OnTokID();
-    EXPECT_EQ(1, state.m_PendingID.GetCount());
-    EXPECT_EQ(p.scanned("a"), state.m_PendingID[0]);
+    EXPECT_EQ(1, state.GetPendingName().GetCount());
+    EXPECT_EQ(p.scanned("a"), state.GetPendingName().GetAt(0));
     ASSERT_TRUE(p.MoveTo("b"));
     state.OnTokID();
-    EXPECT_EQ(2, state.m_PendingID.GetCount());
+    EXPECT_EQ(2, state.GetPendingName().GetCount());
 
     NodeBlock* body = new NodeBlock(nullptr);
     body->m_pPrecedingNode = p.scanned.Id("x");
@@ -279,6 +279,6 @@ TEST(StatementAssembly, IdentifierRunsAndDroppedNames)
     EXPECT_EQ(p.scanned("b"), last);
 
     // Without pending tokens no node is made.
-    state.ResetID();
+    state.GetPendingName().Clear();
     EXPECT_EQ(nullptr, state.CreateIDNode());
 }

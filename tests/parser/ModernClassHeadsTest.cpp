@@ -269,7 +269,7 @@ TEST(ModernClassHeads, DeclaratorsAfterABodyHaveTheClassAsType)
                 info = p.tu->m_MemberVars[i];
         ASSERT_NE(nullptr, info) << v.name;
         EXPECT_STREQ(v.type, info->GetType()->GetNameText()) << v.name;
-        Node* id = state.GetIdNode(*p.scanned(v.name));
+        Node* id = state.GetPendingName().GetIdNode(*p.scanned(v.name));
         ASSERT_TRUE(id && id->GetScope()) << v.name;
         EXPECT_EQ(v.scope, id->GetScope()->GetType()) << v.name;
     }

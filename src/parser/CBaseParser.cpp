@@ -19,7 +19,7 @@ namespace {
 
 bool LastKeywordIs(CParserState const& state, int type)
 {
-    NodeKeyword* keyword = state.m_pLastKeyword;
+    NodeKeyword* keyword = state.GetStatement().GetLastKeyword();
     Lex::Token* token = keyword ? keyword->GetToken() : nullptr;
     return token && token->type == type;
 }
@@ -143,7 +143,7 @@ void CBaseParser::OnTemplate()
     CParserState& state = m_State;
     Lex::Token* next = PeekSignificant();
     state.OnTemplateDef();
-    if (!next || next->type != Lex::TOK_LESS || !state.m_pOpenTemplate)
+    if (!next || next->type != Lex::TOK_LESS || !state.GetTemplateHead().GetOpen())
         return;
     // The parameters are not read: nothing in them names a class or a
     // function of the module.
@@ -268,7 +268,7 @@ void CBaseParser::OnNewBlock(NodeBlock& block)
         AddNamespace(*new NodeID(), block);
         return;
     }
-    if (NodeInitDecl* init = m_State.m_pInitDecl) {
+    if (NodeInitDecl* init = m_State.GetStatement().GetInitDecl()) {
         if (NodeFuncDef* def = init->GetFunc()) {
             def->SetChild(2, &block);
             m_State.EnterScope(*new FuncScope(*def));
@@ -276,7 +276,7 @@ void CBaseParser::OnNewBlock(NodeBlock& block)
         return;
     }
     if (LastKeywordIs(m_State, Lex::TOK_ASM)) {
-        m_State.EnterScope(*new AsmScope(*m_State.m_pLastKeyword));
+        m_State.EnterScope(*new AsmScope(*m_State.GetStatement().GetLastKeyword()));
         return;
     }
     if (m_State.GetBlocks().GetActBlock())

@@ -187,7 +187,7 @@ bool CClassHeadParser::ProcessToken()
 void CClassHeadParser::AddClassKey()
 {
     NodeKeyword* key = new NodeKeyword(m_State.GetCursor().GetActToken());
-    NodeKeyword* refines = m_State.m_pLastKeyword;
+    NodeKeyword* refines = m_State.GetStatement().GetLastKeyword();
     int back = 1;
     if (refines && refines->GetToken() && refines->GetToken()->type == Lex::TOK_REFINES) {
         key->m_pRefines = refines;
@@ -366,7 +366,7 @@ NodeKeyword* CClassHeadParser::IsLastNodeKeyword()
 
 bool CClassHeadParser::LastKeywordIsClassKey() const
 {
-    NodeKeyword* key = m_State.m_pLastKeyword;
+    NodeKeyword* key = m_State.GetStatement().GetLastKeyword();
     Lex::Token* token = key ? key->GetToken() : nullptr;
     return token && IsClassKeyType(token->type);
 }
@@ -380,7 +380,7 @@ void CClassHeadParser::OnTokID()
 
     // namespace std VISIBILITY(default) {: a macro after the name.
     if (token && pending > 0 && before == state.GetPendingName().GetAt(pending - 1) && before->type == Lex::TOK_ID
-        && KeywordIs(state.m_pLastKeyword, Lex::TOK_NAMESPACE)) {
+        && KeywordIs(state.GetStatement().GetLastKeyword(), Lex::TOK_NAMESPACE)) {
         Lex::Token* next = PeekSignificant();
         if (next && next->type == Lex::TOK_OPEN_ROUND)
             SkipGroup(Lex::TOK_OPEN_ROUND, Lex::TOK_CLOSE_ROUND);
@@ -435,7 +435,7 @@ void CClassHeadParser::OnTokID()
 void CClassHeadParser::OnTokColon()
 {
     CParserState& state = m_State;
-    if (KeywordIs(state.m_pLastKeyword, Lex::TOK_ENUM) && state.GetPendingName().GetCount() > 0) {
+    if (KeywordIs(state.GetStatement().GetLastKeyword(), Lex::TOK_ENUM) && state.GetPendingName().GetCount() > 0) {
         // enum E : int {: the underlying type is passed over, E stays the
         // pending name of the block.
         for (Lex::Token* next = PeekSignificant(); next; next = PeekSignificant()) {
@@ -486,7 +486,7 @@ void CClassHeadParser::OnNewBlock(NodeBlock& block)
 
 NodeClassDef* CClassHeadParser::AddClass(NodeID& name)
 {
-    NodeKeyword* key = m_State.m_pLastKeyword;
+    NodeKeyword* key = m_State.GetStatement().GetLastKeyword();
     if (!key || !key->GetToken())
         return nullptr;
     if (key->m_pRefines && !key->m_pRefines->GetToken())

@@ -142,13 +142,13 @@ bool CFuncBuilder::OnEllipsis(CParserState& state)
 {
     Lex::Token* token = state.GetCursor().GetActToken();
     Scope* scope = state.GetScopes().GetActScope();
-    if (!token || state.m_RoundBraces.IsEmpty() || (scope && scope->GetType() == SCOPE_FUNCTION))
+    if (!token || state.GetStatement().GetRoundBraces().IsEmpty() || (scope && scope->GetType() == SCOPE_FUNCTION))
         return false;
     Lex::Token* before = state.GetCursor().GetLastSignificantToken();
     int const previous = before ? before->type : Lex::TOK_NONE;
     if (previous == Lex::TOK_COMMA || previous == Lex::TOK_OPEN_ROUND) {
         NodeToken* node = new NodeToken(token);
-        state.m_RoundBraces.Top()->AddChild(node);
+        state.GetStatement().GetRoundBraces().Top()->AddChild(node);
         state.AddNode(*node);
         return true;
     }
@@ -178,8 +178,8 @@ bool CFuncBuilder::IsDeclSpecifier(Lex::Token const* token)
 
 bool CFuncBuilder::IsFriendStatement(CParserState const& state)
 {
-    for (int i = 0; i < state.m_StatementNodes.GetCount(); ++i) {
-        Node* node = state.m_StatementNodes[i];
+    for (int i = 0; i < state.GetStatement().GetNodeCount(); ++i) {
+        Node* node = state.GetStatement().GetNodeAt(i);
         if (node && node->GetKind() == NT_TOKEN && TokenIs(node, Lex::TOK_FRIEND))
             return true;
     }
@@ -188,9 +188,9 @@ bool CFuncBuilder::IsFriendStatement(CParserState const& state)
 
 void CFuncBuilder::DropBracketContents(CParserState& state)
 {
-    if (state.m_RoundBraces.IsEmpty())
+    if (state.GetStatement().GetRoundBraces().IsEmpty())
         return;
-    state.GetWindow().DropAfter(*state.m_RoundBraces.Top());
+    state.GetWindow().DropAfter(*state.GetStatement().GetRoundBraces().Top());
 }
 
 void CFuncBuilder::ReadOperatorName(CParserState& state)
@@ -229,7 +229,7 @@ NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
 {
     CParserState& state = *m_pState;
     Scope* top = state.GetScopes().GetTopScope();
-    if (!top || !state.GetWindow().GetNewest() || !top->GetInfo() || top->GetType() == SCOPE_FUNCTION || state.m_pInitDecl)
+    if (!top || !state.GetWindow().GetNewest() || !top->GetInfo() || top->GetType() == SCOPE_FUNCTION || state.GetStatement().GetInitDecl())
         return nullptr;
     FlushTrailingReturnType(state);
     int p = state.GetWindow().GetLastIDOrOperatorPos();
@@ -381,7 +381,7 @@ NodeFuncDef* CFuncBuilder::CreateFuncDeclWithInitializer()
     NodeInitDecl* init = new NodeInitDecl(state.GetCursor().GetActToken());
     NodeFuncDef* def = AddFuncDef(*decl, init, nullptr);
     state.AddNode(*init);
-    state.m_pInitDecl = init;
+    state.GetStatement().SetInitDecl(init);
     return def;
 }
 
@@ -398,7 +398,7 @@ NodeFuncDef* CFuncBuilder::CreateFuncDef()
     CParserState& state = *m_pState;
     NodeFuncDef* def = nullptr;
     NodeFuncDecl* decl = nullptr;
-    if (NodeInitDecl* init = state.m_pInitDecl) {
+    if (NodeInitDecl* init = state.GetStatement().GetInitDecl()) {
         def = init->GetFunc();
         decl = def ? def->GetDecl() : nullptr;
         if (state.GetCursor().GetActToken() && state.GetCursor().GetActToken()->prev())

@@ -64,7 +64,7 @@ bool IsMacroBitField(CParserState& state)
     if (!scope || (scope->GetType() != SCOPE_CLASS && scope->GetType() != SCOPE_ASPECT))
         return false;
     Lex::Token* before = state.GetCursor().GetLastSignificantToken();
-    return before && before->type == Lex::TOK_CLOSE_ROUND && state.m_RoundBraces.IsEmpty()
+    return before && before->type == Lex::TOK_CLOSE_ROUND && state.GetStatement().GetRoundBraces().IsEmpty()
         && !CParserState::FindBodyAfterInitializers(state.GetCursor().GetActToken());
 }
 

@@ -33,9 +33,8 @@ bool EndsWithNoCase(char const* text, size_t length, char const* suffix)
 } // namespace
 
 CParserState::CParserState()
-    : m_bJavaLike(false), m_pFileName(nullptr), m_pLastKeyword(nullptr),
-      m_pVarDecl(nullptr), m_pOpenTemplate(nullptr), m_pClosedTemplate(nullptr),
-      m_pInitDecl(nullptr), m_pFileDB(nullptr), m_pProjectDB(nullptr),
+    : m_bJavaLike(false), m_pFileName(nullptr), 
+      m_pFileDB(nullptr), m_pProjectDB(nullptr),
       m_pActParser(nullptr), m_MethodBodyParser(*this), m_ClassBodyParser(*this), m_GlobalScopeParser(*this),
       m_AspectParser(*this), m_bFatalError(false)
 {
@@ -61,20 +60,13 @@ void CParserState::Init(Lex::TokenProvider& provider, Scope& fileScope, NodeBloc
     m_Window.Reset();
     m_Scopes.Reset();
     m_ClassState.Reset();
-    m_RoundBraces.RemoveAll();
     // Brackets of an earlier file must never be found while this one is
     // parsed.
-    m_SquareBraces.RemoveAll();
-    m_pInitDecl = nullptr;
-    m_StatementTypes.RemoveAll();
-    m_StatementNodes.RemoveAll();
+    m_Statement.Reset();
     m_Cursor.Init(provider);
     m_Pending.Reset();
     SetScope(nullptr);
-    m_pLastKeyword = nullptr;
-    m_pVarDecl = nullptr;
-    m_pOpenTemplate = nullptr;
-    m_pClosedTemplate = nullptr;
+    m_Template.Reset();
     m_Blocks.Reset(fileNode);
     AddNode(fileScope.GetNode());
     EnterScope(fileScope);
@@ -219,7 +211,7 @@ void CParserState::CloseCurly()
             LeaveScope();
     }
     m_Blocks.Pop();
-    CloseNotCurlyBraces();
+    m_Statement.CloseBrackets();
     ResetActStatement();
 }
 
@@ -227,26 +219,15 @@ void CParserState::ResetActStatement()
 {
     m_Cursor.ResetStatementStart();
     m_Pending.Clear();
-    m_StatementTypes.RemoveAll();
+    m_Statement.Clear();
     m_Pending.ClearModifiers();
-    m_StatementNodes.RemoveAll();
-    m_pInitDecl = nullptr;
     m_ClassState.ResetActStatement();
     // A Java-like access word belongs to one member; a member without one
     // (or with C#'s `internal`) is no private one and may be refined.
     if (m_bJavaLike)
         m_ClassState.OnAccessModifier(Lex::TOK_NONE);
-    m_pLastKeyword = nullptr;
-    m_pVarDecl = nullptr;
-    m_pOpenTemplate = nullptr;
-    m_pClosedTemplate = nullptr;
+    m_Template.Reset();
     m_Window.Clear();
-}
-
-void CParserState::CloseNotCurlyBraces()
-{
-    m_RoundBraces.RemoveAll();
-    m_SquareBraces.RemoveAll();
 }
 
 // ---- The last nodes --------------------------------------------------------
@@ -254,21 +235,13 @@ void CParserState::CloseNotCurlyBraces()
 void CParserState::AddNode(Node& node)
 {
     m_Window.Add(node);
-    m_StatementNodes.Add(&node);
+    m_Statement.AddNode(node);
 }
 
 void CParserState::AddKeyword(NodeKeyword& node)
 {
     AddNode(node);
-    m_pLastKeyword = &node;
-}
-
-Node* CParserState::GetFromActStatement(NodeTypes kind) const
-{
-    for (int i = 0; i < m_StatementNodes.GetCount(); ++i)
-        if (m_StatementNodes[i]->GetKind() == kind)
-            return m_StatementNodes[i];
-    return nullptr;
+    m_Statement.SetLastKeyword(&node);
 }
 
 // ---- Recording and registration ----------------------------------------------
@@ -313,10 +286,9 @@ void CParserState::AddClass(NodeClassDef& def)
         if (m_pFileDB)
             m_pFileDB->m_Classes.Add(def);
     }
-    if (m_pClosedTemplate) {
-        if (NodeClassDecl* head = def.GetClassDecl())
-            head->SetTemplDef(*m_pClosedTemplate);
-        m_pClosedTemplate = nullptr;
+    if (NodeTemplateDef* head = m_Template.TakeClosed()) {
+        if (NodeClassDecl* decl = def.GetClassDecl())
+            decl->SetTemplDef(*head);
     }
     if (NodeBlock* block = m_Blocks.GetActBlock())
         block->AddChild(&def);

@@ -13,12 +13,14 @@
 #include "base/Map.h"
 #include "base/Stack.h"
 #include "base/Str.h"
+#include "parser/CActStatement.h"
 #include "parser/CBlockStack.h"
 #include "parser/CClassParserState.h"
 #include "parser/CNodeWindow.h"
 #include "parser/CNonLocalScopeParser.h"
 #include "parser/CPendingName.h"
 #include "parser/CScopeStack.h"
+#include "parser/CTemplateHead.h"
 #include "parser/CTokenCursor.h"
 #include "parser/MethodBodyParser.h"
 #include "parser/Node.h"
@@ -95,7 +97,6 @@ public:
     // ---- Ends of blocks and statements -------------------------------------
     void CloseCurly();
     void ResetActStatement();
-    void CloseNotCurlyBraces();
 
     // ---- The last nodes ----------------------------------------------------
     // The node joins the window and this statement's nodes.
@@ -103,8 +104,6 @@ public:
     void AddKeyword(NodeKeyword& node);
     CNodeWindow& GetWindow() { return m_Window; }
     CNodeWindow const& GetWindow() const { return m_Window; }
-    // The first node of the kind among this statement's nodes.
-    Node* GetFromActStatement(NodeTypes kind) const;
 
     // ---- Recording and registration ----------------------------------------
     void AddBlock(NodeBlock& block);
@@ -123,6 +122,9 @@ public:
 
     // ---- Statement assembly ------------------------------------------------
     CPendingName& GetPendingName() { return m_Pending; }
+    CActStatement& GetStatement() { return m_Statement; }
+    CActStatement const& GetStatement() const { return m_Statement; }
+    CTemplateHead const& GetTemplateHead() const { return m_Template; }
     CPendingName const& GetPendingName() const { return m_Pending; }
     void OnIdToken();
     void OnTokID() { OnIdToken(); }
@@ -232,12 +234,6 @@ public:
     // last, the declarator's name left out (`int (*p)(int)` gives
     // `int(*)(int)`), and makes it a type by value.
     void SetDeclaratorTypeName(NodeType& type, Lex::Token* name, Lex::Token* last);
-    // True when the statement is a `typedef` or a `using` declaration: its
-    // names are no variables.
-    bool IsTypeAlias() const;
-    // True when the statement's last keyword is a class key, `enum` or
-    // `namespace`.
-    bool IsClassHeadStatement() const;
 
     // Whether the file being parsed is a Java-like module.
     bool IsJavaLike() const { return m_bJavaLike; }
@@ -253,18 +249,11 @@ public:
     CScopeStack m_Scopes;
     CBlockStack m_Blocks;
     CPendingName m_Pending;
+    CActStatement m_Statement;
+    CTemplateHead m_Template;
     bool m_bJavaLike;
     Name* m_pFileName;
-    NodeKeyword* m_pLastKeyword;
-    NodeVarDecl* m_pVarDecl;
-    NodeTemplateDef* m_pOpenTemplate;
-    NodeTemplateDef* m_pClosedTemplate;
     CClassParserState m_ClassState;
-    Stack<NodeRoundBrace*> m_RoundBraces;
-    Stack<NodeSquareBrace*> m_SquareBraces;
-    NodeInitDecl* m_pInitDecl;
-    Array<NodeType*> m_StatementTypes;
-    Array<Node*> m_StatementNodes;
     ParseConfig m_Config;
     ClassDB* m_pFileDB;
     ClassDB* m_pProjectDB;

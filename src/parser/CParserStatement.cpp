@@ -53,22 +53,6 @@ Lex::Token* MatchingBracket(Lex::Token* open)
     return nullptr;
 }
 
-bool IsClassKey(int type)
-{
-    switch (type) {
-    case Lex::TOK_CLASS:
-    case Lex::TOK_STRUCT:
-    case Lex::TOK_UNION:
-    case Lex::TOK_ENUM:
-    case Lex::TOK_NAMESPACE:
-    case Lex::TOK_ASPECT:
-    case Lex::TOK_INTERFACE:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsNonLocal(Scope const* scope)
 {
     return !scope || (scope->GetType() != SCOPE_FUNCTION && scope->GetType() != SCOPE_ASM);
@@ -269,7 +253,7 @@ Node* CParserState::CreateIDNode()
             id->SetChild(i, m_Pending.GetTemplateArgs()[i]);
         m_Pending.PutIdNode(m_Pending.GetAt(n - 1), id);
     }
-    m_StatementTypes.RemoveAll();
+    m_Statement.ClearTypes();
     m_Pending.ClearModifiers();
     if (id)
         AddNode(*id);
@@ -304,7 +288,7 @@ NodeType* CParserState::CreateType(NodeID* id, bool record)
     }
     if (record) {
         AddNode(*type);
-        m_StatementTypes.Add(type);
+        m_Statement.AddType(*type);
     }
     m_Pending.ClearModifiers();
     return type;
@@ -320,7 +304,7 @@ void CParserState::AddOperator(NodeOperator& op)
     }
     // `struct tm* p`: the class name of the head is a type.
     NodeID* className = m_ClassState.m_pClassName;
-    if (className && m_Window.GetNewest() == className && m_Pending.GetCount() == 0 && IsClassHeadStatement())
+    if (className && m_Window.GetNewest() == className && m_Pending.GetCount() == 0 && m_Statement.IsClassHead())
         TakeClassNameAsType(*className);
     NodeType* type = nullptr;
     if (IsType(m_Window.GetNewest())) {
@@ -346,8 +330,8 @@ void CParserState::AddOperator(NodeOperator& op)
 void CParserState::OpenRound()
 {
     NodeRoundBrace* brace = new NodeRoundBrace(m_Cursor.GetActToken());
-    if (m_pInitDecl)
-        m_pInitDecl->AddChild(brace);
+    if (m_Statement.GetInitDecl())
+        m_Statement.GetInitDecl()->AddChild(brace);
     Node* owner = CreateIDNode();
     if (!owner) {
         Node* before = m_Window.GetLastNode(2);
@@ -355,18 +339,18 @@ void CParserState::OpenRound()
             && before->GetToken()->type == Lex::TOK_THROW)
             owner = before;
         else
-            owner = GetFromActStatement(NT_ID);
+            owner = m_Statement.Find(NT_ID);
     }
     brace->m_pPrecedingNode = owner;
     AddNode(*brace);
-    m_RoundBraces.Push(brace);
+    m_Statement.PushRound(brace);
 }
 
 void CParserState::CloseRound()
 {
-    if (m_RoundBraces.IsEmpty())
+    if (m_Statement.GetRoundBraces().IsEmpty())
         return;
-    NodeRoundBrace* brace = m_RoundBraces.Pop();
+    NodeRoundBrace* brace = m_Statement.PopRound();
     if (m_Cursor.GetActToken())
         brace->SetLastToken(*m_Cursor.GetActToken());
     // The bracket's contents leave the window; the bracket stands for them.
@@ -379,30 +363,30 @@ void CParserState::OpenSquare()
     NodeSquareBrace* brace = new NodeSquareBrace(m_Cursor.GetActToken());
     // An array bound after a declarator (`int v[2]`, `int m[2][3]`): the
     // name joins the declaration, the bound goes to its type unread.
-    if (m_Cursor.GetActToken() && IsNonLocal(m_Scopes.GetActScope()) && !m_Pending.IsOperatorName() && !IsTypeAlias()
-        && !IsClassHeadStatement()) {
-        if (m_Pending.GetCount() > 0 && (m_pVarDecl || IsType(m_Window.GetNewest())))
+    if (m_Cursor.GetActToken() && IsNonLocal(m_Scopes.GetActScope()) && !m_Pending.IsOperatorName() && !m_Statement.IsTypeAlias()
+        && !m_Statement.IsClassHead()) {
+        if (m_Pending.GetCount() > 0 && (m_Statement.GetVarDecl() || IsType(m_Window.GetNewest())))
             GetParser().CreateVarDeclaration();
-        NodeVariableList* list = m_pVarDecl ? m_pVarDecl->GetVariableList() : nullptr;
+        NodeVariableList* list = m_Statement.GetVarDecl() ? m_Statement.GetVarDecl()->GetVariableList() : nullptr;
         int count = list ? list->GetChildCount() : 0;
         Node* declarator = count ? list->ChildAt(count - 1) : nullptr;
         Lex::Token* close = MatchingBracket(m_Cursor.GetActToken());
         if (declarator && declarator->ChildAt(0) == m_Window.GetNewest() && close && close->type == Lex::TOK_CLOSE_SQUARE) {
             brace->SetLastToken(*close);
-            if (NodeType* type = m_pVarDecl->GetType())
+            if (NodeType* type = m_Statement.GetVarDecl()->GetType())
                 type->AddChild(brace);
             m_Cursor.SkipTo(close, false);
             return;
         }
     }
-    m_SquareBraces.Push(brace);
+    m_Statement.PushSquare(brace);
 }
 
 void CParserState::CloseSquare()
 {
-    if (m_SquareBraces.IsEmpty())
+    if (m_Statement.GetSquareBraces().IsEmpty())
         return;
-    NodeSquareBrace* brace = m_SquareBraces.Pop();
+    NodeSquareBrace* brace = m_Statement.PopSquare();
     if (m_Cursor.GetActToken())
         brace->SetLastToken(*m_Cursor.GetActToken());
     if (IsType(m_Window.GetNewest()))
@@ -421,9 +405,9 @@ void CParserState::CreateVarDecl(Node& typeOrId)
     if (!type)
         return;
     NodeVarDecl* decl = new NodeVarDecl(type);
-    m_pVarDecl = decl;
-    if (!m_RoundBraces.IsEmpty() && !(m_Scopes.GetActScope() && m_Scopes.GetActScope()->GetType() == SCOPE_FUNCTION))
-        m_RoundBraces.Top()->AddChild(decl);
+    m_Statement.SetVarDecl(decl);
+    if (!m_Statement.GetRoundBraces().IsEmpty() && !(m_Scopes.GetActScope() && m_Scopes.GetActScope()->GetType() == SCOPE_FUNCTION))
+        m_Statement.GetRoundBraces().Top()->AddChild(decl);
 }
 
 void CParserState::CreateVarDecl()
@@ -434,9 +418,9 @@ void CParserState::CreateVarDecl()
 
 void CParserState::CloseVarDecl()
 {
-    NodeVarDecl* decl = m_pVarDecl;
-    if (!decl || !m_RoundBraces.IsEmpty()) {
-        m_pVarDecl = nullptr;
+    NodeVarDecl* decl = m_Statement.GetVarDecl();
+    if (!decl || !m_Statement.GetRoundBraces().IsEmpty()) {
+        m_Statement.SetVarDecl(nullptr);
         return;
     }
     ScopeType scope = m_Scopes.GetActScope() ? m_Scopes.GetActScope()->GetType() : SCOPE_FILE;
@@ -460,25 +444,19 @@ void CParserState::CloseVarDecl()
         }
     }
     decl->SetScope(m_Scopes.GetActScope());
-    m_pVarDecl = nullptr;
+    m_Statement.SetVarDecl(nullptr);
 }
 
 void CParserState::OnTemplateDef()
 {
     if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_TEMPLATE)
         return;
-    m_pClosedTemplate = nullptr;
-    m_pOpenTemplate = new NodeTemplateDef(m_Cursor.GetActToken());
+    m_Template.Open(m_Cursor.GetActToken());
 }
 
 void CParserState::CloseTemplateDef()
 {
-    if (!m_pOpenTemplate)
-        return;
-    if (m_Cursor.GetActToken())
-        m_pOpenTemplate->SetLastToken(*m_Cursor.GetActToken());
-    m_pClosedTemplate = m_pOpenTemplate;
-    m_pOpenTemplate = nullptr;
+    m_Template.Close(m_Cursor.GetActToken());
 }
 
 NodeTempleInstanceDef* CParserState::CreateTemplInstDef(NodeID& id)
@@ -488,25 +466,6 @@ NodeTempleInstanceDef* CParserState::CreateTemplInstDef(NodeID& id)
 
 // ---- Declarators, initializers and template arguments ------------------------
 
-
-bool CParserState::IsTypeAlias() const
-{
-    for (int i = 0; i < m_StatementNodes.GetCount(); ++i) {
-        Node* node = m_StatementNodes[i];
-        if (node->GetKind() == NT_USING)
-            return true;
-        Lex::Token* token = node->GetKind() == NT_TOKEN ? node->GetToken() : nullptr;
-        if (token && token->type == Lex::TOK_TYPEDEF)
-            return true;
-    }
-    return false;
-}
-
-bool CParserState::IsClassHeadStatement() const
-{
-    Lex::Token* token = m_pLastKeyword ? m_pLastKeyword->GetToken() : nullptr;
-    return token && IsClassKey(token->type);
-}
 
 Lex::Token* CParserState::FindAngleClose(Lex::Token* less, bool inHead)
 {
@@ -565,7 +524,7 @@ Lex::Token* CParserState::FindAngleClose(Lex::Token* less, bool inHead)
 bool CParserState::ReadTemplateArgs()
 {
     int n = m_Pending.GetCount();
-    if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_LESS || m_pOpenTemplate || n == 0)
+    if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_LESS || m_Template.GetOpen() || n == 0)
         return false;
     Lex::Token* name = m_Pending.GetAt(n - 1);
     if (name->type != Lex::TOK_ID || m_Cursor.GetLastSignificantToken() != name)
@@ -630,27 +589,27 @@ Lex::Token* CParserState::NextSignificant(Lex::Token* t)
 
 bool CParserState::DeclareVariable()
 {
-    if (!m_pVarDecl && !IsType(m_Window.GetNewest()))
+    if (!m_Statement.GetVarDecl() && !IsType(m_Window.GetNewest()))
         return false;
     GetParser().CreateVarDeclaration();
-    return m_pVarDecl != nullptr;
+    return m_Statement.GetVarDecl() != nullptr;
 }
 
 bool CParserState::OnBraceInitializer()
 {
     if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_OPEN_CURLY || !IsNonLocal(m_Scopes.GetActScope()) || m_bJavaLike
-        || m_pInitDecl)
+        || m_Statement.GetInitDecl())
         return false;
     // A bracket that an earlier statement left open does not count.
     bool inRound = false;
-    for (int i = 0; !m_RoundBraces.IsEmpty() && i < m_StatementNodes.GetCount() && !inRound; ++i)
-        inRound = m_StatementNodes[i] == m_RoundBraces.Top();
+    for (int i = 0; !m_Statement.GetRoundBraces().IsEmpty() && i < m_Statement.GetNodeCount() && !inRound; ++i)
+        inRound = m_Statement.GetNodeAt(i) == m_Statement.GetRoundBraces().Top();
     if (!inRound) {
         // A declarator in front: a pending name after a type, or after the
         // `,` of an open declaration, in a statement that is no class head
         // and has no parameter list (`void f() requires C<T> {`).
-        if (m_Pending.GetCount() == 0 || m_Pending.IsOperatorName() || IsClassHeadStatement() || IsTypeAlias()
-            || GetFromActStatement(NT_ROUND_BRACE))
+        if (m_Pending.GetCount() == 0 || m_Pending.IsOperatorName() || m_Statement.IsClassHead() || m_Statement.IsTypeAlias()
+            || m_Statement.Find(NT_ROUND_BRACE))
             return false;
         if (!DeclareVariable())
             return false;
@@ -692,10 +651,10 @@ bool BeginsExpressionOnly(Lex::Token const* t)
 bool CParserState::OnParenInitializer()
 {
     if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_OPEN_ROUND || !IsNonLocal(m_Scopes.GetActScope()) || m_bJavaLike
-        || m_pInitDecl || !m_RoundBraces.IsEmpty() || m_Pending.GetCount() == 0 || m_Pending.IsOperatorName()
-        || IsClassHeadStatement() || IsTypeAlias())
+        || m_Statement.GetInitDecl() || !m_Statement.GetRoundBraces().IsEmpty() || m_Pending.GetCount() == 0 || m_Pending.IsOperatorName()
+        || m_Statement.IsClassHead() || m_Statement.IsTypeAlias())
         return false;
-    if (!(m_pVarDecl || IsType(m_Window.GetNewest())) || !BeginsExpressionOnly(NextSignificant(m_Cursor.GetActToken())))
+    if (!(m_Statement.GetVarDecl() || IsType(m_Window.GetNewest())) || !BeginsExpressionOnly(NextSignificant(m_Cursor.GetActToken())))
         return false;
     Lex::Token* close = MatchingBracket(m_Cursor.GetActToken());
     if (!close || close->type != Lex::TOK_CLOSE_ROUND || !DeclareVariable())
@@ -707,7 +666,7 @@ bool CParserState::OnParenInitializer()
 void CParserState::TakeClassNameAsType(NodeID& name)
 {
     m_ClassState.m_pClassName = nullptr;
-    m_pLastKeyword = nullptr;
+    m_Statement.SetLastKeyword(nullptr);
     if (m_Window.GetNewest() == &name)
         CreateType(&name, true);
 }
@@ -748,8 +707,8 @@ bool IsRequiresWord(Lex::Token const* t)
 
 bool CParserState::OnTrailingRequiresClause()
 {
-    if (!IsRequiresWord(m_Cursor.GetActToken()) || !IsNonLocal(m_Scopes.GetActScope()) || m_bJavaLike || !m_RoundBraces.IsEmpty()
-        || !GetFromActStatement(NT_ROUND_BRACE))
+    if (!IsRequiresWord(m_Cursor.GetActToken()) || !IsNonLocal(m_Scopes.GetActScope()) || m_bJavaLike || !m_Statement.GetRoundBraces().IsEmpty()
+        || !m_Statement.Find(NT_ROUND_BRACE))
         return false;
     Lex::Token* prev = m_Cursor.GetActToken();
     for (Lex::Token* t = NextSignificant(m_Cursor.GetActToken()); t; t = NextSignificant(t)) {
@@ -783,16 +742,16 @@ bool CParserState::OnTrailingRequiresClause()
 
 bool CParserState::OnBracketedFunctionName()
 {
-    if (m_RoundBraces.IsEmpty() || !m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_CLOSE_ROUND || !IsNonLocal(m_Scopes.GetActScope())
+    if (m_Statement.GetRoundBraces().IsEmpty() || !m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_CLOSE_ROUND || !IsNonLocal(m_Scopes.GetActScope())
         || m_bJavaLike || m_Pending.GetCount() != 1 || m_Pending.GetAt(0)->type != Lex::TOK_ID)
         return false;
-    NodeRoundBrace* brace = m_RoundBraces.Top();
+    NodeRoundBrace* brace = m_Statement.GetRoundBraces().Top();
     Lex::Token* name = m_Pending.GetAt(0);
     Lex::Token* next = NextSignificant(m_Cursor.GetActToken());
     if (m_Window.GetNewest() != brace || NextSignificant(brace->GetFirstToken()) != name || NextSignificant(name) != m_Cursor.GetActToken()
         || !next || next->type != Lex::TOK_OPEN_ROUND || !IsType(m_Window.GetLastNode(2)))
         return false;
-    m_RoundBraces.Pop();
+    m_Statement.PopRound();
     m_Window.DropNewest();
     return true;
 }
@@ -804,7 +763,7 @@ bool CParserState::OnBitFieldColon()
     ScopeType scope = m_Scopes.GetActScope()->GetType();
     if (scope != SCOPE_CLASS && scope != SCOPE_ASPECT)
         return false;
-    if (m_Pending.GetCount() == 0 || m_Pending.IsOperatorName() || IsClassHeadStatement() || !m_RoundBraces.IsEmpty())
+    if (m_Pending.GetCount() == 0 || m_Pending.IsOperatorName() || m_Statement.IsClassHead() || !m_Statement.GetRoundBraces().IsEmpty())
         return false;
     if (!DeclareVariable())
         return false;
@@ -863,17 +822,17 @@ void CParserState::SkipInitializerList()
 
 bool CParserState::OnDeclaratorParen()
 {
-    if (m_RoundBraces.IsEmpty() || !m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_CLOSE_ROUND || !IsNonLocal(m_Scopes.GetActScope())
+    if (m_Statement.GetRoundBraces().IsEmpty() || !m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_CLOSE_ROUND || !IsNonLocal(m_Scopes.GetActScope())
         || m_Pending.IsOperatorName())
         return false;
     // Unnamed (`int (*)(int)`) only as a parameter: the bracket holds the
     // operator alone.
     if (m_Pending.GetCount() == 0
-        && (m_RoundBraces.GetCount() < 2 || !m_Cursor.GetLastSignificantToken()
+        && (m_Statement.GetRoundBraces().GetCount() < 2 || !m_Cursor.GetLastSignificantToken()
             || (m_Cursor.GetLastSignificantToken()->type != Lex::TOK_MUL && m_Cursor.GetLastSignificantToken()->type != Lex::TOK_AND
                 && m_Cursor.GetLastSignificantToken()->type != Lex::TOK_AND_AND)))
         return false;
-    NodeRoundBrace* brace = m_RoundBraces.Top();
+    NodeRoundBrace* brace = m_Statement.GetRoundBraces().Top();
     // The bracket begins with `*`, `&` or `&&`, maybe after a class name and
     // `::` (a pointer to member).
     Lex::Token* t = CParserState::NextSignificant(brace->GetFirstToken());
@@ -899,12 +858,12 @@ bool CParserState::OnDeclaratorParen()
     Node* name = CreateIDNode();
     CloseRound();
     // A typedef names a type, no variable.
-    if (name && !IsTypeAlias()) {
-        if (!m_pVarDecl)
+    if (name && !m_Statement.IsTypeAlias()) {
+        if (!m_Statement.GetVarDecl())
             CreateVarDecl(*type);
-        if (NodeVariableList* list = m_pVarDecl ? m_pVarDecl->GetVariableList() : nullptr)
+        if (NodeVariableList* list = m_Statement.GetVarDecl() ? m_Statement.GetVarDecl()->GetVariableList() : nullptr)
             list->AddChild(new NodeAssignment(static_cast<NodeID*>(name)));
-    } else if (!name && !m_pVarDecl) {
+    } else if (!name && !m_Statement.GetVarDecl()) {
         CreateVarDecl(*type);
     }
     // The parameter lists and bounds of the declarator are no part of the

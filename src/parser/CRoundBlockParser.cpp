@@ -196,7 +196,7 @@ bool CRoundBlockParser::ProcessToken()
         CFuncBuilder::DropBracketContents(m_State);
         return true;
     case Lex::TOK_GREATER:
-        if (m_State.m_pOpenTemplate)
+        if (m_State.GetTemplateHead().GetOpen())
             m_State.CloseTemplateDef();
         else
             OnOperator();
@@ -205,9 +205,9 @@ bool CRoundBlockParser::ProcessToken()
         OnTokID();
         return true;
     case Lex::TOK_LESS:
-        if (!m_State.m_pOpenTemplate && !AfterOperatorKeyword(m_State) && m_State.ReadTemplateArgs())
+        if (!m_State.GetTemplateHead().GetOpen() && !AfterOperatorKeyword(m_State) && m_State.ReadTemplateArgs())
             return true;
-        if (!m_State.m_pOpenTemplate)
+        if (!m_State.GetTemplateHead().GetOpen())
             OnOperator();
         return true;
     case Lex::TOK_OPEN_ROUND:
@@ -263,7 +263,7 @@ void CRoundBlockParser::OnTokID()
 
 void CRoundBlockParser::OnTokAssign()
 {
-    if (!AfterOperatorKeyword(m_State) && m_State.IsTypeAlias()) {
+    if (!AfterOperatorKeyword(m_State) && m_State.GetStatement().IsTypeAlias()) {
         // `using U = ...;`: what the name stands for says nothing about
         // the structure.
         m_State.GetPendingName().Clear();
@@ -302,26 +302,26 @@ bool CRoundBlockParser::CreateVarDeclaration()
 {
     CParserState& state = m_State;
     // The names of `typedef` and `using` declarations are no variables.
-    if (state.IsTypeAlias())
+    if (state.GetStatement().IsTypeAlias())
         return false;
-    if (!state.m_pVarDecl) {
+    if (!state.GetStatement().GetVarDecl()) {
         // Only a node of this statement can start a declaration: the last
         // node of an earlier statement (the last member of a class before
         // its `}`) must not make one of what follows.
-        int count = state.m_StatementNodes.GetCount();
-        Node* last = count > 0 && state.m_StatementNodes[count - 1] == state.GetWindow().GetNewest() ? state.GetWindow().GetNewest() : nullptr;
+        int count = state.GetStatement().GetNodeCount();
+        Node* last = count > 0 && state.GetStatement().GetNodeAt(count - 1) == state.GetWindow().GetNewest() ? state.GetWindow().GetNewest() : nullptr;
         if (last && (last->GetKind() == NT_TYPE || last->GetKind() == NT_ID)) {
             state.CreateVarDecl(*last);
         } else if (last && last->GetKind() == NT_TOKEN && last->GetToken()
                    && last->GetToken()->type == Lex::TOK_COLON_COLON && state.GetScopes().GetActScope()
                    && state.GetScopes().GetActScope()->GetType() == SCOPE_FILE) {
-            int types = state.m_StatementTypes.GetCount();
+            int types = state.GetStatement().GetTypeCount();
             if (types > 0)
-                state.CreateVarDecl(*state.m_StatementTypes[types - 1]);
-        } else if (state.GetCursor().GetActToken() && !state.m_RoundBraces.IsEmpty()
+                state.CreateVarDecl(*state.GetStatement().GetTypeAt(types - 1));
+        } else if (state.GetCursor().GetActToken() && !state.GetStatement().GetRoundBraces().IsEmpty()
                    && (state.GetCursor().GetActTokenType() == Lex::TOK_COMMA || state.GetCursor().GetActTokenType() == Lex::TOK_CLOSE_ROUND)
                    && state.GetPendingName().GetCount() > 0 && !state.GetPendingName().IsOperatorName()
-                   && IsParameterList(state.m_RoundBraces.Top()) && (!state.GetScopes().GetActScope()
+                   && IsParameterList(state.GetStatement().GetRoundBraces().Top()) && (!state.GetScopes().GetActScope()
                        || state.GetScopes().GetActScope()->GetType() != SCOPE_FUNCTION)) {
             // An unnamed parameter of a named type (`void g(A, std::string)`):
             // the pending name is its type.
@@ -329,11 +329,11 @@ bool CRoundBlockParser::CreateVarDeclaration()
                 if (NodeType* type = state.CreateType(static_cast<NodeID*>(id), true))
                     state.CreateVarDecl(*type);
         }
-        if (!state.m_pVarDecl)
+        if (!state.GetStatement().GetVarDecl())
             return false;
     }
     if (Node* id = state.CreateIDNode()) {
-        if (NodeVariableList* list = state.m_pVarDecl->GetVariableList()) {
+        if (NodeVariableList* list = state.GetStatement().GetVarDecl()->GetVariableList()) {
             NodeAssignment* assignment = new NodeAssignment(static_cast<NodeID*>(id));
             list->AddChild(assignment);
         }
@@ -342,7 +342,7 @@ bool CRoundBlockParser::CreateVarDeclaration()
     if (!state.GetCursor().GetActToken())
         return true;
     if (type == Lex::TOK_SEMI_COLON || type == Lex::TOK_CLOSE_ROUND
-        || (type == Lex::TOK_COMMA && !state.m_RoundBraces.IsEmpty()))
+        || (type == Lex::TOK_COMMA && !state.GetStatement().GetRoundBraces().IsEmpty()))
         state.CloseVarDecl();
     return true;
 }

@@ -182,7 +182,7 @@ void SimpleCPPParser::parse(Lex::TokenProvider& provider)
         state.OnFatalError(text, last);
         return;
     }
-    NodeKeyword* key = state.m_pLastKeyword;
+    NodeKeyword* key = state.GetStatement().GetLastKeyword();
     int keyType = key && key->GetToken() ? key->GetToken()->type : 0;
     if (state.m_ClassState.m_pClassName
         && (keyType == Lex::TOK_CLASS || keyType == Lex::TOK_STRUCT || keyType == Lex::TOK_INTERFACE

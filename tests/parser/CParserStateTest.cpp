@@ -345,8 +345,8 @@ TEST(CParserState, RingOfLastNodesWraps)
 
     // The 101st node overwrote the slot of the first; 100 back is never a
     // node, nor are counts outside the ring.
-    ASSERT_EQ(101, state.m_StatementNodes.GetCount());
-    EXPECT_EQ(state.m_StatementNodes[2], state.GetWindow().GetLastNode(99));
+    ASSERT_EQ(101, state.GetStatement().GetNodeCount());
+    EXPECT_EQ(state.GetStatement().GetNodeAt(2), state.GetWindow().GetLastNode(99));
     EXPECT_EQ(nullptr, state.GetWindow().GetLastNode(100));
     EXPECT_EQ(nullptr, state.GetWindow().GetLastNode(0));
     EXPECT_EQ(nullptr, state.GetWindow().GetLastNode(-1));
@@ -363,8 +363,8 @@ TEST(CParserState, RingOfLastNodesWraps)
     state.ResetActStatement();
     EXPECT_EQ(nullptr, state.GetWindow().GetLastNode(1));
     EXPECT_EQ(last, state.GetWindow().GetNewest());
-    EXPECT_EQ(0, state.m_StatementNodes.GetCount());
-    EXPECT_EQ(nullptr, state.GetFromActStatement(NT_ID));
+    EXPECT_EQ(0, state.GetStatement().GetNodeCount());
+    EXPECT_EQ(nullptr, state.GetStatement().Find(NT_ID));
 }
 
 TEST(CParserState, FindScopeFollowsNamesFromTheStartOrTheFileScope)
@@ -422,7 +422,7 @@ TEST(CParserState, EveryFileStartsWithoutBracketsAndIdentifierNodesOfTheLast)
     }
     ParseState second("] z", "b.h", &state, &project);
     EXPECT_EQ(nullptr, state.GetPendingName().GetIdNode(*token));
-    EXPECT_TRUE(state.m_SquareBraces.IsEmpty());
+    EXPECT_TRUE(state.GetStatement().GetSquareBraces().IsEmpty());
     ASSERT_TRUE(second.MoveTo("]"));
     Node* last = state.GetWindow().GetNewest();
     state.CloseSquare();

@@ -163,16 +163,16 @@ TEST(StatementAssembly, TemplateHeadClosesAtItsMatchingGreaterAndWaitsForTheClas
     ParseState p("template <class T, class U = A<B> > class C");
     Scanned& s = p.scanned;
     Feed(p);
-    NodeTemplateDef* head = p.state.m_pClosedTemplate;
+    NodeTemplateDef* head = p.state.GetTemplateHead().GetClosed();
     ASSERT_NE(nullptr, head);
-    EXPECT_EQ(nullptr, p.state.m_pOpenTemplate);
+    EXPECT_EQ(nullptr, p.state.GetTemplateHead().GetOpen());
     EXPECT_EQ(s("template"), head->GetFirstToken());
     EXPECT_EQ(s("template"), head->GetTemplateToken());
     EXPECT_EQ(s(">", 1), head->GetLastToken());
 
     NodeClassDef* def = new NodeClassDef(*new NodeClassDecl(*new NodeKeyword(s("class", 2)), *s.Id("C")));
     p.state.AddClass(*def);
-    EXPECT_EQ(nullptr, p.state.m_pClosedTemplate);
+    EXPECT_EQ(nullptr, p.state.GetTemplateHead().GetClosed());
     EXPECT_EQ(head, def->GetClassDecl()->GetTemplDef());
     EXPECT_EQ(def->GetClassDecl(), head->GetParent());
     EXPECT_EQ(s("template"), def->GetClassDecl()->GetFirstToken());
@@ -180,7 +180,7 @@ TEST(StatementAssembly, TemplateHeadClosesAtItsMatchingGreaterAndWaitsForTheClas
     // The end of the statement drops a head that no class took.
     ParseState q("template <class T> ; class D");
     Feed(q);
-    EXPECT_EQ(nullptr, q.state.m_pClosedTemplate);
+    EXPECT_EQ(nullptr, q.state.GetTemplateHead().GetClosed());
 }
 
 TEST(StatementAssembly, BracketsStandForTheirContentsInTheWindow)
@@ -247,7 +247,7 @@ TEST(StatementAssembly, BracketPushedOutOfTheWindowIsNotAddedAgain)
     state.CloseRound();
     EXPECT_EQ(pos, state.GetWindow().GetPos());
     EXPECT_NE(brace, state.GetWindow().GetLastNode(1));
-    EXPECT_TRUE(state.m_RoundBraces.IsEmpty());
+    EXPECT_TRUE(state.GetStatement().GetRoundBraces().IsEmpty());
 }
 
 TEST(StatementAssembly, IdentifierRunsAndDroppedNames)

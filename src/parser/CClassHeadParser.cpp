@@ -168,7 +168,7 @@ bool CClassHeadParser::ProcessToken()
     case Lex::TOK_PROTECTED:
     case Lex::TOK_PUBLIC:
     case Lex::TOK_MIXIN:
-        m_State.m_ClassState.OnAccessModifier(static_cast<Lex::CTokens>(m_State.GetCursor().GetActTokenType()));
+        m_State.GetClassState().OnAccessModifier(static_cast<Lex::CTokens>(m_State.GetCursor().GetActTokenType()));
         AddNode(*new NodeClassModifier(token));
         return true;
     case Lex::TOK_REFINES:
@@ -293,8 +293,8 @@ void CClassHeadParser::CheckWordsBeforeKey(NodeKeyword& key)
         if (!close && (IsModifierWord(word) || LooksLikeMacro(t) || word[0] == '_'))
             continue;
         Str text;
-        Str name = m_State.m_ClassState.m_pClassName && m_State.m_ClassState.m_pClassName->GetLastToken()
-                       ? Str(m_State.m_ClassState.m_pClassName->GetLastToken()->text->text)
+        Str name = m_State.GetClassState().GetClassName() && m_State.GetClassState().GetClassName()->GetLastToken()
+                       ? Str(m_State.GetClassState().GetClassName()->GetLastToken()->text->text)
                        : Str();
         text.Format("unknown word '%s' before the class head of %s", word, name.GetBuffer());
         if (close)
@@ -390,7 +390,7 @@ void CClassHeadParser::OnTokID()
     // A macro call in a class head (`class LLVM_ALIGNAS(8) X`) names no
     // class: it is passed over with its arguments. Both names look like
     // macros, so that `struct S f(int) {` stays a function.
-    NodeID* className = state.m_ClassState.m_pClassName;
+    NodeID* className = state.GetClassState().GetClassName();
     if (token && pending == 0 && LastKeywordIsClassKey() && LooksLikeMacro(token)
         && (!className || LooksLikeMacro(className->GetLastToken())) && IsHeadMacroCall(token)) {
         SkipGroup(Lex::TOK_OPEN_ROUND, Lex::TOK_CLOSE_ROUND);
@@ -414,7 +414,7 @@ void CClassHeadParser::OnTokID()
         if (macro) {
             CRoundBlockParser::OnTokID();
             if (Node* name = state.CreateIDNode())
-                state.m_ClassState.m_pClassName = static_cast<NodeID*>(name);
+                state.GetClassState().SetClassName(static_cast<NodeID*>(name));
             return;
         }
         if (!LooksLikeMacro(className->GetLastToken()))
@@ -428,7 +428,7 @@ void CClassHeadParser::OnTokID()
     Lex::Token* keyToken = key ? key->GetToken() : nullptr;
     if (keyToken && IsClassKeyType(keyToken->type)) {
         Node* name = m_State.CreateIDNode();
-        m_State.m_ClassState.m_pClassName = name ? static_cast<NodeID*>(name) : nullptr;
+        m_State.GetClassState().SetClassName(name ? static_cast<NodeID*>(name) : nullptr);
     }
 }
 
@@ -447,7 +447,7 @@ void CClassHeadParser::OnTokColon()
         }
         return;
     }
-    NodeID* name = state.m_ClassState.m_pClassName;
+    NodeID* name = state.GetClassState().GetClassName();
     if (!name || !LastKeywordIsClassKey())
         return;
     AddClass(*name);
@@ -465,14 +465,14 @@ void CClassHeadParser::OnTokColon()
 
 void CClassHeadParser::OnNewBlock(NodeBlock& block)
 {
-    CClassParserState& classState = m_State.m_ClassState;
-    NodeID* name = classState.m_pClassName;
+    CClassParserState& classState = m_State.GetClassState();
+    NodeID* name = classState.GetClassName();
     if (!name || !LastKeywordIsClassKey()) {
         CBaseParser::OnNewBlock(block);
         return;
     }
-    NodeClassDef* def = classState.m_pLastClass ? classState.m_pLastClass : AddClass(*name);
-    classState.m_pLastClass = nullptr;
+    NodeClassDef* def = classState.GetLastClass() ? classState.GetLastClass() : AddClass(*name);
+    classState.SetLastClass(nullptr);
     if (!def)
         return;
     def->SetBody(&block);

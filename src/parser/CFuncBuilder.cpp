@@ -342,8 +342,8 @@ NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
         decl->m_bFriend = true;
         return decl;
     }
-    if (state.m_ClassState.m_pActClass)
-        decl->GetInfo()->SetAccess(state.m_ClassState.GetActAccessType());
+    if (state.GetClassState().GetActClass())
+        decl->GetInfo()->SetAccess(state.GetClassState().GetActAccessType());
     if (ClassInfo* cls = owner->GetClassInfo())
         decl->SetClass(cls->GetDef());
     else if (IsClassScope(top))
@@ -362,7 +362,7 @@ InfoWithMembers* CFuncBuilder::GetScope(QualName* name)
         if (scope && scope->GetType() == SCOPE_NAMESPACE && name->GetComponentCount() > 1)
             return scope->GetInfoWithWembers();
     }
-    if (NodeClassDef* cls = state.m_ClassState.m_pActClass)
+    if (NodeClassDef* cls = state.GetClassState().GetActClass())
         return &cls->GetClassInfo();
     Scope* scope = state.GetScopes().GetActScope();
     if (scope && scope->GetType() == SCOPE_FILE)
@@ -461,7 +461,7 @@ void CFuncBuilder::AddFuncDecl(NodeFuncDecl& decl)
     if (decl.m_bFriend)
         return;
     InfoWithMembers* owner = nullptr;
-    if (NodeClassDef* cls = state.m_ClassState.m_pActClass)
+    if (NodeClassDef* cls = state.GetClassState().GetActClass())
         owner = &cls->GetClassInfo();
     else if (state.GetScopes().GetActNamespace())
         owner = &state.GetScopes().GetActNamespace()->GetNSInfo();

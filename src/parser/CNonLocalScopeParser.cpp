@@ -255,7 +255,7 @@ bool CAspectParser::ProcessToken()
 
 void CAspectParser::OnTokAssign()
 {
-    if (m_State.m_ClassState.m_bPointcut)
+    if (m_State.GetClassState().IsPointcut())
         m_State.GetCursor().SkipUntil(Lex::TOK_SEMI_COLON, false);
     CClassBodyParser::OnTokAssign();
 }
@@ -268,7 +268,7 @@ void CAspectParser::OnAdvice()
 void CAspectParser::OnPointcut()
 {
     OnModifier();
-    m_State.m_ClassState.m_bPointcut = true;
+    m_State.GetClassState().SetPointcut();
 }
 
 bool CAspectParser::IsActTokenPointcutType()

@@ -131,19 +131,8 @@ void CParserState::LeaveScope()
 void CParserState::OnScopeChanged(Scope* left)
 {
     m_Scopes.OnScopeChanged(left);
-    if (Scope* scope = m_Scopes.GetActScope()) {
-        switch (scope->GetType()) {
-        case SCOPE_CLASS:
-        case SCOPE_ASPECT:
-            m_ClassState.m_pActClass = static_cast<NodeClassDef*>(&scope->GetNode());
-            break;
-        case SCOPE_FILE:
-            m_ClassState.m_pActClass = nullptr;
-            break;
-        default:
-            break;
-        }
-    }
+    if (Scope* scope = m_Scopes.GetActScope())
+        m_ClassState.OnActScope(*scope);
     if (left && (left->GetType() == SCOPE_CLASS || left->GetType() == SCOPE_ASPECT)) {
         OnClassEnd();
         m_ClassState.LeaveScope();
@@ -292,7 +281,7 @@ void CParserState::AddClass(NodeClassDef& def)
     }
     if (NodeBlock* block = m_Blocks.GetActBlock())
         block->AddChild(&def);
-    m_ClassState.m_pLastClass = &def;
+    m_ClassState.SetLastClass(&def);
 }
 
 // ---- Errors ------------------------------------------------------------------

@@ -125,6 +125,8 @@ public:
     CActStatement& GetStatement() { return m_Statement; }
     CActStatement const& GetStatement() const { return m_Statement; }
     CTemplateHead const& GetTemplateHead() const { return m_Template; }
+    CClassParserState& GetClassState() { return m_ClassState; }
+    CClassParserState const& GetClassState() const { return m_ClassState; }
     CPendingName const& GetPendingName() const { return m_Pending; }
     void OnIdToken();
     void OnTokID() { OnIdToken(); }
@@ -251,9 +253,9 @@ public:
     CPendingName m_Pending;
     CActStatement m_Statement;
     CTemplateHead m_Template;
+    CClassParserState m_ClassState;
     bool m_bJavaLike;
     Name* m_pFileName;
-    CClassParserState m_ClassState;
     ParseConfig m_Config;
     ClassDB* m_pFileDB;
     ClassDB* m_pProjectDB;

@@ -303,7 +303,7 @@ void CParserState::AddOperator(NodeOperator& op)
         return;
     }
     // `struct tm* p`: the class name of the head is a type.
-    NodeID* className = m_ClassState.m_pClassName;
+    NodeID* className = m_ClassState.GetClassName();
     if (className && m_Window.GetNewest() == className && m_Pending.GetCount() == 0 && m_Statement.IsClassHead())
         TakeClassNameAsType(*className);
     NodeType* type = nullptr;
@@ -665,7 +665,7 @@ bool CParserState::OnParenInitializer()
 
 void CParserState::TakeClassNameAsType(NodeID& name)
 {
-    m_ClassState.m_pClassName = nullptr;
+    m_ClassState.SetClassName(nullptr);
     m_Statement.SetLastKeyword(nullptr);
     if (m_Window.GetNewest() == &name)
         CreateType(&name, true);

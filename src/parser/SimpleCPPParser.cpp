@@ -184,7 +184,7 @@ void SimpleCPPParser::parse(Lex::TokenProvider& provider)
     }
     NodeKeyword* key = state.GetStatement().GetLastKeyword();
     int keyType = key && key->GetToken() ? key->GetToken()->type : 0;
-    if (state.m_ClassState.m_pClassName
+    if (state.GetClassState().GetClassName()
         && (keyType == Lex::TOK_CLASS || keyType == Lex::TOK_STRUCT || keyType == Lex::TOK_INTERFACE
             || keyType == Lex::TOK_ASPECT)) {
         state.OnFatalError("unexpected end of file: the class head has no body; add the '{ ... };' of the class",

@@ -95,7 +95,7 @@ TEST(CParserState, InitEntersTheFileScopeWithTheGlobalParser)
     EXPECT_EQ(p.fileNode, state.GetWindow().GetNewest());
     EXPECT_EQ(p.fileNode, state.GetWindow().GetLastNode(1));
     EXPECT_EQ(p.scanned("int"), state.GetCursor().GetActToken());
-    EXPECT_EQ(ACCESS_PRIVATE, state.m_ClassState.GetActAccessType());
+    EXPECT_EQ(ACCESS_PRIVATE, state.GetClassState().GetActAccessType());
 }
 
 TEST(CParserState, ParserFollowsTheScopeKind)
@@ -171,7 +171,7 @@ TEST(CParserState, ClassBodyFollowedByNeitherSemicolonNorNameIsFatal)
     CParserState& state = p.state;
     ASSERT_TRUE(p.MoveTo("{"));
     NodeClassDef* def = OpenClass(p, "A");
-    EXPECT_EQ(def, state.m_ClassState.m_pActClass);
+    EXPECT_EQ(def, state.GetClassState().GetActClass());
     ASSERT_TRUE(p.MoveTo("}"));
 
     testutil::Captured captured;
@@ -182,7 +182,7 @@ TEST(CParserState, ClassBodyFollowedByNeitherSemicolonNorNameIsFatal)
     EXPECT_EQ(p.scanned("}"), def->GetBody()->GetLastToken());
     EXPECT_EQ(p.fileScope, state.GetScopes().GetActScope());
     EXPECT_EQ(p.fileNode, state.GetBlocks().GetActBlock());
-    EXPECT_EQ(nullptr, state.m_ClassState.m_pActClass);
+    EXPECT_EQ(nullptr, state.GetClassState().GetActClass());
 }
 
 TEST(CParserState, ClassBodyEndsThatPass)
@@ -289,12 +289,12 @@ TEST(CParserState, AccessKeywordStartsWithEachClassAndResetsPerFile)
     CParserState& state = p.state;
     ASSERT_TRUE(p.MoveTo("{"));
     OpenClass(p, "A");
-    state.m_ClassState.OnAccessModifier(Lex::TOK_PUBLIC);
+    state.GetClassState().OnAccessModifier(Lex::TOK_PUBLIC);
     ASSERT_TRUE(p.MoveTo("}"));
     state.CloseCurly();
     ASSERT_TRUE(p.MoveTo("{"));
     OpenClass(p, "B");
-    EXPECT_EQ(ACCESS_PRIVATE, state.m_ClassState.GetActAccessType());
+    EXPECT_EQ(ACCESS_PRIVATE, state.GetClassState().GetActAccessType());
 
     struct Case {
         Lex::CTokens keyword;
@@ -307,17 +307,17 @@ TEST(CParserState, AccessKeywordStartsWithEachClassAndResetsPerFile)
         {Lex::TOK_CLASS, ACCESS_NONE},
     };
     for (Case const& c : cases) {
-        state.m_ClassState.OnAccessModifier(c.keyword);
-        EXPECT_EQ(c.access, state.m_ClassState.GetActAccessType());
+        state.GetClassState().OnAccessModifier(c.keyword);
+        EXPECT_EQ(c.access, state.GetClassState().GetActAccessType());
         if (c.access != ACCESS_NONE) {
             EXPECT_EQ(c.keyword, ConvertAccessTypeToCToken(c.access));
         }
     }
 
     ParseState next("class C { };", "C.h", &state);
-    EXPECT_EQ(ACCESS_PRIVATE, state.m_ClassState.GetActAccessType());
-    EXPECT_EQ(nullptr, state.m_ClassState.m_pActClass);
-    EXPECT_EQ(0, state.m_ClassState.m_ClassStack.GetCount());
+    EXPECT_EQ(ACCESS_PRIVATE, state.GetClassState().GetActAccessType());
+    EXPECT_EQ(nullptr, state.GetClassState().GetActClass());
+    EXPECT_EQ(0, state.GetClassState().GetClassDepth());
 }
 
 TEST(CParserState, RingOfLastNodesWraps)

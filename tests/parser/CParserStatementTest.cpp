@@ -70,7 +70,7 @@ TEST(StatementAssembly, QualifiedTypeAndDeclarator)
 TEST(StatementAssembly, TwoDeclaratorsShareOneDeclaration)
 {
     ParseState p("int a, b;");
-    p.state.m_ClassState.OnAccessModifier(Lex::TOK_PUBLIC);
+    p.state.GetClassState().OnAccessModifier(Lex::TOK_PUBLIC);
     Feed(p);
     ASSERT_EQ(2, p.projectDB.m_MemberVars.GetCount());
     ASSERT_EQ(2, p.tu.m_MemberVars.GetCount());

@@ -115,7 +115,7 @@ void CNonLocalScopeParser::OnTokColon()
         return;
     }
     OnNewFuncDef(*def);
-    if (m_State.m_Config.m_bSkipInitializers)
+    if (m_State.GetConfig().m_bSkipInitializers)
         m_State.SkipInitializerList();
 }
 
@@ -137,7 +137,7 @@ void CNonLocalScopeParser::OpenCurly()
         return;
     }
     OnNewFuncDef(*def);
-    if (m_State.GetScopes().GetActFunction() && m_State.m_Config.m_bSkipFuncBodies) {
+    if (m_State.GetScopes().GetActFunction() && m_State.GetConfig().m_bSkipFuncBodies) {
         m_State.GetCursor().SkipCurlyBlock();
         m_State.CloseCurly();
     }

@@ -245,7 +245,9 @@ public:
     ClassDB* GetProjectDB() const { return m_pProjectDB; }
     void SetProjectDB(ClassDB* db) { m_pProjectDB = db; }
     bool IsFatalError() const { return m_bFatalError; }
+    ParseConfig const& GetConfig() const { return m_Config; }
 
+private:
     CTokenCursor m_Cursor;
     CNodeWindow m_Window;
     CScopeStack m_Scopes;

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 
 namespace {
 
@@ -90,7 +92,8 @@ TEST(CParserState, InitEntersTheFileScopeWithTheGlobalParser)
     CParserState& state = p.state;
     EXPECT_EQ(p.fileScope, state.GetScopes().GetActScope());
     EXPECT_EQ(p.fileScope, state.GetScopes().GetFileScope());
-    EXPECT_EQ(&state.m_GlobalScopeParser, state.m_pActParser);
+    CClassHeadParser& parser = state.GetParser();
+    EXPECT_EQ(std::type_index(typeid(CGlobalScopeParser)), std::type_index(typeid(parser)));
     EXPECT_EQ(p.fileNode, state.GetBlocks().GetActBlock());
     EXPECT_EQ(p.fileNode, state.GetWindow().GetNewest());
     EXPECT_EQ(p.fileNode, state.GetWindow().GetLastNode(1));
@@ -105,20 +108,21 @@ TEST(CParserState, ParserFollowsTheScopeKind)
     NodeClassDef* def = ClassNode(p.scanned, "A");
     struct Case {
         Scope* scope;
-        CClassHeadParser* parser;
+        std::type_index parser;
     } const cases[] = {
-        {new ClassScope(*def), &state.m_ClassBodyParser},
-        {new AspectScope(*def), &state.m_AspectParser},
-        {new AsmScope(*new NodeKeyword(p.scanned("class"))), &state.m_MethodBodyParser},
-        {new NSScope(*new NodeNSDef(*new NodeNSDecl(*p.scanned.Id("A")), nullptr)), &state.m_GlobalScopeParser},
-        {p.fileScope, &state.m_GlobalScopeParser},
-        {nullptr, nullptr},
+        {new ClassScope(*def), typeid(CClassBodyParser)},
+        {new AspectScope(*def), typeid(CAspectParser)},
+        {new AsmScope(*new NodeKeyword(p.scanned("class"))), typeid(MethodBodyParser)},
+        {new NSScope(*new NodeNSDef(*new NodeNSDecl(*p.scanned.Id("A")), nullptr)), typeid(CGlobalScopeParser)},
+        {p.fileScope, typeid(CGlobalScopeParser)},
+        // No scope: the global-scope parser.
+        {nullptr, typeid(CGlobalScopeParser)},
     };
     for (Case const& c : cases) {
         state.SetScope(c.scope);
-        EXPECT_EQ(c.parser, state.m_pActParser);
+        CClassHeadParser& parser = state.GetParser();
+        EXPECT_EQ(c.parser, std::type_index(typeid(parser)));
     }
-    EXPECT_EQ(&state.m_GlobalScopeParser, &state.GetParser());
 }
 
 TEST(CParserState, MovingSkipsPreprocessorLinesAndBlocks)

@@ -149,7 +149,8 @@ void CBaseParser::OnTemplate()
     // function of the module.
     int angle = 0;
     int round = 0;
-    for (Lex::Token* token = state.GetCursor().NextToken(); token && !state.IsFatalError(); token = state.GetCursor().NextToken()) {
+    for (Lex::Token* token = state.GetCursor().NextToken(); token && !state.IsFatalError();
+         token = state.GetCursor().NextToken()) {
         switch (token->type) {
         case Lex::TOK_OPEN_ROUND:
             ++round;
@@ -231,7 +232,8 @@ void CBaseParser::CloseCurly()
     // aliases.
     bool isConst = false;
     while (state.GetCursor().GetActToken()
-           && (state.GetCursor().GetActTokenType() == Lex::TOK_CONST || state.GetCursor().GetActTokenType() == Lex::TOK_VOLATILE
+           && (state.GetCursor().GetActTokenType() == Lex::TOK_CONST
+               || state.GetCursor().GetActTokenType() == Lex::TOK_VOLATILE
                || CParserState::IsSpecifierAfterBody(state.GetCursor().GetActToken()))) {
         if (state.GetCursor().GetActTokenType() == Lex::TOK_TYPEDEF) {
             state.GetCursor().SkipUntil(Lex::TOK_SEMI_COLON, false);

@@ -576,7 +576,7 @@ NodeBaseClassDecl* CClassHeadParser::ParseBaseClassDecl()
             Lex::Token* before = state.GetCursor().GetLastSignificantToken();
             if (!before || before->type != Lex::TOK_COLON_COLON)
                 flush();
-            state.OnTokID();
+            state.OnIdToken();
             continue;
         }
         if (type == Lex::TOK_COLON_COLON) {
@@ -624,7 +624,7 @@ void CClassHeadParser::ParseBaseTemplDecl(NodeBaseClass& base)
     NodeID* name = base.GetID();
     if (!name)
         return;
-    NodeTempleInstanceDef* args = state.CreateTemplInstDef(*name);
+    NodeTempleInstanceDef* args = new NodeTempleInstanceDef(name->GetFirstToken());
     base.SetTemplArgs(args);
     int depth = 1;
     while (!state.IsFatalError()) {
@@ -650,7 +650,7 @@ void CClassHeadParser::ParseBaseTemplDecl(NodeBaseClass& base)
         }
         if (type == Lex::TOK_ID) {
             state.GetPendingName().Clear();
-            state.OnTokID();
+            state.OnIdToken();
             if (Node* id = state.CreateIDNode())
                 args->AddChild(id);
         } else if (IsSimpleType(type)) {

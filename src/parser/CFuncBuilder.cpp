@@ -229,7 +229,8 @@ NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
 {
     CParserState& state = *m_pState;
     Scope* top = state.GetScopes().GetTopScope();
-    if (!top || !state.GetWindow().GetNewest() || !top->GetInfo() || top->GetType() == SCOPE_FUNCTION || state.GetStatement().GetInitDecl())
+    if (!top || !state.GetWindow().GetNewest() || !top->GetInfo() || top->GetType() == SCOPE_FUNCTION
+        || state.GetStatement().GetInitDecl())
         return nullptr;
     FlushTrailingReturnType(state);
     int p = state.GetWindow().GetLastIDOrOperatorPos();
@@ -289,7 +290,8 @@ NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
     // The type after `->` is what the function returns; the written return
     // type (`auto`) keeps its place in the declaration.
     for (int back = p - 2; back >= 1 && !arrow; --back)
-        if (TokenIs(state.GetWindow().GetLastNode(back), Lex::TOK_PTS) && state.GetWindow().GetLastNode(back)->GetKind() == NT_TOKEN)
+        if (TokenIs(state.GetWindow().GetLastNode(back), Lex::TOK_PTS)
+            && state.GetWindow().GetLastNode(back)->GetKind() == NT_TOKEN)
             arrow = back;
     NodeType* trailingType = nullptr;
     for (int back = arrow - 1; back >= 1 && !trailingType; --back) {
@@ -355,7 +357,8 @@ InfoWithMembers* CFuncBuilder::GetScope(QualName* name)
 {
     CParserState& state = *m_pState;
     if (name) {
-        Scope* scope = state.GetScopes().FindScope(state.GetScopes().GetActScope(), name->m_Components, name->GetComponentCount() - 1);
+        Scope* scope = state.GetScopes().FindScope(state.GetScopes().GetActScope(), name->m_Components,
+                                                   name->GetComponentCount() - 1);
         if (IsClassScope(scope))
             return &static_cast<ClassScope*>(scope)->GetClassDef().GetClassInfo();
         // `void N::g() {}` outside `namespace N`: the function is N's.

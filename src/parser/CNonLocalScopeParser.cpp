@@ -161,8 +161,8 @@ bool CGlobalScopeParser::OnMacroStatement()
 {
     CParserState& state = m_State;
     Lex::Token* token = state.GetCursor().GetActToken();
-    if (!token || state.GetCursor().GetActTokenType() != Lex::TOK_ID || token != state.GetCursor().GetStatementStart() || state.IsJavaLike()
-        || !IsNamespaceScope())
+    if (!token || state.GetCursor().GetActTokenType() != Lex::TOK_ID || token != state.GetCursor().GetStatementStart()
+        || state.IsJavaLike() || !IsNamespaceScope())
         return false;
     Lex::Token* end = MacroStatement::End(token);
     if (!end)

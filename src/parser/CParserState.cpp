@@ -147,7 +147,8 @@ void CParserState::OnClassEnd()
     // `}` `#endif` `P;`: directive lines between the body and its
     // declarator (a class head written for several compilers).
     while (m_Cursor.GetActToken()
-           && (m_Cursor.GetActToken()->language == Lex::Token::pre_id || m_Cursor.GetActToken()->language == Lex::Token::dir_id)) {
+           && (m_Cursor.GetActToken()->language == Lex::Token::pre_id
+               || m_Cursor.GetActToken()->language == Lex::Token::dir_id)) {
         m_Cursor.SkipPreProcessor();
         m_Cursor.SkipUntil(Lex::TOK_SEMI_COLON, true);
     }

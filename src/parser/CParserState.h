@@ -1,17 +1,18 @@
 // The state of the structural parser. The parse driver moves it from token to
 // token and hands each token to the current parser, which is chosen by the
-// kind of the current scope. Everything that outlives one token lives here:
-// the token history, the open blocks and scopes, the parts of the statement
-// read so far, the window of the last nodes, the template heads, the class
-// being parsed, the two class databases and the fatal-error flag.
+// kind of the current scope. Everything that outlives one token lives here,
+// in parts that each keep one concern and write their own fields: the token
+// cursor, the window of the last nodes, the scope and block stacks, the
+// pending identifier, the statement being read, its template head and the
+// class part. The state itself keeps the file, the two class databases, the
+// parsers and the fatal-error flag, and does what takes several parts: it
+// enters and leaves scopes, ends statements and blocks and assembles nodes.
 //
 // Nodes, scopes and infos made through the state are never freed by it; they
 // live to the end of the run.
 #pragma once
 
 #include "base/Array.h"
-#include "base/Map.h"
-#include "base/Stack.h"
 #include "base/Str.h"
 #include "parser/CActStatement.h"
 #include "parser/CBlockStack.h"
@@ -40,17 +41,11 @@ class NodeClassDef;
 class NodeFuncDecl;
 class NodeFuncDef;
 class NodeID;
-class NodeInitDecl;
 class NodeKeyword;
-class NodeModifier;
 class NodeNSDef;
 class NodeOperator;
-class NodeRoundBrace;
-class NodeSquareBrace;
-class NodeTemplateDef;
 class NodeTempleInstanceDef;
 class NodeType;
-class NodeVarDecl;
 
 class CParserState {
 public:
@@ -69,22 +64,31 @@ public:
     // entered. Called after SetFileName.
     void Init(Lex::TokenProvider& provider, Scope& fileScope, NodeBlock* fileNode);
 
-    // ---- Moving through the tokens ----------------------------------------
+    // ---- The parts ---------------------------------------------------------
     CTokenCursor& GetCursor() { return m_Cursor; }
     CTokenCursor const& GetCursor() const { return m_Cursor; }
-
-    // ---- Scopes, blocks and the current parser -----------------------------
+    CNodeWindow& GetWindow() { return m_Window; }
+    CNodeWindow const& GetWindow() const { return m_Window; }
+    // Scopes are entered and left through the state, which follows them.
     CScopeStack const& GetScopes() const { return m_Scopes; }
     CBlockStack& GetBlocks() { return m_Blocks; }
     CBlockStack const& GetBlocks() const { return m_Blocks; }
+    CPendingName& GetPendingName() { return m_Pending; }
+    CPendingName const& GetPendingName() const { return m_Pending; }
+    CActStatement& GetStatement() { return m_Statement; }
+    CActStatement const& GetStatement() const { return m_Statement; }
+    // Template heads are opened and closed through the state.
+    CTemplateHead const& GetTemplateHead() const { return m_Template; }
+    CClassParserState& GetClassState() { return m_ClassState; }
+    CClassParserState const& GetClassState() const { return m_ClassState; }
+
+    // ---- Scopes and the current parser --------------------------------------
     // Makes the scope current (a namespace head names its members from an
     // enclosing scope) and chooses the parser for it.
     void SetScope(Scope* scope);
-    void UpdateParser();
     void EnterScope(Scope& scope);
     // Leaves the top scope; the file scope is never left.
     void LeaveScope();
-    void OnScopeChanged(Scope* left);
     // After a class body's `}`: the next significant token must be `;` or a
     // name (any token in the Java-like mode), else "missing semicolon".
     void OnClassEnd();
@@ -102,8 +106,6 @@ public:
     // The node joins the window and this statement's nodes.
     void AddNode(Node& node);
     void AddKeyword(NodeKeyword& node);
-    CNodeWindow& GetWindow() { return m_Window; }
-    CNodeWindow const& GetWindow() const { return m_Window; }
 
     // ---- Recording and registration ----------------------------------------
     void AddBlock(NodeBlock& block);
@@ -121,17 +123,7 @@ public:
     void OnFatalError(char const* text, Lex::Token* at);
 
     // ---- Statement assembly ------------------------------------------------
-    CPendingName& GetPendingName() { return m_Pending; }
-    CActStatement& GetStatement() { return m_Statement; }
-    CActStatement const& GetStatement() const { return m_Statement; }
-    CTemplateHead const& GetTemplateHead() const { return m_Template; }
-    CClassParserState& GetClassState() { return m_ClassState; }
-    CClassParserState const& GetClassState() const { return m_ClassState; }
-    CPendingName const& GetPendingName() const { return m_Pending; }
     void OnIdToken();
-    void OnTokID() { OnIdToken(); }
-    void OnOperatorName() { OnIdToken(); }
-    void OnTokOperator() { OnIdToken(); }
     // The qualified name of the pending identifier with the names of the
     // enclosing named blocks in front.
     void GetQualNames(Array<Name*>& names, Lex::Token*& first, Lex::Token*& last);
@@ -160,7 +152,6 @@ public:
     void CloseVarDecl();
     void OnTemplateDef();
     void CloseTemplateDef();
-    NodeTempleInstanceDef* CreateTemplInstDef(NodeID& id);
 
     // ---- Declarators, initializers and template arguments --------------------
     // At `<` right after the pending identifier: when the tokens up to a
@@ -248,6 +239,12 @@ public:
     ParseConfig const& GetConfig() const { return m_Config; }
 
 private:
+    // Chooses the parser for the current scope.
+    void UpdateParser();
+    // The current scope changed, the left one (if any) left: the class part
+    // follows, and a class left is ended.
+    void OnScopeChanged(Scope* left);
+
     CTokenCursor m_Cursor;
     CNodeWindow m_Window;
     CScopeStack m_Scopes;

@@ -363,15 +363,16 @@ void CParserState::OpenSquare()
     NodeSquareBrace* brace = new NodeSquareBrace(m_Cursor.GetActToken());
     // An array bound after a declarator (`int v[2]`, `int m[2][3]`): the
     // name joins the declaration, the bound goes to its type unread.
-    if (m_Cursor.GetActToken() && IsNonLocal(m_Scopes.GetActScope()) && !m_Pending.IsOperatorName() && !m_Statement.IsTypeAlias()
-        && !m_Statement.IsClassHead()) {
+    if (m_Cursor.GetActToken() && IsNonLocal(m_Scopes.GetActScope()) && !m_Pending.IsOperatorName()
+        && !m_Statement.IsTypeAlias() && !m_Statement.IsClassHead()) {
         if (m_Pending.GetCount() > 0 && (m_Statement.GetVarDecl() || IsType(m_Window.GetNewest())))
             GetParser().CreateVarDeclaration();
         NodeVariableList* list = m_Statement.GetVarDecl() ? m_Statement.GetVarDecl()->GetVariableList() : nullptr;
         int count = list ? list->GetChildCount() : 0;
         Node* declarator = count ? list->ChildAt(count - 1) : nullptr;
         Lex::Token* close = MatchingBracket(m_Cursor.GetActToken());
-        if (declarator && declarator->ChildAt(0) == m_Window.GetNewest() && close && close->type == Lex::TOK_CLOSE_SQUARE) {
+        if (declarator && declarator->ChildAt(0) == m_Window.GetNewest() && close
+            && close->type == Lex::TOK_CLOSE_SQUARE) {
             brace->SetLastToken(*close);
             if (NodeType* type = m_Statement.GetVarDecl()->GetType())
                 type->AddChild(brace);
@@ -406,7 +407,8 @@ void CParserState::CreateVarDecl(Node& typeOrId)
         return;
     NodeVarDecl* decl = new NodeVarDecl(type);
     m_Statement.SetVarDecl(decl);
-    if (!m_Statement.GetRoundBraces().IsEmpty() && !(m_Scopes.GetActScope() && m_Scopes.GetActScope()->GetType() == SCOPE_FUNCTION))
+    if (!m_Statement.GetRoundBraces().IsEmpty()
+        && !(m_Scopes.GetActScope() && m_Scopes.GetActScope()->GetType() == SCOPE_FUNCTION))
         m_Statement.GetRoundBraces().Top()->AddChild(decl);
 }
 
@@ -457,11 +459,6 @@ void CParserState::OnTemplateDef()
 void CParserState::CloseTemplateDef()
 {
     m_Template.Close(m_Cursor.GetActToken());
-}
-
-NodeTempleInstanceDef* CParserState::CreateTemplInstDef(NodeID& id)
-{
-    return new NodeTempleInstanceDef(id.GetFirstToken());
 }
 
 // ---- Declarators, initializers and template arguments ------------------------
@@ -554,7 +551,8 @@ void CParserState::SkipInitializer()
     // are template arguments when they close.
     Lex::Token* prev = m_Cursor.GetActToken();
     Lex::Token* end = nullptr;
-    for (Lex::Token* t = CParserState::NextSignificant(m_Cursor.GetActToken()); t && !end; t = CParserState::NextSignificant(t)) {
+    for (Lex::Token* t = CParserState::NextSignificant(m_Cursor.GetActToken()); t && !end;
+         t = CParserState::NextSignificant(t)) {
         int type = t->type;
         if (type == Lex::TOK_COMMA || type == Lex::TOK_SEMI_COLON || IsCloseBracket(type)) {
             end = t;
@@ -597,8 +595,8 @@ bool CParserState::DeclareVariable()
 
 bool CParserState::OnBraceInitializer()
 {
-    if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_OPEN_CURLY || !IsNonLocal(m_Scopes.GetActScope()) || m_bJavaLike
-        || m_Statement.GetInitDecl())
+    if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_OPEN_CURLY
+        || !IsNonLocal(m_Scopes.GetActScope()) || m_bJavaLike || m_Statement.GetInitDecl())
         return false;
     // A bracket that an earlier statement left open does not count.
     bool inRound = false;
@@ -608,8 +606,8 @@ bool CParserState::OnBraceInitializer()
         // A declarator in front: a pending name after a type, or after the
         // `,` of an open declaration, in a statement that is no class head
         // and has no parameter list (`void f() requires C<T> {`).
-        if (m_Pending.GetCount() == 0 || m_Pending.IsOperatorName() || m_Statement.IsClassHead() || m_Statement.IsTypeAlias()
-            || m_Statement.Find(NT_ROUND_BRACE))
+        if (m_Pending.GetCount() == 0 || m_Pending.IsOperatorName() || m_Statement.IsClassHead()
+            || m_Statement.IsTypeAlias() || m_Statement.Find(NT_ROUND_BRACE))
             return false;
         if (!DeclareVariable())
             return false;
@@ -650,11 +648,13 @@ bool BeginsExpressionOnly(Lex::Token const* t)
 
 bool CParserState::OnParenInitializer()
 {
-    if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_OPEN_ROUND || !IsNonLocal(m_Scopes.GetActScope()) || m_bJavaLike
-        || m_Statement.GetInitDecl() || !m_Statement.GetRoundBraces().IsEmpty() || m_Pending.GetCount() == 0 || m_Pending.IsOperatorName()
+    if (!m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_OPEN_ROUND
+        || !IsNonLocal(m_Scopes.GetActScope()) || m_bJavaLike || m_Statement.GetInitDecl()
+        || !m_Statement.GetRoundBraces().IsEmpty() || m_Pending.GetCount() == 0 || m_Pending.IsOperatorName()
         || m_Statement.IsClassHead() || m_Statement.IsTypeAlias())
         return false;
-    if (!(m_Statement.GetVarDecl() || IsType(m_Window.GetNewest())) || !BeginsExpressionOnly(NextSignificant(m_Cursor.GetActToken())))
+    if (!(m_Statement.GetVarDecl() || IsType(m_Window.GetNewest()))
+        || !BeginsExpressionOnly(NextSignificant(m_Cursor.GetActToken())))
         return false;
     Lex::Token* close = MatchingBracket(m_Cursor.GetActToken());
     if (!close || close->type != Lex::TOK_CLOSE_ROUND || !DeclareVariable())
@@ -674,8 +674,8 @@ void CParserState::TakeClassNameAsType(NodeID& name)
 bool CParserState::OnTypeOfExpression()
 {
     Lex::Token* word = m_Cursor.GetActToken();
-    if (!word || m_Cursor.GetActTokenType() != Lex::TOK_ID || !word->text || !IsNonLocal(m_Scopes.GetActScope()) || m_bJavaLike
-        || m_Pending.GetCount() > 0)
+    if (!word || m_Cursor.GetActTokenType() != Lex::TOK_ID || !word->text || !IsNonLocal(m_Scopes.GetActScope())
+        || m_bJavaLike || m_Pending.GetCount() > 0)
         return false;
     static char const* const words[] = {"decltype", "typeof", "__typeof__", "__typeof"};
     bool typeOf = false;
@@ -707,8 +707,8 @@ bool IsRequiresWord(Lex::Token const* t)
 
 bool CParserState::OnTrailingRequiresClause()
 {
-    if (!IsRequiresWord(m_Cursor.GetActToken()) || !IsNonLocal(m_Scopes.GetActScope()) || m_bJavaLike || !m_Statement.GetRoundBraces().IsEmpty()
-        || !m_Statement.Find(NT_ROUND_BRACE))
+    if (!IsRequiresWord(m_Cursor.GetActToken()) || !IsNonLocal(m_Scopes.GetActScope()) || m_bJavaLike
+        || !m_Statement.GetRoundBraces().IsEmpty() || !m_Statement.Find(NT_ROUND_BRACE))
         return false;
     Lex::Token* prev = m_Cursor.GetActToken();
     for (Lex::Token* t = NextSignificant(m_Cursor.GetActToken()); t; t = NextSignificant(t)) {
@@ -742,14 +742,16 @@ bool CParserState::OnTrailingRequiresClause()
 
 bool CParserState::OnBracketedFunctionName()
 {
-    if (m_Statement.GetRoundBraces().IsEmpty() || !m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_CLOSE_ROUND || !IsNonLocal(m_Scopes.GetActScope())
-        || m_bJavaLike || m_Pending.GetCount() != 1 || m_Pending.GetAt(0)->type != Lex::TOK_ID)
+    if (m_Statement.GetRoundBraces().IsEmpty() || !m_Cursor.GetActToken()
+        || m_Cursor.GetActTokenType() != Lex::TOK_CLOSE_ROUND || !IsNonLocal(m_Scopes.GetActScope()) || m_bJavaLike
+        || m_Pending.GetCount() != 1 || m_Pending.GetAt(0)->type != Lex::TOK_ID)
         return false;
     NodeRoundBrace* brace = m_Statement.GetRoundBraces().Top();
     Lex::Token* name = m_Pending.GetAt(0);
     Lex::Token* next = NextSignificant(m_Cursor.GetActToken());
-    if (m_Window.GetNewest() != brace || NextSignificant(brace->GetFirstToken()) != name || NextSignificant(name) != m_Cursor.GetActToken()
-        || !next || next->type != Lex::TOK_OPEN_ROUND || !IsType(m_Window.GetLastNode(2)))
+    if (m_Window.GetNewest() != brace || NextSignificant(brace->GetFirstToken()) != name
+        || NextSignificant(name) != m_Cursor.GetActToken() || !next || next->type != Lex::TOK_OPEN_ROUND
+        || !IsType(m_Window.GetLastNode(2)))
         return false;
     m_Statement.PopRound();
     m_Window.DropNewest();
@@ -763,12 +765,14 @@ bool CParserState::OnBitFieldColon()
     ScopeType scope = m_Scopes.GetActScope()->GetType();
     if (scope != SCOPE_CLASS && scope != SCOPE_ASPECT)
         return false;
-    if (m_Pending.GetCount() == 0 || m_Pending.IsOperatorName() || m_Statement.IsClassHead() || !m_Statement.GetRoundBraces().IsEmpty())
+    if (m_Pending.GetCount() == 0 || m_Pending.IsOperatorName() || m_Statement.IsClassHead()
+        || !m_Statement.GetRoundBraces().IsEmpty())
         return false;
     if (!DeclareVariable())
         return false;
     // The width runs to the `,`, `;`, `=` or `{` after it.
-    for (Lex::Token* t = CParserState::NextSignificant(m_Cursor.GetActToken()); t; t = CParserState::NextSignificant(t)) {
+    for (Lex::Token* t = CParserState::NextSignificant(m_Cursor.GetActToken()); t;
+         t = CParserState::NextSignificant(t)) {
         int type = t->type;
         if (type == Lex::TOK_COMMA || type == Lex::TOK_SEMI_COLON || type == Lex::TOK_ASSIGN
             || type == Lex::TOK_OPEN_CURLY || type == Lex::TOK_CLOSE_CURLY) {
@@ -822,14 +826,16 @@ void CParserState::SkipInitializerList()
 
 bool CParserState::OnDeclaratorParen()
 {
-    if (m_Statement.GetRoundBraces().IsEmpty() || !m_Cursor.GetActToken() || m_Cursor.GetActTokenType() != Lex::TOK_CLOSE_ROUND || !IsNonLocal(m_Scopes.GetActScope())
+    if (m_Statement.GetRoundBraces().IsEmpty() || !m_Cursor.GetActToken()
+        || m_Cursor.GetActTokenType() != Lex::TOK_CLOSE_ROUND || !IsNonLocal(m_Scopes.GetActScope())
         || m_Pending.IsOperatorName())
         return false;
     // Unnamed (`int (*)(int)`) only as a parameter: the bracket holds the
     // operator alone.
     if (m_Pending.GetCount() == 0
         && (m_Statement.GetRoundBraces().GetCount() < 2 || !m_Cursor.GetLastSignificantToken()
-            || (m_Cursor.GetLastSignificantToken()->type != Lex::TOK_MUL && m_Cursor.GetLastSignificantToken()->type != Lex::TOK_AND
+            || (m_Cursor.GetLastSignificantToken()->type != Lex::TOK_MUL
+                && m_Cursor.GetLastSignificantToken()->type != Lex::TOK_AND
                 && m_Cursor.GetLastSignificantToken()->type != Lex::TOK_AND_AND)))
         return false;
     NodeRoundBrace* brace = m_Statement.GetRoundBraces().Top();

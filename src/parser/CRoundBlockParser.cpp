@@ -117,7 +117,8 @@ bool IsParameterList(NodeRoundBrace* brace)
 
 bool AfterOperatorKeyword(CParserState const& state)
 {
-    return state.GetCursor().GetLastSignificantToken() && state.GetCursor().GetLastSignificantToken()->type == Lex::TOK_OPERATOR;
+    return state.GetCursor().GetLastSignificantToken()
+           && state.GetCursor().GetLastSignificantToken()->type == Lex::TOK_OPERATOR;
 }
 
 } // namespace
@@ -219,7 +220,7 @@ bool CRoundBlockParser::ProcessToken()
         m_State.OpenSquare();
         return true;
     case Lex::TOK_OPERATOR:
-        m_State.OnTokOperator();
+        m_State.OnIdToken();
         CFuncBuilder::ReadOperatorName(m_State);
         return true;
     case Lex::TOK_XOR:
@@ -258,7 +259,7 @@ void CRoundBlockParser::OnTokID()
     }
     if (m_State.OnTypeOfExpression() || m_State.OnTrailingRequiresClause())
         return;
-    m_State.OnTokID();
+    m_State.OnIdToken();
 }
 
 void CRoundBlockParser::OnTokAssign()
@@ -282,7 +283,7 @@ void CRoundBlockParser::OnTokAssign()
 void CRoundBlockParser::OnOperator()
 {
     if (AfterOperatorKeyword(m_State))
-        m_State.OnOperatorName();
+        m_State.OnIdToken();
     else if (m_State.GetCursor().GetActToken())
         m_State.AddOperator(*new NodeOperator(m_State.GetCursor().GetActToken()));
 }
@@ -309,7 +310,9 @@ bool CRoundBlockParser::CreateVarDeclaration()
         // node of an earlier statement (the last member of a class before
         // its `}`) must not make one of what follows.
         int count = state.GetStatement().GetNodeCount();
-        Node* last = count > 0 && state.GetStatement().GetNodeAt(count - 1) == state.GetWindow().GetNewest() ? state.GetWindow().GetNewest() : nullptr;
+        Node* last = count > 0 && state.GetStatement().GetNodeAt(count - 1) == state.GetWindow().GetNewest()
+                         ? state.GetWindow().GetNewest()
+                         : nullptr;
         if (last && (last->GetKind() == NT_TYPE || last->GetKind() == NT_ID)) {
             state.CreateVarDecl(*last);
         } else if (last && last->GetKind() == NT_TOKEN && last->GetToken()
@@ -319,9 +322,11 @@ bool CRoundBlockParser::CreateVarDeclaration()
             if (types > 0)
                 state.CreateVarDecl(*state.GetStatement().GetTypeAt(types - 1));
         } else if (state.GetCursor().GetActToken() && !state.GetStatement().GetRoundBraces().IsEmpty()
-                   && (state.GetCursor().GetActTokenType() == Lex::TOK_COMMA || state.GetCursor().GetActTokenType() == Lex::TOK_CLOSE_ROUND)
+                   && (state.GetCursor().GetActTokenType() == Lex::TOK_COMMA
+                       || state.GetCursor().GetActTokenType() == Lex::TOK_CLOSE_ROUND)
                    && state.GetPendingName().GetCount() > 0 && !state.GetPendingName().IsOperatorName()
-                   && IsParameterList(state.GetStatement().GetRoundBraces().Top()) && (!state.GetScopes().GetActScope()
+                   && IsParameterList(state.GetStatement().GetRoundBraces().Top())
+                   && (!state.GetScopes().GetActScope()
                        || state.GetScopes().GetActScope()->GetType() != SCOPE_FUNCTION)) {
             // An unnamed parameter of a named type (`void g(A, std::string)`):
             // the pending name is its type.

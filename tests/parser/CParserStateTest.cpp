@@ -416,7 +416,7 @@ TEST(CParserState, EveryFileStartsWithoutBracketsAndIdentifierNodesOfTheLast)
     {
         ParseState first("x [ y", "a.h", &state, &project);
         ASSERT_TRUE(first.MoveTo("x"));
-        state.OnTokID();
+        state.OnIdToken();
         token = first.scanned("x");
         Node* id = state.CreateIDNode();
         ASSERT_NE(nullptr, id);

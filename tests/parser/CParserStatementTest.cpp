@@ -218,7 +218,7 @@ TEST(StatementAssembly, StrayClosingBracketsChangeNothing)
     ParseState p("a ) ]");
     CParserState& state = p.state;
     ASSERT_TRUE(p.MoveTo("a"));
-    state.OnTokID();
+    state.OnIdToken();
     Node* id = state.CreateIDNode();
     int pos = state.GetWindow().GetPos();
     ASSERT_TRUE(p.MoveTo(")"));
@@ -235,7 +235,7 @@ TEST(StatementAssembly, BracketPushedOutOfTheWindowIsNotAddedAgain)
     ParseState p("f ( x )");
     CParserState& state = p.state;
     ASSERT_TRUE(p.MoveTo("f"));
-    state.OnTokID();
+    state.OnIdToken();
     ASSERT_TRUE(p.MoveTo("("));
     state.OpenRound();
     Node* brace = state.GetWindow().GetNewest();
@@ -257,14 +257,14 @@ TEST(StatementAssembly, IdentifierRunsAndDroppedNames)
     ParseState p("x = a.b");
     CParserState& state = p.state;
     ASSERT_TRUE(p.MoveTo("x"));
-    state.OnTokID();
+    state.OnIdToken();
     ASSERT_TRUE(p.MoveTo("="));
     ASSERT_TRUE(p.MoveTo("a"));
-    state.OnTokID();
+    state.OnIdToken();
     EXPECT_EQ(1, state.GetPendingName().GetCount());
     EXPECT_EQ(p.scanned("a"), state.GetPendingName().GetAt(0));
     ASSERT_TRUE(p.MoveTo("b"));
-    state.OnTokID();
+    state.OnIdToken();
     EXPECT_EQ(2, state.GetPendingName().GetCount());
 
     NodeBlock* body = new NodeBlock(nullptr);

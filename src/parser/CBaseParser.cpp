@@ -12,6 +12,7 @@
 #include "parser/NodeNSDef.h"
 #include "parser/NodeType.h"
 #include "parser/Scope.h"
+#include "parser/TokenScan.h"
 
 #include <cstring>
 
@@ -264,7 +265,7 @@ void CBaseParser::OnNewBlock(NodeBlock& block)
     // `namespace {`: an unnamed namespace, a block like a named one.
     Lex::Token* open = block.GetFirstToken();
     Lex::Token* before = open ? open->prev() : nullptr;
-    while (before && CParserState::IsBlankToken(before))
+    while (before && TokenScan::IsBlankToken(before))
         before = before->prev();
     if (before && before->type == Lex::TOK_NAMESPACE && LastKeywordIs(m_State, Lex::TOK_NAMESPACE)) {
         AddNamespace(*new NodeID(), block);

@@ -10,6 +10,7 @@
 #include "parser/NodeTemplateDef.h"
 #include "parser/NodeType.h"
 #include "parser/Scope.h"
+#include "parser/TokenScan.h"
 #include "base/Str.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ Lex::Token* ClosingBracket(Lex::Token* open)
 {
     int depth = 0;
     for (Lex::Token* t = open; t; t = t->next()) {
-        if (CParserState::IsBlankToken(t))
+        if (TokenScan::IsBlankToken(t))
             continue;
         int type = t->type;
         if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE || type == Lex::TOK_OPEN_CURLY)
@@ -78,7 +79,7 @@ Lex::Token* ClosingBracket(Lex::Token* open)
 Lex::Token* BracedArgumentEnd(Lex::Token* open)
 {
     Lex::Token* close = ClosingBracket(open);
-    Lex::Token* next = close ? CParserState::NextSignificant(close) : nullptr;
+    Lex::Token* next = close ? TokenScan::NextSignificant(close) : nullptr;
     if (!next)
         return nullptr;
     int type = next->type;
@@ -308,7 +309,7 @@ void CClassHeadParser::CheckWordsBeforeKey(NodeKeyword& key)
 
 bool CClassHeadParser::IsHeadMacroCall(Lex::Token* name)
 {
-    Lex::Token* open = CParserState::NextSignificant(name);
+    Lex::Token* open = TokenScan::NextSignificant(name);
     if (!open || open->type != Lex::TOK_OPEN_ROUND)
         return false;
     Lex::Token* end = HeadNamesEnd(name);
@@ -317,9 +318,9 @@ bool CClassHeadParser::IsHeadMacroCall(Lex::Token* name)
 
 bool CClassHeadParser::OnlyAttributesBetween(Lex::Token* from, Lex::Token* to)
 {
-    Lex::Token* t = from ? CParserState::NextSignificant(from) : nullptr;
+    Lex::Token* t = from ? TokenScan::NextSignificant(from) : nullptr;
     while (t && t != to) {
-        Lex::Token* next = CParserState::NextSignificant(t);
+        Lex::Token* next = TokenScan::NextSignificant(t);
         Lex::Token* open = nullptr;
         if (t->type == Lex::TOK_OPEN_SQUARE && next && next->type == Lex::TOK_OPEN_SQUARE)
             open = t;
@@ -328,7 +329,7 @@ bool CClassHeadParser::OnlyAttributesBetween(Lex::Token* from, Lex::Token* to)
         Lex::Token* close = open ? ClosingBracket(open) : nullptr;
         if (!close)
             return false;
-        t = CParserState::NextSignificant(close);
+        t = TokenScan::NextSignificant(close);
     }
     return t == to;
 }
@@ -339,7 +340,7 @@ Lex::Token* CClassHeadParser::HeadNamesEnd(Lex::Token* name)
     while (t && !IsFinal(t)) {
         Lex::Token* close = nullptr;
         if (t->type == Lex::TOK_ID) {
-            Lex::Token* next = CParserState::NextSignificant(t);
+            Lex::Token* next = TokenScan::NextSignificant(t);
             // `f(` of `struct S f(int) {` is no macro call.
             bool call = LooksLikeMacro(t) || IsAttributeName(t->text->text);
             if (!next || next->type != Lex::TOK_OPEN_ROUND || !call) {
@@ -347,13 +348,13 @@ Lex::Token* CClassHeadParser::HeadNamesEnd(Lex::Token* name)
                 continue;
             }
             close = ClosingBracket(next);
-        } else if (t->type == Lex::TOK_OPEN_SQUARE && CParserState::NextSignificant(t)
-                   && CParserState::NextSignificant(t)->type == Lex::TOK_OPEN_SQUARE) {
+        } else if (t->type == Lex::TOK_OPEN_SQUARE && TokenScan::NextSignificant(t)
+                   && TokenScan::NextSignificant(t)->type == Lex::TOK_OPEN_SQUARE) {
             close = ClosingBracket(t);
         } else {
             break;
         }
-        t = close ? CParserState::NextSignificant(close) : nullptr;
+        t = close ? TokenScan::NextSignificant(close) : nullptr;
     }
     return t;
 }

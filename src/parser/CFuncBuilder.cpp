@@ -14,6 +14,7 @@
 #include "parser/NodeNSDef.h"
 #include "parser/NodeType.h"
 #include "parser/Scope.h"
+#include "parser/TokenScan.h"
 
 #include <cstdio>
 #include <cstring>
@@ -199,17 +200,17 @@ void CFuncBuilder::ReadOperatorName(CParserState& state)
     if (!keyword || keyword->type != Lex::TOK_OPERATOR)
         return;
     Array<Lex::Token*> name;
-    Lex::Token* t = CParserState::NextSignificant(keyword);
+    Lex::Token* t = TokenScan::NextSignificant(keyword);
     if (t && t->type == Lex::TOK_OPEN_ROUND) {
         // operator(): the first pair of parentheses is the name.
-        Lex::Token* close = CParserState::NextSignificant(t);
+        Lex::Token* close = TokenScan::NextSignificant(t);
         if (!close || close->type != Lex::TOK_CLOSE_ROUND)
             return;
         name.Add(t);
         name.Add(close);
     } else {
         int const limit = 16;
-        for (; t && name.GetCount() < limit; t = CParserState::NextSignificant(t)) {
+        for (; t && name.GetCount() < limit; t = TokenScan::NextSignificant(t)) {
             int const type = t->type;
             // `operator,`: a comma right after the keyword is the name.
             if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_SEMI_COLON || type == Lex::TOK_OPEN_CURLY

@@ -6,6 +6,7 @@
 #include "parser/NodeBrace.h"
 #include "parser/NodeKeyword.h"
 #include "parser/Scope.h"
+#include "parser/TokenScan.h"
 
 #include <cstring>
 
@@ -32,7 +33,7 @@ bool IsExpressionColon(Lex::Token* colon)
     int depth = 0;
     int colons = 0;
     for (Lex::Token* t = colon->prev(); t; t = t->prev()) {
-        if (CParserState::IsBlankToken(t))
+        if (TokenScan::IsBlankToken(t))
             continue;
         int type = t->type;
         if (IsCloseBracketType(type)) {
@@ -65,7 +66,7 @@ bool IsMacroBitField(CParserState& state)
         return false;
     Lex::Token* before = state.GetCursor().GetLastSignificantToken();
     return before && before->type == Lex::TOK_CLOSE_ROUND && state.GetStatement().GetRoundBraces().IsEmpty()
-        && !CParserState::FindBodyAfterInitializers(state.GetCursor().GetActToken());
+        && !TokenScan::FindBodyAfterInitializers(state.GetCursor().GetActToken());
 }
 
 } // namespace
@@ -100,8 +101,8 @@ void CNonLocalScopeParser::OnTokColon()
         // Its name is unknown without the preprocessor: the statement
         // declares nothing the parser can name, and the width is passed over.
         m_State.ResetActStatement();
-        for (Lex::Token* t = CParserState::NextSignificant(m_State.GetCursor().GetActToken()); t;
-             t = CParserState::NextSignificant(t)) {
+        for (Lex::Token* t = TokenScan::NextSignificant(m_State.GetCursor().GetActToken()); t;
+             t = TokenScan::NextSignificant(t)) {
             if (t->type == Lex::TOK_COMMA || t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_CLOSE_CURLY) {
                 m_State.GetCursor().SkipTo(t, true);
                 break;
@@ -186,7 +187,7 @@ bool CGlobalScopeParser::IsNamespaceScope() const
     Lex::Token* before = block->GetFirstToken();
     do
         before = before ? before->prev() : nullptr;
-    while (before && CParserState::IsBlankToken(before));
+    while (before && TokenScan::IsBlankToken(before));
     return before && before->type == Lex::TOK_STRING_VAL;
 }
 
@@ -220,7 +221,7 @@ bool CClassBodyParser::IsInitializerBlock() const
     // What comes before the brace: `static`, or the end of a member or the
     // start of the body.
     Lex::Token* before = open->prev();
-    while (before && CParserState::IsBlankToken(before))
+    while (before && TokenScan::IsBlankToken(before))
         before = before->prev();
     if (!before)
         return false;

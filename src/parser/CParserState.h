@@ -162,17 +162,6 @@ public:
     // order; the id's own range still ends at its last name token). True
     // when the `<` opened template arguments.
     bool ReadTemplateArgs();
-    // The `>` that closes the angle bracket at less (or the `>>` that closes
-    // it together with an enclosing one), brackets and nested angle
-    // brackets counted; null when a `;`, `{`, `}`, `=`, `&&`, `||`, `>=`,
-    // `>>=` or an unmatched closing bracket comes first, so the `<` is a
-    // comparison. In a template head (inHead) `=`, `&&` and `||` do not
-    // stop the search.
-    static Lex::Token* FindAngleClose(Lex::Token* less, bool inHead = false);
-    // White space, comments and tokens of pre-processor lines.
-    static bool IsBlankToken(Lex::Token const* t);
-    // The next token after t that is not blank; null at the end of the list.
-    static Lex::Token* NextSignificant(Lex::Token* t);
     // After the `=` that ended a declarator: the initializer is passed over
     // up to the `,` or `;` that ends it (or the `)` or `}` that closes the
     // enclosing bracket), which the driver processes next.
@@ -214,9 +203,6 @@ public:
     // entries (`v{1, 2}` and `w(3)` alike) to the `{` of the body, which the
     // driver processes next.
     void SkipInitializerList();
-    // The `{` that starts the body after the initializer list at colon;
-    // null when the file ends first.
-    static Lex::Token* FindBodyAfterInitializers(Lex::Token* colon);
     // At `)`: a parenthesised declarator after a type (`void (*cb)(int)`,
     // `int (&r)[2]`) names a variable: its name becomes the declarator of a
     // declaration over that type, and the parameter lists and bounds after

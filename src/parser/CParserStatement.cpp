@@ -16,6 +16,7 @@
 #include "parser/NodeType.h"
 #include "parser/NodeVarDecl.h"
 #include "parser/Scope.h"
+#include "parser/TokenScan.h"
 #include "scanner/TokenProvider.h"
 
 #include <cstring>
@@ -25,32 +26,6 @@ namespace {
 bool IsType(Node* node)
 {
     return node && node->GetKind() == NT_TYPE;
-}
-
-bool IsOpenBracket(int type)
-{
-    return type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE || type == Lex::TOK_OPEN_CURLY;
-}
-
-bool IsCloseBracket(int type)
-{
-    return type == Lex::TOK_CLOSE_ROUND || type == Lex::TOK_CLOSE_SQUARE || type == Lex::TOK_CLOSE_CURLY;
-}
-
-// The bracket that closes the one at open, brackets of all three kinds
-// counted; null at the end of the list.
-Lex::Token* MatchingBracket(Lex::Token* open)
-{
-    int depth = 0;
-    for (Lex::Token* t = open; t; t = t->next()) {
-        if (CParserState::IsBlankToken(t))
-            continue;
-        if (IsOpenBracket(t->type))
-            ++depth;
-        else if (IsCloseBracket(t->type) && --depth == 0)
-            return t;
-    }
-    return nullptr;
 }
 
 bool IsNonLocal(Scope const* scope)
@@ -66,7 +41,7 @@ int DeclaratorIndirection(NodeID* id)
     Lex::Token* t = id ? id->GetFirstToken() : nullptr;
     int indirection = TypeInfo::BY_VALUE;
     for (t = t ? t->prev() : nullptr; t; t = t->prev()) {
-        if (CParserState::IsBlankToken(t) || t->type == Lex::TOK_CONST || t->type == Lex::TOK_VOLATILE
+        if (TokenScan::IsBlankToken(t) || t->type == Lex::TOK_CONST || t->type == Lex::TOK_VOLATILE
             || t->type == Lex::TOK_OPEN_ROUND)
             continue;
         // The operator next to the name counts, as for the type
@@ -91,7 +66,7 @@ TypeInfo* DeclaratorType(NodeType& type, NodeID* id)
     int indirection = DeclaratorIndirection(id);
     // A name in brackets (`void (*cb)(int)`) has the type its declarator
     // gave the declaration.
-    Lex::Token* after = id ? CParserState::NextSignificant(id->GetLastToken()) : nullptr;
+    Lex::Token* after = id ? TokenScan::NextSignificant(id->GetLastToken()) : nullptr;
     if (!id || indirection == shared.m_Indirection || (after && after->type == Lex::TOK_CLOSE_ROUND))
         return &shared;
     TypeInfo* own = new TypeInfo(shared.GetName());
@@ -193,7 +168,7 @@ void CParserState::GetQualNames(Array<Name*>& names, Lex::Token*& first, Lex::To
 
 NodeTempleInstanceDef* CParserState::TemplateArgsOf(Lex::Token* name) const
 {
-    Lex::Token* next = NextSignificant(name);
+    Lex::Token* next = TokenScan::NextSignificant(name);
     for (int i = 0; next && i < m_Pending.GetTemplateArgs().GetCount(); ++i)
         if (m_Pending.GetTemplateArgs()[i]->GetFirstToken() == next)
             return m_Pending.GetTemplateArgs()[i];
@@ -204,7 +179,7 @@ Name* CParserState::SpecializationQualifier(Array<Name*> const& names, Lex::Toke
 {
     NodeTempleInstanceDef* args = TemplateArgsOf(token);
     Lex::Token* close = args ? args->GetLastToken() : nullptr;
-    Lex::Token* after = close ? NextSignificant(close) : nullptr;
+    Lex::Token* after = close ? TokenScan::NextSignificant(close) : nullptr;
     if (!after || after->type != Lex::TOK_COLON_COLON)
         return nullptr;
     Name* spelled = Name::GetName(NodeType::Spell(token, close).GetBuffer(), token);
@@ -217,8 +192,8 @@ Name* CParserState::SpecializationQualifier(Array<Name*> const& names, Lex::Toke
 void CParserState::NameSpecialization(NodeID& name)
 {
     Lex::Token* last = name.GetLastToken();
-    Lex::Token* less = last ? NextSignificant(last) : nullptr;
-    Lex::Token* close = less && less->type == Lex::TOK_LESS ? FindAngleClose(less) : nullptr;
+    Lex::Token* less = last ? TokenScan::NextSignificant(last) : nullptr;
+    Lex::Token* close = less && less->type == Lex::TOK_LESS ? TokenScan::FindAngleClose(less) : nullptr;
     QualName* qual = name.GetQualName();
     if (!close || !qual || qual->GetComponentCount() == 0)
         return;
@@ -370,7 +345,7 @@ void CParserState::OpenSquare()
         NodeVariableList* list = m_Statement.GetVarDecl() ? m_Statement.GetVarDecl()->GetVariableList() : nullptr;
         int count = list ? list->GetChildCount() : 0;
         Node* declarator = count ? list->ChildAt(count - 1) : nullptr;
-        Lex::Token* close = MatchingBracket(m_Cursor.GetActToken());
+        Lex::Token* close = TokenScan::MatchingBracket(m_Cursor.GetActToken());
         if (declarator && declarator->ChildAt(0) == m_Window.GetNewest() && close
             && close->type == Lex::TOK_CLOSE_SQUARE) {
             brace->SetLastToken(*close);
@@ -464,60 +439,6 @@ void CParserState::CloseTemplateDef()
 // ---- Declarators, initializers and template arguments ------------------------
 
 
-Lex::Token* CParserState::FindAngleClose(Lex::Token* less, bool inHead)
-{
-    int angles = 1;
-    int brackets = 0;
-    for (Lex::Token* t = CParserState::NextSignificant(less); t; t = CParserState::NextSignificant(t)) {
-        int type = t->type;
-        if (IsOpenBracket(type)) {
-            if (type == Lex::TOK_OPEN_CURLY && brackets == 0)
-                return nullptr;
-            ++brackets;
-            continue;
-        }
-        if (IsCloseBracket(type)) {
-            if (brackets == 0)
-                return nullptr;
-            --brackets;
-            continue;
-        }
-        if (type == Lex::TOK_SEMI_COLON)
-            return nullptr;
-        if (brackets > 0)
-            continue;
-        switch (type) {
-        case Lex::TOK_LESS:
-            ++angles;
-            break;
-        case Lex::TOK_GREATER:
-            if (--angles == 0)
-                return t;
-            break;
-        case Lex::TOK_RSH:
-            // `>>` closes two lists; when ours is the inner one it closes
-            // an enclosing list too.
-            angles -= 2;
-            if (angles <= 0)
-                return t;
-            break;
-        case Lex::TOK_ASSIGN:
-        case Lex::TOK_AND_AND:
-        case Lex::TOK_OR_OR:
-            // Default arguments stand only in template heads.
-            if (!inHead)
-                return nullptr;
-            break;
-        case Lex::TOK_GEQ:
-        case Lex::TOK_RSH_ASSIGN:
-            return nullptr;
-        default:
-            break;
-        }
-    }
-    return nullptr;
-}
-
 bool CParserState::ReadTemplateArgs()
 {
     int n = m_Pending.GetCount();
@@ -529,10 +450,10 @@ bool CParserState::ReadTemplateArgs()
     // After `->` (`-> enable_if_t<A && B, T>`) the arguments belong to a
     // type, where `&&` and `||` are no end of a comparison.
     Lex::Token* before = m_Pending.GetAt(0)->prev();
-    while (before && (IsBlankToken(before) || before->type == Lex::TOK_TYPENAME))
+    while (before && (TokenScan::IsBlankToken(before) || before->type == Lex::TOK_TYPENAME))
         before = before->prev();
     bool const trailingType = before && before->type == Lex::TOK_PTS && IsNonLocal(m_Scopes.GetActScope());
-    Lex::Token* close = FindAngleClose(m_Cursor.GetActToken(), trailingType);
+    Lex::Token* close = TokenScan::FindAngleClose(m_Cursor.GetActToken(), trailingType);
     if (!close)
         return false;
     NodeTempleInstanceDef* args = new NodeTempleInstanceDef(m_Cursor.GetActToken());
@@ -551,38 +472,23 @@ void CParserState::SkipInitializer()
     // are template arguments when they close.
     Lex::Token* prev = m_Cursor.GetActToken();
     Lex::Token* end = nullptr;
-    for (Lex::Token* t = CParserState::NextSignificant(m_Cursor.GetActToken()); t && !end;
-         t = CParserState::NextSignificant(t)) {
+    for (Lex::Token* t = TokenScan::NextSignificant(m_Cursor.GetActToken()); t && !end;
+         t = TokenScan::NextSignificant(t)) {
         int type = t->type;
-        if (type == Lex::TOK_COMMA || type == Lex::TOK_SEMI_COLON || IsCloseBracket(type)) {
+        if (type == Lex::TOK_COMMA || type == Lex::TOK_SEMI_COLON || TokenScan::IsCloseBracket(type)) {
             end = t;
-        } else if (IsOpenBracket(type)) {
-            t = MatchingBracket(t);
+        } else if (TokenScan::IsOpenBracket(type)) {
+            t = TokenScan::MatchingBracket(t);
             if (!t)
                 return;
         } else if (type == Lex::TOK_LESS && prev->type == Lex::TOK_ID) {
-            if (Lex::Token* close = FindAngleClose(t))
+            if (Lex::Token* close = TokenScan::FindAngleClose(t))
                 t = close;
         }
         prev = t;
     }
     if (end)
         m_Cursor.SkipTo(end, true);
-}
-
-bool CParserState::IsBlankToken(Lex::Token const* t)
-{
-    return t->language == Lex::Token::white_id
-           || (t->flags & (Lex::Token::comment_flag | Lex::Token::unread_branch_flag)) != 0
-           || t->language == Lex::Token::pre_id || t->language == Lex::Token::dir_id;
-}
-
-Lex::Token* CParserState::NextSignificant(Lex::Token* t)
-{
-    for (t = t ? t->next() : nullptr; t; t = t->next())
-        if (!IsBlankToken(t))
-            return t;
-    return nullptr;
 }
 
 bool CParserState::DeclareVariable()
@@ -612,7 +518,7 @@ bool CParserState::OnBraceInitializer()
         if (!DeclareVariable())
             return false;
     }
-    Lex::Token* close = MatchingBracket(m_Cursor.GetActToken());
+    Lex::Token* close = TokenScan::MatchingBracket(m_Cursor.GetActToken());
     if (!close)
         return false;
     m_Cursor.SkipTo(close, false);
@@ -654,9 +560,9 @@ bool CParserState::OnParenInitializer()
         || m_Statement.IsClassHead() || m_Statement.IsTypeAlias())
         return false;
     if (!(m_Statement.GetVarDecl() || IsType(m_Window.GetNewest()))
-        || !BeginsExpressionOnly(NextSignificant(m_Cursor.GetActToken())))
+        || !BeginsExpressionOnly(TokenScan::NextSignificant(m_Cursor.GetActToken())))
         return false;
-    Lex::Token* close = MatchingBracket(m_Cursor.GetActToken());
+    Lex::Token* close = TokenScan::MatchingBracket(m_Cursor.GetActToken());
     if (!close || close->type != Lex::TOK_CLOSE_ROUND || !DeclareVariable())
         return false;
     m_Cursor.SkipTo(close, false);
@@ -681,8 +587,8 @@ bool CParserState::OnTypeOfExpression()
     bool typeOf = false;
     for (char const* w : words)
         typeOf = typeOf || strcmp(word->text->text, w) == 0;
-    Lex::Token* open = typeOf ? NextSignificant(word) : nullptr;
-    Lex::Token* close = open && open->type == Lex::TOK_OPEN_ROUND ? MatchingBracket(open) : nullptr;
+    Lex::Token* open = typeOf ? TokenScan::NextSignificant(word) : nullptr;
+    Lex::Token* close = open && open->type == Lex::TOK_OPEN_ROUND ? TokenScan::MatchingBracket(open) : nullptr;
     if (!close || close->type != Lex::TOK_CLOSE_ROUND)
         return false;
     Array<Name*> names;
@@ -711,7 +617,7 @@ bool CParserState::OnTrailingRequiresClause()
         || !m_Statement.GetRoundBraces().IsEmpty() || !m_Statement.Find(NT_ROUND_BRACE))
         return false;
     Lex::Token* prev = m_Cursor.GetActToken();
-    for (Lex::Token* t = NextSignificant(m_Cursor.GetActToken()); t; t = NextSignificant(t)) {
+    for (Lex::Token* t = TokenScan::NextSignificant(m_Cursor.GetActToken()); t; t = TokenScan::NextSignificant(t)) {
         int type = t->type;
         // The clause ends at the body, a constructor's initializer list, `;`
         // or `= default`; a `:` outside brackets can only start the list.
@@ -722,17 +628,17 @@ bool CParserState::OnTrailingRequiresClause()
         }
         if (IsRequiresWord(t)) {
             // A requires-expression: optional parameters, then its body.
-            Lex::Token* next = NextSignificant(t);
-            if (next && next->type == Lex::TOK_OPEN_ROUND && (next = MatchingBracket(next)))
-                next = NextSignificant(next);
-            if (!next || next->type != Lex::TOK_OPEN_CURLY || !(t = MatchingBracket(next)))
+            Lex::Token* next = TokenScan::NextSignificant(t);
+            if (next && next->type == Lex::TOK_OPEN_ROUND && (next = TokenScan::MatchingBracket(next)))
+                next = TokenScan::NextSignificant(next);
+            if (!next || next->type != Lex::TOK_OPEN_CURLY || !(t = TokenScan::MatchingBracket(next)))
                 return false;
-        } else if (IsOpenBracket(type)) {
-            if (!(t = MatchingBracket(t)))
+        } else if (TokenScan::IsOpenBracket(type)) {
+            if (!(t = TokenScan::MatchingBracket(t)))
                 return false;
         } else if (type == Lex::TOK_LESS && prev->type == Lex::TOK_ID) {
             // Template arguments of a concept may hold `&&` and `||`.
-            if (Lex::Token* close = FindAngleClose(t, true))
+            if (Lex::Token* close = TokenScan::FindAngleClose(t, true))
                 t = close;
         }
         prev = t;
@@ -748,9 +654,9 @@ bool CParserState::OnBracketedFunctionName()
         return false;
     NodeRoundBrace* brace = m_Statement.GetRoundBraces().Top();
     Lex::Token* name = m_Pending.GetAt(0);
-    Lex::Token* next = NextSignificant(m_Cursor.GetActToken());
-    if (m_Window.GetNewest() != brace || NextSignificant(brace->GetFirstToken()) != name
-        || NextSignificant(name) != m_Cursor.GetActToken() || !next || next->type != Lex::TOK_OPEN_ROUND
+    Lex::Token* next = TokenScan::NextSignificant(m_Cursor.GetActToken());
+    if (m_Window.GetNewest() != brace || TokenScan::NextSignificant(brace->GetFirstToken()) != name
+        || TokenScan::NextSignificant(name) != m_Cursor.GetActToken() || !next || next->type != Lex::TOK_OPEN_ROUND
         || !IsType(m_Window.GetLastNode(2)))
         return false;
     m_Statement.PopRound();
@@ -771,8 +677,8 @@ bool CParserState::OnBitFieldColon()
     if (!DeclareVariable())
         return false;
     // The width runs to the `,`, `;`, `=` or `{` after it.
-    for (Lex::Token* t = CParserState::NextSignificant(m_Cursor.GetActToken()); t;
-         t = CParserState::NextSignificant(t)) {
+    for (Lex::Token* t = TokenScan::NextSignificant(m_Cursor.GetActToken()); t;
+         t = TokenScan::NextSignificant(t)) {
         int type = t->type;
         if (type == Lex::TOK_COMMA || type == Lex::TOK_SEMI_COLON || type == Lex::TOK_ASSIGN
             || type == Lex::TOK_OPEN_CURLY || type == Lex::TOK_CLOSE_CURLY) {
@@ -780,7 +686,7 @@ bool CParserState::OnBitFieldColon()
             return true;
         }
         if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE) {
-            t = MatchingBracket(t);
+            t = TokenScan::MatchingBracket(t);
             if (!t)
                 break;
         }
@@ -788,37 +694,9 @@ bool CParserState::OnBitFieldColon()
     return true;
 }
 
-Lex::Token* CParserState::FindBodyAfterInitializers(Lex::Token* colon)
-{
-    // A `{` outside brackets starts the body when it follows the end of an
-    // entry (`)`, `}` or a pack expansion `...`); after a name or a `>` it
-    // is an entry's braced initializer.
-    Lex::Token* prev = colon;
-    for (Lex::Token* t = CParserState::NextSignificant(colon); t; t = CParserState::NextSignificant(t)) {
-        int type = t->type;
-        if (type == Lex::TOK_OPEN_CURLY) {
-            int before = prev ? prev->type : Lex::TOK_NONE;
-            if (before == Lex::TOK_CLOSE_ROUND || before == Lex::TOK_CLOSE_CURLY || before == Lex::TOK_ELLIPSIS)
-                return t;
-        }
-        if (type == Lex::TOK_SEMI_COLON || type == Lex::TOK_CLOSE_CURLY)
-            return nullptr;
-        if (IsOpenBracket(type)) {
-            t = MatchingBracket(t);
-            if (!t)
-                return nullptr;
-        } else if (type == Lex::TOK_LESS && prev && prev->type == Lex::TOK_ID) {
-            if (Lex::Token* close = FindAngleClose(t))
-                t = close;
-        }
-        prev = t;
-    }
-    return nullptr;
-}
-
 void CParserState::SkipInitializerList()
 {
-    if (Lex::Token* body = m_Cursor.GetActToken() ? FindBodyAfterInitializers(m_Cursor.GetActToken()) : nullptr)
+    if (Lex::Token* body = m_Cursor.GetActToken() ? TokenScan::FindBodyAfterInitializers(m_Cursor.GetActToken()) : nullptr)
         m_Cursor.SkipTo(body, true);
     else
         m_Cursor.SkipUntil(Lex::TOK_OPEN_CURLY, false);
@@ -841,12 +719,12 @@ bool CParserState::OnDeclaratorParen()
     NodeRoundBrace* brace = m_Statement.GetRoundBraces().Top();
     // The bracket begins with `*`, `&` or `&&`, maybe after a class name and
     // `::` (a pointer to member).
-    Lex::Token* t = CParserState::NextSignificant(brace->GetFirstToken());
+    Lex::Token* t = TokenScan::NextSignificant(brace->GetFirstToken());
     while (t && t->type == Lex::TOK_ID) {
-        Lex::Token* sep = CParserState::NextSignificant(t);
+        Lex::Token* sep = TokenScan::NextSignificant(t);
         if (!sep || sep->type != Lex::TOK_COLON_COLON)
             return false;
-        t = CParserState::NextSignificant(sep);
+        t = TokenScan::NextSignificant(sep);
     }
     if (!t || (t->type != Lex::TOK_MUL && t->type != Lex::TOK_AND && t->type != Lex::TOK_AND_AND))
         return false;
@@ -875,16 +753,16 @@ bool CParserState::OnDeclaratorParen()
     // The parameter lists and bounds of the declarator are no part of the
     // statement's structure.
     Lex::Token* last = nullptr;
-    for (Lex::Token* next = CParserState::NextSignificant(m_Cursor.GetActToken());
+    for (Lex::Token* next = TokenScan::NextSignificant(m_Cursor.GetActToken());
          next && (next->type == Lex::TOK_OPEN_ROUND || next->type == Lex::TOK_OPEN_SQUARE);
-         next = CParserState::NextSignificant(last)) {
-        last = MatchingBracket(next);
+         next = TokenScan::NextSignificant(last)) {
+        last = TokenScan::MatchingBracket(next);
         if (!last)
             break;
         // The qualifiers of a pointer to member function belong to its type.
-        for (Lex::Token* q = CParserState::NextSignificant(last);
+        for (Lex::Token* q = TokenScan::NextSignificant(last);
              q && (q->type == Lex::TOK_CONST || q->type == Lex::TOK_VOLATILE);
-             q = CParserState::NextSignificant(q))
+             q = TokenScan::NextSignificant(q))
             last = q;
     }
     if (last) {

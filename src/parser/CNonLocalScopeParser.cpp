@@ -93,7 +93,7 @@ void CNonLocalScopeParser::OnTokColon()
     Node* last = m_State.GetWindow().GetNewest();
     if (!last || last->GetKind() == NT_CLASS_MODIFIER)
         return;
-    if (m_State.OnBitFieldColon())
+    if (m_State.GetDeclarators().OnBitFieldColon())
         return;
     if (IsExpressionColon(m_State.GetCursor().GetActToken()))
         return;
@@ -117,7 +117,7 @@ void CNonLocalScopeParser::OnTokColon()
     }
     OnNewFuncDef(*def);
     if (m_State.GetConfig().m_bSkipInitializers)
-        m_State.SkipInitializerList();
+        m_State.GetDeclarators().SkipInitializerList();
 }
 
 void CNonLocalScopeParser::OnTokSemiColon()
@@ -130,7 +130,7 @@ void CNonLocalScopeParser::OnTokSemiColon()
 
 void CNonLocalScopeParser::OpenCurly()
 {
-    if (m_State.OnBraceInitializer())
+    if (m_State.GetDeclarators().OnBraceInitializer())
         return;
     NodeFuncDef* def = m_FuncBuilder.CreateFuncDef();
     if (!def) {

@@ -35,7 +35,7 @@ bool EndsWithNoCase(char const* text, size_t length, char const* suffix)
 CParserState::CParserState()
     : m_bJavaLike(false), m_pFileName(nullptr), m_pFileDB(nullptr), m_pProjectDB(nullptr), m_pActParser(nullptr),
       m_MethodBodyParser(*this), m_ClassBodyParser(*this), m_GlobalScopeParser(*this), m_AspectParser(*this),
-      m_bFatalError(false)
+      m_Declarators(*this), m_bFatalError(false)
 {
 }
 

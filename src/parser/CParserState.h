@@ -5,8 +5,9 @@
 // cursor, the window of the last nodes, the scope and block stacks, the
 // pending identifier, the statement being read, its template head and the
 // class part. The state itself keeps the file, the two class databases, the
-// parsers and the fatal-error flag, and does what takes several parts: it
-// enters and leaves scopes, ends statements and blocks and assembles nodes.
+// parsers, the declarator reader and the fatal-error flag, and does what
+// takes several parts: it enters and leaves scopes, ends statements and
+// blocks and assembles nodes.
 //
 // Nodes, scopes and infos made through the state are never freed by it; they
 // live to the end of the run.
@@ -17,6 +18,7 @@
 #include "parser/CActStatement.h"
 #include "parser/CBlockStack.h"
 #include "parser/CClassParserState.h"
+#include "parser/CDeclaratorReader.h"
 #include "parser/CNodeWindow.h"
 #include "parser/CNonLocalScopeParser.h"
 #include "parser/CPendingName.h"
@@ -81,6 +83,7 @@ public:
     CTemplateHead const& GetTemplateHead() const { return m_Template; }
     CClassParserState& GetClassState() { return m_ClassState; }
     CClassParserState const& GetClassState() const { return m_ClassState; }
+    CDeclaratorReader& GetDeclarators() { return m_Declarators; }
 
     // ---- Scopes and the current parser --------------------------------------
     // Makes the scope current (a namespace head names its members from an
@@ -153,7 +156,7 @@ public:
     void OnTemplateDef();
     void CloseTemplateDef();
 
-    // ---- Declarators, initializers and template arguments --------------------
+    // ---- Template arguments and elaborated types ----------------------------
     // At `<` right after the pending identifier: when the tokens up to a
     // matching `>` read as template arguments, they are passed over unread
     // and the `>` becomes the current token; the arguments become a child of
@@ -162,58 +165,12 @@ public:
     // order; the id's own range still ends at its last name token). True
     // when the `<` opened template arguments.
     bool ReadTemplateArgs();
-    // After the `=` that ended a declarator: the initializer is passed over
-    // up to the `,` or `;` that ends it (or the `)` or `}` that closes the
-    // enclosing bracket), which the driver processes next.
-    void SkipInitializer();
-    // At a `{` in a file, namespace or class body: a braced initializer of
-    // the pending declarator (`int x{5};`), or a brace inside an open round
-    // bracket, is passed over to its `}`; true then. The declarator joins
-    // the open variable declaration as with `=`.
-    bool OnBraceInitializer();
-    // At `(` after a type and a name, outside functions, when the bracket
-    // begins with what only an expression begins with (a literal, `-`,
-    // `!`, `this`, ...): `int x(3);` declares a variable, no function. The
-    // bracket is passed over to its `)`; true then.
-    bool OnParenInitializer();
     // `struct tm t{};`: a name after the class name of a head makes the
     // head an elaborated type; the class name becomes a type node and the
     // statement no class head.
     void TakeClassNameAsType(NodeID& name);
-    // `decltype(expr)` (and GNU `typeof`) at the current token, outside
-    // functions: the whole group becomes a type node named as written and
-    // is passed over; true then.
-    bool OnTypeOfExpression();
-    // At `requires` after a function's parameters, outside functions: the
-    // constraint (requires-expressions with their braces included) is
-    // passed over up to the body, `;` or `=`; true then.
-    bool OnTrailingRequiresClause();
-    // At the `)` of `T& (min)(...)` outside functions: a function name
-    // written in brackets (kept from function-like macros). The bracket
-    // leaves the statement's structure and the name stays pending, as if
-    // written without it; true then.
-    bool OnBracketedFunctionName();
-    // At `:` in a class body after a type and a name: the name is a
-    // bit-field declarator and its width is passed over; true then.
-    bool OnBitFieldColon();
-    // The variable declaration of the pending declarator (made when there is
-    // none yet); false when no type precedes it.
-    bool DeclareVariable();
-    // At the `:` of a constructor's initializer list: passes over the
-    // entries (`v{1, 2}` and `w(3)` alike) to the `{` of the body, which the
-    // driver processes next.
-    void SkipInitializerList();
-    // At `)`: a parenthesised declarator after a type (`void (*cb)(int)`,
-    // `int (&r)[2]`) names a variable: its name becomes the declarator of a
-    // declaration over that type, and the parameter lists and bounds after
-    // it are passed over. True when the bracket was such a declarator (it
-    // is closed then).
-    bool OnDeclaratorParen();
-    // Names the info of type as written from the type's first token through
-    // last, the declarator's name left out (`int (*p)(int)` gives
-    // `int(*)(int)`), and makes it a type by value.
-    void SetDeclaratorTypeName(NodeType& type, Lex::Token* name, Lex::Token* last);
 
+    // ---- The file -------------------------------------------------------------
     // Whether the file being parsed is a Java-like module.
     bool IsJavaLike() const { return m_bJavaLike; }
     Name* GetFileName() const { return m_pFileName; }
@@ -249,5 +206,6 @@ private:
     CClassBodyParser m_ClassBodyParser;
     CGlobalScopeParser m_GlobalScopeParser;
     CAspectParser m_AspectParser;
+    CDeclaratorReader m_Declarators;
     bool m_bFatalError;
 };

@@ -180,7 +180,7 @@ bool CRoundBlockParser::ProcessToken()
         OnTokAssign();
         return true;
     case Lex::TOK_CLOSE_ROUND:
-        if (m_State.OnDeclaratorParen() || m_State.OnBracketedFunctionName())
+        if (m_State.GetDeclarators().OnDeclaratorParen() || m_State.GetDeclarators().OnBracketedFunctionName())
             return true;
         CreateVarDeclaration();
         m_State.CloseRound();
@@ -212,7 +212,7 @@ bool CRoundBlockParser::ProcessToken()
             OnOperator();
         return true;
     case Lex::TOK_OPEN_ROUND:
-        if (m_State.OnParenInitializer())
+        if (m_State.GetDeclarators().OnParenInitializer())
             return true;
         m_State.OpenRound();
         return true;
@@ -257,7 +257,7 @@ void CRoundBlockParser::OnTokID()
         AddNode(*new NodeToken(m_State.GetCursor().GetActToken()));
         return;
     }
-    if (m_State.OnTypeOfExpression() || m_State.OnTrailingRequiresClause())
+    if (m_State.GetDeclarators().OnTypeOfExpression() || m_State.GetDeclarators().OnTrailingRequiresClause())
         return;
     m_State.OnIdToken();
 }
@@ -268,7 +268,7 @@ void CRoundBlockParser::OnTokAssign()
         // `using U = ...;`: what the name stands for says nothing about
         // the structure.
         m_State.GetPendingName().Clear();
-        m_State.SkipInitializer();
+        m_State.GetDeclarators().SkipInitializer();
         return;
     }
     if (AfterOperatorKeyword(m_State) || !CreateVarDeclaration()) {
@@ -277,7 +277,7 @@ void CRoundBlockParser::OnTokAssign()
     }
     // The initializer of the declarator (a default member initializer, a
     // default argument, a variable's value) is no part of the structure.
-    m_State.SkipInitializer();
+    m_State.GetDeclarators().SkipInitializer();
 }
 
 void CRoundBlockParser::OnOperator()

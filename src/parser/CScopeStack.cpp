@@ -13,6 +13,11 @@ void CScopeStack::Reset()
     m_pActFunction = nullptr;
 }
 
+bool CScopeStack::IsNonLocal() const
+{
+    return !m_pActScope || (m_pActScope->GetType() != SCOPE_FUNCTION && m_pActScope->GetType() != SCOPE_ASM);
+}
+
 Scope* CScopeStack::GetTopScope() const
 {
     int n = m_Scopes.GetCount();

@@ -32,6 +32,8 @@ public:
     void OnScopeChanged(Scope* left);
 
     Scope* GetActScope() const { return m_pActScope; }
+    // True outside function and asm bodies (and before any scope).
+    bool IsNonLocal() const;
     // The bottom of the stack; null before the file scope is entered.
     Scope* GetFileScope() const { return m_Scopes.GetCount() ? m_Scopes[0] : nullptr; }
     // The top of the stack; null before the file scope is entered.

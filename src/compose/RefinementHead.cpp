@@ -3,7 +3,6 @@
 #include "base/ErrorLog.h"
 #include "compose/FOPModule.h"
 #include "compose/Module.h"
-#include "parser/CParserState.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
 #include "parser/NodeBaseClass.h"
@@ -15,6 +14,7 @@
 #include "parser/NodeVarDecl.h"
 #include "parser/Scope.h"
 #include "parser/SimpleTU.h"
+#include "parser/TokenScan.h"
 #include "scanner/Token.h"
 
 #include <cctype>
@@ -201,7 +201,7 @@ Lex::Token* TypeParameterOpen(FOPModule& module)
 Lex::Token* AfterTypeParameters(FOPModule& module)
 {
     Lex::Token* less = TypeParameterOpen(module);
-    Lex::Token* close = less ? CParserState::FindAngleClose(less) : nullptr;
+    Lex::Token* close = less ? TokenScan::FindAngleClose(less) : nullptr;
     return close ? close->next() : HeadFirst(module);
 }
 

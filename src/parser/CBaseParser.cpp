@@ -12,6 +12,7 @@
 #include "parser/NodeNSDef.h"
 #include "parser/NodeType.h"
 #include "parser/Scope.h"
+#include "parser/TokenScan.h"
 
 #include <cstring>
 
@@ -19,7 +20,7 @@ namespace {
 
 bool LastKeywordIs(CParserState const& state, int type)
 {
-    NodeKeyword* keyword = state.m_pLastKeyword;
+    NodeKeyword* keyword = state.GetStatement().GetLastKeyword();
     Lex::Token* token = keyword ? keyword->GetToken() : nullptr;
     return token && token->type == type;
 }
@@ -51,10 +52,10 @@ bool CBaseParser::ProcessToken()
         return true;
     if (CRoundBlockParser::ProcessToken())
         return true;
-    Lex::Token* token = m_State.m_pActToken;
+    Lex::Token* token = m_State.GetCursor().GetActToken();
     if (!token)
         return false;
-    switch (m_State.m_ActTokenType) {
+    switch (m_State.GetCursor().GetActTokenType()) {
     case Lex::TOK_CLOSE_CURLY:
         CloseCurly();
         return true;
@@ -87,7 +88,7 @@ bool CBaseParser::IsAttributeName(char const* text)
 
 Lex::Token* CBaseParser::PeekSignificant() const
 {
-    Lex::Token* token = m_State.m_pActToken ? m_State.m_pActToken->next() : nullptr;
+    Lex::Token* token = m_State.GetCursor().GetActToken() ? m_State.GetCursor().GetActToken()->next() : nullptr;
     while (token && !IsSignificant(token))
         token = token->next();
     return token;
@@ -96,18 +97,18 @@ Lex::Token* CBaseParser::PeekSignificant() const
 bool CBaseParser::SkipGroup(int open, int close)
 {
     CParserState& state = m_State;
-    Lex::Token* token = state.m_pActToken;
+    Lex::Token* token = state.GetCursor().GetActToken();
     while (token && token->type != open && !IsSignificant(token))
-        token = state.NextToken();
+        token = state.GetCursor().NextToken();
     if (token && token->type != open) {
         do
-            token = state.NextToken();
+            token = state.GetCursor().NextToken();
         while (token && !IsSignificant(token));
     }
     if (!token || token->type != open)
         return false;
     int depth = 0;
-    for (; token; token = state.NextToken()) {
+    for (; token; token = state.GetCursor().NextToken()) {
         if (token->type == open)
             ++depth;
         else if (token->type == close && --depth == 0)
@@ -118,7 +119,7 @@ bool CBaseParser::SkipGroup(int open, int close)
 
 bool CBaseParser::SkipAttribute()
 {
-    Lex::Token* token = m_State.m_pActToken;
+    Lex::Token* token = m_State.GetCursor().GetActToken();
     if (!token)
         return false;
     if (token->type == Lex::TOK_OPEN_SQUARE) {
@@ -143,13 +144,14 @@ void CBaseParser::OnTemplate()
     CParserState& state = m_State;
     Lex::Token* next = PeekSignificant();
     state.OnTemplateDef();
-    if (!next || next->type != Lex::TOK_LESS || !state.m_pOpenTemplate)
+    if (!next || next->type != Lex::TOK_LESS || !state.GetTemplateHead().GetOpen())
         return;
     // The parameters are not read: nothing in them names a class or a
     // function of the module.
     int angle = 0;
     int round = 0;
-    for (Lex::Token* token = state.NextToken(); token && !state.IsFatalError(); token = state.NextToken()) {
+    for (Lex::Token* token = state.GetCursor().NextToken(); token && !state.IsFatalError();
+         token = state.GetCursor().NextToken()) {
         switch (token->type) {
         case Lex::TOK_OPEN_ROUND:
             ++round;
@@ -162,7 +164,7 @@ void CBaseParser::OnTemplate()
         case Lex::TOK_CLOSE_CURLY:
         case Lex::TOK_SEMI_COLON:
             // A head cut off: the parsers read this token next.
-            state.m_bStarted = false;
+            state.GetCursor().RepeatCurrent();
             return;
         case Lex::TOK_LESS:
             if (round == 0)
@@ -196,19 +198,19 @@ void CBaseParser::OpenCurly()
     block->m_pPrecedingNode = m_State.CreateIDNode();
     m_State.AddBlock(*block);
     OnNewBlock(*block);
-    m_State.m_pActBlock = block;
+    m_State.GetBlocks().SetActBlock(block);
     m_State.ResetActStatement();
 }
 
 void CBaseParser::CloseCurly()
 {
     CParserState& state = m_State;
-    NodeBlock* block = state.m_pActBlock;
+    NodeBlock* block = state.GetBlocks().GetActBlock();
     Node* parent = block ? block->GetParent() : nullptr;
     NodeClassDef* cls = parent && parent->GetKind() == NT_CLASS_DEF ? static_cast<NodeClassDef*>(parent) : nullptr;
     state.CloseCurly();
-    if (!cls || state.IsFatalError() || state.IsJavaLike() || !state.m_pActToken
-        || state.m_ActTokenType == Lex::TOK_SEMI_COLON || state.m_pActBlock == block)
+    if (!cls || state.IsFatalError() || state.IsJavaLike() || !state.GetCursor().GetActToken()
+        || state.GetCursor().GetActTokenType() == Lex::TOK_SEMI_COLON || state.GetBlocks().GetActBlock() == block)
         return;
     // `struct A { ... } a, *p;`: the declarators are variables of the
     // enclosing scope whose type is the class.
@@ -221,7 +223,7 @@ void CBaseParser::CloseCurly()
     while (before && !IsSignificant(before))
         before = before->prev();
     if (before && before->type == Lex::TOK_TYPEDEF) {
-        state.SkipUntil(Lex::TOK_SEMI_COLON, false);
+        state.GetCursor().SkipUntil(Lex::TOK_SEMI_COLON, false);
         return;
     }
     // } const c;: the qualifier goes to the type, which must stay the last
@@ -230,15 +232,16 @@ void CBaseParser::CloseCurly()
     // say nothing about the type and are passed over; } typedef T; names
     // aliases.
     bool isConst = false;
-    while (state.m_pActToken
-           && (state.m_ActTokenType == Lex::TOK_CONST || state.m_ActTokenType == Lex::TOK_VOLATILE
-               || CParserState::IsSpecifierAfterBody(state.m_pActToken))) {
-        if (state.m_ActTokenType == Lex::TOK_TYPEDEF) {
-            state.SkipUntil(Lex::TOK_SEMI_COLON, false);
+    while (state.GetCursor().GetActToken()
+           && (state.GetCursor().GetActTokenType() == Lex::TOK_CONST
+               || state.GetCursor().GetActTokenType() == Lex::TOK_VOLATILE
+               || CParserState::IsSpecifierAfterBody(state.GetCursor().GetActToken()))) {
+        if (state.GetCursor().GetActTokenType() == Lex::TOK_TYPEDEF) {
+            state.GetCursor().SkipUntil(Lex::TOK_SEMI_COLON, false);
             return;
         }
-        isConst = isConst || state.m_ActTokenType == Lex::TOK_CONST;
-        state.SkipUntil(Lex::TOK_SEMI_COLON, true);
+        isConst = isConst || state.GetCursor().GetActTokenType() == Lex::TOK_CONST;
+        state.GetCursor().SkipUntil(Lex::TOK_SEMI_COLON, true);
     }
     NodeType* type =
         state.CreateType(new NodeID(name->GetFirstToken(), name->GetLastToken(), name->GetQualName()), true);
@@ -262,13 +265,13 @@ void CBaseParser::OnNewBlock(NodeBlock& block)
     // `namespace {`: an unnamed namespace, a block like a named one.
     Lex::Token* open = block.GetFirstToken();
     Lex::Token* before = open ? open->prev() : nullptr;
-    while (before && CParserState::IsBlankToken(before))
+    while (before && TokenScan::IsBlankToken(before))
         before = before->prev();
     if (before && before->type == Lex::TOK_NAMESPACE && LastKeywordIs(m_State, Lex::TOK_NAMESPACE)) {
         AddNamespace(*new NodeID(), block);
         return;
     }
-    if (NodeInitDecl* init = m_State.m_pInitDecl) {
+    if (NodeInitDecl* init = m_State.GetStatement().GetInitDecl()) {
         if (NodeFuncDef* def = init->GetFunc()) {
             def->SetChild(2, &block);
             m_State.EnterScope(*new FuncScope(*def));
@@ -276,11 +279,11 @@ void CBaseParser::OnNewBlock(NodeBlock& block)
         return;
     }
     if (LastKeywordIs(m_State, Lex::TOK_ASM)) {
-        m_State.EnterScope(*new AsmScope(*m_State.m_pLastKeyword));
+        m_State.EnterScope(*new AsmScope(*m_State.GetStatement().GetLastKeyword()));
         return;
     }
-    if (m_State.m_pActBlock)
-        m_State.m_pActBlock->AddChild(&block);
+    if (m_State.GetBlocks().GetActBlock())
+        m_State.GetBlocks().GetActBlock()->AddChild(&block);
 }
 
 void CBaseParser::AddNamespace(NodeID& name, NodeBlock& block)
@@ -289,12 +292,12 @@ void CBaseParser::AddNamespace(NodeID& name, NodeBlock& block)
     NodeNSDecl* head = new NodeNSDecl(name);
     NodeNSDef* def = new NodeNSDef(*head, &block);
     state.AddNS(*def);
-    if (state.m_pActBlock)
-        state.m_pActBlock->AddChild(def);
+    if (state.GetBlocks().GetActBlock())
+        state.GetBlocks().GetActBlock()->AddChild(def);
 
     // namespace A::B: B's scope goes under a scope of A (the one already
     // there, else a new one without a body of its own).
-    Scope* outer = state.GetActScope();
+    Scope* outer = state.GetScopes().GetActScope();
     QualName* qualName = name.GetQualName();
     Array<Lex::Token*> tokens;
     OwnNameTokens(name, tokens);

@@ -10,6 +10,7 @@
 #include "parser/NodeTemplateDef.h"
 #include "parser/NodeType.h"
 #include "parser/Scope.h"
+#include "parser/TokenScan.h"
 #include "base/Str.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ Lex::Token* ClosingBracket(Lex::Token* open)
 {
     int depth = 0;
     for (Lex::Token* t = open; t; t = t->next()) {
-        if (CParserState::IsBlankToken(t))
+        if (TokenScan::IsBlankToken(t))
             continue;
         int type = t->type;
         if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE || type == Lex::TOK_OPEN_CURLY)
@@ -78,7 +79,7 @@ Lex::Token* ClosingBracket(Lex::Token* open)
 Lex::Token* BracedArgumentEnd(Lex::Token* open)
 {
     Lex::Token* close = ClosingBracket(open);
-    Lex::Token* next = close ? CParserState::NextSignificant(close) : nullptr;
+    Lex::Token* next = close ? TokenScan::NextSignificant(close) : nullptr;
     if (!next)
         return nullptr;
     int type = next->type;
@@ -140,16 +141,16 @@ bool CClassHeadParser::ProcessToken()
 {
     if (CBaseParser::ProcessToken())
         return true;
-    Lex::Token* token = m_State.m_pActToken;
+    Lex::Token* token = m_State.GetCursor().GetActToken();
     if (!token)
         return false;
     // `auto f() -> struct tm;`: after the arrow the key only names a type.
-    Lex::Token* before = m_State.m_pLastSignificantToken;
-    int const type = m_State.m_ActTokenType;
+    Lex::Token* before = m_State.GetCursor().GetLastSignificantToken();
+    int const type = m_State.GetCursor().GetActTokenType();
     if (before && before->type == Lex::TOK_PTS
         && (type == Lex::TOK_CLASS || type == Lex::TOK_STRUCT || type == Lex::TOK_UNION || type == Lex::TOK_ENUM))
         return true;
-    switch (m_State.m_ActTokenType) {
+    switch (m_State.GetCursor().GetActTokenType()) {
     case Lex::TOK_CLASS:
     case Lex::TOK_STRUCT:
         // `enum class E` and `enum struct E` are enumerations, not classes.
@@ -168,7 +169,7 @@ bool CClassHeadParser::ProcessToken()
     case Lex::TOK_PROTECTED:
     case Lex::TOK_PUBLIC:
     case Lex::TOK_MIXIN:
-        m_State.m_ClassState.OnAccessModifier(static_cast<Lex::CTokens>(m_State.m_ActTokenType));
+        m_State.GetClassState().OnAccessModifier(static_cast<Lex::CTokens>(m_State.GetCursor().GetActTokenType()));
         AddNode(*new NodeClassModifier(token));
         return true;
     case Lex::TOK_REFINES:
@@ -186,14 +187,14 @@ bool CClassHeadParser::ProcessToken()
 
 void CClassHeadParser::AddClassKey()
 {
-    NodeKeyword* key = new NodeKeyword(m_State.m_pActToken);
-    NodeKeyword* refines = m_State.m_pLastKeyword;
+    NodeKeyword* key = new NodeKeyword(m_State.GetCursor().GetActToken());
+    NodeKeyword* refines = m_State.GetStatement().GetLastKeyword();
     int back = 1;
     if (refines && refines->GetToken() && refines->GetToken()->type == Lex::TOK_REFINES) {
         key->m_pRefines = refines;
         back = 2;
     }
-    Node* before = m_State.GetLastNode(back);
+    Node* before = m_State.GetWindow().GetLastNode(back);
     if (before && before->GetKind() == NT_CLASS_MODIFIER)
         key->m_pClassModifier = static_cast<NodeClassModifier*>(before);
     AddKeyword(*key);
@@ -201,7 +202,7 @@ void CClassHeadParser::AddClassKey()
 
 bool CClassHeadParser::CheckRefinementHead()
 {
-    Lex::Token* refines = m_State.m_pActToken;
+    Lex::Token* refines = m_State.GetCursor().GetActToken();
     Lex::Token* key = PeekSignificant();
     Str text;
     if (!key) {
@@ -234,7 +235,7 @@ bool CClassHeadParser::CheckRefinementHead()
 void CClassHeadParser::CheckWordsBeforeKey(NodeKeyword& key)
 {
     Lex::Token* stop = key.m_pRefines ? key.m_pRefines->GetToken() : key.GetToken();
-    Lex::Token* start = m_State.m_pStatementStart;
+    Lex::Token* start = m_State.GetCursor().GetStatementStart();
     if (!stop || !start)
         return;
     bool directive = false;
@@ -293,8 +294,8 @@ void CClassHeadParser::CheckWordsBeforeKey(NodeKeyword& key)
         if (!close && (IsModifierWord(word) || LooksLikeMacro(t) || word[0] == '_'))
             continue;
         Str text;
-        Str name = m_State.m_ClassState.m_pClassName && m_State.m_ClassState.m_pClassName->GetLastToken()
-                       ? Str(m_State.m_ClassState.m_pClassName->GetLastToken()->text->text)
+        Str name = m_State.GetClassState().GetClassName() && m_State.GetClassState().GetClassName()->GetLastToken()
+                       ? Str(m_State.GetClassState().GetClassName()->GetLastToken()->text->text)
                        : Str();
         text.Format("unknown word '%s' before the class head of %s", word, name.GetBuffer());
         if (close)
@@ -308,7 +309,7 @@ void CClassHeadParser::CheckWordsBeforeKey(NodeKeyword& key)
 
 bool CClassHeadParser::IsHeadMacroCall(Lex::Token* name)
 {
-    Lex::Token* open = CParserState::NextSignificant(name);
+    Lex::Token* open = TokenScan::NextSignificant(name);
     if (!open || open->type != Lex::TOK_OPEN_ROUND)
         return false;
     Lex::Token* end = HeadNamesEnd(name);
@@ -317,9 +318,9 @@ bool CClassHeadParser::IsHeadMacroCall(Lex::Token* name)
 
 bool CClassHeadParser::OnlyAttributesBetween(Lex::Token* from, Lex::Token* to)
 {
-    Lex::Token* t = from ? CParserState::NextSignificant(from) : nullptr;
+    Lex::Token* t = from ? TokenScan::NextSignificant(from) : nullptr;
     while (t && t != to) {
-        Lex::Token* next = CParserState::NextSignificant(t);
+        Lex::Token* next = TokenScan::NextSignificant(t);
         Lex::Token* open = nullptr;
         if (t->type == Lex::TOK_OPEN_SQUARE && next && next->type == Lex::TOK_OPEN_SQUARE)
             open = t;
@@ -328,7 +329,7 @@ bool CClassHeadParser::OnlyAttributesBetween(Lex::Token* from, Lex::Token* to)
         Lex::Token* close = open ? ClosingBracket(open) : nullptr;
         if (!close)
             return false;
-        t = CParserState::NextSignificant(close);
+        t = TokenScan::NextSignificant(close);
     }
     return t == to;
 }
@@ -339,7 +340,7 @@ Lex::Token* CClassHeadParser::HeadNamesEnd(Lex::Token* name)
     while (t && !IsFinal(t)) {
         Lex::Token* close = nullptr;
         if (t->type == Lex::TOK_ID) {
-            Lex::Token* next = CParserState::NextSignificant(t);
+            Lex::Token* next = TokenScan::NextSignificant(t);
             // `f(` of `struct S f(int) {` is no macro call.
             bool call = LooksLikeMacro(t) || IsAttributeName(t->text->text);
             if (!next || next->type != Lex::TOK_OPEN_ROUND || !call) {
@@ -347,26 +348,26 @@ Lex::Token* CClassHeadParser::HeadNamesEnd(Lex::Token* name)
                 continue;
             }
             close = ClosingBracket(next);
-        } else if (t->type == Lex::TOK_OPEN_SQUARE && CParserState::NextSignificant(t)
-                   && CParserState::NextSignificant(t)->type == Lex::TOK_OPEN_SQUARE) {
+        } else if (t->type == Lex::TOK_OPEN_SQUARE && TokenScan::NextSignificant(t)
+                   && TokenScan::NextSignificant(t)->type == Lex::TOK_OPEN_SQUARE) {
             close = ClosingBracket(t);
         } else {
             break;
         }
-        t = close ? CParserState::NextSignificant(close) : nullptr;
+        t = close ? TokenScan::NextSignificant(close) : nullptr;
     }
     return t;
 }
 
 NodeKeyword* CClassHeadParser::IsLastNodeKeyword()
 {
-    Node* last = m_State.m_pLastNode;
+    Node* last = m_State.GetWindow().GetNewest();
     return last && last->GetKind() == NT_KEYWORD ? static_cast<NodeKeyword*>(last) : nullptr;
 }
 
 bool CClassHeadParser::LastKeywordIsClassKey() const
 {
-    NodeKeyword* key = m_State.m_pLastKeyword;
+    NodeKeyword* key = m_State.GetStatement().GetLastKeyword();
     Lex::Token* token = key ? key->GetToken() : nullptr;
     return token && IsClassKeyType(token->type);
 }
@@ -374,13 +375,13 @@ bool CClassHeadParser::LastKeywordIsClassKey() const
 void CClassHeadParser::OnTokID()
 {
     CParserState& state = m_State;
-    Lex::Token* token = state.m_pActToken;
-    Lex::Token* before = state.m_pLastSignificantToken;
-    int pending = state.m_PendingID.GetCount();
+    Lex::Token* token = state.GetCursor().GetActToken();
+    Lex::Token* before = state.GetCursor().GetLastSignificantToken();
+    int pending = state.GetPendingName().GetCount();
 
     // namespace std VISIBILITY(default) {: a macro after the name.
-    if (token && pending > 0 && before == state.m_PendingID[pending - 1] && before->type == Lex::TOK_ID
-        && KeywordIs(state.m_pLastKeyword, Lex::TOK_NAMESPACE)) {
+    if (token && pending > 0 && before == state.GetPendingName().GetAt(pending - 1) && before->type == Lex::TOK_ID
+        && KeywordIs(state.GetStatement().GetLastKeyword(), Lex::TOK_NAMESPACE)) {
         Lex::Token* next = PeekSignificant();
         if (next && next->type == Lex::TOK_OPEN_ROUND)
             SkipGroup(Lex::TOK_OPEN_ROUND, Lex::TOK_CLOSE_ROUND);
@@ -390,7 +391,7 @@ void CClassHeadParser::OnTokID()
     // A macro call in a class head (`class LLVM_ALIGNAS(8) X`) names no
     // class: it is passed over with its arguments. Both names look like
     // macros, so that `struct S f(int) {` stays a function.
-    NodeID* className = state.m_ClassState.m_pClassName;
+    NodeID* className = state.GetClassState().GetClassName();
     if (token && pending == 0 && LastKeywordIsClassKey() && LooksLikeMacro(token)
         && (!className || LooksLikeMacro(className->GetLastToken())) && IsHeadMacroCall(token)) {
         SkipGroup(Lex::TOK_OPEN_ROUND, Lex::TOK_CLOSE_ROUND);
@@ -414,7 +415,7 @@ void CClassHeadParser::OnTokID()
         if (macro) {
             CRoundBlockParser::OnTokID();
             if (Node* name = state.CreateIDNode())
-                state.m_ClassState.m_pClassName = static_cast<NodeID*>(name);
+                state.GetClassState().SetClassName(static_cast<NodeID*>(name));
             return;
         }
         if (!LooksLikeMacro(className->GetLastToken()))
@@ -422,57 +423,57 @@ void CClassHeadParser::OnTokID()
     }
 
     CRoundBlockParser::OnTokID();
-    if (m_State.m_PendingID.GetCount() == 0)
+    if (m_State.GetPendingName().GetCount() == 0)
         return;
     NodeKeyword* key = IsLastNodeKeyword();
     Lex::Token* keyToken = key ? key->GetToken() : nullptr;
     if (keyToken && IsClassKeyType(keyToken->type)) {
         Node* name = m_State.CreateIDNode();
-        m_State.m_ClassState.m_pClassName = name ? static_cast<NodeID*>(name) : nullptr;
+        m_State.GetClassState().SetClassName(name ? static_cast<NodeID*>(name) : nullptr);
     }
 }
 
 void CClassHeadParser::OnTokColon()
 {
     CParserState& state = m_State;
-    if (KeywordIs(state.m_pLastKeyword, Lex::TOK_ENUM) && state.m_PendingID.GetCount() > 0) {
+    if (KeywordIs(state.GetStatement().GetLastKeyword(), Lex::TOK_ENUM) && state.GetPendingName().GetCount() > 0) {
         // enum E : int {: the underlying type is passed over, E stays the
         // pending name of the block.
         for (Lex::Token* next = PeekSignificant(); next; next = PeekSignificant()) {
             int type = next->type;
             if (type == Lex::TOK_OPEN_CURLY || type == Lex::TOK_SEMI_COLON || type == Lex::TOK_CLOSE_CURLY)
                 break;
-            if (!state.NextToken())
+            if (!state.GetCursor().NextToken())
                 break;
         }
         return;
     }
-    NodeID* name = state.m_ClassState.m_pClassName;
+    NodeID* name = state.GetClassState().GetClassName();
     if (!name || !LastKeywordIsClassKey())
         return;
     AddClass(*name);
-    if (!state.m_pActToken) {
+    if (!state.GetCursor().GetActToken()) {
         // The head ran into the end of the file; an open block is reported
         // by the driver.
-        if (state.m_BlockStack.GetCount() <= 1 && !state.IsFatalError())
+        if (state.GetBlocks().GetCount() <= 1 && !state.IsFatalError())
             state.OnFatalError("unexpected end of file: the class head has no body; add the '{ ... };' of the class",
                                name->GetLastToken());
         return;
     }
-    if (state.m_ActTokenType == Lex::TOK_OPEN_CURLY)
+    if (state.GetCursor().GetActTokenType() == Lex::TOK_OPEN_CURLY)
         OpenCurly();
 }
 
 void CClassHeadParser::OnNewBlock(NodeBlock& block)
 {
-    CClassParserState& classState = m_State.m_ClassState;
-    NodeID* name = classState.m_pClassName;
+    CClassParserState& classState = m_State.GetClassState();
+    NodeID* name = classState.GetClassName();
     if (!name || !LastKeywordIsClassKey()) {
         CBaseParser::OnNewBlock(block);
         return;
     }
-    NodeClassDef* def = classState.m_pLastClass ? classState.m_pLastClass : AddClass(*name);
-    classState.m_pLastClass = nullptr;
+    NodeClassDef* def = classState.GetLastClass() ? classState.GetLastClass() : AddClass(*name);
+    classState.SetLastClass(nullptr);
     if (!def)
         return;
     def->SetBody(&block);
@@ -486,7 +487,7 @@ void CClassHeadParser::OnNewBlock(NodeBlock& block)
 
 NodeClassDef* CClassHeadParser::AddClass(NodeID& name)
 {
-    NodeKeyword* key = m_State.m_pLastKeyword;
+    NodeKeyword* key = m_State.GetStatement().GetLastKeyword();
     if (!key || !key->GetToken())
         return nullptr;
     if (key->m_pRefines && !key->m_pRefines->GetToken())
@@ -512,7 +513,7 @@ NodeClassDef* CClassHeadParser::AddClass(NodeID& name)
 NodeBaseClassDecl* CClassHeadParser::ParseBaseClassDecl()
 {
     CParserState& state = m_State;
-    if (!state.m_pActToken || state.m_ActTokenType != Lex::TOK_COLON)
+    if (!state.GetCursor().GetActToken() || state.GetCursor().GetActTokenType() != Lex::TOK_COLON)
         return nullptr;
     int access = Lex::TOK_PRIVATE;
     // The first `virtual` or access keyword since the last entry: where the
@@ -523,12 +524,12 @@ NodeBaseClassDecl* CClassHeadParser::ParseBaseClassDecl()
     // `::` after an entry's template arguments: the name goes on
     // (Y<int>::Inner is one entry).
     bool continued = false;
-    state.ResetID();
+    state.GetPendingName().Clear();
 
     // The pending name (a qualified name A::B is one entry named B) becomes
     // an entry, or the rest of the last entry's name.
     auto flush = [&]() {
-        if (state.m_PendingID.GetCount() == 0)
+        if (state.GetPendingName().GetCount() == 0)
             return;
         if (continued && lastBase && lastBase->GetID()) {
             continued = false;
@@ -540,11 +541,11 @@ NodeBaseClassDecl* CClassHeadParser::ParseBaseClassDecl()
                 if (t == former->GetLastToken())
                     break;
             }
-            for (int i = 0; i < state.m_PendingID.GetCount(); ++i)
-                tokens.Add(state.m_PendingID[i]);
-            state.ResetID();
+            for (int i = 0; i < state.GetPendingName().GetCount(); ++i)
+                tokens.Add(state.GetPendingName().GetAt(i));
+            state.GetPendingName().Clear();
             for (int i = 0; i < tokens.GetCount(); ++i)
-                state.m_PendingID.Add(tokens[i]);
+                state.GetPendingName().Add(tokens[i]);
             Node* node = state.CreateIDNode();
             if (node && node->GetKind() == NT_ID)
                 lastBase->SetChild(0, node);
@@ -566,23 +567,23 @@ NodeBaseClassDecl* CClassHeadParser::ParseBaseClassDecl()
     };
 
     while (!state.IsFatalError()) {
-        Lex::Token* token = state.NextToken();
+        Lex::Token* token = state.GetCursor().NextToken();
         if (!token)
             break;
         if (IsWhite(token))
             continue;
         int type = token->type;
         if (type == Lex::TOK_ID) {
-            Lex::Token* before = state.m_pLastSignificantToken;
+            Lex::Token* before = state.GetCursor().GetLastSignificantToken();
             if (!before || before->type != Lex::TOK_COLON_COLON)
                 flush();
-            state.OnTokID();
+            state.OnIdToken();
             continue;
         }
         if (type == Lex::TOK_COLON_COLON) {
             NodeTempleInstanceDef* args = lastBase ? lastBase->GetTemplArgs() : nullptr;
-            if (args && state.m_PendingID.GetCount() == 0 && args->GetLastToken()
-                && args->GetLastToken() == state.m_pLastSignificantToken)
+            if (args && state.GetPendingName().GetCount() == 0 && args->GetLastToken()
+                && args->GetLastToken() == state.GetCursor().GetLastSignificantToken())
                 continued = true;
             continue;
         }
@@ -599,8 +600,8 @@ NodeBaseClassDecl* CClassHeadParser::ParseBaseClassDecl()
             if (lastBase)
                 ParseBaseTemplDecl(*lastBase);
             else
-                state.SkipUntil(Lex::TOK_GREATER, false);
-            if (state.m_pActToken && state.m_ActTokenType == Lex::TOK_OPEN_CURLY)
+                state.GetCursor().SkipUntil(Lex::TOK_GREATER, false);
+            if (state.GetCursor().GetActToken() && state.GetCursor().GetActTokenType() == Lex::TOK_OPEN_CURLY)
                 return list;
         } else if (type == Lex::TOK_OPEN_CURLY) {
             return list;
@@ -624,11 +625,11 @@ void CClassHeadParser::ParseBaseTemplDecl(NodeBaseClass& base)
     NodeID* name = base.GetID();
     if (!name)
         return;
-    NodeTempleInstanceDef* args = state.CreateTemplInstDef(*name);
+    NodeTempleInstanceDef* args = new NodeTempleInstanceDef(name->GetFirstToken());
     base.SetTemplArgs(args);
     int depth = 1;
     while (!state.IsFatalError()) {
-        Lex::Token* token = state.NextToken();
+        Lex::Token* token = state.GetCursor().NextToken();
         if (!token)
             return;
         if (IsWhite(token))
@@ -636,7 +637,7 @@ void CClassHeadParser::ParseBaseTemplDecl(NodeBaseClass& base)
         int type = token->type;
         if (type == Lex::TOK_OPEN_CURLY) {
             if (Lex::Token* close = BracedArgumentEnd(token)) {
-                state.SkipTo(close, false);
+                state.GetCursor().SkipTo(close, false);
                 continue;
             }
             // An unclosed argument list ends at the class body.
@@ -645,12 +646,12 @@ void CClassHeadParser::ParseBaseTemplDecl(NodeBaseClass& base)
         if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE) {
             // `B<sizeof(T)>`, `B<(N > 2)>`: no `<` or `>` inside counts.
             if (Lex::Token* close = ClosingBracket(token))
-                state.SkipTo(close, false);
+                state.GetCursor().SkipTo(close, false);
             continue;
         }
         if (type == Lex::TOK_ID) {
-            state.ResetID();
-            state.OnTokID();
+            state.GetPendingName().Clear();
+            state.OnIdToken();
             if (Node* id = state.CreateIDNode())
                 args->AddChild(id);
         } else if (IsSimpleType(type)) {

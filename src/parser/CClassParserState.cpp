@@ -59,3 +59,18 @@ void CClassParserState::LeaveScope()
         m_OuterAccess.RemoveAt(outer - 1, 1);
     }
 }
+
+void CClassParserState::OnActScope(Scope& scope)
+{
+    switch (scope.GetType()) {
+    case SCOPE_CLASS:
+    case SCOPE_ASPECT:
+        m_pActClass = static_cast<NodeClassDef*>(&scope.GetNode());
+        break;
+    case SCOPE_FILE:
+        m_pActClass = nullptr;
+        break;
+    default:
+        break;
+    }
+}

@@ -9,6 +9,7 @@
 #include "scanner/CTokens.h"
 
 class ClassScope;
+class Scope;
 class NodeClassDef;
 class NodeID;
 
@@ -37,7 +38,24 @@ public:
     // Pops the class stack; the new top (or null) is the current class.
     // The access in force around the class is back.
     void LeaveScope();
+    // The scope became current: a class or aspect scope makes its class
+    // the current class, the file scope leaves none.
+    void OnActScope(Scope& scope);
 
+    NodeClassDef* GetActClass() const { return m_pActClass; }
+    // The depth of classes entered.
+    int GetClassDepth() const { return m_ClassStack.GetCount(); }
+    // The name of the class head being read; null outside one.
+    NodeID* GetClassName() const { return m_pClassName; }
+    void SetClassName(NodeID* name) { m_pClassName = name; }
+    // Whether the statement being read is a pointcut.
+    bool IsPointcut() const { return m_bPointcut; }
+    void SetPointcut() { m_bPointcut = true; }
+    // The class defined last in the file.
+    NodeClassDef* GetLastClass() const { return m_pLastClass; }
+    void SetLastClass(NodeClassDef* def) { m_pLastClass = def; }
+
+private:
     NodeClassDef* m_pActClass;
     NodeID* m_pClassName;
     Array<NodeClassDef*> m_ClassStack;

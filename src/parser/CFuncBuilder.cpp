@@ -14,6 +14,7 @@
 #include "parser/NodeNSDef.h"
 #include "parser/NodeType.h"
 #include "parser/Scope.h"
+#include "parser/TokenScan.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,10 +25,10 @@ namespace {
 // of the function being defined.
 bool OutsideEveryClass(CParserState const& state, NodeBlock const* body)
 {
-    for (int i = 1; i < state.m_BlockStack.GetCount(); ++i) {
-        if (state.m_BlockStack[i] == body)
+    for (int i = 1; i < state.GetBlocks().GetCount(); ++i) {
+        if (state.GetBlocks().GetAt(i) == body)
             continue;
-        Node* parent = state.m_BlockStack[i] ? state.m_BlockStack[i]->GetParent() : nullptr;
+        Node* parent = state.GetBlocks().GetAt(i) ? state.GetBlocks().GetAt(i)->GetParent() : nullptr;
         if (!parent || parent->GetKind() != NT_NS_DEF)
             return false;
     }
@@ -81,8 +82,8 @@ bool InTypeHead(Node* node)
 // between: the id is (part of) a trailing return type. 0 otherwise.
 int TrailingReturnArrow(CParserState const& state, int p)
 {
-    for (int back = p + 1; back < CParserState::LAST_NODE_SLOTS; ++back) {
-        Node* node = state.GetLastNode(back);
+    for (int back = p + 1; back < CNodeWindow::SLOTS; ++back) {
+        Node* node = state.GetWindow().GetLastNode(back);
         if (!node)
             return 0;
         if (InTypeHead(node))
@@ -96,8 +97,8 @@ int TrailingReturnArrow(CParserState const& state, int p)
 // first.
 int OlderIDPos(CParserState const& state, int p)
 {
-    for (int back = p + 1; back < CParserState::LAST_NODE_SLOTS; ++back) {
-        Node* node = state.GetLastNode(back);
+    for (int back = p + 1; back < CNodeWindow::SLOTS; ++back) {
+        Node* node = state.GetWindow().GetLastNode(back);
         if (!node)
             return 0;
         if (node->GetKind() == NT_ID || node->GetKind() == 23)
@@ -110,10 +111,10 @@ int OlderIDPos(CParserState const& state, int p)
 // return type: it becomes a type node before the head is read.
 void FlushTrailingReturnType(CParserState& state)
 {
-    if (state.m_PendingID.GetCount() == 0 || state.m_PendingID[0]->type == Lex::TOK_OPERATOR)
+    if (state.GetPendingName().GetCount() == 0 || state.GetPendingName().GetAt(0)->type == Lex::TOK_OPERATOR)
         return;
-    for (int back = 1; back < CParserState::LAST_NODE_SLOTS; ++back) {
-        Node* node = state.GetLastNode(back);
+    for (int back = 1; back < CNodeWindow::SLOTS; ++back) {
+        Node* node = state.GetWindow().GetLastNode(back);
         if (!node)
             return;
         if (InTypeHead(node))
@@ -130,9 +131,9 @@ void FlushTrailingReturnType(CParserState& state)
 // the file's.
 InfoWithMembers* FriendScope(CParserState& state)
 {
-    if (state.m_pActNamespace)
-        return &state.m_pActNamespace->GetNSInfo();
-    Scope* file = state.GetFileScope();
+    if (state.GetScopes().GetActNamespace())
+        return &state.GetScopes().GetActNamespace()->GetNSInfo();
+    Scope* file = state.GetScopes().GetFileScope();
     return file ? file->GetInfoWithWembers() : nullptr;
 }
 
@@ -140,25 +141,25 @@ InfoWithMembers* FriendScope(CParserState& state)
 
 bool CFuncBuilder::OnEllipsis(CParserState& state)
 {
-    Lex::Token* token = state.m_pActToken;
-    Scope* scope = state.GetActScope();
-    if (!token || state.m_RoundBraces.IsEmpty() || (scope && scope->GetType() == SCOPE_FUNCTION))
+    Lex::Token* token = state.GetCursor().GetActToken();
+    Scope* scope = state.GetScopes().GetActScope();
+    if (!token || state.GetStatement().GetRoundBraces().IsEmpty() || (scope && scope->GetType() == SCOPE_FUNCTION))
         return false;
-    Lex::Token* before = state.m_pLastSignificantToken;
+    Lex::Token* before = state.GetCursor().GetLastSignificantToken();
     int const previous = before ? before->type : Lex::TOK_NONE;
     if (previous == Lex::TOK_COMMA || previous == Lex::TOK_OPEN_ROUND) {
         NodeToken* node = new NodeToken(token);
-        state.m_RoundBraces.Top()->AddChild(node);
+        state.GetStatement().GetRoundBraces().Top()->AddChild(node);
         state.AddNode(*node);
         return true;
     }
-    if (state.m_PendingID.GetCount() > 0) {
-        if (state.m_PendingID[0]->type == Lex::TOK_OPERATOR || previous != Lex::TOK_ID)
+    if (state.GetPendingName().GetCount() > 0) {
+        if (state.GetPendingName().GetAt(0)->type == Lex::TOK_OPERATOR || previous != Lex::TOK_ID)
             return false;
         if (Node* id = state.CreateIDNode())
             state.CreateType(static_cast<NodeID*>(id), true);
     }
-    Node* last = state.m_pLastNode;
+    Node* last = state.GetWindow().GetNewest();
     if (!last || last->GetKind() != NT_TYPE)
         return false;
     last->AddChild(new NodeToken(token));
@@ -178,8 +179,8 @@ bool CFuncBuilder::IsDeclSpecifier(Lex::Token const* token)
 
 bool CFuncBuilder::IsFriendStatement(CParserState const& state)
 {
-    for (int i = 0; i < state.m_StatementNodes.GetCount(); ++i) {
-        Node* node = state.m_StatementNodes[i];
+    for (int i = 0; i < state.GetStatement().GetNodeCount(); ++i) {
+        Node* node = state.GetStatement().GetNodeAt(i);
         if (node && node->GetKind() == NT_TOKEN && TokenIs(node, Lex::TOK_FRIEND))
             return true;
     }
@@ -188,44 +189,28 @@ bool CFuncBuilder::IsFriendStatement(CParserState const& state)
 
 void CFuncBuilder::DropBracketContents(CParserState& state)
 {
-    if (state.m_RoundBraces.IsEmpty())
+    if (state.GetStatement().GetRoundBraces().IsEmpty())
         return;
-    Node* bracket = state.m_RoundBraces.Top();
-    int const slots = CParserState::LAST_NODE_SLOTS;
-    int back = 1;
-    for (; back < slots; ++back) {
-        Node* node = state.GetLastNode(back);
-        if (!node)
-            return;
-        if (node == bracket)
-            break;
-    }
-    if (back >= slots)
-        return;
-    for (int i = 1; i < back; ++i) {
-        state.m_LastNodePos = (state.m_LastNodePos + slots - 1) % slots;
-        state.m_LastNodes[state.m_LastNodePos] = nullptr;
-    }
-    state.m_pLastNode = bracket;
+    state.GetWindow().DropAfter(*state.GetStatement().GetRoundBraces().Top());
 }
 
 void CFuncBuilder::ReadOperatorName(CParserState& state)
 {
-    Lex::Token* keyword = state.m_pActToken;
+    Lex::Token* keyword = state.GetCursor().GetActToken();
     if (!keyword || keyword->type != Lex::TOK_OPERATOR)
         return;
     Array<Lex::Token*> name;
-    Lex::Token* t = CParserState::NextSignificant(keyword);
+    Lex::Token* t = TokenScan::NextSignificant(keyword);
     if (t && t->type == Lex::TOK_OPEN_ROUND) {
         // operator(): the first pair of parentheses is the name.
-        Lex::Token* close = CParserState::NextSignificant(t);
+        Lex::Token* close = TokenScan::NextSignificant(t);
         if (!close || close->type != Lex::TOK_CLOSE_ROUND)
             return;
         name.Add(t);
         name.Add(close);
     } else {
         int const limit = 16;
-        for (; t && name.GetCount() < limit; t = CParserState::NextSignificant(t)) {
+        for (; t && name.GetCount() < limit; t = TokenScan::NextSignificant(t)) {
             int const type = t->type;
             // `operator,`: a comma right after the keyword is the name.
             if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_SEMI_COLON || type == Lex::TOK_OPEN_CURLY
@@ -237,36 +222,37 @@ void CFuncBuilder::ReadOperatorName(CParserState& state)
             return;
     }
     for (int i = 0; i < name.GetCount(); ++i)
-        state.m_PendingID.Add(name[i]);
-    state.SkipTo(name[name.GetCount() - 1], false);
+        state.GetPendingName().Add(name[i]);
+    state.GetCursor().SkipTo(name[name.GetCount() - 1], false);
 }
 
 NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
 {
     CParserState& state = *m_pState;
-    Scope* top = state.GetTopScope();
-    if (!top || !state.m_pLastNode || !top->GetInfo() || top->GetType() == SCOPE_FUNCTION || state.m_pInitDecl)
+    Scope* top = state.GetScopes().GetTopScope();
+    if (!top || !state.GetWindow().GetNewest() || !top->GetInfo() || top->GetType() == SCOPE_FUNCTION
+        || state.GetStatement().GetInitDecl())
         return nullptr;
     FlushTrailingReturnType(state);
-    int p = state.GetLastIDOrOperatorPos();
+    int p = state.GetWindow().GetLastIDOrOperatorPos();
     // Identifiers after the parameters are no function name: a specifier
     // with its own parentheses (`noexcept(...)`) or a trailing return type.
     int arrow = 0;
-    for (int guard = 0; p > 1 && guard < CParserState::LAST_NODE_SLOTS; ++guard) {
+    for (int guard = 0; p > 1 && guard < CNodeWindow::SLOTS; ++guard) {
         int const after = TrailingReturnArrow(state, p);
         if (after)
             arrow = after;
-        else if (!IsSpecifierWord(state.GetLastNode(p)))
+        else if (!IsSpecifierWord(state.GetWindow().GetLastNode(p)))
             break;
         p = OlderIDPos(state, after ? after : p);
     }
     if (p <= 1)
         return nullptr;
-    Node* name = state.GetLastNode(p);
-    Node* after = state.GetLastNode(p - 1);
+    Node* name = state.GetWindow().GetLastNode(p);
+    Node* after = state.GetWindow().GetLastNode(p - 1);
     NodeModifier* modifier = nullptr;
     if (p > 2) {
-        Node* trailing = state.GetLastNode(p - 2);
+        Node* trailing = state.GetWindow().GetLastNode(p - 2);
         if (trailing && trailing->GetKind() == NT_MODIFIER)
             modifier = static_cast<NodeModifier*>(trailing);
     }
@@ -282,8 +268,8 @@ NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
 
     NodeType* returnType = nullptr;
     NodeOperator* tilde = nullptr;
-    for (int back = p + 1; back < CParserState::LAST_NODE_SLOTS; ++back) {
-        Node* node = state.GetLastNode(back);
+    for (int back = p + 1; back < CNodeWindow::SLOTS; ++back) {
+        Node* node = state.GetWindow().GetLastNode(back);
         if (!node)
             break;
         NodeTypes kind = node->GetKind();
@@ -305,18 +291,19 @@ NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
     // The type after `->` is what the function returns; the written return
     // type (`auto`) keeps its place in the declaration.
     for (int back = p - 2; back >= 1 && !arrow; --back)
-        if (TokenIs(state.GetLastNode(back), Lex::TOK_PTS) && state.GetLastNode(back)->GetKind() == NT_TOKEN)
+        if (TokenIs(state.GetWindow().GetLastNode(back), Lex::TOK_PTS)
+            && state.GetWindow().GetLastNode(back)->GetKind() == NT_TOKEN)
             arrow = back;
     NodeType* trailingType = nullptr;
     for (int back = arrow - 1; back >= 1 && !trailingType; --back) {
-        Node* node = state.GetLastNode(back);
+        Node* node = state.GetWindow().GetLastNode(back);
         if (node && node->GetKind() == NT_TYPE)
             trailingType = static_cast<NodeType*>(node);
     }
     // `auto f() const -> int`: the `const` before the arrow qualifies the
     // function, not the type after it.
     for (int back = arrow + 1; trailingType && back < p; ++back) {
-        Node* node = state.GetLastNode(back);
+        Node* node = state.GetWindow().GetLastNode(back);
         if (node && node->GetKind() == NT_MODIFIER)
             trailingType->ReleaseModifier(static_cast<NodeModifier*>(node));
     }
@@ -343,8 +330,8 @@ NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
         decl->SetReturnTypeInfo(trailing);
     }
 
-    if (Lex::Token* current = state.m_pActToken) {
-        if (state.m_ActTokenType == Lex::TOK_SEMI_COLON) {
+    if (Lex::Token* current = state.GetCursor().GetActToken()) {
+        if (state.GetCursor().GetActTokenType() == Lex::TOK_SEMI_COLON) {
             decl->SetLastToken(*current);
         } else {
             Lex::Token* last = current->prev();
@@ -358,8 +345,8 @@ NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
         decl->m_bFriend = true;
         return decl;
     }
-    if (state.m_ClassState.m_pActClass)
-        decl->GetInfo()->SetAccess(state.m_ClassState.GetActAccessType());
+    if (state.GetClassState().GetActClass())
+        decl->GetInfo()->SetAccess(state.GetClassState().GetActAccessType());
     if (ClassInfo* cls = owner->GetClassInfo())
         decl->SetClass(cls->GetDef());
     else if (IsClassScope(top))
@@ -371,20 +358,21 @@ InfoWithMembers* CFuncBuilder::GetScope(QualName* name)
 {
     CParserState& state = *m_pState;
     if (name) {
-        Scope* scope = state.FindScope(state.GetActScope(), name->m_Components, name->GetComponentCount() - 1);
+        Scope* scope = state.GetScopes().FindScope(state.GetScopes().GetActScope(), name->m_Components,
+                                                   name->GetComponentCount() - 1);
         if (IsClassScope(scope))
             return &static_cast<ClassScope*>(scope)->GetClassDef().GetClassInfo();
         // `void N::g() {}` outside `namespace N`: the function is N's.
         if (scope && scope->GetType() == SCOPE_NAMESPACE && name->GetComponentCount() > 1)
             return scope->GetInfoWithWembers();
     }
-    if (NodeClassDef* cls = state.m_ClassState.m_pActClass)
+    if (NodeClassDef* cls = state.GetClassState().GetActClass())
         return &cls->GetClassInfo();
-    Scope* scope = state.GetActScope();
+    Scope* scope = state.GetScopes().GetActScope();
     if (scope && scope->GetType() == SCOPE_FILE)
         return scope->GetInfoWithWembers();
-    if (state.m_pActNamespace)
-        return &state.m_pActNamespace->GetNSInfo();
+    if (state.GetScopes().GetActNamespace())
+        return &state.GetScopes().GetActNamespace()->GetNSInfo();
     return nullptr;
 }
 
@@ -394,10 +382,10 @@ NodeFuncDef* CFuncBuilder::CreateFuncDeclWithInitializer()
     NodeFuncDecl* decl = CreateFuncDecl();
     if (!decl)
         return nullptr;
-    NodeInitDecl* init = new NodeInitDecl(state.m_pActToken);
+    NodeInitDecl* init = new NodeInitDecl(state.GetCursor().GetActToken());
     NodeFuncDef* def = AddFuncDef(*decl, init, nullptr);
     state.AddNode(*init);
-    state.m_pInitDecl = init;
+    state.GetStatement().SetInitDecl(init);
     return def;
 }
 
@@ -414,11 +402,11 @@ NodeFuncDef* CFuncBuilder::CreateFuncDef()
     CParserState& state = *m_pState;
     NodeFuncDef* def = nullptr;
     NodeFuncDecl* decl = nullptr;
-    if (NodeInitDecl* init = state.m_pInitDecl) {
+    if (NodeInitDecl* init = state.GetStatement().GetInitDecl()) {
         def = init->GetFunc();
         decl = def ? def->GetDecl() : nullptr;
-        if (state.m_pActToken && state.m_pActToken->prev())
-            init->SetLastToken(*state.m_pActToken->prev());
+        if (state.GetCursor().GetActToken() && state.GetCursor().GetActToken()->prev())
+            init->SetLastToken(*state.GetCursor().GetActToken()->prev());
     } else {
         decl = CreateFuncDecl();
     }
@@ -432,7 +420,7 @@ NodeFuncDef* CFuncBuilder::CreateFuncDef()
     else
         def = AddFuncDef(*decl, nullptr, body);
     state.EnterScope(*new FuncScope(*def));
-    state.m_pActBlock = body;
+    state.GetBlocks().SetActBlock(body);
     return def;
 }
 
@@ -453,11 +441,11 @@ NodeFuncDef* CFuncBuilder::AddFuncDef(NodeFuncDecl& decl, NodeInitDecl* initiali
         text.Format("method '%s' stands outside every class: is a '}' before it one too many, closing the class "
                     "early?",
                     at ? at->text->text : "");
-        state.OnFatalError(text, at ? at : state.m_pActToken);
+        state.OnFatalError(text, at ? at : state.GetCursor().GetActToken());
     }
     state.AddFuncDef(*def);
-    if (state.m_pActBlock)
-        state.m_pActBlock->AddChild(def);
+    if (state.GetBlocks().GetActBlock())
+        state.GetBlocks().GetActBlock()->AddChild(def);
     // A definition after the class of a method the class does not declare
     // is no mistake in a module: a higher layer may declare it, and the
     // compiler names the definitions nobody declares.
@@ -477,13 +465,13 @@ void CFuncBuilder::AddFuncDecl(NodeFuncDecl& decl)
     if (decl.m_bFriend)
         return;
     InfoWithMembers* owner = nullptr;
-    if (NodeClassDef* cls = state.m_ClassState.m_pActClass)
+    if (NodeClassDef* cls = state.GetClassState().GetActClass())
         owner = &cls->GetClassInfo();
-    else if (state.m_pActNamespace)
-        owner = &state.m_pActNamespace->GetNSInfo();
+    else if (state.GetScopes().GetActNamespace())
+        owner = &state.GetScopes().GetActNamespace()->GetNSInfo();
     if (owner && decl.GetInfo())
         AdoptInfo(*owner, *decl.GetInfo());
-    Scope* scope = state.GetActScope();
+    Scope* scope = state.GetScopes().GetActScope();
     if (scope && scope->GetNode().GetKind() == NT_CLASS_DEF) {
         NodeClassDef& cls = static_cast<NodeClassDef&>(scope->GetNode());
         if (NodeBlock* body = cls.GetBody())

@@ -6,6 +6,7 @@
 #include "parser/NodeBrace.h"
 #include "parser/NodeKeyword.h"
 #include "parser/Scope.h"
+#include "parser/TokenScan.h"
 
 #include <cstring>
 
@@ -32,7 +33,7 @@ bool IsExpressionColon(Lex::Token* colon)
     int depth = 0;
     int colons = 0;
     for (Lex::Token* t = colon->prev(); t; t = t->prev()) {
-        if (CParserState::IsBlankToken(t))
+        if (TokenScan::IsBlankToken(t))
             continue;
         int type = t->type;
         if (IsCloseBracketType(type)) {
@@ -60,12 +61,12 @@ bool IsExpressionColon(Lex::Token* colon)
 // class, `) :` begins an initializer list only when a body follows it.
 bool IsMacroBitField(CParserState& state)
 {
-    Scope* scope = state.GetActScope();
+    Scope* scope = state.GetScopes().GetActScope();
     if (!scope || (scope->GetType() != SCOPE_CLASS && scope->GetType() != SCOPE_ASPECT))
         return false;
-    Lex::Token* before = state.m_pLastSignificantToken;
-    return before && before->type == Lex::TOK_CLOSE_ROUND && state.m_RoundBraces.IsEmpty()
-        && !CParserState::FindBodyAfterInitializers(state.m_pActToken);
+    Lex::Token* before = state.GetCursor().GetLastSignificantToken();
+    return before && before->type == Lex::TOK_CLOSE_ROUND && state.GetStatement().GetRoundBraces().IsEmpty()
+        && !TokenScan::FindBodyAfterInitializers(state.GetCursor().GetActToken());
 }
 
 } // namespace
@@ -74,11 +75,11 @@ bool CNonLocalScopeParser::ProcessToken()
 {
     if (CClassHeadParser::ProcessToken())
         return true;
-    switch (m_State.m_ActTokenType) {
+    switch (m_State.GetCursor().GetActTokenType()) {
     case Lex::TOK_EXPLICIT:
     case Lex::TOK_INLINE:
     case Lex::TOK_VIRTUAL:
-        if (!m_State.m_pActToken)
+        if (!m_State.GetCursor().GetActToken())
             return false;
         OnModifier();
         return true;
@@ -89,21 +90,21 @@ bool CNonLocalScopeParser::ProcessToken()
 
 void CNonLocalScopeParser::OnTokColon()
 {
-    Node* last = m_State.m_pLastNode;
+    Node* last = m_State.GetWindow().GetNewest();
     if (!last || last->GetKind() == NT_CLASS_MODIFIER)
         return;
-    if (m_State.OnBitFieldColon())
+    if (m_State.GetDeclarators().OnBitFieldColon())
         return;
-    if (IsExpressionColon(m_State.m_pActToken))
+    if (IsExpressionColon(m_State.GetCursor().GetActToken()))
         return;
     if (IsMacroBitField(m_State)) {
         // Its name is unknown without the preprocessor: the statement
         // declares nothing the parser can name, and the width is passed over.
         m_State.ResetActStatement();
-        for (Lex::Token* t = CParserState::NextSignificant(m_State.m_pActToken); t;
-             t = CParserState::NextSignificant(t)) {
+        for (Lex::Token* t = TokenScan::NextSignificant(m_State.GetCursor().GetActToken()); t;
+             t = TokenScan::NextSignificant(t)) {
             if (t->type == Lex::TOK_COMMA || t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_CLOSE_CURLY) {
-                m_State.SkipTo(t, true);
+                m_State.GetCursor().SkipTo(t, true);
                 break;
             }
         }
@@ -115,13 +116,13 @@ void CNonLocalScopeParser::OnTokColon()
         return;
     }
     OnNewFuncDef(*def);
-    if (m_State.m_Config.m_bSkipInitializers)
-        m_State.SkipInitializerList();
+    if (m_State.GetConfig().m_bSkipInitializers)
+        m_State.GetDeclarators().SkipInitializerList();
 }
 
 void CNonLocalScopeParser::OnTokSemiColon()
 {
-    if (m_State.m_pLastNode)
+    if (m_State.GetWindow().GetNewest())
         if (NodeFuncDecl* decl = m_FuncBuilder.CreateFuncDeclWithoutInitializer())
             OnNewFuncDecl(*decl);
     CBaseParser::OnTokSemiColon();
@@ -129,7 +130,7 @@ void CNonLocalScopeParser::OnTokSemiColon()
 
 void CNonLocalScopeParser::OpenCurly()
 {
-    if (m_State.OnBraceInitializer())
+    if (m_State.GetDeclarators().OnBraceInitializer())
         return;
     NodeFuncDef* def = m_FuncBuilder.CreateFuncDef();
     if (!def) {
@@ -137,8 +138,8 @@ void CNonLocalScopeParser::OpenCurly()
         return;
     }
     OnNewFuncDef(*def);
-    if (m_State.m_pActFunction && m_State.m_Config.m_bSkipFuncBodies) {
-        m_State.SkipCurlyBlock();
+    if (m_State.GetScopes().GetActFunction() && m_State.GetConfig().m_bSkipFuncBodies) {
+        m_State.GetCursor().SkipCurlyBlock();
         m_State.CloseCurly();
     }
     m_State.ResetActStatement();
@@ -150,8 +151,8 @@ bool CGlobalScopeParser::ProcessToken()
         return true;
     if (CNonLocalScopeParser::ProcessToken())
         return true;
-    if (m_State.m_pActToken && m_State.m_ActTokenType == Lex::TOK_IMPORT) {
-        m_State.SkipUntil(Lex::TOK_SEMI_COLON, false);
+    if (m_State.GetCursor().GetActToken() && m_State.GetCursor().GetActTokenType() == Lex::TOK_IMPORT) {
+        m_State.GetCursor().SkipUntil(Lex::TOK_SEMI_COLON, false);
         return true;
     }
     return false;
@@ -160,23 +161,23 @@ bool CGlobalScopeParser::ProcessToken()
 bool CGlobalScopeParser::OnMacroStatement()
 {
     CParserState& state = m_State;
-    Lex::Token* token = state.m_pActToken;
-    if (!token || state.m_ActTokenType != Lex::TOK_ID || token != state.m_pStatementStart || state.IsJavaLike()
-        || !IsNamespaceScope())
+    Lex::Token* token = state.GetCursor().GetActToken();
+    if (!token || state.GetCursor().GetActTokenType() != Lex::TOK_ID || token != state.GetCursor().GetStatementStart()
+        || state.IsJavaLike() || !IsNamespaceScope())
         return false;
     Lex::Token* end = MacroStatement::End(token);
     if (!end)
         return false;
     if (ClassDB* db = state.GetFileDB())
         db->m_MacroStatements.Add(token);
-    state.SkipTo(end, false);
+    state.GetCursor().SkipTo(end, false);
     state.ResetActStatement();
     return true;
 }
 
 bool CGlobalScopeParser::IsNamespaceScope() const
 {
-    NodeBlock* block = m_State.m_pActBlock;
+    NodeBlock* block = m_State.GetBlocks().GetActBlock();
     if (!block || block->GetKind() == NT_FILE)
         return true;
     Node* owner = block->GetParent();
@@ -186,7 +187,7 @@ bool CGlobalScopeParser::IsNamespaceScope() const
     Lex::Token* before = block->GetFirstToken();
     do
         before = before ? before->prev() : nullptr;
-    while (before && CParserState::IsBlankToken(before));
+    while (before && TokenScan::IsBlankToken(before));
     return before && before->type == Lex::TOK_STRING_VAL;
 }
 
@@ -194,8 +195,8 @@ bool CClassBodyParser::ProcessToken()
 {
     if (CNonLocalScopeParser::ProcessToken())
         return true;
-    if (m_State.m_pActToken && m_State.m_ActTokenType == Lex::TOK_SUPER) {
-        AddKeyword(*new NodeKeyword(m_State.m_pActToken));
+    if (m_State.GetCursor().GetActToken() && m_State.GetCursor().GetActTokenType() == Lex::TOK_SUPER) {
+        AddKeyword(*new NodeKeyword(m_State.GetCursor().GetActToken()));
         return true;
     }
     return false;
@@ -208,19 +209,19 @@ void CClassBodyParser::OpenCurly()
         return;
     }
     CBaseParser::OpenCurly();
-    m_State.SkipCurlyBlock();
+    m_State.GetCursor().SkipCurlyBlock();
     m_State.CloseCurly();
 }
 
 bool CClassBodyParser::IsInitializerBlock() const
 {
-    Lex::Token* open = m_State.m_pActToken;
-    if (!m_State.IsJavaLike() || !open || m_State.m_ActTokenType != Lex::TOK_OPEN_CURLY)
+    Lex::Token* open = m_State.GetCursor().GetActToken();
+    if (!m_State.IsJavaLike() || !open || m_State.GetCursor().GetActTokenType() != Lex::TOK_OPEN_CURLY)
         return false;
     // What comes before the brace: `static`, or the end of a member or the
     // start of the body.
     Lex::Token* before = open->prev();
-    while (before && CParserState::IsBlankToken(before))
+    while (before && TokenScan::IsBlankToken(before))
         before = before->prev();
     if (!before)
         return false;
@@ -239,9 +240,9 @@ bool CAspectParser::ProcessToken()
 {
     if (CClassBodyParser::ProcessToken())
         return true;
-    if (!m_State.m_pActToken)
+    if (!m_State.GetCursor().GetActToken())
         return false;
-    switch (m_State.m_ActTokenType) {
+    switch (m_State.GetCursor().GetActTokenType()) {
     case Lex::TOK_ADVICE:
         OnAdvice();
         return true;
@@ -255,8 +256,8 @@ bool CAspectParser::ProcessToken()
 
 void CAspectParser::OnTokAssign()
 {
-    if (m_State.m_ClassState.m_bPointcut)
-        m_State.SkipUntil(Lex::TOK_SEMI_COLON, false);
+    if (m_State.GetClassState().IsPointcut())
+        m_State.GetCursor().SkipUntil(Lex::TOK_SEMI_COLON, false);
     CClassBodyParser::OnTokAssign();
 }
 
@@ -268,7 +269,7 @@ void CAspectParser::OnAdvice()
 void CAspectParser::OnPointcut()
 {
     OnModifier();
-    m_State.m_ClassState.m_bPointcut = true;
+    m_State.GetClassState().SetPointcut();
 }
 
 bool CAspectParser::IsActTokenPointcutType()
@@ -276,7 +277,7 @@ bool CAspectParser::IsActTokenPointcutType()
     static char const* const names[] = {"call",    "construction", "destruction", "execution", "within",
                                         "classes", "target",       "that",        "base",      "derived",
                                         "result",  "args",         "cflow"};
-    Lex::Token* token = m_State.m_pActToken;
+    Lex::Token* token = m_State.GetCursor().GetActToken();
     if (!token)
         return false;
     for (char const* name : names)

@@ -17,30 +17,9 @@
 #include "scanner/TokenProvider.h"
 
 #include <cstdio>
-#include <cstring>
 #include <strings.h>
 
 namespace {
-
-bool IsWhite(Lex::Token const* token)
-{
-    return token->language == Lex::Token::white_id;
-}
-
-bool IsComment(Lex::Token const* token)
-{
-    return (token->flags & Lex::Token::comment_flag) != 0;
-}
-
-bool IsUnread(Lex::Token const* token)
-{
-    return (token->flags & Lex::Token::unread_branch_flag) != 0;
-}
-
-bool IsSignificant(Lex::Token const* token)
-{
-    return !IsWhite(token) && !IsComment(token) && !IsUnread(token);
-}
 
 // True when text ends with suffix, compared without regard to case; a text
 // shorter than the suffix is compared whole.
@@ -54,27 +33,13 @@ bool EndsWithNoCase(char const* text, size_t length, char const* suffix)
 } // namespace
 
 CParserState::CParserState()
-    : m_bJavaLike(false), m_pFileName(nullptr), m_pActToken(nullptr), m_pPrevToken(nullptr),
-      m_pPrevPrevToken(nullptr), m_pLastSignificantToken(nullptr), m_pStatementStart(nullptr), m_pLastKeyword(nullptr), m_pActBlock(nullptr),
-      m_pLastNode(nullptr), m_ActTokenType(0), m_bStarted(false), m_pActScope(nullptr), m_pActFunction(nullptr),
-      m_pActNamespace(nullptr), m_pVarDecl(nullptr), m_pOpenTemplate(nullptr), m_pClosedTemplate(nullptr),
-      m_pProvider(nullptr), m_pTemplArgsEnd(nullptr), m_pInitDecl(nullptr), m_pFileDB(nullptr), m_pProjectDB(nullptr), m_LastNodePos(0),
-      m_pActParser(nullptr), m_MethodBodyParser(*this), m_ClassBodyParser(*this), m_GlobalScopeParser(*this),
-      m_AspectParser(*this), m_bFatalError(false)
+    : m_bJavaLike(false), m_pFileName(nullptr), m_pFileDB(nullptr), m_pProjectDB(nullptr), m_pActParser(nullptr),
+      m_MethodBodyParser(*this), m_ClassBodyParser(*this), m_GlobalScopeParser(*this), m_AspectParser(*this),
+      m_Declarators(*this), m_bFatalError(false)
 {
-    m_IdNodes.InitBuckets(29);
-    // One entry per identifier of the file.
-    m_IdNodes.SetIndexed();
-    ClearLastNodes();
 }
 
 CParserState::~CParserState() {}
-
-void CParserState::ClearLastNodes()
-{
-    for (Node*& slot : m_LastNodes)
-        slot = nullptr;
-}
 
 bool CParserState::SetFileName(Str const& name)
 {
@@ -91,148 +56,37 @@ bool CParserState::SetFileName(Str const& name)
 void CParserState::Init(Lex::TokenProvider& provider, Scope& fileScope, NodeBlock* fileNode)
 {
     m_bFatalError = false;
-    m_pLastNode = nullptr;
-    m_ActTokenType = 0;
-    m_bStarted = false;
-    m_ScopeStack.RemoveAll();
+    m_Window.Reset();
+    m_Scopes.Reset();
     m_ClassState.Reset();
-    m_RoundBraces.RemoveAll();
-    // Brackets and identifier nodes of an earlier file must never be found
-    // while this one is parsed.
-    m_SquareBraces.RemoveAll();
-    m_IdNodes.RemoveAll();
-    m_NSStack.RemoveAll();
-    m_pInitDecl = nullptr;
-    m_StatementTypes.RemoveAll();
-    m_PendingModifiers.RemoveAll();
-    m_StatementNodes.RemoveAll();
-    m_LastNodePos = 0;
-    ClearLastNodes();
-    m_pProvider = &provider;
-    m_pActToken = provider.current();
-    m_pPrevToken = nullptr;
-    m_pPrevPrevToken = nullptr;
-    m_pLastSignificantToken = nullptr;
-    m_pStatementStart = nullptr;
-    m_PendingID.RemoveAll();
-    m_PendingTemplArgs.RemoveAll();
-    m_pTemplArgsEnd = nullptr;
+    // Brackets of an earlier file must never be found while this one is
+    // parsed.
+    m_Statement.Reset();
+    m_Cursor.Init(provider);
+    m_Pending.Reset();
     SetScope(nullptr);
-    m_pActNamespace = nullptr;
-    m_pActFunction = nullptr;
-    m_pLastKeyword = nullptr;
-    m_pVarDecl = nullptr;
-    m_pOpenTemplate = nullptr;
-    m_pClosedTemplate = nullptr;
-    m_pActBlock = fileNode;
-    m_BlockStack.RemoveAll();
-    m_BlockStack.Add(fileNode);
+    m_Template.Reset();
+    m_Blocks.Reset(fileNode);
     AddNode(fileScope.GetNode());
     EnterScope(fileScope);
-}
-
-// ---- Moving through the tokens ------------------------------------------
-
-void CParserState::SetActToken(Lex::Token* token)
-{
-    m_pActToken = token;
-    m_ActTokenType = token ? token->type : 0;
-}
-
-void CParserState::ShiftHistory()
-{
-    m_pPrevPrevToken = m_pPrevToken;
-    m_pPrevToken = m_pActToken;
-    if (m_pActToken && IsSignificant(m_pActToken))
-        m_pLastSignificantToken = m_pActToken;
-}
-
-Lex::Token* CParserState::NextToken()
-{
-    if (!m_pProvider)
-        return nullptr;
-    if (m_bStarted) {
-        m_pProvider->forward();
-        ShiftHistory();
-    } else {
-        m_bStarted = true;
-    }
-    Lex::Token* token = m_pProvider->current();
-    while (token && IsUnread(token))
-        token = m_pProvider->forward();
-    if (token && token->language == Lex::Token::pre_id)
-        SkipPreProcessor();
-    SetActToken(m_pProvider->current());
-    if (!m_pStatementStart && m_pActToken && IsSignificant(m_pActToken) && m_pActToken->language != Lex::Token::dir_id)
-        m_pStatementStart = m_pActToken;
-    return m_pActToken;
-}
-
-void CParserState::SkipPreProcessor()
-{
-    if (!m_pProvider)
-        return;
-    for (Lex::Token* token = m_pProvider->current(); token; token = m_pProvider->forward())
-        if (IsWhite(token) && strchr(token->text->text, '\n'))
-            return;
-}
-
-void CParserState::SkipUntil(int type, bool stopAtSignificant)
-{
-    if (!m_pProvider)
-        return;
-    ShiftHistory();
-    SetActToken(m_pProvider->current());
-    while (m_pActToken && (m_pActToken->type != type || IsUnread(m_pActToken))) {
-        SetActToken(m_pProvider->forward());
-        if (!m_pActToken || (stopAtSignificant && IsSignificant(m_pActToken)))
-            break;
-    }
-    m_bStarted = false;
-}
-
-Lex::Token* CParserState::SkipBlock(int open, int close)
-{
-    if (!m_pProvider)
-        return nullptr;
-    ShiftHistory();
-    int depth = 0;
-    for (Lex::Token* token = m_pProvider->current(); token; token = m_pProvider->forward()) {
-        SetActToken(token);
-        if (IsUnread(token))
-            continue;
-        if (token->type == open) {
-            ++depth;
-        } else if (token->type == close) {
-            if (depth == 1)
-                return token;
-            --depth;
-        }
-    }
-    SetActToken(nullptr);
-    return nullptr;
-}
-
-Lex::Token* CParserState::SkipCurlyBlock()
-{
-    return SkipBlock(Lex::TOK_OPEN_CURLY, Lex::TOK_CLOSE_CURLY);
 }
 
 // ---- Scopes and the current parser ----------------------------------------
 
 void CParserState::SetScope(Scope* scope)
 {
-    m_pActScope = scope;
+    m_Scopes.SetActScope(scope);
     UpdateParser();
 }
 
 void CParserState::UpdateParser()
 {
-    if (!m_pActScope) {
+    Scope* scope = m_Scopes.GetActScope();
+    if (!scope) {
         m_pActParser = nullptr;
         return;
     }
-    switch (m_pActScope->GetType()) {
+    switch (scope->GetType()) {
     case SCOPE_CLASS:
         m_pActParser = &m_ClassBodyParser;
         break;
@@ -254,100 +108,52 @@ CClassHeadParser& CParserState::GetParser()
     return m_pActParser ? *m_pActParser : m_GlobalScopeParser;
 }
 
-Scope* CParserState::GetTopScope() const
-{
-    int n = m_ScopeStack.GetCount();
-    return n ? m_ScopeStack[n - 1] : nullptr;
-}
-
 void CParserState::EnterScope(Scope& scope)
 {
-    if (m_pActScope && scope.GetNode().GetName())
-        m_pActScope->AddChild(scope);
-    m_ScopeStack.Add(&scope);
-    SetScope(&scope);
+    m_Scopes.Push(scope);
+    UpdateParser();
     ScopeType type = scope.GetType();
     if (type == SCOPE_CLASS || type == SCOPE_ASPECT)
         m_ClassState.EnterScope(static_cast<ClassScope&>(scope));
-    else if (type == SCOPE_NAMESPACE)
-        m_NSStack.Add(static_cast<NodeNSDef*>(&scope.GetNode()));
     OnScopeChanged(nullptr);
 }
 
 void CParserState::LeaveScope()
 {
-    int n = m_ScopeStack.GetCount();
-    if (n < 2)
+    Scope* left = m_Scopes.Pop();
+    if (!left)
         return;
-    Scope* left = m_ScopeStack[n - 1];
-    m_ScopeStack.RemoveAt(n - 1, 1);
-    SetScope(m_ScopeStack[n - 2]);
+    UpdateParser();
     OnScopeChanged(left);
 }
 
 void CParserState::OnScopeChanged(Scope* left)
 {
-    if (m_pActScope) {
-        Node& node = m_pActScope->GetNode();
-        switch (m_pActScope->GetType()) {
-        case SCOPE_FUNCTION:
-            m_pActFunction = static_cast<NodeFuncDef*>(&node);
-            break;
-        case SCOPE_CLASS:
-        case SCOPE_ASPECT:
-            m_ClassState.m_pActClass = static_cast<NodeClassDef*>(&node);
-            break;
-        case SCOPE_NAMESPACE:
-            m_pActNamespace = static_cast<NodeNSDef*>(&node);
-            break;
-        case SCOPE_FILE:
-            m_pActFunction = nullptr;
-            m_ClassState.m_pActClass = nullptr;
-            m_pActNamespace = nullptr;
-            break;
-        default:
-            break;
-        }
-    }
-    if (!left)
-        return;
-    switch (left->GetType()) {
-    case SCOPE_FUNCTION:
-        m_pActFunction = nullptr;
-        static_cast<NodeFuncDef&>(left->GetNode()).OnScopeLeaved();
-        break;
-    case SCOPE_CLASS:
-    case SCOPE_ASPECT:
+    m_Scopes.OnScopeChanged(left);
+    if (Scope* scope = m_Scopes.GetActScope())
+        m_ClassState.OnActScope(*scope);
+    if (left && (left->GetType() == SCOPE_CLASS || left->GetType() == SCOPE_ASPECT)) {
         OnClassEnd();
         m_ClassState.LeaveScope();
-        break;
-    case SCOPE_NAMESPACE: {
-        int n = m_NSStack.GetCount();
-        if (n > 0)
-            m_NSStack.RemoveAt(--n, 1);
-        m_pActNamespace = n > 0 ? m_NSStack[n - 1] : nullptr;
-        break;
-    }
-    default:
-        break;
     }
 }
 
 void CParserState::OnClassEnd()
 {
-    SkipUntil(Lex::TOK_SEMI_COLON, true);
+    m_Cursor.SkipUntil(Lex::TOK_SEMI_COLON, true);
     if (m_bJavaLike)
         return;
     // `}` `#endif` `P;`: directive lines between the body and its
     // declarator (a class head written for several compilers).
-    while (m_pActToken
-           && (m_pActToken->language == Lex::Token::pre_id || m_pActToken->language == Lex::Token::dir_id)) {
-        SkipPreProcessor();
-        SkipUntil(Lex::TOK_SEMI_COLON, true);
+    while (m_Cursor.GetActToken()
+           && (m_Cursor.GetActToken()->language == Lex::Token::pre_id
+               || m_Cursor.GetActToken()->language == Lex::Token::dir_id)) {
+        m_Cursor.SkipPreProcessor();
+        m_Cursor.SkipUntil(Lex::TOK_SEMI_COLON, true);
     }
     // A declarator may follow the body: `} a;`, `} *p;`, `} const c;`,
     // after specifiers (`} static s;`, `} inline constexpr d{};`).
-    switch (m_pActToken ? m_ActTokenType : Lex::TOK_NONE) {
+    switch (m_Cursor.GetActToken() ? m_Cursor.GetActTokenType() : Lex::TOK_NONE) {
     case Lex::TOK_SEMI_COLON:
     case Lex::TOK_ID:
     case Lex::TOK_MUL:
@@ -357,7 +163,7 @@ void CParserState::OnClassEnd()
     case Lex::TOK_VOLATILE:
         return;
     default:
-        if (!IsSpecifierAfterBody(m_pActToken))
+        if (!IsSpecifierAfterBody(m_Cursor.GetActToken()))
             OnError("missing semicolon", true);
     }
 }
@@ -384,113 +190,55 @@ bool CParserState::IsSpecifierAfterBody(Lex::Token const* token)
 void CParserState::CloseCurly()
 {
     // A body the end of the file left open has no `}` to close it.
-    if (!m_pActToken || !m_pActBlock || m_pActBlock->GetKind() == NT_FILE)
+    NodeBlock* block = m_Blocks.GetActBlock();
+    if (!m_Cursor.GetActToken() || !block || block->GetKind() == NT_FILE)
         return;
-    NodeBlock* block = m_pActBlock;
-    block->SetLastToken(*m_pActToken);
+    block->SetLastToken(*m_Cursor.GetActToken());
     if (Node* parent = block->GetParent()) {
         NodeTypes kind = parent->GetKind();
         if (kind == NT_FUNC_DEF || kind == NT_CLASS_DEF || kind == NT_NS_DEF)
             LeaveScope();
     }
-    int n = m_BlockStack.GetCount();
-    if (n > 1) {
-        m_BlockStack.RemoveAt(n - 1, 1);
-        m_pActBlock = m_BlockStack[n - 2];
-    }
-    CloseNotCurlyBraces();
+    m_Blocks.Pop();
+    m_Statement.CloseBrackets();
     ResetActStatement();
 }
 
 void CParserState::ResetActStatement()
 {
-    m_pStatementStart = nullptr;
-    ResetID();
-    m_StatementTypes.RemoveAll();
-    m_PendingModifiers.RemoveAll();
-    m_StatementNodes.RemoveAll();
-    m_pInitDecl = nullptr;
+    m_Cursor.ResetStatementStart();
+    m_Pending.Clear();
+    m_Statement.Clear();
+    m_Pending.ClearModifiers();
     m_ClassState.ResetActStatement();
     // A Java-like access word belongs to one member; a member without one
     // (or with C#'s `internal`) is no private one and may be refined.
     if (m_bJavaLike)
         m_ClassState.OnAccessModifier(Lex::TOK_NONE);
-    m_pLastKeyword = nullptr;
-    m_pVarDecl = nullptr;
-    m_pOpenTemplate = nullptr;
-    m_pClosedTemplate = nullptr;
-    ClearLastNodes();
-}
-
-void CParserState::ResetID()
-{
-    m_PendingID.RemoveAll();
-    m_PendingTemplArgs.RemoveAll();
-}
-
-void CParserState::CloseNotCurlyBraces()
-{
-    m_RoundBraces.RemoveAll();
-    m_SquareBraces.RemoveAll();
+    m_Template.Reset();
+    m_Window.Clear();
 }
 
 // ---- The last nodes --------------------------------------------------------
 
 void CParserState::AddNode(Node& node)
 {
-    m_pLastNode = &node;
-    m_LastNodes[m_LastNodePos] = &node;
-    m_LastNodePos = (m_LastNodePos + 1) % LAST_NODE_SLOTS;
-    m_StatementNodes.Add(&node);
+    m_Window.Add(node);
+    m_Statement.AddNode(node);
 }
 
 void CParserState::AddKeyword(NodeKeyword& node)
 {
     AddNode(node);
-    m_pLastKeyword = &node;
-}
-
-Node* CParserState::GetLastNode(int back) const
-{
-    if (back < 1 || back >= LAST_NODE_SLOTS)
-        return nullptr;
-    return m_LastNodes[(m_LastNodePos - back + LAST_NODE_SLOTS) % LAST_NODE_SLOTS];
-}
-
-int CParserState::GetLastIDOrOperatorPos() const
-{
-    for (int back = 1; back <= LAST_NODE_SLOTS; ++back) {
-        Node* node = m_LastNodes[(m_LastNodePos - back + LAST_NODE_SLOTS) % LAST_NODE_SLOTS];
-        if (!node)
-            return 0;
-        if (node->GetKind() == NT_ID || node->GetKind() == 23)
-            return back;
-    }
-    return 0;
-}
-
-void CParserState::RemoveFromLastTokens(int count)
-{
-    for (int i = 0; i < count; ++i) {
-        m_LastNodePos = (m_LastNodePos + LAST_NODE_SLOTS - 1) % LAST_NODE_SLOTS;
-        m_LastNodes[m_LastNodePos] = nullptr;
-    }
-}
-
-Node* CParserState::GetFromActStatement(NodeTypes kind) const
-{
-    for (int i = 0; i < m_StatementNodes.GetCount(); ++i)
-        if (m_StatementNodes[i]->GetKind() == kind)
-            return m_StatementNodes[i];
-    return nullptr;
+    m_Statement.SetLastKeyword(&node);
 }
 
 // ---- Recording and registration ----------------------------------------------
 
 void CParserState::AddBlock(NodeBlock& block)
 {
-    m_BlockStack.Add(&block);
-    block.SetFirstToken(m_pActToken);
+    m_Blocks.Push(block);
+    block.SetFirstToken(m_Cursor.GetActToken());
 }
 
 void CParserState::AddFuncDecl(NodeFuncDecl& decl)
@@ -519,43 +267,21 @@ void CParserState::AddNS(NodeNSDef& def)
 
 void CParserState::AddClass(NodeClassDef& def)
 {
-    ScopeType scope = m_pActScope ? m_pActScope->GetType() : SCOPE_FILE;
+    Scope* act = m_Scopes.GetActScope();
+    ScopeType scope = act ? act->GetType() : SCOPE_FILE;
     if (scope != SCOPE_CLASS && scope != SCOPE_ASPECT) {
         if (m_pProjectDB)
             m_pProjectDB->m_Classes.Add(def);
         if (m_pFileDB)
             m_pFileDB->m_Classes.Add(def);
     }
-    if (m_pClosedTemplate) {
-        if (NodeClassDecl* head = def.GetClassDecl())
-            head->SetTemplDef(*m_pClosedTemplate);
-        m_pClosedTemplate = nullptr;
+    if (NodeTemplateDef* head = m_Template.TakeClosed()) {
+        if (NodeClassDecl* decl = def.GetClassDecl())
+            decl->SetTemplDef(*head);
     }
-    if (m_pActBlock)
-        m_pActBlock->AddChild(&def);
-    m_ClassState.m_pLastClass = &def;
-}
-
-Scope* CParserState::FindScope(Scope* start, Array<Name*> const& names, int count) const
-{
-    if (!start)
-        return nullptr;
-    if (count < 1)
-        return start;
-    if (count > names.GetCount())
-        count = names.GetCount();
-    Scope* scope = start;
-    for (int i = 0; scope && i < count; ++i)
-        scope = scope->GetFirstChild(names[i]);
-    if (scope)
-        return scope;
-    Scope* file = GetFileScope();
-    if (!file || file == start)
-        return nullptr;
-    scope = file;
-    for (int i = 0; scope && i < count; ++i)
-        scope = scope->GetFirstChild(names[i]);
-    return scope;
+    if (NodeBlock* block = m_Blocks.GetActBlock())
+        block->AddChild(&def);
+    m_ClassState.SetLastClass(&def);
 }
 
 // ---- Errors ------------------------------------------------------------------
@@ -566,7 +292,7 @@ void CParserState::OnError(char const* message, bool fatal)
         m_bFatalError = true;
     char const* stateFile = m_pFileName ? m_pFileName->c_str() : "";
     Str text("\n");
-    Lex::Token* token = m_pActToken ? m_pActToken : m_pPrevToken;
+    Lex::Token* token = m_Cursor.GetActToken() ? m_Cursor.GetActToken() : m_Cursor.GetPrevToken();
     if (token) {
         char const* file = token->location.empty() ? nullptr : token->location.filename().name();
         text += ErrorLog::Escape(file ? file : stateFile);

@@ -117,7 +117,8 @@ bool IsParameterList(NodeRoundBrace* brace)
 
 bool AfterOperatorKeyword(CParserState const& state)
 {
-    return state.m_pLastSignificantToken && state.m_pLastSignificantToken->type == Lex::TOK_OPERATOR;
+    return state.GetCursor().GetLastSignificantToken()
+           && state.GetCursor().GetLastSignificantToken()->type == Lex::TOK_OPERATOR;
 }
 
 } // namespace
@@ -146,10 +147,10 @@ bool CRoundBlockParser::IsSimpleType(int type)
 
 bool CRoundBlockParser::ProcessToken()
 {
-    Lex::Token* token = m_State.m_pActToken;
+    Lex::Token* token = m_State.GetCursor().GetActToken();
     if (!token)
         return false;
-    int type = m_State.m_ActTokenType;
+    int type = m_State.GetCursor().GetActTokenType();
     if (IsSimpleType(type)) {
         m_State.CreateType(nullptr, true);
         return true;
@@ -179,7 +180,7 @@ bool CRoundBlockParser::ProcessToken()
         OnTokAssign();
         return true;
     case Lex::TOK_CLOSE_ROUND:
-        if (m_State.OnDeclaratorParen() || m_State.OnBracketedFunctionName())
+        if (m_State.GetDeclarators().OnDeclaratorParen() || m_State.GetDeclarators().OnBracketedFunctionName())
             return true;
         CreateVarDeclaration();
         m_State.CloseRound();
@@ -196,7 +197,7 @@ bool CRoundBlockParser::ProcessToken()
         CFuncBuilder::DropBracketContents(m_State);
         return true;
     case Lex::TOK_GREATER:
-        if (m_State.m_pOpenTemplate)
+        if (m_State.GetTemplateHead().GetOpen())
             m_State.CloseTemplateDef();
         else
             OnOperator();
@@ -205,13 +206,13 @@ bool CRoundBlockParser::ProcessToken()
         OnTokID();
         return true;
     case Lex::TOK_LESS:
-        if (!m_State.m_pOpenTemplate && !AfterOperatorKeyword(m_State) && m_State.ReadTemplateArgs())
+        if (!m_State.GetTemplateHead().GetOpen() && !AfterOperatorKeyword(m_State) && m_State.ReadTemplateArgs())
             return true;
-        if (!m_State.m_pOpenTemplate)
+        if (!m_State.GetTemplateHead().GetOpen())
             OnOperator();
         return true;
     case Lex::TOK_OPEN_ROUND:
-        if (m_State.OnParenInitializer())
+        if (m_State.GetDeclarators().OnParenInitializer())
             return true;
         m_State.OpenRound();
         return true;
@@ -219,11 +220,11 @@ bool CRoundBlockParser::ProcessToken()
         m_State.OpenSquare();
         return true;
     case Lex::TOK_OPERATOR:
-        m_State.OnTokOperator();
+        m_State.OnIdToken();
         CFuncBuilder::ReadOperatorName(m_State);
         return true;
     case Lex::TOK_XOR:
-        if (m_State.GetActScope() && m_State.GetActScope()->GetType() == SCOPE_ASM) {
+        if (m_State.GetScopes().GetActScope() && m_State.GetScopes().GetActScope()->GetType() == SCOPE_ASM) {
             token->text = Lex::StrHashTable::insert("xor");
             AddNode(*new NodeToken(token));
         } else {
@@ -252,22 +253,22 @@ void CRoundBlockParser::OnTokID()
 {
     // `constexpr` and its kin stand apart: they are neither a type nor a
     // name, and the return type after them is read as usual.
-    if (CFuncBuilder::IsDeclSpecifier(m_State.m_pActToken)) {
-        AddNode(*new NodeToken(m_State.m_pActToken));
+    if (CFuncBuilder::IsDeclSpecifier(m_State.GetCursor().GetActToken())) {
+        AddNode(*new NodeToken(m_State.GetCursor().GetActToken()));
         return;
     }
-    if (m_State.OnTypeOfExpression() || m_State.OnTrailingRequiresClause())
+    if (m_State.GetDeclarators().OnTypeOfExpression() || m_State.GetDeclarators().OnTrailingRequiresClause())
         return;
-    m_State.OnTokID();
+    m_State.OnIdToken();
 }
 
 void CRoundBlockParser::OnTokAssign()
 {
-    if (!AfterOperatorKeyword(m_State) && m_State.IsTypeAlias()) {
+    if (!AfterOperatorKeyword(m_State) && m_State.GetStatement().IsTypeAlias()) {
         // `using U = ...;`: what the name stands for says nothing about
         // the structure.
-        m_State.ResetID();
-        m_State.SkipInitializer();
+        m_State.GetPendingName().Clear();
+        m_State.GetDeclarators().SkipInitializer();
         return;
     }
     if (AfterOperatorKeyword(m_State) || !CreateVarDeclaration()) {
@@ -276,73 +277,77 @@ void CRoundBlockParser::OnTokAssign()
     }
     // The initializer of the declarator (a default member initializer, a
     // default argument, a variable's value) is no part of the structure.
-    m_State.SkipInitializer();
+    m_State.GetDeclarators().SkipInitializer();
 }
 
 void CRoundBlockParser::OnOperator()
 {
     if (AfterOperatorKeyword(m_State))
-        m_State.OnOperatorName();
-    else if (m_State.m_pActToken)
-        m_State.AddOperator(*new NodeOperator(m_State.m_pActToken));
+        m_State.OnIdToken();
+    else if (m_State.GetCursor().GetActToken())
+        m_State.AddOperator(*new NodeOperator(m_State.GetCursor().GetActToken()));
 }
 
 void CRoundBlockParser::OnModifier()
 {
-    if (!m_State.m_pActToken)
+    if (!m_State.GetCursor().GetActToken())
         return;
     if (OnPointerQualifier())
         return;
-    NodeModifier* modifier = new NodeModifier(m_State.m_pActToken);
+    NodeModifier* modifier = new NodeModifier(m_State.GetCursor().GetActToken());
     AddNode(*modifier);
-    m_State.m_PendingModifiers.Add(modifier);
+    m_State.GetPendingName().AddModifier(modifier);
 }
 
 bool CRoundBlockParser::CreateVarDeclaration()
 {
     CParserState& state = m_State;
     // The names of `typedef` and `using` declarations are no variables.
-    if (state.IsTypeAlias())
+    if (state.GetStatement().IsTypeAlias())
         return false;
-    if (!state.m_pVarDecl) {
+    if (!state.GetStatement().GetVarDecl()) {
         // Only a node of this statement can start a declaration: the last
         // node of an earlier statement (the last member of a class before
         // its `}`) must not make one of what follows.
-        int count = state.m_StatementNodes.GetCount();
-        Node* last = count > 0 && state.m_StatementNodes[count - 1] == state.m_pLastNode ? state.m_pLastNode : nullptr;
+        int count = state.GetStatement().GetNodeCount();
+        Node* last = count > 0 && state.GetStatement().GetNodeAt(count - 1) == state.GetWindow().GetNewest()
+                         ? state.GetWindow().GetNewest()
+                         : nullptr;
         if (last && (last->GetKind() == NT_TYPE || last->GetKind() == NT_ID)) {
             state.CreateVarDecl(*last);
         } else if (last && last->GetKind() == NT_TOKEN && last->GetToken()
-                   && last->GetToken()->type == Lex::TOK_COLON_COLON && state.GetActScope()
-                   && state.GetActScope()->GetType() == SCOPE_FILE) {
-            int types = state.m_StatementTypes.GetCount();
+                   && last->GetToken()->type == Lex::TOK_COLON_COLON && state.GetScopes().GetActScope()
+                   && state.GetScopes().GetActScope()->GetType() == SCOPE_FILE) {
+            int types = state.GetStatement().GetTypeCount();
             if (types > 0)
-                state.CreateVarDecl(*state.m_StatementTypes[types - 1]);
-        } else if (state.m_pActToken && !state.m_RoundBraces.IsEmpty()
-                   && (state.m_ActTokenType == Lex::TOK_COMMA || state.m_ActTokenType == Lex::TOK_CLOSE_ROUND)
-                   && state.m_PendingID.GetCount() > 0 && !state.PendingIsOperatorName()
-                   && IsParameterList(state.m_RoundBraces.Top()) && (!state.GetActScope()
-                       || state.GetActScope()->GetType() != SCOPE_FUNCTION)) {
+                state.CreateVarDecl(*state.GetStatement().GetTypeAt(types - 1));
+        } else if (state.GetCursor().GetActToken() && !state.GetStatement().GetRoundBraces().IsEmpty()
+                   && (state.GetCursor().GetActTokenType() == Lex::TOK_COMMA
+                       || state.GetCursor().GetActTokenType() == Lex::TOK_CLOSE_ROUND)
+                   && state.GetPendingName().GetCount() > 0 && !state.GetPendingName().IsOperatorName()
+                   && IsParameterList(state.GetStatement().GetRoundBraces().Top())
+                   && (!state.GetScopes().GetActScope()
+                       || state.GetScopes().GetActScope()->GetType() != SCOPE_FUNCTION)) {
             // An unnamed parameter of a named type (`void g(A, std::string)`):
             // the pending name is its type.
             if (Node* id = state.CreateIDNode())
                 if (NodeType* type = state.CreateType(static_cast<NodeID*>(id), true))
                     state.CreateVarDecl(*type);
         }
-        if (!state.m_pVarDecl)
+        if (!state.GetStatement().GetVarDecl())
             return false;
     }
     if (Node* id = state.CreateIDNode()) {
-        if (NodeVariableList* list = state.m_pVarDecl->GetVariableList()) {
+        if (NodeVariableList* list = state.GetStatement().GetVarDecl()->GetVariableList()) {
             NodeAssignment* assignment = new NodeAssignment(static_cast<NodeID*>(id));
             list->AddChild(assignment);
         }
     }
-    int type = state.m_ActTokenType;
-    if (!state.m_pActToken)
+    int type = state.GetCursor().GetActTokenType();
+    if (!state.GetCursor().GetActToken())
         return true;
     if (type == Lex::TOK_SEMI_COLON || type == Lex::TOK_CLOSE_ROUND
-        || (type == Lex::TOK_COMMA && !state.m_RoundBraces.IsEmpty()))
+        || (type == Lex::TOK_COMMA && !state.GetStatement().GetRoundBraces().IsEmpty()))
         state.CloseVarDecl();
     return true;
 }
@@ -350,13 +355,13 @@ bool CRoundBlockParser::CreateVarDeclaration()
 bool CRoundBlockParser::OnPointerQualifier()
 {
     CParserState& state = m_State;
-    int type = state.m_ActTokenType;
+    int type = state.GetCursor().GetActTokenType();
     if (type != Lex::TOK_CONST && type != Lex::TOK_VOLATILE && type != Lex::TOK_RESTRICT)
         return false;
     // `char *const p`: the qualifier follows the type's `*` or `&` and
     // qualifies the pointer; it stays with the type, not with the name.
-    Node* last = state.m_pLastNode;
-    if (!last || last->GetKind() != NT_TYPE || last->GetChildCount() == 0 || state.m_PendingID.GetCount() > 0)
+    Node* last = state.GetWindow().GetNewest();
+    if (!last || last->GetKind() != NT_TYPE || last->GetChildCount() == 0 || state.GetPendingName().GetCount() > 0)
         return false;
     // Right after the `*` or `&`, or after a qualifier that followed it
     // (`char *const volatile p`).
@@ -375,10 +380,10 @@ bool CRoundBlockParser::OnPointerQualifier()
             || before->GetKind() != NT_TOKEN || !CRoundBlockParser::IsSimpleType(token->type))
             return false;
         Array<NodeModifier*> qualifier;
-        qualifier.Add(new NodeModifier(state.m_pActToken));
+        qualifier.Add(new NodeModifier(state.GetCursor().GetActToken()));
         built->AddModifiers(qualifier);
         return true;
     }
-    last->AddChild(new NodeModifier(state.m_pActToken));
+    last->AddChild(new NodeModifier(state.GetCursor().GetActToken()));
     return true;
 }

@@ -3,7 +3,6 @@
 #include "base/ErrorLog.h"
 #include "base/Name.h"
 #include "parser/BodyParseEvents.h"
-#include "parser/CParserState.h"
 #include "parser/ComposedClass.h"
 #include "parser/Info.h"
 #include "parser/NodeBrace.h"
@@ -11,6 +10,7 @@
 #include "parser/NodeFuncDef.h"
 #include "parser/NodeID.h"
 #include "parser/ParserRunState.h"
+#include "parser/TokenScan.h"
 
 #include <cstring>
 
@@ -214,10 +214,10 @@ bool FuncBodyParser::ParseSuper(Lex::Token& token)
 // The call of a name right after `after`: the name, or null.
 static Lex::Token* CalledName(Lex::Token* after)
 {
-    Lex::Token* name = CParserState::NextSignificant(after);
+    Lex::Token* name = TokenScan::NextSignificant(after);
     if (!name || name->type != Lex::TOK_ID)
         return nullptr;
-    Lex::Token* open = CParserState::NextSignificant(name);
+    Lex::Token* open = TokenScan::NextSignificant(name);
     return open && open->type == Lex::TOK_OPEN_ROUND ? name : nullptr;
 }
 
@@ -240,7 +240,7 @@ void FuncBodyParser::ReportForeignSuper(Lex::Token& separator)
 void FuncBodyParser::ReportJakSuper(Lex::Token& token)
 {
     // AHEAD's `Super(<types>).f(..)`.
-    Lex::Token* open = CParserState::NextSignificant(&token);
+    Lex::Token* open = TokenScan::NextSignificant(&token);
     if (!open || open->type != Lex::TOK_OPEN_ROUND)
         return;
     int depth = 0;
@@ -250,7 +250,7 @@ void FuncBodyParser::ReportJakSuper(Lex::Token& token)
         if (depth == 0)
             break;
     }
-    Lex::Token* dot = close && depth == 0 ? CParserState::NextSignificant(close) : nullptr;
+    Lex::Token* dot = close && depth == 0 ? TokenScan::NextSignificant(close) : nullptr;
     Lex::Token* name = dot && dot->type == Lex::TOK_DOT ? CalledName(dot) : nullptr;
     if (!name)
         return;
@@ -262,11 +262,11 @@ void FuncBodyParser::ReportJakSuper(Lex::Token& token)
 
 bool FuncBodyParser::IsQualifier(Lex::Token& name) const
 {
-    Lex::Token* next = CParserState::NextSignificant(&name);
+    Lex::Token* next = TokenScan::NextSignificant(&name);
     // Template arguments: `super::T<int>::g()`.
     if (next && next->type == Lex::TOK_LESS) {
-        Lex::Token* close = CParserState::FindAngleClose(next);
-        next = close ? CParserState::NextSignificant(close) : nullptr;
+        Lex::Token* close = TokenScan::FindAngleClose(next);
+        next = close ? TokenScan::NextSignificant(close) : nullptr;
     }
     if (!next || next->type != Lex::TOK_COLON_COLON)
         return false;

@@ -1,7 +1,7 @@
 #include "parser/MacroStatement.h"
 
 #include "parser/CBaseParser.h"
-#include "parser/CParserState.h"
+#include "parser/TokenScan.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -63,7 +63,7 @@ Lex::Token* ClosingRound(Lex::Token* open)
 {
     int depth = 0;
     for (Lex::Token* t = open; t; t = t->next()) {
-        if (CParserState::IsBlankToken(t) || !IsWritten(t))
+        if (TokenScan::IsBlankToken(t) || !IsWritten(t))
             continue;
         if (t->type == Lex::TOK_OPEN_ROUND)
             ++depth;
@@ -85,7 +85,7 @@ Lex::Token* MacroStatement::Next(Lex::Token* t)
                 t = t->next();
             continue;
         }
-        if (!CParserState::IsBlankToken(t) && IsWritten(t))
+        if (!TokenScan::IsBlankToken(t) && IsWritten(t))
             return t;
     }
     return nullptr;
@@ -116,7 +116,7 @@ bool MacroStatement::IsDeclarator(Lex::Token* t)
     Lex::Token* after = Next(t);
     for (;;) {
         if (Is(after, Lex::TOK_LESS)) {
-            Lex::Token* close = CParserState::FindAngleClose(after);
+            Lex::Token* close = TokenScan::FindAngleClose(after);
             if (!close)
                 return false;
             after = Next(close);

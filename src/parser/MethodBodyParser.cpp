@@ -7,10 +7,10 @@ bool MethodBodyParser::ProcessToken()
 {
     if (CClassHeadParser::ProcessToken())
         return true;
-    Lex::Token* token = m_State.m_pActToken;
+    Lex::Token* token = m_State.GetCursor().GetActToken();
     if (!token)
         return false;
-    switch (m_State.m_ActTokenType) {
+    switch (m_State.GetCursor().GetActTokenType()) {
     case Lex::TOK_ASM:
     case Lex::TOK_SUPER:
         AddKeyword(*new NodeKeyword(token));

@@ -1,11 +1,11 @@
 #include "parser/NodeType.h"
 
 #include "base/Name.h"
-#include "parser/CParserState.h"
 #include "parser/CRoundBlockParser.h"
 #include "parser/NodeID.h"
 #include "parser/NodeModifier.h"
 #include "parser/NodeVarDecl.h"
+#include "parser/TokenScan.h"
 
 #include <cstring>
 
@@ -70,7 +70,7 @@ Str NodeType::Spell(Lex::Token* first, Lex::Token* last)
     Str text;
     int n = 0;
     for (Lex::Token* t = first; t && n < MAX_SPELLED_TOKENS; t = t->next(), ++n) {
-        if (!CParserState::IsBlankToken(t)) {
+        if (!TokenScan::IsBlankToken(t)) {
             char const* part = t->text ? t->text->text : "";
             size_t length = text.GetLength();
             if (length && part[0] && IsWordChar(text.GetBuffer()[length - 1]) && IsWordChar(part[0]))
@@ -87,10 +87,10 @@ Lex::Token* NodeType::TemplateArgsAfter(Lex::Token* name)
 {
     if (!name || name->type != Lex::TOK_ID)
         return nullptr;
-    Lex::Token* next = CParserState::NextSignificant(name);
+    Lex::Token* next = TokenScan::NextSignificant(name);
     // The name is a type's: its arguments may hold `&&` and `||`
     // (`enable_if_t<A && B, int>`).
-    return next && next->type == Lex::TOK_LESS ? CParserState::FindAngleClose(next, true) : nullptr;
+    return next && next->type == Lex::TOK_LESS ? TokenScan::FindAngleClose(next, true) : nullptr;
 }
 
 NodeType::NodeType(NodeID& id) : Node(NT_TYPE), m_TypeInfo(SpelledName(id))

@@ -133,7 +133,7 @@ void SimpleCPPParser::parse(Lex::TokenProvider& provider)
     FileScope* fileScope = new FileScope(*m_pFileNode);
     state.Init(provider, *fileScope, m_pFileNode);
     Lex::Token* last = nullptr;
-    if (Lex::Token* first = state.m_pActToken) {
+    if (Lex::Token* first = state.GetCursor().GetActToken()) {
         Lex::Token* newline = new Lex::Token(Lex::TOK_WHITESPACE, Lex::Token::white_id, "\n");
         if (first->list())
             first->AddTokenBefore(*newline);
@@ -141,7 +141,7 @@ void SimpleCPPParser::parse(Lex::TokenProvider& provider)
     }
 
     while (!state.IsFatalError()) {
-        Lex::Token* token = state.NextToken();
+        Lex::Token* token = state.GetCursor().NextToken();
         if (!token)
             break;
         last = token;
@@ -161,8 +161,8 @@ void SimpleCPPParser::parse(Lex::TokenProvider& provider)
 
     // A skip that ran into the end of the file leaves no previous token;
     // the file's last token stands in for it.
-    if (state.m_pPrevToken) {
-        last = state.m_pPrevToken;
+    if (state.GetCursor().GetPrevToken()) {
+        last = state.GetCursor().GetPrevToken();
     } else {
         while (last && last->next())
             last = last->next();
@@ -173,8 +173,8 @@ void SimpleCPPParser::parse(Lex::TokenProvider& provider)
     // A body or class head that the file leaves open fails the file.
     if (state.IsFatalError())
         return;
-    if (state.m_BlockStack.GetCount() > 1) {
-        NodeBlock* open = state.m_BlockStack[state.m_BlockStack.GetCount() - 1];
+    if (state.GetBlocks().GetCount() > 1) {
+        NodeBlock* open = state.GetBlocks().GetAt(state.GetBlocks().GetCount() - 1);
         Lex::Token* opener = open ? open->GetFirstToken() : nullptr;
         Str text;
         text.Format("unexpected end of file: the '{' of line %d is never closed; add the missing '}'",
@@ -182,9 +182,9 @@ void SimpleCPPParser::parse(Lex::TokenProvider& provider)
         state.OnFatalError(text, last);
         return;
     }
-    NodeKeyword* key = state.m_pLastKeyword;
+    NodeKeyword* key = state.GetStatement().GetLastKeyword();
     int keyType = key && key->GetToken() ? key->GetToken()->type : 0;
-    if (state.m_ClassState.m_pClassName
+    if (state.GetClassState().GetClassName()
         && (keyType == Lex::TOK_CLASS || keyType == Lex::TOK_STRUCT || keyType == Lex::TOK_INTERFACE
             || keyType == Lex::TOK_ASPECT)) {
         state.OnFatalError("unexpected end of file: the class head has no body; add the '{ ... };' of the class",

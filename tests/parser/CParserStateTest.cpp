@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 
 namespace {
 
@@ -34,7 +36,7 @@ NodeClassDef* OpenClass(ParseState& p, char const* name, int n = 0)
     state.AddBlock(*body);
     body->m_pPrecedingNode = def->GetClassDecl()->GetID();
     def->SetBody(body);
-    state.m_pActBlock = body;
+    state.GetBlocks().SetActBlock(body);
     state.EnterScope(*new ClassScope(*def));
     return def;
 }
@@ -47,8 +49,8 @@ NodeNSDef* OpenNamespace(ParseState& p, char const* name)
     state.AddBlock(*body);
     NodeNSDef* def = new NodeNSDef(*new NodeNSDecl(*p.scanned.Id(name)), body);
     body->m_pPrecedingNode = def->ChildAt(0)->ChildAt(0);
-    state.m_pActBlock->AddChild(def);
-    state.m_pActBlock = body;
+    state.GetBlocks().GetActBlock()->AddChild(def);
+    state.GetBlocks().SetActBlock(body);
     state.EnterScope(*new NSScope(*def));
     return def;
 }
@@ -88,14 +90,15 @@ TEST(CParserState, InitEntersTheFileScopeWithTheGlobalParser)
 {
     ParseState p("int x;");
     CParserState& state = p.state;
-    EXPECT_EQ(p.fileScope, state.GetActScope());
-    EXPECT_EQ(p.fileScope, state.GetFileScope());
-    EXPECT_EQ(&state.m_GlobalScopeParser, state.m_pActParser);
-    EXPECT_EQ(p.fileNode, state.m_pActBlock);
-    EXPECT_EQ(p.fileNode, state.m_pLastNode);
-    EXPECT_EQ(p.fileNode, state.GetLastNode(1));
-    EXPECT_EQ(p.scanned("int"), state.m_pActToken);
-    EXPECT_EQ(ACCESS_PRIVATE, state.m_ClassState.GetActAccessType());
+    EXPECT_EQ(p.fileScope, state.GetScopes().GetActScope());
+    EXPECT_EQ(p.fileScope, state.GetScopes().GetFileScope());
+    CClassHeadParser& parser = state.GetParser();
+    EXPECT_EQ(std::type_index(typeid(CGlobalScopeParser)), std::type_index(typeid(parser)));
+    EXPECT_EQ(p.fileNode, state.GetBlocks().GetActBlock());
+    EXPECT_EQ(p.fileNode, state.GetWindow().GetNewest());
+    EXPECT_EQ(p.fileNode, state.GetWindow().GetLastNode(1));
+    EXPECT_EQ(p.scanned("int"), state.GetCursor().GetActToken());
+    EXPECT_EQ(ACCESS_PRIVATE, state.GetClassState().GetActAccessType());
 }
 
 TEST(CParserState, ParserFollowsTheScopeKind)
@@ -105,20 +108,21 @@ TEST(CParserState, ParserFollowsTheScopeKind)
     NodeClassDef* def = ClassNode(p.scanned, "A");
     struct Case {
         Scope* scope;
-        CClassHeadParser* parser;
+        std::type_index parser;
     } const cases[] = {
-        {new ClassScope(*def), &state.m_ClassBodyParser},
-        {new AspectScope(*def), &state.m_AspectParser},
-        {new AsmScope(*new NodeKeyword(p.scanned("class"))), &state.m_MethodBodyParser},
-        {new NSScope(*new NodeNSDef(*new NodeNSDecl(*p.scanned.Id("A")), nullptr)), &state.m_GlobalScopeParser},
-        {p.fileScope, &state.m_GlobalScopeParser},
-        {nullptr, nullptr},
+        {new ClassScope(*def), typeid(CClassBodyParser)},
+        {new AspectScope(*def), typeid(CAspectParser)},
+        {new AsmScope(*new NodeKeyword(p.scanned("class"))), typeid(MethodBodyParser)},
+        {new NSScope(*new NodeNSDef(*new NodeNSDecl(*p.scanned.Id("A")), nullptr)), typeid(CGlobalScopeParser)},
+        {p.fileScope, typeid(CGlobalScopeParser)},
+        // No scope: the global-scope parser.
+        {nullptr, typeid(CGlobalScopeParser)},
     };
     for (Case const& c : cases) {
         state.SetScope(c.scope);
-        EXPECT_EQ(c.parser, state.m_pActParser);
+        CClassHeadParser& parser = state.GetParser();
+        EXPECT_EQ(c.parser, std::type_index(typeid(parser)));
     }
-    EXPECT_EQ(&state.m_GlobalScopeParser, &state.GetParser());
 }
 
 TEST(CParserState, MovingSkipsPreprocessorLinesAndBlocks)
@@ -129,39 +133,39 @@ TEST(CParserState, MovingSkipsPreprocessorLinesAndBlocks)
 
     // The first step stays on the first token; a pre-processor line is
     // passed over up to the blank that ends it.
-    Lex::Token* first = state.NextToken();
+    Lex::Token* first = state.GetCursor().NextToken();
     ASSERT_NE(nullptr, first);
     EXPECT_TRUE(first->language == Lex::Token::white_id);
     EXPECT_NE(nullptr, strchr(first->text->text, '\n'));
-    EXPECT_EQ(s("int"), state.NextToken());
-    EXPECT_EQ(Lex::TOK_INT, state.m_ActTokenType);
-    state.NextToken();
-    EXPECT_EQ(s("int"), state.m_pLastSignificantToken);
+    EXPECT_EQ(s("int"), state.GetCursor().NextToken());
+    EXPECT_EQ(Lex::TOK_INT, state.GetCursor().GetActTokenType());
+    state.GetCursor().NextToken();
+    EXPECT_EQ(s("int"), state.GetCursor().GetLastSignificantToken());
 
     // SkipUntil stops on the token, which the next step takes again.
-    state.SkipUntil(Lex::TOK_SEMI_COLON, false);
-    EXPECT_EQ(s(";"), state.m_pActToken);
-    EXPECT_EQ(s(";"), state.NextToken());
+    state.GetCursor().SkipUntil(Lex::TOK_SEMI_COLON, false);
+    EXPECT_EQ(s(";"), state.GetCursor().GetActToken());
+    EXPECT_EQ(s(";"), state.GetCursor().NextToken());
 
     // SkipBlock ends on the matching `}`, which the next step moves past.
     ASSERT_TRUE(p.MoveTo("{"));
-    EXPECT_EQ(s("}", 1), state.SkipCurlyBlock());
-    EXPECT_EQ(s("}", 1), state.m_pActToken);
-    EXPECT_EQ(s("{"), state.m_pLastSignificantToken);
-    state.NextToken();
-    EXPECT_EQ(s("}", 1), state.m_pLastSignificantToken);
+    EXPECT_EQ(s("}", 1), state.GetCursor().SkipCurlyBlock());
+    EXPECT_EQ(s("}", 1), state.GetCursor().GetActToken());
+    EXPECT_EQ(s("{"), state.GetCursor().GetLastSignificantToken());
+    state.GetCursor().NextToken();
+    EXPECT_EQ(s("}", 1), state.GetCursor().GetLastSignificantToken());
 
     // With stopAtSignificant the skip ends at the next significant token,
     // whatever its type; comments are passed over.
     ASSERT_TRUE(p.MoveTo("b"));
-    state.SkipUntil(Lex::TOK_SEMI_COLON, true);
-    EXPECT_EQ(s(";", 1), state.m_pActToken);
-    EXPECT_EQ(s("b"), state.m_pPrevToken);
+    state.GetCursor().SkipUntil(Lex::TOK_SEMI_COLON, true);
+    EXPECT_EQ(s(";", 1), state.GetCursor().GetActToken());
+    EXPECT_EQ(s("b"), state.GetCursor().GetPrevToken());
 
     // At the end of the file the skips stop with no token.
-    EXPECT_EQ(nullptr, state.SkipCurlyBlock());
-    EXPECT_EQ(nullptr, state.m_pActToken);
-    EXPECT_EQ(nullptr, state.NextToken());
+    EXPECT_EQ(nullptr, state.GetCursor().SkipCurlyBlock());
+    EXPECT_EQ(nullptr, state.GetCursor().GetActToken());
+    EXPECT_EQ(nullptr, state.GetCursor().NextToken());
 }
 
 TEST(CParserState, ClassBodyFollowedByNeitherSemicolonNorNameIsFatal)
@@ -171,18 +175,18 @@ TEST(CParserState, ClassBodyFollowedByNeitherSemicolonNorNameIsFatal)
     CParserState& state = p.state;
     ASSERT_TRUE(p.MoveTo("{"));
     NodeClassDef* def = OpenClass(p, "A");
-    EXPECT_EQ(def, state.m_ClassState.m_pActClass);
+    EXPECT_EQ(def, state.GetClassState().GetActClass());
     ASSERT_TRUE(p.MoveTo("}"));
 
     testutil::Captured captured;
     state.CloseCurly();
     EXPECT_EQ("\nA.h(12): missing semicolon\n", captured.All());
     EXPECT_TRUE(state.IsFatalError());
-    EXPECT_EQ(p.scanned("int"), state.m_pActToken);
+    EXPECT_EQ(p.scanned("int"), state.GetCursor().GetActToken());
     EXPECT_EQ(p.scanned("}"), def->GetBody()->GetLastToken());
-    EXPECT_EQ(p.fileScope, state.GetActScope());
-    EXPECT_EQ(p.fileNode, state.m_pActBlock);
-    EXPECT_EQ(nullptr, state.m_ClassState.m_pActClass);
+    EXPECT_EQ(p.fileScope, state.GetScopes().GetActScope());
+    EXPECT_EQ(p.fileNode, state.GetBlocks().GetActBlock());
+    EXPECT_EQ(nullptr, state.GetClassState().GetActClass());
 }
 
 TEST(CParserState, ClassBodyEndsThatPass)
@@ -207,10 +211,10 @@ TEST(CParserState, ClassBodyEndsThatPass)
         p.state.CloseCurly();
         EXPECT_EQ("", captured.All()) << c.text;
         EXPECT_FALSE(p.state.IsFatalError()) << c.text;
-        EXPECT_EQ(c.next, Text(p.state.m_pActToken)) << c.text;
+        EXPECT_EQ(c.next, Text(p.state.GetCursor().GetActToken())) << c.text;
         // The driver's next step stays on that token.
-        if (p.state.m_pActToken) {
-            EXPECT_EQ(c.next, Text(p.state.NextToken())) << c.text;
+        if (p.state.GetCursor().GetActToken()) {
+            EXPECT_EQ(c.next, Text(p.state.GetCursor().NextToken())) << c.text;
         }
     }
 }
@@ -239,20 +243,20 @@ TEST(CParserState, CloseCurlyWithoutTokenOrOpenBlockChangesNothing)
     ParseState stray("} x");
     ASSERT_TRUE(stray.MoveTo("}"));
     stray.state.CloseCurly();
-    EXPECT_EQ(stray.fileNode, stray.state.m_pActBlock);
+    EXPECT_EQ(stray.fileNode, stray.state.GetBlocks().GetActBlock());
     EXPECT_EQ(nullptr, stray.fileNode->GetLastToken());
 
     // The end of the file inside the body: no token to close it with.
-    while (state.NextToken()) {
+    while (state.GetCursor().NextToken()) {
     }
     testutil::Captured captured;
     state.CloseCurly();
     EXPECT_EQ("", captured.All());
     EXPECT_FALSE(state.IsFatalError());
-    EXPECT_EQ(body, state.m_pActBlock);
+    EXPECT_EQ(body, state.GetBlocks().GetActBlock());
     EXPECT_EQ(nullptr, body->GetLastToken());
-    EXPECT_EQ(2, state.m_BlockStack.GetCount());
-    EXPECT_EQ(SCOPE_CLASS, state.GetActScope()->GetType());
+    EXPECT_EQ(2, state.GetBlocks().GetCount());
+    EXPECT_EQ(SCOPE_CLASS, state.GetScopes().GetActScope()->GetType());
 }
 
 TEST(CParserState, NamespacesNestAndLeave)
@@ -263,24 +267,24 @@ TEST(CParserState, NamespacesNestAndLeave)
     NodeNSDef* n = OpenNamespace(p, "N");
     ASSERT_TRUE(p.MoveTo("{"));
     NodeNSDef* m = OpenNamespace(p, "M");
-    EXPECT_EQ(m, state.m_pActNamespace);
-    EXPECT_EQ(2, state.m_NSStack.GetCount());
+    EXPECT_EQ(m, state.GetScopes().GetActNamespace());
+    EXPECT_EQ(2, state.GetScopes().GetNamespaceDepth());
 
     ASSERT_TRUE(p.MoveTo("}"));
     state.CloseCurly();
-    EXPECT_EQ(n, state.m_pActNamespace);
-    EXPECT_EQ(SCOPE_NAMESPACE, state.GetActScope()->GetType());
+    EXPECT_EQ(n, state.GetScopes().GetActNamespace());
+    EXPECT_EQ(SCOPE_NAMESPACE, state.GetScopes().GetActScope()->GetType());
     ASSERT_TRUE(p.MoveTo("}"));
     state.CloseCurly();
-    EXPECT_EQ(nullptr, state.m_pActNamespace);
-    EXPECT_EQ(p.fileScope, state.GetActScope());
-    EXPECT_EQ(p.fileNode, state.m_pActBlock);
+    EXPECT_EQ(nullptr, state.GetScopes().GetActNamespace());
+    EXPECT_EQ(p.fileScope, state.GetScopes().GetActScope());
+    EXPECT_EQ(p.fileNode, state.GetBlocks().GetActBlock());
     EXPECT_FALSE(state.IsFatalError());
 
     // The file scope is never left.
     state.LeaveScope();
-    EXPECT_EQ(p.fileScope, state.GetActScope());
-    EXPECT_EQ(1, state.m_ScopeStack.GetCount());
+    EXPECT_EQ(p.fileScope, state.GetScopes().GetActScope());
+    EXPECT_EQ(1, state.GetScopes().GetCount());
 }
 
 TEST(CParserState, AccessKeywordStartsWithEachClassAndResetsPerFile)
@@ -289,12 +293,12 @@ TEST(CParserState, AccessKeywordStartsWithEachClassAndResetsPerFile)
     CParserState& state = p.state;
     ASSERT_TRUE(p.MoveTo("{"));
     OpenClass(p, "A");
-    state.m_ClassState.OnAccessModifier(Lex::TOK_PUBLIC);
+    state.GetClassState().OnAccessModifier(Lex::TOK_PUBLIC);
     ASSERT_TRUE(p.MoveTo("}"));
     state.CloseCurly();
     ASSERT_TRUE(p.MoveTo("{"));
     OpenClass(p, "B");
-    EXPECT_EQ(ACCESS_PRIVATE, state.m_ClassState.GetActAccessType());
+    EXPECT_EQ(ACCESS_PRIVATE, state.GetClassState().GetActAccessType());
 
     struct Case {
         Lex::CTokens keyword;
@@ -307,17 +311,17 @@ TEST(CParserState, AccessKeywordStartsWithEachClassAndResetsPerFile)
         {Lex::TOK_CLASS, ACCESS_NONE},
     };
     for (Case const& c : cases) {
-        state.m_ClassState.OnAccessModifier(c.keyword);
-        EXPECT_EQ(c.access, state.m_ClassState.GetActAccessType());
+        state.GetClassState().OnAccessModifier(c.keyword);
+        EXPECT_EQ(c.access, state.GetClassState().GetActAccessType());
         if (c.access != ACCESS_NONE) {
             EXPECT_EQ(c.keyword, ConvertAccessTypeToCToken(c.access));
         }
     }
 
     ParseState next("class C { };", "C.h", &state);
-    EXPECT_EQ(ACCESS_PRIVATE, state.m_ClassState.GetActAccessType());
-    EXPECT_EQ(nullptr, state.m_ClassState.m_pActClass);
-    EXPECT_EQ(0, state.m_ClassState.m_ClassStack.GetCount());
+    EXPECT_EQ(ACCESS_PRIVATE, state.GetClassState().GetActAccessType());
+    EXPECT_EQ(nullptr, state.GetClassState().GetActClass());
+    EXPECT_EQ(0, state.GetClassState().GetClassDepth());
 }
 
 TEST(CParserState, RingOfLastNodesWraps)
@@ -325,8 +329,8 @@ TEST(CParserState, RingOfLastNodesWraps)
     ParseState p("a");
     CParserState& state = p.state;
     state.ResetActStatement();
-    EXPECT_EQ(nullptr, state.GetLastNode(1));
-    EXPECT_EQ(0, state.GetLastIDOrOperatorPos());
+    EXPECT_EQ(nullptr, state.GetWindow().GetLastNode(1));
+    EXPECT_EQ(0, state.GetWindow().GetLastIDOrOperatorPos());
 
     // After Init the file node took slot 0; 97 nodes fill slots 1 to 97, the
     // id slot 98 and three more nodes wrap round to slot 1.
@@ -338,34 +342,33 @@ TEST(CParserState, RingOfLastNodesWraps)
     Node* after[3];
     for (Node*& node : after)
         state.AddNode(*(node = new NodeToken(a)));
-    EXPECT_EQ(2, state.m_LastNodePos);
-    EXPECT_EQ(after[2], state.GetLastNode(1));
-    EXPECT_EQ(id, state.GetLastNode(4));
-    EXPECT_EQ(4, state.GetLastIDOrOperatorPos());
+    EXPECT_EQ(2, state.GetWindow().GetPos());
+    EXPECT_EQ(after[2], state.GetWindow().GetLastNode(1));
+    EXPECT_EQ(id, state.GetWindow().GetLastNode(4));
+    EXPECT_EQ(4, state.GetWindow().GetLastIDOrOperatorPos());
 
     // The 101st node overwrote the slot of the first; 100 back is never a
     // node, nor are counts outside the ring.
-    ASSERT_EQ(101, state.m_StatementNodes.GetCount());
-    EXPECT_EQ(after[2], state.m_LastNodes[1]);
-    EXPECT_EQ(state.m_StatementNodes[2], state.GetLastNode(99));
-    EXPECT_EQ(nullptr, state.GetLastNode(100));
-    EXPECT_EQ(nullptr, state.GetLastNode(0));
-    EXPECT_EQ(nullptr, state.GetLastNode(-1));
-    EXPECT_EQ(nullptr, state.GetLastNode(250));
+    ASSERT_EQ(101, state.GetStatement().GetNodeCount());
+    EXPECT_EQ(state.GetStatement().GetNodeAt(2), state.GetWindow().GetLastNode(99));
+    EXPECT_EQ(nullptr, state.GetWindow().GetLastNode(100));
+    EXPECT_EQ(nullptr, state.GetWindow().GetLastNode(0));
+    EXPECT_EQ(nullptr, state.GetWindow().GetLastNode(-1));
+    EXPECT_EQ(nullptr, state.GetWindow().GetLastNode(250));
 
     // Stepping back clears the slots stepped onto.
-    state.RemoveFromLastTokens(3);
-    EXPECT_EQ(id, state.GetLastNode(1));
-    EXPECT_EQ(1, state.GetLastIDOrOperatorPos());
+    state.GetWindow().RemoveFromLastTokens(3);
+    EXPECT_EQ(id, state.GetWindow().GetLastNode(1));
+    EXPECT_EQ(1, state.GetWindow().GetLastIDOrOperatorPos());
 
     // The end of a statement empties the ring but keeps the position and
     // the last node.
-    Node* last = state.m_pLastNode;
+    Node* last = state.GetWindow().GetNewest();
     state.ResetActStatement();
-    EXPECT_EQ(nullptr, state.GetLastNode(1));
-    EXPECT_EQ(last, state.m_pLastNode);
-    EXPECT_EQ(0, state.m_StatementNodes.GetCount());
-    EXPECT_EQ(nullptr, state.GetFromActStatement(NT_ID));
+    EXPECT_EQ(nullptr, state.GetWindow().GetLastNode(1));
+    EXPECT_EQ(last, state.GetWindow().GetNewest());
+    EXPECT_EQ(0, state.GetStatement().GetNodeCount());
+    EXPECT_EQ(nullptr, state.GetStatement().Find(NT_ID));
 }
 
 TEST(CParserState, FindScopeFollowsNamesFromTheStartOrTheFileScope)
@@ -380,16 +383,16 @@ TEST(CParserState, FindScopeFollowsNamesFromTheStartOrTheFileScope)
     Array<Name*> names;
     names.Add(Name::GetName("A"));
     names.Add(Name::GetName("B"));
-    EXPECT_EQ(b, state.FindScope(p.fileScope, names, 2));
-    EXPECT_EQ(a, state.FindScope(p.fileScope, names, 1));
-    EXPECT_EQ(b, state.FindScope(a, names, 2)); // retried from the file scope
-    EXPECT_EQ(b, state.FindScope(b, names, 2));
-    EXPECT_EQ(b, state.FindScope(b, names, 0));
-    EXPECT_EQ(nullptr, state.FindScope(nullptr, names, 2));
+    EXPECT_EQ(b, state.GetScopes().FindScope(p.fileScope, names, 2));
+    EXPECT_EQ(a, state.GetScopes().FindScope(p.fileScope, names, 1));
+    EXPECT_EQ(b, state.GetScopes().FindScope(a, names, 2)); // retried from the file scope
+    EXPECT_EQ(b, state.GetScopes().FindScope(b, names, 2));
+    EXPECT_EQ(b, state.GetScopes().FindScope(b, names, 0));
+    EXPECT_EQ(nullptr, state.GetScopes().FindScope(nullptr, names, 2));
     Array<Name*> missing;
     missing.Add(Name::GetName("A"));
     missing.Add(Name::GetName("X"));
-    EXPECT_EQ(nullptr, state.FindScope(b, missing, 2));
+    EXPECT_EQ(nullptr, state.GetScopes().FindScope(b, missing, 2));
 
     // A::B only inside the namespace around the start is not found.
     ParseState q("namespace N { class C { }; class A { class B { }; }; }");
@@ -401,8 +404,8 @@ TEST(CParserState, FindScopeFollowsNamesFromTheStartOrTheFileScope)
     ClassScope* inner = new ClassScope(*ClassNode(q.scanned, "A"));
     other.EnterScope(*inner);
     other.EnterScope(*new ClassScope(*ClassNode(q.scanned, "B")));
-    EXPECT_NE(nullptr, other.FindScope(n, names, 2));
-    EXPECT_EQ(nullptr, other.FindScope(c, names, 2));
+    EXPECT_NE(nullptr, other.GetScopes().FindScope(n, names, 2));
+    EXPECT_EQ(nullptr, other.GetScopes().FindScope(c, names, 2));
 }
 
 TEST(CParserState, EveryFileStartsWithoutBracketsAndIdentifierNodesOfTheLast)
@@ -413,30 +416,36 @@ TEST(CParserState, EveryFileStartsWithoutBracketsAndIdentifierNodesOfTheLast)
     {
         ParseState first("x [ y", "a.h", &state, &project);
         ASSERT_TRUE(first.MoveTo("x"));
-        state.OnTokID();
+        state.OnIdToken();
         token = first.scanned("x");
         Node* id = state.CreateIDNode();
         ASSERT_NE(nullptr, id);
-        EXPECT_EQ(id, state.GetIdNode(*token));
+        EXPECT_EQ(id, state.GetPendingName().GetIdNode(*token));
         ASSERT_TRUE(first.MoveTo("["));
         state.OpenSquare();
     }
     ParseState second("] z", "b.h", &state, &project);
-    EXPECT_EQ(nullptr, state.GetIdNode(*token));
-    EXPECT_TRUE(state.m_SquareBraces.IsEmpty());
+    EXPECT_EQ(nullptr, state.GetPendingName().GetIdNode(*token));
+    EXPECT_TRUE(state.GetStatement().GetSquareBraces().IsEmpty());
     ASSERT_TRUE(second.MoveTo("]"));
-    Node* last = state.m_pLastNode;
+    Node* last = state.GetWindow().GetNewest();
     state.CloseSquare();
-    EXPECT_EQ(last, state.m_pLastNode);
+    EXPECT_EQ(last, state.GetWindow().GetNewest());
 }
 
 TEST(CParserState, ErrorLocationFallsBackToTheFileName)
 {
     // Tokens without a file of their own.
     Snippet snippet("a b");
+    Lex::TokenStream stream;
+    stream.push(&snippet.unit);
+    Lex::TokenProvider provider(stream);
+    provider.start();
+    provider.forward();
+    ASSERT_EQ(snippet[1], provider.forward());
     CParserState state;
     state.SetFileName("X.h");
-    state.m_pActToken = snippet[1];
+    state.GetCursor().Init(provider);
     testutil::Captured captured;
     state.OnError("boom", false);
     EXPECT_EQ("\nX.h(0): boom\n", captured.All());
@@ -445,7 +454,7 @@ TEST(CParserState, ErrorLocationFallsBackToTheFileName)
     // No current token: the previous one gives the place.
     ParseState p("int\n\nx", "P.h");
     ASSERT_TRUE(p.MoveTo("x"));
-    while (p.state.NextToken()) {
+    while (p.state.GetCursor().NextToken()) {
     }
     captured.Clear();
     p.state.OnError("late", true);
@@ -453,8 +462,9 @@ TEST(CParserState, ErrorLocationFallsBackToTheFileName)
     EXPECT_TRUE(p.state.IsFatalError());
 
     // No token at all.
-    state.m_pActToken = nullptr;
+    CParserState fresh;
+    fresh.SetFileName("X.h");
     captured.Clear();
-    state.OnError("none", false);
+    fresh.OnError("none", false);
     EXPECT_EQ("\nX.h: none\n", captured.All());
 }

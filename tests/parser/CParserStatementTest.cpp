@@ -23,7 +23,7 @@ namespace {
 void Feed(ParseState& p)
 {
     CParserState& state = p.state;
-    while (Lex::Token* t = state.NextToken()) {
+    while (Lex::Token* t = state.GetCursor().NextToken()) {
         if (t->language == Lex::Token::pre_id || t->language == Lex::Token::dir_id)
             continue;
         state.GetParser().ProcessToken();
@@ -63,14 +63,14 @@ TEST(StatementAssembly, QualifiedTypeAndDeclarator)
     EXPECT_EQ(p.scanned("B"), id->GetLastToken());
     EXPECT_STREQ("::A::B", id->GetQualName()->c_str());
     EXPECT_STREQ("B", x->GetType()->GetNameText());
-    EXPECT_EQ(id, p.state.GetIdNode(*p.scanned("B")));
+    EXPECT_EQ(id, p.state.GetPendingName().GetIdNode(*p.scanned("B")));
     EXPECT_EQ(p.fileScope, decl->GetScope());
 }
 
 TEST(StatementAssembly, TwoDeclaratorsShareOneDeclaration)
 {
     ParseState p("int a, b;");
-    p.state.m_ClassState.OnAccessModifier(Lex::TOK_PUBLIC);
+    p.state.GetClassState().OnAccessModifier(Lex::TOK_PUBLIC);
     Feed(p);
     ASSERT_EQ(2, p.projectDB.m_MemberVars.GetCount());
     ASSERT_EQ(2, p.tu.m_MemberVars.GetCount());
@@ -94,7 +94,7 @@ TEST(StatementAssembly, OperatorNameAndParameterInItsBracket)
 {
     ParseState p("bool operator ==(X& o);");
     Feed(p);
-    Node* node = p.state.GetIdNode(*p.scanned("=="));
+    Node* node = p.state.GetPendingName().GetIdNode(*p.scanned("=="));
     ASSERT_NE(nullptr, node);
     NodeID* id = static_cast<NodeID*>(node);
     EXPECT_EQ("operator ==", NameOf(id));
@@ -104,7 +104,7 @@ TEST(StatementAssembly, OperatorNameAndParameterInItsBracket)
 
     // The parameter is declared under the bracket and makes no member.
     EXPECT_EQ(0, p.tu.m_MemberVars.GetCount());
-    Node* o = p.state.GetIdNode(*p.scanned("o"));
+    Node* o = p.state.GetPendingName().GetIdNode(*p.scanned("o"));
     ASSERT_NE(nullptr, o);
     ASSERT_NE(nullptr, o->GetParent());
     NodeVarDecl* param = static_cast<NodeVariableList*>(o->GetParent()->GetParent())->m_pDecl;
@@ -163,16 +163,16 @@ TEST(StatementAssembly, TemplateHeadClosesAtItsMatchingGreaterAndWaitsForTheClas
     ParseState p("template <class T, class U = A<B> > class C");
     Scanned& s = p.scanned;
     Feed(p);
-    NodeTemplateDef* head = p.state.m_pClosedTemplate;
+    NodeTemplateDef* head = p.state.GetTemplateHead().GetClosed();
     ASSERT_NE(nullptr, head);
-    EXPECT_EQ(nullptr, p.state.m_pOpenTemplate);
+    EXPECT_EQ(nullptr, p.state.GetTemplateHead().GetOpen());
     EXPECT_EQ(s("template"), head->GetFirstToken());
     EXPECT_EQ(s("template"), head->GetTemplateToken());
     EXPECT_EQ(s(">", 1), head->GetLastToken());
 
     NodeClassDef* def = new NodeClassDef(*new NodeClassDecl(*new NodeKeyword(s("class", 2)), *s.Id("C")));
     p.state.AddClass(*def);
-    EXPECT_EQ(nullptr, p.state.m_pClosedTemplate);
+    EXPECT_EQ(nullptr, p.state.GetTemplateHead().GetClosed());
     EXPECT_EQ(head, def->GetClassDecl()->GetTemplDef());
     EXPECT_EQ(def->GetClassDecl(), head->GetParent());
     EXPECT_EQ(s("template"), def->GetClassDecl()->GetFirstToken());
@@ -180,7 +180,7 @@ TEST(StatementAssembly, TemplateHeadClosesAtItsMatchingGreaterAndWaitsForTheClas
     // The end of the statement drops a head that no class took.
     ParseState q("template <class T> ; class D");
     Feed(q);
-    EXPECT_EQ(nullptr, q.state.m_pClosedTemplate);
+    EXPECT_EQ(nullptr, q.state.GetTemplateHead().GetClosed());
 }
 
 TEST(StatementAssembly, BracketsStandForTheirContentsInTheWindow)
@@ -188,20 +188,20 @@ TEST(StatementAssembly, BracketsStandForTheirContentsInTheWindow)
     ParseState p("int f(a, b)");
     Feed(p);
     CParserState& state = p.state;
-    Node* brace = state.GetLastNode(1);
+    Node* brace = state.GetWindow().GetLastNode(1);
     ASSERT_NE(nullptr, brace);
     ASSERT_EQ(NT_ROUND_BRACE, brace->GetKind());
     EXPECT_EQ(p.scanned(")"), static_cast<NodeRoundBrace*>(brace)->GetLastToken());
-    EXPECT_EQ("f", NameOf(state.GetLastNode(2)));
-    EXPECT_EQ(state.GetLastNode(2), static_cast<NodeRoundBrace*>(brace)->m_pPrecedingNode);
-    EXPECT_EQ(2, state.GetLastIDOrOperatorPos());
+    EXPECT_EQ("f", NameOf(state.GetWindow().GetLastNode(2)));
+    EXPECT_EQ(state.GetWindow().GetLastNode(2), static_cast<NodeRoundBrace*>(brace)->m_pPrecedingNode);
+    EXPECT_EQ(2, state.GetWindow().GetLastIDOrOperatorPos());
 
     ParseState twice("g()()");
     Feed(twice);
-    EXPECT_EQ(NT_ROUND_BRACE, twice.state.GetLastNode(1)->GetKind());
-    EXPECT_EQ(NT_ROUND_BRACE, twice.state.GetLastNode(2)->GetKind());
-    EXPECT_NE(twice.state.GetLastNode(1), twice.state.GetLastNode(2));
-    EXPECT_EQ("g", NameOf(twice.state.GetLastNode(3)));
+    EXPECT_EQ(NT_ROUND_BRACE, twice.state.GetWindow().GetLastNode(1)->GetKind());
+    EXPECT_EQ(NT_ROUND_BRACE, twice.state.GetWindow().GetLastNode(2)->GetKind());
+    EXPECT_NE(twice.state.GetWindow().GetLastNode(1), twice.state.GetWindow().GetLastNode(2));
+    EXPECT_EQ("g", NameOf(twice.state.GetWindow().GetLastNode(3)));
 
     // Square brackets right after a type become part of it (a size in them
     // would be the last node instead, and no variable is declared).
@@ -218,16 +218,16 @@ TEST(StatementAssembly, StrayClosingBracketsChangeNothing)
     ParseState p("a ) ]");
     CParserState& state = p.state;
     ASSERT_TRUE(p.MoveTo("a"));
-    state.OnTokID();
+    state.OnIdToken();
     Node* id = state.CreateIDNode();
-    int pos = state.m_LastNodePos;
+    int pos = state.GetWindow().GetPos();
     ASSERT_TRUE(p.MoveTo(")"));
     state.CloseRound();
     ASSERT_TRUE(p.MoveTo("]"));
     state.CloseSquare();
-    EXPECT_EQ(pos, state.m_LastNodePos);
-    EXPECT_EQ(id, state.m_pLastNode);
-    EXPECT_EQ(id, state.GetLastNode(1));
+    EXPECT_EQ(pos, state.GetWindow().GetPos());
+    EXPECT_EQ(id, state.GetWindow().GetNewest());
+    EXPECT_EQ(id, state.GetWindow().GetLastNode(1));
 }
 
 TEST(StatementAssembly, BracketPushedOutOfTheWindowIsNotAddedAgain)
@@ -235,19 +235,19 @@ TEST(StatementAssembly, BracketPushedOutOfTheWindowIsNotAddedAgain)
     ParseState p("f ( x )");
     CParserState& state = p.state;
     ASSERT_TRUE(p.MoveTo("f"));
-    state.OnTokID();
+    state.OnIdToken();
     ASSERT_TRUE(p.MoveTo("("));
     state.OpenRound();
-    Node* brace = state.m_pLastNode;
+    Node* brace = state.GetWindow().GetNewest();
     // More than a ring of nodes inside the bracket.
     for (int i = 0; i < 150; ++i)
         state.AddNode(*new NodeToken(p.scanned("x")));
-    int pos = state.m_LastNodePos;
+    int pos = state.GetWindow().GetPos();
     ASSERT_TRUE(p.MoveTo(")"));
     state.CloseRound();
-    EXPECT_EQ(pos, state.m_LastNodePos);
-    EXPECT_NE(brace, state.GetLastNode(1));
-    EXPECT_TRUE(state.m_RoundBraces.IsEmpty());
+    EXPECT_EQ(pos, state.GetWindow().GetPos());
+    EXPECT_NE(brace, state.GetWindow().GetLastNode(1));
+    EXPECT_TRUE(state.GetStatement().GetRoundBraces().IsEmpty());
 }
 
 TEST(StatementAssembly, IdentifierRunsAndDroppedNames)
@@ -257,19 +257,19 @@ TEST(StatementAssembly, IdentifierRunsAndDroppedNames)
     ParseState p("x = a.b");
     CParserState& state = p.state;
     ASSERT_TRUE(p.MoveTo("x"));
-    state.OnTokID();
+    state.OnIdToken();
     ASSERT_TRUE(p.MoveTo("="));
     ASSERT_TRUE(p.MoveTo("a"));
-    state.OnTokID();
-    EXPECT_EQ(1, state.m_PendingID.GetCount());
-    EXPECT_EQ(p.scanned("a"), state.m_PendingID[0]);
+    state.OnIdToken();
+    EXPECT_EQ(1, state.GetPendingName().GetCount());
+    EXPECT_EQ(p.scanned("a"), state.GetPendingName().GetAt(0));
     ASSERT_TRUE(p.MoveTo("b"));
-    state.OnTokID();
-    EXPECT_EQ(2, state.m_PendingID.GetCount());
+    state.OnIdToken();
+    EXPECT_EQ(2, state.GetPendingName().GetCount());
 
     NodeBlock* body = new NodeBlock(nullptr);
     body->m_pPrecedingNode = p.scanned.Id("x");
-    state.m_BlockStack.Add(body);
+    state.GetBlocks().Push(*body);
     Lex::Token* first = nullptr;
     Lex::Token* last = nullptr;
     QualName* name = state.GetQualName(first, last, Name::GetName("c"));
@@ -279,6 +279,6 @@ TEST(StatementAssembly, IdentifierRunsAndDroppedNames)
     EXPECT_EQ(p.scanned("b"), last);
 
     // Without pending tokens no node is made.
-    state.ResetID();
+    state.GetPendingName().Clear();
     EXPECT_EQ(nullptr, state.CreateIDNode());
 }

@@ -192,7 +192,7 @@ TEST(ClassDB, RegistrationThroughTheParserState)
     state.AddClass(*a);
     EXPECT_EQ(1, p.projectDB.GetClassCount());
     EXPECT_EQ(1, p.tu.GetClassCount());
-    EXPECT_EQ(a, state.m_ClassState.m_pLastClass);
+    EXPECT_EQ(a, state.GetClassState().GetLastClass());
     EXPECT_EQ(p.fileNode, a->GetParent());
 
     state.EnterScope(*new ClassScope(*a));
@@ -200,7 +200,7 @@ TEST(ClassDB, RegistrationThroughTheParserState)
     state.AddClass(*b);
     EXPECT_EQ(1, p.projectDB.GetClassCount());
     EXPECT_EQ(1, p.tu.GetClassCount());
-    EXPECT_EQ(b, state.m_ClassState.m_pLastClass);
+    EXPECT_EQ(b, state.GetClassState().GetLastClass());
 
     // A definition registers its declaration as well.
     ClassInfo owner(Name::GetName("A"));

@@ -155,17 +155,17 @@ TEST(ModernClassHeads, NestedNamespaceNamesReachItsMembers)
     }
 
     // The scopes nest as the names do; the enclosing namespace has no body.
-    Scope* a = p.parser.GetState().GetFileScope()->GetFirstChild(Name::GetName("A"));
+    Scope* a = p.parser.GetState().GetScopes().GetFileScope()->GetFirstChild(Name::GetName("A"));
     ASSERT_NE(nullptr, a);
     EXPECT_EQ(SCOPE_NAMESPACE, a->GetType());
     Scope* b = a->GetFirstChild(Name::GetName("B"));
     ASSERT_NE(nullptr, b);
     EXPECT_NE(nullptr, b->GetFirstChild(Name::GetName("X")));
-    EXPECT_EQ(nullptr, p.parser.GetState().GetFileScope()->GetFirstChild(Name::GetName("B")));
+    EXPECT_EQ(nullptr, p.parser.GetState().GetScopes().GetFileScope()->GetFirstChild(Name::GetName("B")));
 
     // An enclosing namespace opened before is reused.
     Parsed q("namespace A { class Y { }; }\nnamespace A::B { class X { }; }");
-    Scope* first = q.parser.GetState().GetFileScope()->GetFirstChild(Name::GetName("A"));
+    Scope* first = q.parser.GetState().GetScopes().GetFileScope()->GetFirstChild(Name::GetName("A"));
     ASSERT_NE(nullptr, first);
     EXPECT_NE(nullptr, first->GetFirstChild(Name::GetName("Y")));
     EXPECT_NE(nullptr, first->GetFirstChild(Name::GetName("B")));
@@ -269,7 +269,7 @@ TEST(ModernClassHeads, DeclaratorsAfterABodyHaveTheClassAsType)
                 info = p.tu->m_MemberVars[i];
         ASSERT_NE(nullptr, info) << v.name;
         EXPECT_STREQ(v.type, info->GetType()->GetNameText()) << v.name;
-        Node* id = state.GetIdNode(*p.scanned(v.name));
+        Node* id = state.GetPendingName().GetIdNode(*p.scanned(v.name));
         ASSERT_TRUE(id && id->GetScope()) << v.name;
         EXPECT_EQ(v.scope, id->GetScope()->GetType()) << v.name;
     }

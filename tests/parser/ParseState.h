@@ -35,7 +35,7 @@ struct ParseState {
     // n-th such token); false at the end of the file.
     bool MoveTo(char const* text, int n = 0)
     {
-        while (Lex::Token* token = state.NextToken())
+        while (Lex::Token* token = state.GetCursor().NextToken())
             if (strcmp(token->text->text, text) == 0 && n-- == 0)
                 return true;
         return false;

@@ -148,7 +148,7 @@ TEST(SimpleCPPParser, NamespacesOpenScopes)
 {
     Parsed p("namespace N { namespace M { class A { }; } }");
     EXPECT_EQ(2, p.parser.GetProjectDB().GetNamespaceCount());
-    Scope* file = p.parser.GetState().GetFileScope();
+    Scope* file = p.parser.GetState().GetScopes().GetFileScope();
     Scope* n = file->GetFirstChild(Name::GetName("N"));
     ASSERT_NE(nullptr, n);
     EXPECT_EQ(SCOPE_NAMESPACE, n->GetType());
@@ -156,7 +156,7 @@ TEST(SimpleCPPParser, NamespacesOpenScopes)
     ASSERT_NE(nullptr, m);
     ASSERT_NE(nullptr, m->GetFirstChild(Name::GetName("A")));
     EXPECT_EQ(SCOPE_CLASS, m->GetFirstChild(Name::GetName("A"))->GetType());
-    EXPECT_EQ(nullptr, p.parser.GetState().m_pActNamespace);
+    EXPECT_EQ(nullptr, p.parser.GetState().GetScopes().GetActNamespace());
 }
 
 TEST(SimpleCPPParser, FunctionNodes)
@@ -174,8 +174,8 @@ TEST(SimpleCPPParser, FunctionNodes)
     EXPECT_EQ(s("}", 0), ctor->GetBody()->GetLastToken());
     EXPECT_EQ(s(")", 0), ctor->GetDecl()->GetLastToken());
     // Nothing between the `:` and the `}` was parsed.
-    EXPECT_EQ(nullptr, p.parser.GetState().GetIdNode(*s("b")));
-    EXPECT_EQ(nullptr, p.parser.GetState().GetIdNode(*s("x")));
+    EXPECT_EQ(nullptr, p.parser.GetState().GetPendingName().GetIdNode(*s("b")));
+    EXPECT_EQ(nullptr, p.parser.GetState().GetPendingName().GetIdNode(*s("x")));
     EXPECT_TRUE(ctor->GetDecl()->GetInfo()->IsConstructor());
 
     NodeFuncDecl* dtor = p.tu->GetFuncDecl("A");
@@ -207,9 +207,9 @@ TEST(SimpleCPPParser, PointcutDefinitionIsPassedOver)
     EXPECT_STREQ("p", decl->GetName()->c_str());
     EXPECT_EQ(AOPInfo::AOP_POINTCUT, decl->GetInfo()->m_AopType);
     EXPECT_EQ(p.scanned(";"), decl->GetLastToken());
-    EXPECT_EQ(nullptr, p.parser.GetState().GetIdNode(*p.scanned("within")));
-    EXPECT_EQ(nullptr, p.parser.GetState().GetIdNode(*p.scanned("x")));
-    Scope* l = p.parser.GetState().GetFileScope()->GetFirstChild(Name::GetName("L"));
+    EXPECT_EQ(nullptr, p.parser.GetState().GetPendingName().GetIdNode(*p.scanned("within")));
+    EXPECT_EQ(nullptr, p.parser.GetState().GetPendingName().GetIdNode(*p.scanned("x")));
+    Scope* l = p.parser.GetState().GetScopes().GetFileScope()->GetFirstChild(Name::GetName("L"));
     ASSERT_NE(nullptr, l);
     EXPECT_EQ(SCOPE_ASPECT, l->GetType());
 }
@@ -219,7 +219,7 @@ TEST(SimpleCPPParser, LastMemberKeepsItsClassScope)
     Parsed p("class A { int a; };\nstruct S { int b; } s;");
     EXPECT_EQ("a/private b/private s/private", Vars(*p.tu));
     for (char const* name : {"a", "b"}) {
-        Node* id = p.parser.GetState().GetIdNode(*p.scanned(name));
+        Node* id = p.parser.GetState().GetPendingName().GetIdNode(*p.scanned(name));
         ASSERT_NE(nullptr, id) << name;
         ASSERT_NE(nullptr, id->GetScope()) << name;
         EXPECT_EQ(SCOPE_CLASS, id->GetScope()->GetType()) << name;

@@ -199,8 +199,10 @@ int CRecognizer::try_table(TableRecognizer const& automaton, Lang kind, Lang& la
 {
     lang = kind;
     cont_lines.retry();
+    if (!automaton.may_start(cont_lines.peek()))
+        return 0;
     int expr = 0;
-    int result = automaton.recognize(&cont_lines, expr, len);
+    int result = automaton.run(cont_lines, expr, len);
     if (result == 1)
         type = automaton.type_of(expr);
     return result;
@@ -211,6 +213,8 @@ int CRecognizer::try_keywords(R const& recognizer, Lang& lang, int& type, int& l
 {
     lang = lang_keyword;
     cont_lines.retry();
+    if (!recognizer.keyword_recognizer().may_start(cont_lines.peek()))
+        return 0;
     return recognizer.recognize(&cont_lines, type, len);
 }
 

@@ -393,16 +393,21 @@ int CRecognizer::recognize_piece(Lang& lang, int& type, int& len)
 
     if (line_start && !pre_token_on) {
         line_start = false;
-        result = try_table(pre_dir_recognizer(), lang_pre_directive, lang, type, len);
-        if (result == 1)
-            directive_state = preprocessor_line;
-        if (result != 0)
-            return result;
-        result = try_table(dir_recognizer(), lang_directive, lang, type, len);
-        if (result == 1)
-            directive_state = directive_line;
-        if (result != 0)
-            return result;
+        // Both directive automata read blanks, then "#".
+        cont_lines.retry();
+        int const first = cont_lines.peek_past_blanks();
+        if (first < 0 || first == '#') {
+            result = try_table(pre_dir_recognizer(), lang_pre_directive, lang, type, len);
+            if (result == 1)
+                directive_state = preprocessor_line;
+            if (result != 0)
+                return result;
+            result = try_table(dir_recognizer(), lang_directive, lang, type, len);
+            if (result == 1)
+                directive_state = directive_line;
+            if (result != 0)
+                return result;
+        }
     }
 
     result = try_table(whitespace_recognizer(), lang_whitespace, lang, type, len);

@@ -94,6 +94,17 @@ public:
     // The byte at the current position without reading it; -1 at the end,
     // and when the filter reads through the chain.
     int peek() const { return end && piece + length < end ? static_cast<unsigned char>(piece[length]) : -1; }
+    // The same for the first byte that is no blank or tab; -1 also where a
+    // backslash (maybe a continuation) comes first.
+    int peek_past_blanks() const
+    {
+        if (!end)
+            return -1;
+        char const* p = piece + length;
+        while (p < end && (*p == ' ' || *p == '\t'))
+            ++p;
+        return p < end && *p != '\\' ? static_cast<unsigned char>(*p) : -1;
+    }
 
     // Offsets of the continuations skipped in the current piece, ascending.
     Array<int> const& get_offsets() const { return offsets; }

@@ -231,16 +231,27 @@ TableRecognizer AutomatonBuilder::build() const
 
     int start = state_of(closure(starts));
     for (size_t done = 0; done < sets.size(); ++done) {
-        std::vector<int> const set = sets[done];
+        // Only the bytes some member moves on; bytes that move the same
+        // members lead to the same state, found once.
+        std::vector<int> movers;
+        ByteSet used;
+        for (int s : sets[done])
+            if (nfa[s].to >= 0) {
+                movers.push_back(s);
+                used |= nfa[s].bytes;
+            }
+        std::map<std::vector<int>, int> targets;
         for (int c = 0; c < 256; ++c) {
-            std::vector<int> moved;
-            for (int s : set)
-                if (nfa[s].to >= 0 && nfa[s].bytes.test(static_cast<size_t>(c)))
-                    moved.push_back(nfa[s].to);
-            if (moved.empty())
+            if (!used.test(static_cast<size_t>(c)))
                 continue;
-            int to = state_of(closure(moved));
-            graph.edge(static_cast<int>(done), static_cast<char>(c), to);
+            std::vector<int> moved;
+            for (int s : movers)
+                if (nfa[s].bytes.test(static_cast<size_t>(c)))
+                    moved.push_back(nfa[s].to);
+            auto found = targets.find(moved);
+            if (found == targets.end())
+                found = targets.emplace(moved, state_of(closure(moved))).first;
+            graph.edge(static_cast<int>(done), static_cast<char>(c), found->second);
         }
     }
     return graph.pack(start, mapped ? expr_map : std::vector<int32_t>());

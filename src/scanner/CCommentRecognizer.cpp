@@ -2,7 +2,7 @@
 
 #include "scanner/AutomatonBuilder.h"
 #include "scanner/CTokens.h"
-#include "scanner/ScanBuffer.h"
+#include "scanner/SB_Filter.h"
 
 namespace Lex {
 
@@ -79,10 +79,24 @@ TableRecognizer const& CCommentRecognizer::ml_comment_recognizer()
 
 int CCommentRecognizer::recognize(ScanBuffer* b, int& type, int& len)
 {
+    return read(*b, type, len);
+}
+
+int CCommentRecognizer::recognize(SBF_ContLines* b, int& type, int& len)
+{
+    // Outside a comment most pieces do not start with "/".
+    if (mode == outside && !comment_recognizer().may_start(b->peek()))
+        return 0;
+    return read(*b, type, len);
+}
+
+template <class Buffer>
+int CCommentRecognizer::read(Buffer& b, int& type, int& len)
+{
     int expr = 0;
     switch (mode) {
     case outside: {
-        int result = comment_recognizer().recognize(b, expr, len);
+        int result = comment_recognizer().run(b, expr, len);
         if (result == 1) {
             type = comment_recognizer().type_of(expr);
             mode = type == TOK_COMMENT_LINE ? single_line : multi_line;
@@ -91,14 +105,14 @@ int CCommentRecognizer::recognize(ScanBuffer* b, int& type, int& len)
     }
     case single_line: {
         // "//" right before a newline has no text; the newline is not comment.
-        int result = sl_comment_recognizer().recognize(b, expr, len);
+        int result = sl_comment_recognizer().run(b, expr, len);
         if (result == 1)
             type = TOK_COMMENT_TEXT;
         mode = outside;
         return result;
     }
     default: {
-        int result = ml_comment_recognizer().recognize(b, expr, len);
+        int result = ml_comment_recognizer().run(b, expr, len);
         if (result != 1)
             return result;
         type = ml_comment_recognizer().type_of(expr);
@@ -110,12 +124,12 @@ int CCommentRecognizer::recognize(ScanBuffer* b, int& type, int& len)
         // end its last line in its last piece.
         if (expr != text_expr)
             return 1;
-        b->more(len);
-        while (b->state() == ScanBuffer::has_more)
-            if (b->next() != '*')
+        b.more(len);
+        while (b.state() == ScanBuffer::has_more)
+            if (b.next() != '*')
                 return 1;
-        if (b->state() == ScanBuffer::at_end)
-            len = b->len();
+        if (b.state() == ScanBuffer::at_end)
+            len = b.len();
         return 1;
     }
     }

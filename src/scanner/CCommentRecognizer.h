@@ -7,6 +7,7 @@
 namespace Lex {
 
 class ScanBuffer;
+class SBF_ContLines;
 
 class CCommentRecognizer {
 public:
@@ -24,8 +25,14 @@ public:
     // The next comment piece for the current mode: 1 with its type and
     // length, 0 when no comment piece stands here, -1 on a buffer error.
     int recognize(ScanBuffer* b, int& type, int& len);
+    // The same through the scanner's continuation filter, with direct calls.
+    int recognize(SBF_ContLines* b, int& type, int& len);
 
     int mode;
+
+private:
+    template <class Buffer>
+    int read(Buffer& b, int& type, int& len);
 };
 
 } // namespace Lex

@@ -199,8 +199,10 @@ int CRecognizer::try_table(TableRecognizer const& automaton, Lang kind, Lang& la
 {
     lang = kind;
     cont_lines.retry();
+    if (!automaton.may_start(cont_lines.peek()))
+        return 0;
     int expr = 0;
-    int result = automaton.recognize(&cont_lines, expr, len);
+    int result = automaton.run(cont_lines, expr, len);
     if (result == 1)
         type = automaton.type_of(expr);
     return result;
@@ -211,6 +213,8 @@ int CRecognizer::try_keywords(R const& recognizer, Lang& lang, int& type, int& l
 {
     lang = lang_keyword;
     cont_lines.retry();
+    if (!recognizer.keyword_recognizer().may_start(cont_lines.peek()))
+        return 0;
     return recognizer.recognize(&cont_lines, type, len);
 }
 
@@ -389,16 +393,21 @@ int CRecognizer::recognize_piece(Lang& lang, int& type, int& len)
 
     if (line_start && !pre_token_on) {
         line_start = false;
-        result = try_table(pre_dir_recognizer(), lang_pre_directive, lang, type, len);
-        if (result == 1)
-            directive_state = preprocessor_line;
-        if (result != 0)
-            return result;
-        result = try_table(dir_recognizer(), lang_directive, lang, type, len);
-        if (result == 1)
-            directive_state = directive_line;
-        if (result != 0)
-            return result;
+        // Both directive automata read blanks, then "#".
+        cont_lines.retry();
+        int const first = cont_lines.peek_past_blanks();
+        if (first < 0 || first == '#') {
+            result = try_table(pre_dir_recognizer(), lang_pre_directive, lang, type, len);
+            if (result == 1)
+                directive_state = preprocessor_line;
+            if (result != 0)
+                return result;
+            result = try_table(dir_recognizer(), lang_directive, lang, type, len);
+            if (result == 1)
+                directive_state = directive_line;
+            if (result != 0)
+                return result;
+        }
     }
 
     result = try_table(whitespace_recognizer(), lang_whitespace, lang, type, len);

@@ -163,16 +163,22 @@ Token* CScanner::make_token(Lang lang, int type, int len)
     }
     char const* raw = cont_lines.token();
     int n = 0;
-    for (int i = 0; i < len; ++i) {
-        if (raw[i] == '\\' && i + 1 < len && raw[i + 1] == '\n') {
-            ++i;
-            continue;
+    if (len > 0 && !std::memchr(raw, '\\', size_t(len))) {
+        // No continuation to take out: the common case.
+        std::memcpy(text, raw, size_t(len));
+        n = len;
+    } else {
+        for (int i = 0; i < len; ++i) {
+            if (raw[i] == '\\' && i + 1 < len && raw[i + 1] == '\n') {
+                ++i;
+                continue;
+            }
+            if (raw[i] == '\\' && i + 2 < len && raw[i + 1] == '\r' && raw[i + 2] == '\n') {
+                i += 2;
+                continue;
+            }
+            text[n++] = raw[i];
         }
-        if (raw[i] == '\\' && i + 2 < len && raw[i + 1] == '\r' && raw[i + 2] == '\n') {
-            i += 2;
-            continue;
-        }
-        text[n++] = raw[i];
     }
     text[n] = '\0';
 

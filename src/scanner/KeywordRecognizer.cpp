@@ -2,7 +2,6 @@
 
 #include "scanner/AutomatonBuilder.h"
 #include "scanner/CTokens.h"
-#include "scanner/ScanBuffer.h"
 
 namespace Lex {
 
@@ -86,22 +85,6 @@ TableRecognizer const& FOPKeywordRecognizer::keyword_recognizer()
 TableRecognizer const& AspectKeywordRecognizer::keyword_recognizer()
 {
     return built_once<aspect_keyword_table>();
-}
-
-int recognize_keyword(TableRecognizer const& automaton, ScanBuffer* b, int& type, int& len)
-{
-    int expr = 0;
-    int result = automaton.recognize(b, expr, len);
-    if (result != 1)
-        return result;
-    type = automaton.type_of(expr);
-    b->more(len);
-    if (b->state() != ScanBuffer::has_more)
-        return 1;
-    // "int(" is a keyword, "int64" is not; bytes above 127 end a word.
-    int following = b->next();
-    b->more(len);
-    return is_word_byte(following) ? 0 : 1;
 }
 
 } // namespace Lex

@@ -4,7 +4,7 @@ namespace Lex {
 
 // ---- SBF_ContLines
 
-int SBF_ContLines::next()
+int SBF_ContLines::chained_next()
 {
     int c = next_buffer->next();
     if (c == '\n' && newline_at < 0)
@@ -13,8 +13,27 @@ int SBF_ContLines::next()
     return c;
 }
 
+void SBF_ContLines::record(int at)
+{
+    // Re-reading after more() must not record a continuation twice.
+    if (offsets.GetCount() == 0 || at > offsets[offsets.GetCount() - 1])
+        offsets.Add(at);
+}
+
 void SBF_ContLines::skip_continuations()
 {
+    if (end) {
+        while (piece + length < end && piece[length] == '\\') {
+            char const* p = piece + length + 1;
+            if (p < end && *p == '\r' && p + 1 < end)
+                ++p;
+            if (p >= end || *p != '\n')
+                return;
+            record(length);
+            length = static_cast<int>(p + 1 - piece);
+        }
+        return;
+    }
     while (next_buffer->state() == has_more) {
         int at = next_buffer->len();
         if (next_buffer->next() == '\\' && next_buffer->state() == has_more) {
@@ -22,9 +41,7 @@ void SBF_ContLines::skip_continuations()
             if (c == '\r' && next_buffer->state() == has_more)
                 c = next_buffer->next();
             if (c == '\n') {
-                // Re-reading after more() must not record a continuation twice.
-                if (offsets.GetCount() == 0 || at > offsets[offsets.GetCount() - 1])
-                    offsets.Add(at);
+                record(at);
                 continue;
             }
         }
@@ -39,16 +56,15 @@ void SBF_ContLines::reset()
     next_buffer->reset();
     newline = true;
     newline_at = -1;
+    end = next_buffer->input_end();
+    piece = end ? next_buffer->token() : nullptr;
+    length = 0;
     skip_continuations();
 }
 
-void SBF_ContLines::retry()
+void SBF_ContLines::chained_retry()
 {
-    offsets.RemoveAll();
-    newline_at = -1;
     next_buffer->retry();
-    // Continuations that open the piece (at the start of the input) stay
-    // hidden when it is read again.
     skip_continuations();
 }
 
@@ -57,6 +73,11 @@ void SBF_ContLines::accept(int n)
     offsets.RemoveAll();
     newline = newline_at >= 0 && newline_at < n;
     newline_at = -1;
+    if (end) {
+        n = n < 0 ? 0 : n > end - piece ? static_cast<int>(end - piece) : n;
+        piece += n;
+        length = 0;
+    }
     next_buffer->accept(n);
 }
 

@@ -23,6 +23,7 @@ public:
     void accept(int n) override { next_buffer->accept(n); }
     void more(int n) override { next_buffer->more(n); }
     int state() const override { return next_buffer->state(); }
+    char const* input_end() const override { return next_buffer->input_end(); }
 
 protected:
     ScanBuffer* next_buffer;
@@ -34,14 +35,76 @@ protected:
 // The offset of each skipped continuation from the piece's start is recorded
 // once, and the filter notes whether the last accepted piece held a newline.
 // Continuations that open the input are skipped by reset() and retry().
-class SBF_ContLines : public SB_Filter {
+//
+// When the buffers behind it hold the whole input in memory (input_end()),
+// the filter reads the bytes itself and passes only accept() on, once per
+// piece; otherwise every operation goes through the chain. Both ways give
+// the same bytes, lengths and states. The class is final so that the
+// scanner's calls on it are direct.
+class SBF_ContLines final : public SB_Filter {
 public:
-    SBF_ContLines() : newline(false), newline_at(-1) {}
+    SBF_ContLines() : newline(false), newline_at(-1), piece(nullptr), end(nullptr), length(0) {}
 
-    int next() override;
+    int next() override
+    {
+        if (!end)
+            return chained_next();
+        if (piece + length >= end)
+            return 0;
+        int const c = static_cast<unsigned char>(piece[length++]);
+        if (c == '\n' && newline_at < 0)
+            newline_at = length - 1;
+        if (piece + length < end && piece[length] == '\\')
+            skip_continuations();
+        return c;
+    }
+    char const* token() override { return end ? piece : next_buffer->token(); }
+    int len() const override { return end ? length : next_buffer->len(); }
     void reset() override;
-    void retry() override;
+    void retry() override
+    {
+        offsets.RemoveAll();
+        newline_at = -1;
+        if (!end) {
+            chained_retry();
+            return;
+        }
+        length = 0;
+        // Continuations that open the piece (at the start of the input) stay
+        // hidden when it is read again.
+        if (piece < end && *piece == '\\')
+            skip_continuations();
+    }
     void accept(int n) override;
+    void more(int n) override
+    {
+        if (!end) {
+            next_buffer->more(n);
+            return;
+        }
+        length = n < 0 ? 0 : n > end - piece ? static_cast<int>(end - piece) : n;
+    }
+    int state() const override
+    {
+        if (!end)
+            return next_buffer->state();
+        return piece + length >= end ? at_end : has_more;
+    }
+
+    // The byte at the current position without reading it; -1 at the end,
+    // and when the filter reads through the chain.
+    int peek() const { return end && piece + length < end ? static_cast<unsigned char>(piece[length]) : -1; }
+    // The same for the first byte that is no blank or tab; -1 also where a
+    // backslash (maybe a continuation) comes first.
+    int peek_past_blanks() const
+    {
+        if (!end)
+            return -1;
+        char const* p = piece + length;
+        while (p < end && (*p == ' ' || *p == '\t'))
+            ++p;
+        return p < end && *p != '\\' ? static_cast<unsigned char>(*p) : -1;
+    }
 
     // Offsets of the continuations skipped in the current piece, ascending.
     Array<int> const& get_offsets() const { return offsets; }
@@ -49,11 +112,19 @@ public:
     bool new_line() const { return newline; }
 
 private:
+    int chained_next();
+    void chained_retry();
     void skip_continuations();
+    void record(int at);
 
     Array<int> offsets;
     bool newline;
     int newline_at; // offset of the first newline read in this piece, or -1
+    // Reading from memory: the piece, the end of the input (null when the
+    // chain is read instead) and the length read.
+    char const* piece;
+    char const* end;
+    int length;
 };
 
 // Counts the lines and columns of the bytes accepted; lines start at 1 and

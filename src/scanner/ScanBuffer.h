@@ -34,6 +34,9 @@ public:
     // has_more when a byte follows the current position, at_end at the end
     // of the input, in_error when the buffer failed.
     virtual int state() const = 0;
+    // When every byte of the input from token() on is in memory and stays
+    // there while the buffer lives: the end of the input; else null.
+    virtual char const* input_end() const { return nullptr; }
 };
 
 // A buffer over a text held elsewhere.
@@ -52,6 +55,7 @@ public:
     void accept(int n) override;
     void more(int n) override;
     int state() const override;
+    char const* input_end() const override { return end; }
 
 protected:
     // The buffer reads size bytes from text on; reading starts over.
@@ -77,6 +81,7 @@ public:
     Load load(Source& src, long size);
 
     int state() const override;
+    char const* input_end() const override { return error ? nullptr : SB_String::input_end(); }
 
 private:
     SB_WholeFile(SB_WholeFile const&) = delete;

@@ -3,12 +3,12 @@
 // AutomatonBuilder or StateGraph.
 #pragma once
 
+#include "scanner/ScanBuffer.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace Lex {
-
-class ScanBuffer;
 
 struct TableState {
     enum { not_accepting = 0, accepting = 1, accepting_to_mark = 2 };
@@ -28,6 +28,10 @@ public:
     // accepted, -1 when the buffer is in its error state. The buffer's length
     // is left where reading stopped. A match is never empty.
     int recognize(ScanBuffer* b, int& expr, int& len) const;
+    // The same on a buffer of a known type, whose calls the compiler can
+    // make direct.
+    template <class Buffer>
+    int run(Buffer& b, int& expr, int& len) const;
 
     // The token type of an expression through the expression map; an
     // automaton without a map reports the number itself.
@@ -38,8 +42,21 @@ public:
         return expr >= 0 && expr < static_cast<int>(expr_map.size()) ? expr_map[expr] : 0;
     }
 
+    // False when no match can start with byte c (-1: not known), so that
+    // the automaton need not run.
+    bool may_start(int c) const { return c < 0 || step(start, static_cast<unsigned char>(c)) >= 0; }
+
     // The target of state s on byte c, or -1.
-    int step(int s, unsigned char c) const;
+    int step(int s, unsigned char c) const
+    {
+        int k = map[c];
+        if (k < 0 || s < 0 || s >= static_cast<int>(states.size()))
+            return -1;
+        int i = states[s].base + k;
+        if (i < 0 || i >= n || control[i] != s)
+            return -1;
+        return next[i];
+    }
 
     void clear_map()
     {
@@ -59,6 +76,40 @@ public:
     // Token types by expression number; empty when expressions are the types.
     std::vector<int32_t> expr_map;
 };
+
+template <class Buffer>
+int TableRecognizer::run(Buffer& b, int& expr, int& len) const
+{
+    int s = start;
+    int last = -1;
+    int accepted = 0;
+    int marked = 0;
+    for (;;) {
+        int st = b.state();
+        if (st == ScanBuffer::in_error)
+            return -1;
+        if (st != ScanBuffer::has_more)
+            break;
+        s = step(s, static_cast<unsigned char>(b.next()));
+        if (s < 0)
+            break;
+        TableState const& state = states[s];
+        if (state.accept != TableState::not_accepting) {
+            accepted = b.len();
+            last = s;
+        }
+        if (state.mark)
+            marked = b.len();
+    }
+    if (last < 0)
+        return 0;
+    int length = states[last].accept == TableState::accepting_to_mark ? marked : accepted;
+    if (length <= 0)
+        return 0;
+    expr = states[last].expr;
+    len = length;
+    return 1;
+}
 
 // The automaton that build makes, made on first use; threads that ask at
 // once wait for the one that builds it.

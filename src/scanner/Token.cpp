@@ -1,5 +1,6 @@
 #include "scanner/Token.h"
 
+#include <atomic>
 #include <new>
 #include <ostream>
 
@@ -17,6 +18,27 @@ LanguageID const Token::wildcard_id("Wildcard");
 LanguageID const Token::open_id("(");
 LanguageID const Token::comma_id(",");
 LanguageID const Token::close_id(")");
+
+namespace {
+
+// The dictionary entries of the fixed texts by type number, each looked up
+// once: most tokens have a fixed text. Entries are never removed.
+std::atomic<StrHashEntry*> fixed_entries[TOK_MACRO_HASH_HASH - TOK_WARNING + 1];
+
+StrHashEntry* fixed_text_entry(int type)
+{
+    if (type < TOK_WARNING || type > TOK_MACRO_HASH_HASH)
+        return StrHashTable::insert(static_text(type));
+    std::atomic<StrHashEntry*>& slot = fixed_entries[type - TOK_WARNING];
+    StrHashEntry* entry = slot.load(std::memory_order_acquire);
+    if (!entry) {
+        entry = StrHashTable::insert(static_text(type));
+        slot.store(entry, std::memory_order_release);
+    }
+    return entry;
+}
+
+} // namespace
 
 Token::Token(int type_, LanguageID lang, char const* text_)
     : type(clamp_type(type_)), flags(lang == comment_id ? comment_flag : 0), language(lang), text(nullptr),
@@ -47,10 +69,7 @@ Token* Token::duplicate() const
 // has_static_text reads as the own type) still means type 0.
 void Token::choose_text(int type_, char const* text_)
 {
-    char const* chosen = text_;
-    if (!text_ || has_static_text(type_))
-        chosen = static_text(type_);
-    text = StrHashTable::insert(chosen);
+    text = !text_ || has_static_text(type_) ? fixed_text_entry(type_) : StrHashTable::insert(text_);
 }
 
 bool Token::has_static_text(int type_) const

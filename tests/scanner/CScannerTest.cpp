@@ -497,6 +497,15 @@ TEST(CScanner, TokenTextsRebuildTheInput)
         inputs.push_back(read_file(fixtures + name));
     for (std::string const& g : generated_inputs())
         inputs.push_back(g);
+    // Skipped conditional groups and raw strings, with continuations where
+    // a piece starts.
+    inputs.insert(inputs.end(), {
+        "#if 0\nint 'x; /* a\n*/ \\\n#endif\n",
+        "#if 1\na\n#elif 0\nb \\\n\"c\n#else\nd // e \\\n f\n#endif\n",
+        "R\"d(raw \\\n text)d\" R\"(open",
+        "\\\n\\\r\n#define X \\\n 1\n\\",
+        "/* a **\\\n/ b */ // c \\\r\n d\n",
+    });
 
     for (std::string const& input : inputs) {
         SCOPED_TRACE(::testing::PrintToString(input));
@@ -505,7 +514,8 @@ TEST(CScanner, TokenTextsRebuildTheInput)
         EXPECT_FALSE(scan.aborted);
         expect_round_trip(input, scan);
 
-        // Read byte by byte, the same tokens come out.
+        // Read byte by byte (through the buffer chain rather than from the
+        // whole file in memory), the same tokens come out.
         MemorySource sequential = MemorySource(input).reporting_size(-1);
         EXPECT_EQ(scan.tokens, scan_source(sequential).tokens);
     }

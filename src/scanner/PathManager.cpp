@@ -392,11 +392,11 @@ void PathManager::join(PathManager& other)
         m_protect.Add(new RegComp(*other.m_protect[i]));
 }
 
-void PathManager::configure(Config const& config)
+void PathManager::configure(std::vector<Option> const& options)
 {
     std::string src, dest;
     bool hasSrc = false, hasDest = false;
-    for (Config::Option const& option : config.options()) {
+    for (Option const& option : options) {
         if (option.args.size() != 1)
             continue;
         std::string const& arg = option.args[0];

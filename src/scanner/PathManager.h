@@ -3,11 +3,13 @@
 #pragma once
 
 #include "scanner/Array.h"
-#include "scanner/Config.h"
 #include "scanner/ErrorStream.h"
 #include "scanner/Filename.h"
 #include "scanner/RegComp.h"
 #include "scanner/SysCall.h"
+
+#include <string>
+#include <vector>
 
 namespace Lex {
 
@@ -87,8 +89,14 @@ public:
     virtual void addPath(char const* src, char const* dest, bool recurse, bool keepInfo);
     // Whether file lies below one of the source folders.
     virtual bool isBelow(char const* file) const;
-    // Reads the options "-w <pattern>", "-p <source>" and "-d <destination>".
-    virtual void configure(Config const& config);
+    // One setting that configure reads: a name and its arguments.
+    struct Option {
+        std::string name;
+        std::vector<std::string> args;
+    };
+    // Reads, in order, the options "-w <pattern>", "-p <source>" and
+    // "-d <destination>"; options with other than one argument are ignored.
+    virtual void configure(std::vector<Option> const& options);
     // Adds the source folders (recursively) and protection patterns of other.
     virtual void join(PathManager& other);
 

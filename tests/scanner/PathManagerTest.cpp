@@ -203,12 +203,10 @@ TEST_F(PathManagerTest, LinkChainLoopInLookupEnds)
 
 TEST_F(PathManagerTest, ConfigureAndJoin)
 {
-    Lex::Config config;
-    config.add("-p", {p("x")});
-    config.add("-d", {tmp.path("out")});
-    config.add("-w", {"y\\.h$"});
-    config.add("-p", {"ignored", "two arguments"});
-    pm.configure(config);
+    pm.configure({{"-p", {p("x")}},
+                  {"-d", {tmp.path("out")}},
+                  {"-w", {"y\\.h$"}},
+                  {"-p", {"ignored", "two arguments"}}});
     EXPECT_EQ((Strings{p("x/y.h"), p("x/z/w.h")}), sorted(files(pm)));
     EXPECT_TRUE(pm.isProtected(p("x/y.h").c_str()));
     EXPECT_FALSE(pm.isProtected(p("x/z/w.h").c_str()));

@@ -55,30 +55,12 @@ bool LooksLikeMacro(Lex::Token const* token)
     return letter;
 }
 
-// The bracket that closes the one at open (all three kinds counted); null
-// when the file ends first.
-Lex::Token* ClosingBracket(Lex::Token* open)
-{
-    int depth = 0;
-    for (Lex::Token* t = open; t; t = t->next()) {
-        if (TokenScan::IsBlankToken(t))
-            continue;
-        int type = t->type;
-        if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE || type == Lex::TOK_OPEN_CURLY)
-            ++depth;
-        else if ((type == Lex::TOK_CLOSE_ROUND || type == Lex::TOK_CLOSE_SQUARE || type == Lex::TOK_CLOSE_CURLY)
-                 && --depth == 0)
-            return t;
-    }
-    return nullptr;
-}
-
 // `B<T{}>`: a braced temporary among template arguments, known by the `,`
 // or `>` after its `}`; a `{` that an argument list left open starts the
 // class body instead.
 Lex::Token* BracedArgumentEnd(Lex::Token* open)
 {
-    Lex::Token* close = ClosingBracket(open);
+    Lex::Token* close = TokenScan::MatchingBracket(open);
     Lex::Token* next = close ? TokenScan::NextSignificant(close) : nullptr;
     if (!next)
         return nullptr;
@@ -326,7 +308,7 @@ bool CClassHeadParser::OnlyAttributesBetween(Lex::Token* from, Lex::Token* to)
             open = t;
         else if (t->type == Lex::TOK_ID && next && next->type == Lex::TOK_OPEN_ROUND)
             open = next;
-        Lex::Token* close = open ? ClosingBracket(open) : nullptr;
+        Lex::Token* close = open ? TokenScan::MatchingBracket(open) : nullptr;
         if (!close)
             return false;
         t = TokenScan::NextSignificant(close);
@@ -347,10 +329,10 @@ Lex::Token* CClassHeadParser::HeadNamesEnd(Lex::Token* name)
                 t = next;
                 continue;
             }
-            close = ClosingBracket(next);
+            close = TokenScan::MatchingBracket(next);
         } else if (t->type == Lex::TOK_OPEN_SQUARE && TokenScan::NextSignificant(t)
                    && TokenScan::NextSignificant(t)->type == Lex::TOK_OPEN_SQUARE) {
-            close = ClosingBracket(t);
+            close = TokenScan::MatchingBracket(t);
         } else {
             break;
         }
@@ -645,7 +627,7 @@ void CClassHeadParser::ParseBaseTemplDecl(NodeBaseClass& base)
         }
         if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE) {
             // `B<sizeof(T)>`, `B<(N > 2)>`: no `<` or `>` inside counts.
-            if (Lex::Token* close = ClosingBracket(token))
+            if (Lex::Token* close = TokenScan::MatchingBracket(token))
                 state.GetCursor().SkipTo(close, false);
             continue;
         }

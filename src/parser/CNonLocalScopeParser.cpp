@@ -12,18 +12,6 @@
 
 namespace {
 
-bool IsOpenBracketType(int type)
-{
-    return type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE || type == Lex::TOK_OPEN_CURLY;
-}
-
-// A `}` counts as well: a braced default argument (`W(int n = {}) : m_n(n)`)
-// stands inside the parameter list.
-bool IsCloseBracketType(int type)
-{
-    return type == Lex::TOK_CLOSE_ROUND || type == Lex::TOK_CLOSE_SQUARE || type == Lex::TOK_CLOSE_CURLY;
-}
-
 // True when the `:` belongs to an expression and so cannot begin a
 // constructor's initializer list: it stands inside a bracket
 // (`static_assert(c ? 1 : 2, "m")`) or ends the middle of a conditional
@@ -36,15 +24,17 @@ bool IsExpressionColon(Lex::Token* colon)
         if (TokenScan::IsBlankToken(t))
             continue;
         int type = t->type;
-        if (IsCloseBracketType(type)) {
+        // A `}` counts as well: a braced default argument
+        // (`W(int n = {}) : m_n(n)`) stands inside the parameter list.
+        if (TokenScan::IsCloseBracket(type)) {
             ++depth;
-        } else if (IsOpenBracketType(type)) {
+        } else if (TokenScan::IsOpenBracket(type)) {
             if (depth == 0)
                 return type != Lex::TOK_OPEN_CURLY;
             --depth;
         } else if (depth > 0) {
             continue;
-        } else if (type == Lex::TOK_SEMI_COLON || type == Lex::TOK_CLOSE_CURLY) {
+        } else if (type == Lex::TOK_SEMI_COLON) {
             return false;
         } else if (type == Lex::TOK_COLON) {
             ++colons;

@@ -59,6 +59,9 @@ bool ContinuesDeclaration(Lex::Token const* t)
 }
 
 // The `)` that closes the bracket at open; null when the file ends first.
+// Unlike TokenScan::MatchingBracket only round brackets count, since a
+// macro's arguments need not balance the others, and tokens that are not
+// written are passed over.
 Lex::Token* ClosingRound(Lex::Token* open)
 {
     int depth = 0;

@@ -1,5 +1,6 @@
 #include "base/Directory.h"
 
+#include "base/DiskInterface.h"
 #include "base/RunState.h"
 
 #include <cstdlib>
@@ -104,7 +105,7 @@ bool Directory::chdir(char const* path)
 
 bool Directory::mkdir(char const* path)
 {
-    return ::mkdir(path, 0777) == 0;
+    return DiskInterface::Get().MakeFolder(path);
 }
 
 bool Directory::exists(char const* path)
@@ -147,13 +148,7 @@ Str Directory::MakeAbsPath(Str const& path)
         if (found != ResolvedFolders().end())
             return found->second;
     }
-    Str result;
-    if (!exists(path))
-        return result;
-    if (char* real = ::realpath(path, nullptr)) {
-        result = real;
-        free(real);
-    }
+    Str result = DiskInterface::Get().ResolveFolder(path);
     if (absolute && !result.IsEmpty())
         ResolvedFolders()[path.GetBuffer()] = result;
     return result;

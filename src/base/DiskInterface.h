@@ -1,11 +1,18 @@
-// What a run's change decisions ask of the file system: the status and the
-// modification time of a file. The run asks the real disk; a test installs
-// a disk of its own, which can answer times kept in memory, so that it
-// neither waits nor backdates files.
+// What a run's change decisions and its output writing ask of the file
+// system: the status and the modification time of a file, its whole content,
+// replacing a file by new content, renaming, removing, making and resolving
+// folders.
+// The run asks the real disk; a test installs a disk of its own, which can
+// answer files and times kept in memory, so that it neither waits nor
+// backdates files.
 #pragma once
 
 #include "base/FileStat.h"
+#include "base/Str.h"
 #include "scanner/SysCall.h"
+
+#include <cstddef>
+#include <sys/types.h>
 
 class DiskInterface {
 public:
@@ -17,6 +24,21 @@ public:
     // The modification time of a file the run has open and read, whose
     // status is opened.
     virtual FileTimeNs ReadTime(char const* path, Lex::FileInfo const& opened) = 0;
+    // Reads the whole file, every byte kept; false (errno set, content
+    // unchanged) when it cannot be opened, is no plain file (a folder, pipe
+    // or device) or a read fails.
+    virtual bool ReadFile(char const* path, Str& content) = 0;
+    // Writes the n bytes under the temporary name of path and renames that
+    // over path; an existing plain file keeps its mode, a new one gets mode.
+    // False (errno set, the temporary removed) when any step fails.
+    virtual bool ReplaceFile(char const* path, char const* data, size_t n, mode_t mode) = 0;
+    // rename, unlink and mkdir (mode 0777): false with errno set.
+    virtual bool Rename(char const* from, char const* to) = 0;
+    virtual bool RemoveFile(char const* path) = 0;
+    virtual bool MakeFolder(char const* path) = 0;
+    // The absolute path of the folder, links resolved; empty when it is no
+    // folder or cannot be entered.
+    virtual Str ResolveFolder(char const* path) = 0;
 
     // The modification time of the file; false when it cannot be asked.
     bool GetMTime(char const* path, FileTimeNs& t);
@@ -31,4 +53,10 @@ class RealDiskInterface : public DiskInterface {
 public:
     bool Stat(char const* path, Lex::FileInfo& info, Lex::ErrorSink* errors) override;
     FileTimeNs ReadTime(char const* path, Lex::FileInfo const& opened) override;
+    bool ReadFile(char const* path, Str& content) override;
+    bool ReplaceFile(char const* path, char const* data, size_t n, mode_t mode) override;
+    bool Rename(char const* from, char const* to) override;
+    bool RemoveFile(char const* path) override;
+    bool MakeFolder(char const* path) override;
+    Str ResolveFolder(char const* path) override;
 };

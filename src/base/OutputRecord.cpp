@@ -4,6 +4,7 @@
 
 #include "base/Diagnostics.h"
 #include "base/Directory.h"
+#include "base/DiskInterface.h"
 #include "base/ErrorLog.h"
 #include "base/File.h"
 #include "base/Map.h"
@@ -77,34 +78,6 @@ std::string Relative(char const* path)
     return text.substr(n + 1);
 }
 
-// Writes data under the temporary name and renames it over path.
-bool ReplaceFile(char const* path, char const* data, size_t n, mode_t mode)
-{
-    struct stat old;
-    bool keepMode = ::lstat(path, &old) == 0 && S_ISREG(old.st_mode);
-    Str temporary = OutputRecord::TemporaryName(path);
-    ::unlink(temporary);
-    // A name planted in its place, a link too, is not written through.
-    int fd = ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0)
-        return false;
-    bool ok = (!keepMode || ::fchmod(fd, old.st_mode & 07777) == 0) && File::WriteAll(fd, data, n);
-    int error = errno;
-    // Some file systems report a full disk only when the file is closed.
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temporary, path) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary);
-        errno = error;
-    }
-    return ok;
-}
 
 void ReportRecordFailure()
 {
@@ -210,7 +183,7 @@ bool OutputRecord::Start()
     }
     Str text = RecordText(false);
     Str path = RecordPath();
-    if (!ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666)) {
+    if (!DiskInterface::Get().ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666)) {
         ReportRecordFailure();
         return false;
     }
@@ -349,7 +322,7 @@ bool OutputRecord::Write(char const* path, char const* data, size_t n, mode_t mo
 {
     if (!Add(path))
         return false;
-    if (ReplaceFile(path, data, n, mode))
+    if (DiskInterface::Get().ReplaceFile(path, data, n, mode))
         return true;
     ReportWriteFailure(path, strerror(errno));
     return false;
@@ -368,7 +341,7 @@ bool OutputRecord::SetTime(char const* path, long long ns)
     // becomes a file of its own first, so that the time of none changes.
     Str text;
     if (record.st_nlink > 1
-        && (!TextFile::GetFileContent(path, text) || !ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666)))
+        && (!TextFile::GetFileContent(path, text) || !DiskInterface::Get().ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666)))
         return false;
     return Lex::SysCall::SetFileTimeNs(path, ns);
 }
@@ -414,14 +387,14 @@ bool OutputRecord::Remove(char const* path)
     // nothing is removed through it; nor is a device, pipe or socket.
     struct stat record;
     if (LinkOnTheWay(relative).IsEmpty() && !(::lstat(path, &record) == 0 && IsSpecial(record))) {
-        if (::unlink(path) != 0 && errno != ENOENT) {
+        if (!DiskInterface::Get().RemoveFile(path) && errno != ENOENT) {
             // It stays in the record, so that every run tries again.
             state.stuck.insert(relative);
             ErrorLog::OnError(
                 Str().Format("cannot remove file %s: %s", ErrorLog::Escape(path).GetBuffer(), strerror(errno)));
             return false;
         }
-        ::unlink(TemporaryName(path));
+        DiskInterface::Get().RemoveFile(TemporaryName(path));
     }
     state.files.erase(found);
     return true;
@@ -492,7 +465,7 @@ bool OutputRecord::Finish()
             ++entry;
     }
     Str text = RecordText(true);
-    if (!ReplaceFile(RecordPath(), text.GetBuffer(), text.GetLength(), 0666)) {
+    if (!DiskInterface::Get().ReplaceFile(RecordPath(), text.GetBuffer(), text.GetLength(), 0666)) {
         ReportRecordFailure();
         return false;
     }

@@ -117,10 +117,10 @@ public:
 
     bool MakeFolder(char const* path) override
     {
-        if (!InFolder(path))
-            return m_pPrevious->MakeFolder(path);
         if (m_Folders.count(path) || m_Files.count(path))
             return Fail(EEXIST);
+        if (!InFolder(path))
+            return m_pPrevious->MakeFolder(path);
         m_Folders.insert(path);
         return true;
     }

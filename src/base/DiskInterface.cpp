@@ -45,6 +45,11 @@ bool RealDiskInterface::Stat(char const* path, Lex::FileInfo& info, Lex::ErrorSi
     return Lex::SysCall::stat(path, info, errors);
 }
 
+bool RealDiskInterface::LinkStat(char const* path, struct ::stat& record)
+{
+    return ::lstat(path, &record) == 0;
+}
+
 FileTimeNs RealDiskInterface::ReadTime(char const*, Lex::FileInfo const& opened)
 {
     return opened.mod_time_ns();

@@ -1,10 +1,9 @@
 // What a run's change decisions and its output writing ask of the file
-// system: the status and the modification time of a file, its whole content,
-// replacing a file by new content, renaming, removing, making and resolving
-// folders.
-// The run asks the real disk; a test installs a disk of its own, which can
-// answer files and times kept in memory, so that it neither waits nor
-// backdates files.
+// system: the status (of a link too) and the modification time of a file,
+// its whole content, replacing a file by new content, renaming, removing,
+// making and resolving folders. The run asks the real disk; a test installs
+// a disk of its own, which can answer files and times kept in memory, so
+// that it neither waits nor backdates files.
 #pragma once
 
 #include "base/FileStat.h"
@@ -21,6 +20,9 @@ public:
     // The status of the file, links followed; false when it cannot be had,
     // reported to errors when given (as Lex::SysCall::stat reports).
     virtual bool Stat(char const* path, Lex::FileInfo& info, Lex::ErrorSink* errors) = 0;
+    // The status of the path itself, a link not followed; false with errno
+    // set when it cannot be had.
+    virtual bool LinkStat(char const* path, struct ::stat& record) = 0;
     // The modification time of a file the run has open and read, whose
     // status is opened.
     virtual FileTimeNs ReadTime(char const* path, Lex::FileInfo const& opened) = 0;
@@ -52,6 +54,7 @@ public:
 class RealDiskInterface : public DiskInterface {
 public:
     bool Stat(char const* path, Lex::FileInfo& info, Lex::ErrorSink* errors) override;
+    bool LinkStat(char const* path, struct ::stat& record) override;
     FileTimeNs ReadTime(char const* path, Lex::FileInfo const& opened) override;
     bool ReadFile(char const* path, Str& content) override;
     bool ReplaceFile(char const* path, char const* data, size_t n, mode_t mode) override;

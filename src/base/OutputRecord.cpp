@@ -135,7 +135,7 @@ Str LinkOnTheWay(std::string const& relative)
     for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
         Str path = folder + "/" + relative.substr(0, slash).c_str();
         struct stat record;
-        if (::lstat(path, &record) != 0)
+        if (!DiskInterface::Get().LinkStat(path, record))
             break;
         if (S_ISLNK(record.st_mode))
             return path;
@@ -174,7 +174,7 @@ bool OutputRecord::Start()
         Directory::CreateRecursive(state.folder);
         Lock(state.folder);
         struct stat record;
-        if (::lstat(RecordPath(), &record) == 0) {
+        if (DiskInterface::Get().LinkStat(RecordPath(), record)) {
             ErrorLog::OnError(Str().Format("another run of mosa++ wrote into %s while this one read its sources; "
                                            "nothing is written, run again",
                                            ErrorLog::Escape(state.folder).GetBuffer()));
@@ -210,7 +210,7 @@ void OutputRecord::Open(Str const& folder)
     Str text;
     if (!TextFile::GetFileContent(RecordPath(), text)) {
         struct stat record;
-        state.adoptExisting = ::lstat(folder + "/" + LogName, &record) == 0;
+        state.adoptExisting = DiskInterface::Get().LinkStat(folder + "/" + LogName, record);
         return;
     }
     char const* p = text.GetBuffer();
@@ -272,7 +272,7 @@ bool OutputRecord::Add(char const* path)
     // a file, and its name leaves the record.
     OutputRecord::State& state = Record();
     struct stat record;
-    if (::lstat(path, &record) == 0 && IsSpecial(record)) {
+    if (DiskInterface::Get().LinkStat(path, record) && IsSpecial(record)) {
         ReportWriteFailure(path, "it is no plain file");
         state.files.erase(Relative(path));
         return false;
@@ -292,7 +292,7 @@ bool OutputRecord::Add(char const* path)
     auto found = state.files.find(relative);
     bool added = found == state.files.end();
     // The log's name is the tool's: every run writes it anew.
-    if (added && !state.adoptExisting && relative != LogName && ::lstat(path, &record) == 0) {
+    if (added && !state.adoptExisting && relative != LogName && DiskInterface::Get().LinkStat(path, record)) {
         // Only the record tells which files the tool wrote.
         ReportWriteFailure(path, "a file that mosa++ did not write has its name; it is left as it is");
         return false;
@@ -335,7 +335,7 @@ bool OutputRecord::SetTime(char const* path, long long ns)
     std::string relative = Relative(path);
     struct stat record;
     if (relative.empty() || Record().files.count(relative) == 0 || !LinkOnTheWay(relative).IsEmpty()
-        || ::lstat(path, &record) != 0 || !S_ISREG(record.st_mode))
+        || !DiskInterface::Get().LinkStat(path, record) || !S_ISREG(record.st_mode))
         return false;
     // A file with other names (a hard link) shares its time with them: it
     // becomes a file of its own first, so that the time of none changes.
@@ -386,7 +386,7 @@ bool OutputRecord::Remove(char const* path)
     // A folder replaced by a link no longer holds the file the tool wrote:
     // nothing is removed through it; nor is a device, pipe or socket.
     struct stat record;
-    if (LinkOnTheWay(relative).IsEmpty() && !(::lstat(path, &record) == 0 && IsSpecial(record))) {
+    if (LinkOnTheWay(relative).IsEmpty() && !(DiskInterface::Get().LinkStat(path, record) && IsSpecial(record))) {
         if (!DiskInterface::Get().RemoveFile(path) && errno != ENOENT) {
             // It stays in the record, so that every run tries again.
             state.stuck.insert(relative);
@@ -457,7 +457,7 @@ bool OutputRecord::Finish()
         } else {
             struct stat record;
             Str path = state.folder + "/" + name.c_str();
-            gone = ::lstat(path, &record) != 0 && errno == ENOENT;
+            gone = !DiskInterface::Get().LinkStat(path, record) && errno == ENOENT;
         }
         if (gone)
             entry = state.files.erase(entry);

@@ -116,7 +116,7 @@ Layer::Layer(LayerStack& stack, Str const& folder, LayerConfig& config, Set<Laye
         ErrorLog::OnError(text, config.m_File.IsEmpty() ? nullptr : config.m_File.GetBuffer(), config.m_Line);
     }
     Lex::FileInfo info;
-    if (Lex::SysCall::stat(JoinPath(m_Dir, ".notransform"), info, nullptr))
+    if (DiskInterface::Get().Stat(JoinPath(m_Dir, ".notransform"), info, nullptr))
         m_bNoTransform = true;
     InitOutDir();
 
@@ -206,7 +206,7 @@ Str Layer::ResolveLayerDir(Str const& sourceDir, Str name)
     // the source folder that holds it.
     Str lnk = sourceDir + "/" + first + ".lnk";
     Lex::FileInfo info;
-    if (Lex::SysCall::stat(lnk, info, nullptr)) {
+    if (DiskInterface::Get().Stat(lnk, info, nullptr)) {
         std::string text;
         if (!Lex::SysCall::readlink(lnk, text, nullptr))
             return plain;
@@ -400,7 +400,7 @@ bool Layer::IsAppendFile(Str const& path)
                 return false;
         }
         Lex::FileInfo info;
-        return Lex::SysCall::stat(base + ".cpp", info, nullptr) || Lex::SysCall::stat(base + ".c", info, nullptr);
+        return DiskInterface::Get().Stat(base + ".cpp", info, nullptr) || DiskInterface::Get().Stat(base + ".c", info, nullptr);
     }
     return ExtIn(ext, appended);
 }

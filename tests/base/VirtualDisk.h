@@ -65,6 +65,18 @@ public:
         return true;
     }
 
+    // Nothing in memory is a link.
+    bool LinkStat(char const* path, struct ::stat& record) override
+    {
+        if (!InMemory(path))
+            return m_pPrevious->LinkStat(path, record);
+        Lex::FileInfo info;
+        if (!Stat(path, info, nullptr))
+            return false;
+        record = info;
+        return true;
+    }
+
     FileTimeNs ReadTime(char const* path, Lex::FileInfo const& opened) override
     {
         auto found = m_Times.find(path);

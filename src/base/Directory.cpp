@@ -112,10 +112,7 @@ bool Directory::exists(char const* path)
 {
     if (!path)
         return false;
-    struct stat record;
-    // A folder can be entered when it is one and may be searched.
-    return ::stat(path, &record) == 0 && S_ISDIR(record.st_mode)
-        && ::faccessat(AT_FDCWD, path, X_OK, AT_EACCESS) == 0;
+    return DiskInterface::Get().IsFolder(path);
 }
 
 Str Directory::CurrentDir()

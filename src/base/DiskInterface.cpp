@@ -1,6 +1,5 @@
 #include "base/DiskInterface.h"
 
-#include "base/Directory.h"
 #include "base/File.h"
 #include "base/OutputRecord.h"
 #include "base/RunState.h"
@@ -145,10 +144,32 @@ bool RealDiskInterface::MakeFolder(char const* path)
     return ::mkdir(path, 0777) == 0;
 }
 
+bool RealDiskInterface::ListFolder(char const* path, StringArray& names, Array<bool>& regular)
+{
+    DIR* dir = Lex::SysCall::opendir(path, nullptr);
+    if (!dir)
+        return false;
+    bool isRegular = false;
+    while (char const* name = Lex::SysCall::readdir(dir, nullptr, &isRegular)) {
+        names.Add(name);
+        regular.Add(isRegular);
+    }
+    Lex::SysCall::closedir(dir, nullptr);
+    return true;
+}
+
+bool RealDiskInterface::IsFolder(char const* path)
+{
+    struct stat record;
+    // A folder can be entered when it is one and may be searched.
+    return ::stat(path, &record) == 0 && S_ISDIR(record.st_mode)
+        && ::faccessat(AT_FDCWD, path, X_OK, AT_EACCESS) == 0;
+}
+
 Str RealDiskInterface::ResolveFolder(char const* path)
 {
     Str result;
-    if (!Directory::exists(path))
+    if (!path || !IsFolder(path))
         return result;
     if (char* real = ::realpath(path, nullptr)) {
         result = real;

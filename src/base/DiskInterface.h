@@ -1,13 +1,14 @@
 // What a run's change decisions and its output writing ask of the file
 // system: the status (of a link too) and the modification time of a file,
 // its whole content, replacing a file by new content, renaming, removing,
-// making and resolving folders. The run asks the real disk; a test installs
+// listing, making and resolving folders. The run asks the real disk; a test installs
 // a disk of its own, which can answer files and times kept in memory, so
 // that it neither waits nor backdates files.
 #pragma once
 
 #include "base/FileStat.h"
 #include "base/Str.h"
+#include "base/StringArray.h"
 #include "scanner/SysCall.h"
 
 #include <cstddef>
@@ -38,6 +39,12 @@ public:
     virtual bool Rename(char const* from, char const* to) = 0;
     virtual bool RemoveFile(char const* path) = 0;
     virtual bool MakeFolder(char const* path) = 0;
+    // The names in the folder but "." and "..", in the order it gives them,
+    // and for each whether it is a plain file (no link); false when the
+    // folder cannot be opened.
+    virtual bool ListFolder(char const* path, StringArray& names, Array<bool>& regular) = 0;
+    // Whether the path is a folder that can be entered.
+    virtual bool IsFolder(char const* path) = 0;
     // The absolute path of the folder, links resolved; empty when it is no
     // folder or cannot be entered.
     virtual Str ResolveFolder(char const* path) = 0;
@@ -61,5 +68,7 @@ public:
     bool Rename(char const* from, char const* to) override;
     bool RemoveFile(char const* path) override;
     bool MakeFolder(char const* path) override;
+    bool ListFolder(char const* path, StringArray& names, Array<bool>& regular) override;
+    bool IsFolder(char const* path) override;
     Str ResolveFolder(char const* path) override;
 };

@@ -243,17 +243,10 @@ Str Layer::ResolveLayerDir(Str const& sourceDir, Str name)
 
 void Layer::LoadModules()
 {
-    DIR* dir = Lex::SysCall::opendir(m_Dir, nullptr);
-    if (!dir)
-        return;
     StringArray names;
     Array<bool> regular;
-    bool isRegular = false;
-    while (char const* name = Lex::SysCall::readdir(dir, nullptr, &isRegular)) {
-        names.Add(name);
-        regular.Add(isRegular);
-    }
-    Lex::SysCall::closedir(dir, nullptr);
+    if (!DiskInterface::Get().ListFolder(m_Dir, names, regular))
+        return;
 
     // Entries that cannot be reached (broken links, link loops) are left
     // out; the listing goes on. Files are sorted first, then the links to

@@ -137,6 +137,33 @@ public:
         return true;
     }
 
+    // A folder in memory lists what it holds, in the order of the names.
+    bool ListFolder(char const* path, StringArray& names, Array<bool>& regular) override
+    {
+        if (!InMemory(path))
+            return m_pPrevious->ListFolder(path, names, regular);
+        if (!m_Folders.count(path))
+            return Fail(m_Files.count(path) ? ENOTDIR : ENOENT);
+        std::string prefix = std::string(path) + "/";
+        std::map<std::string, bool> entries;
+        for (auto const& file : m_Files)
+            if (file.first.compare(0, prefix.size(), prefix) == 0 && file.first.find('/', prefix.size()) == std::string::npos)
+                entries[file.first.substr(prefix.size())] = true;
+        for (auto const& folder : m_Folders)
+            if (folder.compare(0, prefix.size(), prefix) == 0 && folder.find('/', prefix.size()) == std::string::npos)
+                entries[folder.substr(prefix.size())] = false;
+        for (auto const& entry : entries) {
+            names.Add(entry.first.c_str());
+            regular.Add(entry.second);
+        }
+        return true;
+    }
+
+    bool IsFolder(char const* path) override
+    {
+        return m_Folders.count(path) || (!InMemory(path) && m_pPrevious->IsFolder(path));
+    }
+
     Str ResolveFolder(char const* path) override
     {
         if (m_Folders.count(path))

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,20 @@ bool RealDiskInterface::LinkStat(char const* path, struct ::stat& record)
 FileTimeNs RealDiskInterface::ReadTime(char const*, Lex::FileInfo const& opened)
 {
     return opened.mod_time_ns();
+}
+
+bool RealDiskInterface::ReadLink(char const* path, Str& text)
+{
+    std::string raw;
+    if (!Lex::SysCall::readlink(path, raw, nullptr))
+        return false;
+    text.SetData(raw.data(), raw.size());
+    return true;
+}
+
+bool RealDiskInterface::SetTime(char const* path, FileTimeNs ns)
+{
+    return Lex::SysCall::SetFileTimeNs(path, ns);
 }
 
 bool RealDiskInterface::ReadFile(char const* path, Str& content)

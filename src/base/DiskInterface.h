@@ -1,6 +1,6 @@
 // What a run's change decisions and its output writing ask of the file
-// system: the status (of a link too) and the modification time of a file,
-// its whole content, replacing a file by new content, renaming, removing,
+// system: the status (of a link too), the modification time and the link
+// text of a file, setting its time, its whole content, replacing a file by new content, renaming, removing,
 // listing, making and resolving folders. The run asks the real disk; a test installs
 // a disk of its own, which can answer files and times kept in memory, so
 // that it neither waits nor backdates files.
@@ -27,6 +27,11 @@ public:
     // The modification time of a file the run has open and read, whose
     // status is opened.
     virtual FileTimeNs ReadTime(char const* path, Lex::FileInfo const& opened) = 0;
+    // The text of the symbolic link; false when it is none or cannot be read.
+    virtual bool ReadLink(char const* path, Str& text) = 0;
+    // Sets the access and modification times of the file to ns (negative:
+    // now); a failure is printed as Lex::SysCall::SetFileTimeNs prints it.
+    virtual bool SetTime(char const* path, FileTimeNs ns) = 0;
     // Reads the whole file, every byte kept; false (errno set, content
     // unchanged) when it cannot be opened, is no plain file (a folder, pipe
     // or device) or a read fails.
@@ -63,6 +68,8 @@ public:
     bool Stat(char const* path, Lex::FileInfo& info, Lex::ErrorSink* errors) override;
     bool LinkStat(char const* path, struct ::stat& record) override;
     FileTimeNs ReadTime(char const* path, Lex::FileInfo const& opened) override;
+    bool ReadLink(char const* path, Str& text) override;
+    bool SetTime(char const* path, FileTimeNs ns) override;
     bool ReadFile(char const* path, Str& content) override;
     bool ReplaceFile(char const* path, char const* data, size_t n, mode_t mode) override;
     bool Rename(char const* from, char const* to) override;

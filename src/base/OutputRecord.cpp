@@ -331,7 +331,7 @@ bool OutputRecord::Write(char const* path, char const* data, size_t n, mode_t mo
 bool OutputRecord::SetTime(char const* path, long long ns)
 {
     if (Record().folder.IsEmpty())
-        return Lex::SysCall::SetFileTimeNs(path, ns);
+        return DiskInterface::Get().SetTime(path, ns);
     std::string relative = Relative(path);
     struct stat record;
     if (relative.empty() || Record().files.count(relative) == 0 || !LinkOnTheWay(relative).IsEmpty()
@@ -341,9 +341,10 @@ bool OutputRecord::SetTime(char const* path, long long ns)
     // becomes a file of its own first, so that the time of none changes.
     Str text;
     if (record.st_nlink > 1
-        && (!TextFile::GetFileContent(path, text) || !DiskInterface::Get().ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666)))
+        && (!TextFile::GetFileContent(path, text)
+            || !DiskInterface::Get().ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666)))
         return false;
-    return Lex::SysCall::SetFileTimeNs(path, ns);
+    return DiskInterface::Get().SetTime(path, ns);
 }
 
 Str OutputRecord::GetLinkOnTheWay(char const* path)

@@ -89,16 +89,6 @@ Str OwnLinkWord(Str const& path)
     return word;
 }
 
-// The text of the symbolic link at path; false when it is none.
-bool ReadLink(Str const& path, Str& text)
-{
-    std::string raw;
-    if (!Lex::SysCall::readlink(path, raw, nullptr))
-        return false;
-    text.SetData(raw.data(), raw.size());
-    return true;
-}
-
 } // namespace
 
 Layer::Layer(LayerStack& stack, Str const& folder, LayerConfig& config, Set<Layer*, Layer*>* parents)
@@ -207,10 +197,11 @@ Str Layer::ResolveLayerDir(Str const& sourceDir, Str name)
     Str lnk = sourceDir + "/" + first + ".lnk";
     Lex::FileInfo info;
     if (DiskInterface::Get().Stat(lnk, info, nullptr)) {
-        std::string text;
-        if (!Lex::SysCall::readlink(lnk, text, nullptr))
+        Str text;
+        if (!DiskInterface::Get().ReadLink(lnk, text))
             return plain;
-        std::string target = Lex::SysCall::linkedPath(lnk.GetBuffer(), text);
+        std::string target =
+            Lex::SysCall::linkedPath(lnk.GetBuffer(), std::string(text.GetBuffer(), text.GetLength()));
         return Str(target.c_str()) + "/" + rest;
     }
 
@@ -263,7 +254,8 @@ void Layer::LoadModules()
         // A link that would make a derived layer and leads nowhere is told
         // as such; the listing shows every link as no regular file.
         Str text;
-        if (!regular[i] && ReadLink(path, text) && NamesLayer(LinkName(names[i])) && !Directory::exists(path)) {
+        if (!regular[i] && DiskInterface::Get().ReadLink(path, text) && NamesLayer(LinkName(names[i]))
+            && !Directory::exists(path)) {
             ErrorLog::OnError("cannot resolve link: the folder '" + text +
                                   "' it names does not exist; correct the link or remove it",
                               path);
@@ -287,7 +279,7 @@ void Layer::LoadModules()
     m_pListed = nullptr;
     for (int i = 0; i < folders.GetCount(); ++i) {
         Str text;
-        if (ReadLink(JoinPath(m_Dir, folders[i]), text))
+        if (DiskInterface::Get().ReadLink(JoinPath(m_Dir, folders[i]), text))
             OnLinkEntry(m_Dir, folders[i], text, done);
     }
 }
@@ -303,7 +295,7 @@ void Layer::OnUnreachableEntry(Str const& path, Str const& name)
     if (!read)
         return;
     Str target;
-    if (error == ENOENT && ReadLink(path, target)) {
+    if (error == ENOENT && DiskInterface::Get().ReadLink(path, target)) {
         ErrorLog::OnError("dangling link: the file '" + target +
                               "' it names does not exist; correct the link or remove it",
                           path);

@@ -83,6 +83,28 @@ public:
         return found != m_Times.end() ? found->second : m_pPrevious->ReadTime(path, opened);
     }
 
+    // Nothing in memory is a link.
+    bool ReadLink(char const* path, Str& text) override
+    {
+        return InMemory(path) ? Fail(m_Files.count(path) || m_Folders.count(path) ? EINVAL : ENOENT)
+                              : m_pPrevious->ReadLink(path, text);
+    }
+
+    // A time set on a file in memory is kept (a negative one, now, leaves it
+    // without).
+    bool SetTime(char const* path, FileTimeNs ns) override
+    {
+        if (!InMemory(path))
+            return m_pPrevious->SetTime(path, ns);
+        if (!m_Files.count(path) && !m_Folders.count(path))
+            return Fail(ENOENT);
+        if (ns < 0)
+            m_Times.erase(path);
+        else
+            m_Times[path] = ns;
+        return true;
+    }
+
     bool ReadFile(char const* path, Str& content) override
     {
         auto found = m_Files.find(path);

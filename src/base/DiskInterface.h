@@ -1,9 +1,10 @@
 // What a run's change decisions and its output writing ask of the file
-// system: the status (of a link too), the modification time and the link
-// text of a file, setting its time, its whole content, replacing a file by new content, renaming, removing,
-// listing, making and resolving folders. The run asks the real disk; a test installs
-// a disk of its own, which can answer files and times kept in memory, so
-// that it neither waits nor backdates files.
+// system: the status (of a link too), the modification time, the link text
+// and the whole content of a file, setting its time, replacing a file by new
+// content, renaming and removing files, listing, making and resolving
+// folders. The run asks the real disk; a test installs a disk of its own,
+// which can answer files, folders and times kept in memory, so that it
+// neither waits nor backdates files.
 #pragma once
 
 #include "base/FileStat.h"

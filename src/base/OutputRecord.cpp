@@ -78,7 +78,6 @@ std::string Relative(char const* path)
     return text.substr(n + 1);
 }
 
-
 void ReportRecordFailure()
 {
     OutputRecord::State& state = Record();

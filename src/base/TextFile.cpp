@@ -2,7 +2,6 @@
 
 #include "base/DiskInterface.h"
 #include "base/File.h"
-#include "base/FileStat.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -385,7 +385,8 @@ bool Layer::IsAppendFile(Str const& path)
                 return false;
         }
         Lex::FileInfo info;
-        return DiskInterface::Get().Stat(base + ".cpp", info, nullptr) || DiskInterface::Get().Stat(base + ".c", info, nullptr);
+        return DiskInterface::Get().Stat(base + ".cpp", info, nullptr)
+            || DiskInterface::Get().Stat(base + ".c", info, nullptr);
     }
     return ExtIn(ext, appended);
 }

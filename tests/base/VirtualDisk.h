@@ -167,13 +167,19 @@ public:
         if (!m_Folders.count(path))
             return Fail(m_Files.count(path) ? ENOTDIR : ENOENT);
         std::string prefix = std::string(path) + "/";
+        // The name of an entry right in the folder; empty for any other.
+        auto child = [&prefix](std::string const& entry) {
+            bool in = entry.compare(0, prefix.size(), prefix) == 0
+                && entry.find('/', prefix.size()) == std::string::npos;
+            return in ? entry.substr(prefix.size()) : std::string();
+        };
         std::map<std::string, bool> entries;
         for (auto const& file : m_Files)
-            if (file.first.compare(0, prefix.size(), prefix) == 0 && file.first.find('/', prefix.size()) == std::string::npos)
-                entries[file.first.substr(prefix.size())] = true;
+            if (!child(file.first).empty())
+                entries[child(file.first)] = true;
         for (auto const& folder : m_Folders)
-            if (folder.compare(0, prefix.size(), prefix) == 0 && folder.find('/', prefix.size()) == std::string::npos)
-                entries[folder.substr(prefix.size())] = false;
+            if (!child(folder).empty())
+                entries[child(folder)] = false;
         for (auto const& entry : entries) {
             names.Add(entry.first.c_str());
             regular.Add(entry.second);

@@ -1,5 +1,6 @@
 #include "base/Directory.h"
 
+#include "base/DiskInterface.h"
 #include "base/RunState.h"
 
 #include <cstdlib>
@@ -104,17 +105,14 @@ bool Directory::chdir(char const* path)
 
 bool Directory::mkdir(char const* path)
 {
-    return ::mkdir(path, 0777) == 0;
+    return DiskInterface::Get().MakeFolder(path);
 }
 
 bool Directory::exists(char const* path)
 {
     if (!path)
         return false;
-    struct stat record;
-    // A folder can be entered when it is one and may be searched.
-    return ::stat(path, &record) == 0 && S_ISDIR(record.st_mode)
-        && ::faccessat(AT_FDCWD, path, X_OK, AT_EACCESS) == 0;
+    return DiskInterface::Get().IsFolder(path);
 }
 
 Str Directory::CurrentDir()
@@ -147,13 +145,7 @@ Str Directory::MakeAbsPath(Str const& path)
         if (found != ResolvedFolders().end())
             return found->second;
     }
-    Str result;
-    if (!exists(path))
-        return result;
-    if (char* real = ::realpath(path, nullptr)) {
-        result = real;
-        free(real);
-    }
+    Str result = DiskInterface::Get().ResolveFolder(path);
     if (absolute && !result.IsEmpty())
         ResolvedFolders()[path.GetBuffer()] = result;
     return result;

@@ -1,6 +1,22 @@
 #include "base/DiskInterface.h"
 
+#include "base/File.h"
+#include "base/OutputRecord.h"
 #include "base/RunState.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+size_t const ReadPiece = 65535;
+
+} // namespace
 
 bool DiskInterface::GetMTime(char const* path, FileTimeNs& t)
 {
@@ -29,7 +45,150 @@ bool RealDiskInterface::Stat(char const* path, Lex::FileInfo& info, Lex::ErrorSi
     return Lex::SysCall::stat(path, info, errors);
 }
 
+bool RealDiskInterface::LinkStat(char const* path, struct ::stat& record)
+{
+    return ::lstat(path, &record) == 0;
+}
+
 FileTimeNs RealDiskInterface::ReadTime(char const*, Lex::FileInfo const& opened)
 {
     return opened.mod_time_ns();
+}
+
+bool RealDiskInterface::ReadLink(char const* path, Str& text)
+{
+    std::string raw;
+    if (!Lex::SysCall::readlink(path, raw, nullptr))
+        return false;
+    text.SetData(raw.data(), raw.size());
+    return true;
+}
+
+bool RealDiskInterface::SetTime(char const* path, FileTimeNs ns)
+{
+    return Lex::SysCall::SetFileTimeNs(path, ns);
+}
+
+bool RealDiskInterface::ReadFile(char const* path, Str& content)
+{
+    // Only a plain file is read: a pipe or device in the place of one (of an
+    // old output, say) would stop the run or never end. A pipe opened
+    // without waiting for a writer tells its kind.
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd == -1)
+        return false;
+    struct stat record;
+    if (::fstat(fd, &record) != 0 || !S_ISREG(record.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return false;
+    }
+
+    // The bytes may hold NULs, so they are gathered here and handed to the
+    // string in one piece.
+    size_t capacity = ReadPiece;
+    size_t length = 0;
+    char* data = static_cast<char*>(malloc(capacity));
+    if (!data)
+        abort();
+    for (;;) {
+        if (capacity - length < ReadPiece) {
+            capacity *= 2;
+            data = static_cast<char*>(realloc(data, capacity));
+            if (!data)
+                abort();
+        }
+        ssize_t count = ::read(fd, data + length, ReadPiece);
+        if (count == 0)
+            break;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            free(data);
+            ::close(fd);
+            return false;
+        }
+        length += static_cast<size_t>(count);
+    }
+    ::close(fd);
+    content.SetData(data, length);
+    free(data);
+    return true;
+}
+
+bool RealDiskInterface::ReplaceFile(char const* path, char const* data, size_t n, mode_t mode)
+{
+    struct stat old;
+    bool keepMode = ::lstat(path, &old) == 0 && S_ISREG(old.st_mode);
+    Str temporary = OutputRecord::TemporaryName(path);
+    ::unlink(temporary);
+    // A name planted in its place, a link too, is not written through.
+    int fd = ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
+        return false;
+    bool ok = (!keepMode || ::fchmod(fd, old.st_mode & 07777) == 0) && File::WriteAll(fd, data, n);
+    int error = errno;
+    // Some file systems report a full disk only when the file is closed.
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temporary, path) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(temporary);
+        errno = error;
+    }
+    return ok;
+}
+
+bool RealDiskInterface::Rename(char const* from, char const* to)
+{
+    return ::rename(from, to) == 0;
+}
+
+bool RealDiskInterface::RemoveFile(char const* path)
+{
+    return ::unlink(path) == 0;
+}
+
+bool RealDiskInterface::MakeFolder(char const* path)
+{
+    return ::mkdir(path, 0777) == 0;
+}
+
+bool RealDiskInterface::ListFolder(char const* path, StringArray& names, Array<bool>& regular)
+{
+    DIR* dir = Lex::SysCall::opendir(path, nullptr);
+    if (!dir)
+        return false;
+    bool isRegular = false;
+    while (char const* name = Lex::SysCall::readdir(dir, nullptr, &isRegular)) {
+        names.Add(name);
+        regular.Add(isRegular);
+    }
+    Lex::SysCall::closedir(dir, nullptr);
+    return true;
+}
+
+bool RealDiskInterface::IsFolder(char const* path)
+{
+    struct stat record;
+    // A folder can be entered when it is one and may be searched.
+    return ::stat(path, &record) == 0 && S_ISDIR(record.st_mode)
+        && ::faccessat(AT_FDCWD, path, X_OK, AT_EACCESS) == 0;
+}
+
+Str RealDiskInterface::ResolveFolder(char const* path)
+{
+    Str result;
+    if (!path || !IsFolder(path))
+        return result;
+    if (char* real = ::realpath(path, nullptr)) {
+        result = real;
+        free(real);
+    }
+    return result;
 }

@@ -1,6 +1,7 @@
 #include "base/ErrorLog.h"
 
 #include "base/Diagnostics.h"
+#include "base/DiskInterface.h"
 #include "base/OutputRecord.h"
 #include "base/RunState.h"
 #include "base/XmlString.h"
@@ -206,13 +207,13 @@ bool ErrorLog::CloseLogFile()
     }
     Str const& path = log.m_pLogFile->GetName();
     Str temporary = OutputRecord::TemporaryName(path);
-    if (ok && ::rename(temporary, path) != 0) {
+    if (ok && !DiskInterface::Get().Rename(temporary, path)) {
         LogFailed("write", errno);
         ok = false;
     }
     // A log that could not be written whole leaves the old one as it was.
     if (!ok)
-        ::unlink(temporary);
+        DiskInterface::Get().RemoveFile(temporary);
     delete log.m_pLogFile;
     log.m_pLogFile = nullptr;
     return ok;

@@ -4,6 +4,7 @@
 
 #include "base/Diagnostics.h"
 #include "base/Directory.h"
+#include "base/DiskInterface.h"
 #include "base/ErrorLog.h"
 #include "base/File.h"
 #include "base/Map.h"
@@ -77,35 +78,6 @@ std::string Relative(char const* path)
     return text.substr(n + 1);
 }
 
-// Writes data under the temporary name and renames it over path.
-bool ReplaceFile(char const* path, char const* data, size_t n, mode_t mode)
-{
-    struct stat old;
-    bool keepMode = ::lstat(path, &old) == 0 && S_ISREG(old.st_mode);
-    Str temporary = OutputRecord::TemporaryName(path);
-    ::unlink(temporary);
-    // A name planted in its place, a link too, is not written through.
-    int fd = ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0)
-        return false;
-    bool ok = (!keepMode || ::fchmod(fd, old.st_mode & 07777) == 0) && File::WriteAll(fd, data, n);
-    int error = errno;
-    // Some file systems report a full disk only when the file is closed.
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temporary, path) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary);
-        errno = error;
-    }
-    return ok;
-}
-
 void ReportRecordFailure()
 {
     OutputRecord::State& state = Record();
@@ -162,7 +134,7 @@ Str LinkOnTheWay(std::string const& relative)
     for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
         Str path = folder + "/" + relative.substr(0, slash).c_str();
         struct stat record;
-        if (::lstat(path, &record) != 0)
+        if (!DiskInterface::Get().LinkStat(path, record))
             break;
         if (S_ISLNK(record.st_mode))
             return path;
@@ -201,7 +173,7 @@ bool OutputRecord::Start()
         Directory::CreateRecursive(state.folder);
         Lock(state.folder);
         struct stat record;
-        if (::lstat(RecordPath(), &record) == 0) {
+        if (DiskInterface::Get().LinkStat(RecordPath(), record)) {
             ErrorLog::OnError(Str().Format("another run of mosa++ wrote into %s while this one read its sources; "
                                            "nothing is written, run again",
                                            ErrorLog::Escape(state.folder).GetBuffer()));
@@ -210,7 +182,7 @@ bool OutputRecord::Start()
     }
     Str text = RecordText(false);
     Str path = RecordPath();
-    if (!ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666)) {
+    if (!DiskInterface::Get().ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666)) {
         ReportRecordFailure();
         return false;
     }
@@ -237,7 +209,7 @@ void OutputRecord::Open(Str const& folder)
     Str text;
     if (!TextFile::GetFileContent(RecordPath(), text)) {
         struct stat record;
-        state.adoptExisting = ::lstat(folder + "/" + LogName, &record) == 0;
+        state.adoptExisting = DiskInterface::Get().LinkStat(folder + "/" + LogName, record);
         return;
     }
     char const* p = text.GetBuffer();
@@ -299,7 +271,7 @@ bool OutputRecord::Add(char const* path)
     // a file, and its name leaves the record.
     OutputRecord::State& state = Record();
     struct stat record;
-    if (::lstat(path, &record) == 0 && IsSpecial(record)) {
+    if (DiskInterface::Get().LinkStat(path, record) && IsSpecial(record)) {
         ReportWriteFailure(path, "it is no plain file");
         state.files.erase(Relative(path));
         return false;
@@ -319,7 +291,7 @@ bool OutputRecord::Add(char const* path)
     auto found = state.files.find(relative);
     bool added = found == state.files.end();
     // The log's name is the tool's: every run writes it anew.
-    if (added && !state.adoptExisting && relative != LogName && ::lstat(path, &record) == 0) {
+    if (added && !state.adoptExisting && relative != LogName && DiskInterface::Get().LinkStat(path, record)) {
         // Only the record tells which files the tool wrote.
         ReportWriteFailure(path, "a file that mosa++ did not write has its name; it is left as it is");
         return false;
@@ -349,7 +321,7 @@ bool OutputRecord::Write(char const* path, char const* data, size_t n, mode_t mo
 {
     if (!Add(path))
         return false;
-    if (ReplaceFile(path, data, n, mode))
+    if (DiskInterface::Get().ReplaceFile(path, data, n, mode))
         return true;
     ReportWriteFailure(path, strerror(errno));
     return false;
@@ -358,19 +330,20 @@ bool OutputRecord::Write(char const* path, char const* data, size_t n, mode_t mo
 bool OutputRecord::SetTime(char const* path, long long ns)
 {
     if (Record().folder.IsEmpty())
-        return Lex::SysCall::SetFileTimeNs(path, ns);
+        return DiskInterface::Get().SetTime(path, ns);
     std::string relative = Relative(path);
     struct stat record;
     if (relative.empty() || Record().files.count(relative) == 0 || !LinkOnTheWay(relative).IsEmpty()
-        || ::lstat(path, &record) != 0 || !S_ISREG(record.st_mode))
+        || !DiskInterface::Get().LinkStat(path, record) || !S_ISREG(record.st_mode))
         return false;
     // A file with other names (a hard link) shares its time with them: it
     // becomes a file of its own first, so that the time of none changes.
     Str text;
     if (record.st_nlink > 1
-        && (!TextFile::GetFileContent(path, text) || !ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666)))
+        && (!TextFile::GetFileContent(path, text)
+            || !DiskInterface::Get().ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666)))
         return false;
-    return Lex::SysCall::SetFileTimeNs(path, ns);
+    return DiskInterface::Get().SetTime(path, ns);
 }
 
 Str OutputRecord::GetLinkOnTheWay(char const* path)
@@ -413,15 +386,15 @@ bool OutputRecord::Remove(char const* path)
     // A folder replaced by a link no longer holds the file the tool wrote:
     // nothing is removed through it; nor is a device, pipe or socket.
     struct stat record;
-    if (LinkOnTheWay(relative).IsEmpty() && !(::lstat(path, &record) == 0 && IsSpecial(record))) {
-        if (::unlink(path) != 0 && errno != ENOENT) {
+    if (LinkOnTheWay(relative).IsEmpty() && !(DiskInterface::Get().LinkStat(path, record) && IsSpecial(record))) {
+        if (!DiskInterface::Get().RemoveFile(path) && errno != ENOENT) {
             // It stays in the record, so that every run tries again.
             state.stuck.insert(relative);
             ErrorLog::OnError(
                 Str().Format("cannot remove file %s: %s", ErrorLog::Escape(path).GetBuffer(), strerror(errno)));
             return false;
         }
-        ::unlink(TemporaryName(path));
+        DiskInterface::Get().RemoveFile(TemporaryName(path));
     }
     state.files.erase(found);
     return true;
@@ -484,7 +457,7 @@ bool OutputRecord::Finish()
         } else {
             struct stat record;
             Str path = state.folder + "/" + name.c_str();
-            gone = ::lstat(path, &record) != 0 && errno == ENOENT;
+            gone = !DiskInterface::Get().LinkStat(path, record) && errno == ENOENT;
         }
         if (gone)
             entry = state.files.erase(entry);
@@ -492,7 +465,7 @@ bool OutputRecord::Finish()
             ++entry;
     }
     Str text = RecordText(true);
-    if (!ReplaceFile(RecordPath(), text.GetBuffer(), text.GetLength(), 0666)) {
+    if (!DiskInterface::Get().ReplaceFile(RecordPath(), text.GetBuffer(), text.GetLength(), 0666)) {
         ReportRecordFailure();
         return false;
     }

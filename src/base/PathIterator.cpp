@@ -1,5 +1,7 @@
 #include "base/PathIterator.h"
 
+#include "base/DiskInterface.h"
+
 #include <sys/stat.h>
 
 PathIterator::PathIterator(char const* folder)
@@ -18,7 +20,7 @@ void PathIterator::ReadNext()
         if (!m_NextStat.stat(path))
             continue;
         struct stat own;
-        m_bNextIsLink = ::lstat(path, &own) == 0 && S_ISLNK(own.st_mode);
+        m_bNextIsLink = DiskInterface::Get().LinkStat(path, own) && S_ISLNK(own.st_mode);
         m_NextName = entry;
         return;
     }

@@ -1,7 +1,7 @@
 #include "base/TextFile.h"
 
+#include "base/DiskInterface.h"
 #include "base/File.h"
-#include "base/FileStat.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,57 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-size_t const ReadPiece = 65535;
-
-} // namespace
-
 bool TextFile::Load()
 {
-    // Only a plain file is read: a pipe or device in the place of one (of an
-    // old output, say) would stop the run or never end. A pipe opened
-    // without waiting for a writer tells its kind.
-    int fd = ::open(m_FileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd == -1)
-        return false;
-    struct stat record;
-    if (::fstat(fd, &record) != 0 || !S_ISREG(record.st_mode)) {
-        ::close(fd);
-        errno = EINVAL;
-        return false;
-    }
-
-    // The bytes may hold NULs, so they are gathered here and handed to the
-    // string in one piece.
-    size_t capacity = ReadPiece;
-    size_t length = 0;
-    char* data = static_cast<char*>(malloc(capacity));
-    if (!data)
-        abort();
-    for (;;) {
-        if (capacity - length < ReadPiece) {
-            capacity *= 2;
-            data = static_cast<char*>(realloc(data, capacity));
-            if (!data)
-                abort();
-        }
-        ssize_t count = ::read(fd, data + length, ReadPiece);
-        if (count == 0)
-            break;
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            free(data);
-            ::close(fd);
-            return false;
-        }
-        length += static_cast<size_t>(count);
-    }
-    ::close(fd);
-    m_Content.SetData(data, length);
-    free(data);
-    return true;
+    return DiskInterface::Get().ReadFile(m_FileName, m_Content);
 }
 
 bool TextFile::Load(char const* path)
@@ -126,9 +78,9 @@ void TextFile::GetLines(StringArray& lines) const
 
 bool TextFile::GetFileContent(Str const& path, StringArray& lines)
 {
-    FileStat record;
+    Lex::FileInfo record;
     TextFile file(path);
-    if (!record.stat(path) || !file.Load())
+    if (!DiskInterface::Get().Stat(path, record, nullptr) || !file.Load())
         return false;
     file.GetLines(lines);
     return true;
@@ -136,9 +88,9 @@ bool TextFile::GetFileContent(Str const& path, StringArray& lines)
 
 bool TextFile::GetFileContent(Str const& path, Str& content)
 {
-    FileStat record;
+    Lex::FileInfo record;
     TextFile file(path);
-    if (!record.stat(path) || !file.Load())
+    if (!DiskInterface::Get().Stat(path, record, nullptr) || !file.Load())
         return false;
     // Every byte, NULs included.
     content.SetData(file.m_Content.GetBuffer(), file.m_Content.GetLength());

@@ -3,6 +3,7 @@
 #include "base/Config.h"
 #include "base/Diagnostics.h"
 #include "base/Directory.h"
+#include "base/DiskInterface.h"
 #include "base/ErrorLog.h"
 #include "base/File.h"
 #include "base/FileName.h"
@@ -176,7 +177,7 @@ void FopParseProject::DeleteOutputFiles()
         for (Str const& path : paths)
             if (!path.IsEmpty() && !OutputRecord::IsFromThisRun(path) && !CodeGenerator::Get().IsSourcePath(path)
                 && OutputRecord::GetLinkOnTheWay(path).IsEmpty())
-                unlink(path);
+                DiskInterface::Get().RemoveFile(path);
     }
 }
 

@@ -89,16 +89,6 @@ Str OwnLinkWord(Str const& path)
     return word;
 }
 
-// The text of the symbolic link at path; false when it is none.
-bool ReadLink(Str const& path, Str& text)
-{
-    std::string raw;
-    if (!Lex::SysCall::readlink(path, raw, nullptr))
-        return false;
-    text.SetData(raw.data(), raw.size());
-    return true;
-}
-
 } // namespace
 
 Layer::Layer(LayerStack& stack, Str const& folder, LayerConfig& config, Set<Layer*, Layer*>* parents)
@@ -116,7 +106,7 @@ Layer::Layer(LayerStack& stack, Str const& folder, LayerConfig& config, Set<Laye
         ErrorLog::OnError(text, config.m_File.IsEmpty() ? nullptr : config.m_File.GetBuffer(), config.m_Line);
     }
     Lex::FileInfo info;
-    if (Lex::SysCall::stat(JoinPath(m_Dir, ".notransform"), info, nullptr))
+    if (DiskInterface::Get().Stat(JoinPath(m_Dir, ".notransform"), info, nullptr))
         m_bNoTransform = true;
     InitOutDir();
 
@@ -206,11 +196,12 @@ Str Layer::ResolveLayerDir(Str const& sourceDir, Str name)
     // the source folder that holds it.
     Str lnk = sourceDir + "/" + first + ".lnk";
     Lex::FileInfo info;
-    if (Lex::SysCall::stat(lnk, info, nullptr)) {
-        std::string text;
-        if (!Lex::SysCall::readlink(lnk, text, nullptr))
+    if (DiskInterface::Get().Stat(lnk, info, nullptr)) {
+        Str text;
+        if (!DiskInterface::Get().ReadLink(lnk, text))
             return plain;
-        std::string target = Lex::SysCall::linkedPath(lnk.GetBuffer(), text);
+        std::string target =
+            Lex::SysCall::linkedPath(lnk.GetBuffer(), std::string(text.GetBuffer(), text.GetLength()));
         return Str(target.c_str()) + "/" + rest;
     }
 
@@ -243,17 +234,10 @@ Str Layer::ResolveLayerDir(Str const& sourceDir, Str name)
 
 void Layer::LoadModules()
 {
-    DIR* dir = Lex::SysCall::opendir(m_Dir, nullptr);
-    if (!dir)
-        return;
     StringArray names;
     Array<bool> regular;
-    bool isRegular = false;
-    while (char const* name = Lex::SysCall::readdir(dir, nullptr, &isRegular)) {
-        names.Add(name);
-        regular.Add(isRegular);
-    }
-    Lex::SysCall::closedir(dir, nullptr);
+    if (!DiskInterface::Get().ListFolder(m_Dir, names, regular))
+        return;
 
     // Entries that cannot be reached (broken links, link loops) are left
     // out; the listing goes on. Files are sorted first, then the links to
@@ -270,7 +254,8 @@ void Layer::LoadModules()
         // A link that would make a derived layer and leads nowhere is told
         // as such; the listing shows every link as no regular file.
         Str text;
-        if (!regular[i] && ReadLink(path, text) && NamesLayer(LinkName(names[i])) && !Directory::exists(path)) {
+        if (!regular[i] && DiskInterface::Get().ReadLink(path, text) && NamesLayer(LinkName(names[i]))
+            && !Directory::exists(path)) {
             ErrorLog::OnError("cannot resolve link: the folder '" + text +
                                   "' it names does not exist; correct the link or remove it",
                               path);
@@ -294,7 +279,7 @@ void Layer::LoadModules()
     m_pListed = nullptr;
     for (int i = 0; i < folders.GetCount(); ++i) {
         Str text;
-        if (ReadLink(JoinPath(m_Dir, folders[i]), text))
+        if (DiskInterface::Get().ReadLink(JoinPath(m_Dir, folders[i]), text))
             OnLinkEntry(m_Dir, folders[i], text, done);
     }
 }
@@ -310,7 +295,7 @@ void Layer::OnUnreachableEntry(Str const& path, Str const& name)
     if (!read)
         return;
     Str target;
-    if (error == ENOENT && ReadLink(path, target)) {
+    if (error == ENOENT && DiskInterface::Get().ReadLink(path, target)) {
         ErrorLog::OnError("dangling link: the file '" + target +
                               "' it names does not exist; correct the link or remove it",
                           path);
@@ -400,7 +385,8 @@ bool Layer::IsAppendFile(Str const& path)
                 return false;
         }
         Lex::FileInfo info;
-        return Lex::SysCall::stat(base + ".cpp", info, nullptr) || Lex::SysCall::stat(base + ".c", info, nullptr);
+        return DiskInterface::Get().Stat(base + ".cpp", info, nullptr)
+            || DiskInterface::Get().Stat(base + ".c", info, nullptr);
     }
     return ExtIn(ext, appended);
 }

@@ -232,7 +232,7 @@ namespace {
 bool IsProgramFile(Str const& path)
 {
     Lex::FileInfo info;
-    return Lex::SysCall::stat(path, info, nullptr) && !info.is_folder();
+    return DiskInterface::Get().Stat(path, info, nullptr) && !info.is_folder();
 }
 
 } // namespace

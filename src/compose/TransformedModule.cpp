@@ -258,7 +258,7 @@ Str TransformedModule::MissingBaseReason()
                 dir += "/";
             Lex::FileInfo info;
             Str impl = m_Name + ".cpp";
-            if (!Lex::SysCall::stat(dir + impl, info, nullptr))
+            if (!DiskInterface::Get().Stat(dir + impl, info, nullptr))
                 impl = m_Name + ".c";
             Str where = layer->m_PlainName + "/";
             return ": " + where + header + " is not a module because " + where + impl +

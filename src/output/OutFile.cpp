@@ -2,6 +2,7 @@
 
 #include "base/Config.h"
 #include "base/Directory.h"
+#include "base/DiskInterface.h"
 #include "base/ErrorLog.h"
 #include "base/File.h"
 #include "base/OutputRecord.h"
@@ -39,7 +40,7 @@ Str FileKey(char const* path, bool regular = false)
     char const* name = slash ? slash + 1 : nullptr;
     struct stat own;
     if (!slash || slash == path || !*name || strcmp(name, ".") == 0 || strcmp(name, "..") == 0 ||
-        (!regular && (::lstat(path, &own) != 0 || S_ISLNK(own.st_mode))))
+        (!regular && (!DiskInterface::Get().LinkStat(path, own) || S_ISLNK(own.st_mode))))
         return File::RealPath(path);
     Str folder = Directory::MakeAbsPath(Str(path).Left(static_cast<size_t>(slash - path)));
     if (folder.IsEmpty())

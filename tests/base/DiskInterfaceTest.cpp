@@ -1,5 +1,8 @@
 #include "base/DiskInterface.h"
 
+#include "base/Directory.h"
+#include "base/TextFile.h"
+
 #include "../scanner/TempFolder.h"
 #include "VirtualDisk.h"
 
@@ -35,4 +38,28 @@ TEST(DiskInterface, TheRealDiskAnswersUntilAnotherIsInstalledAndAfterItGoes)
     }
     ASSERT_TRUE(DiskInterface::Get().GetMTime(path.c_str(), t));
     EXPECT_EQ(real, t);
+}
+
+// Folders made, files replaced, read, renamed and removed below a folder of
+// the virtual disk stay in memory.
+TEST(DiskInterface, TheVirtualDiskKeepsWhatIsWrittenInItsFolders)
+{
+    testutil::VirtualDisk disk;
+    disk.AddFolder("/virtual");
+    EXPECT_STREQ("/virtual/out/sub", Directory::MakeFolder("/virtual/out/sub"));
+    DiskInterface& run = DiskInterface::Get();
+    ASSERT_TRUE(run.ReplaceFile("/virtual/out/sub/A.h", "a\0b", 3, 0666));
+    Str content;
+    ASSERT_TRUE(TextFile::GetFileContent("/virtual/out/sub/A.h", content));
+    EXPECT_EQ(std::string("a\0b", 3), std::string(content.GetBuffer(), content.GetLength()));
+    EXPECT_FALSE(TextFile::GetFileContent("/virtual/out/sub", content)) << "a folder is not read";
+
+    ASSERT_TRUE(run.Rename("/virtual/out/sub/A.h", "/virtual/out/B.h"));
+    EXPECT_FALSE(disk.HasFile("/virtual/out/sub/A.h"));
+    EXPECT_EQ(std::string("a\0b", 3), disk.GetFile("/virtual/out/B.h"));
+    ASSERT_TRUE(run.RemoveFile("/virtual/out/B.h"));
+    EXPECT_FALSE(run.RemoveFile("/virtual/out/B.h"));
+    EXPECT_EQ(ENOENT, errno);
+    EXPECT_EQ(1, disk.GetWrites());
+    EXPECT_TRUE(Directory::MakeAbsPath(Str("/virtual/none")).IsEmpty());
 }

@@ -113,25 +113,32 @@ TEST(StringListFile, UnreadableFilesAndFolders)
     EXPECT_STREQ("mosa-no-such-list", rooted.GetName());
 }
 
+// Decided entirely on the virtual disk: the folder, the list and its time
+// live in memory only.
 TEST(StringListFile, HasChangedSince)
 {
-    testutil::TempFolder tmp;
-    std::string path = tmp.file("t.equation", "x\n");
+    testutil::VirtualDisk disk;
+    disk.AddFolder("/virtual");
+    std::string path = "/virtual/t.equation";
+    disk.AddFile(path, "A\n# note\nB\n", 0);
     // 5000.25 s: times are compared to the nanosecond.
     FileTimeNs t = 5000250000000LL;
-    testutil::VirtualDisk disk;
     disk.SetTime(path, t);
 
     StringListFile list("equation");
     EXPECT_TRUE(list.HasChangedSince(0)) << "nothing loaded yet";
-    ASSERT_TRUE(list.Load(path.c_str()));
+    ASSERT_TRUE(list.Load("/virtual/t"));
+    EXPECT_STREQ("/virtual", list.GetDir());
+    ASSERT_EQ(2, list.GetList().GetCount());
+    EXPECT_STREQ("B", list.GetList()[1]);
     EXPECT_TRUE(list.HasChangedSince(t - 1));
     EXPECT_TRUE(list.HasChangedSince(t));
     EXPECT_FALSE(list.HasChangedSince(t + 1));
     EXPECT_FALSE(list.HasChangedSince(5000500000000LL)) << "later in the same second";
 
-    ASSERT_EQ(0, ::remove(path.c_str()));
+    ASSERT_TRUE(DiskInterface::Get().RemoveFile(path.c_str()));
     EXPECT_TRUE(list.HasChangedSince(t + 1));
+    EXPECT_FALSE(list.Load("/virtual/t"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "../Captured.h"
 #include "ComposedLine.h"
+#include "../base/VirtualDisk.h"
 
 #include "compose/FopParseProject.h"
 
@@ -171,10 +172,12 @@ TEST(DependencyFile, ReadBackTolerantly)
         {"source records are no names", "src:/x/Foo.h\nmixin:M:/x/M.h\nmixin:broken\nfwd:class Foo;\n", {}, {}},
         {"an empty file", "", {}, {}},
     };
+    // The dependency files live on the virtual disk only.
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         FooLine foo;
-        foo.line.tmp.file("out/Foo.dep", c.text);
+        testutil::VirtualDisk disk;
+        disk.AddFile(foo.line.tmp.path("out/Foo.dep"), c.text, 1000);
         TransformedModule& cls = foo.Foo();
         EXPECT_EQ(c.decl, Sorted(cls.GetDeclDependencyNames()));
         EXPECT_EQ(c.impl, Sorted(cls.GetImplDependencyNames()));
@@ -184,8 +187,9 @@ TEST(DependencyFile, ReadBackTolerantly)
     for (bool folder : {false, true}) {
         SCOPED_TRACE(folder ? "a folder" : "no file");
         FooLine foo;
+        testutil::VirtualDisk disk;
         if (folder)
-            foo.line.tmp.folder("out/Foo.dep");
+            disk.AddFolder(foo.line.tmp.path("out/Foo.dep"));
         testutil::Captured captured;
         TransformedModule& cls = foo.Foo();
         EXPECT_EQ("", captured.All());

@@ -3,6 +3,7 @@
 
 #include "../Captured.h"
 #include "../base/CurrentFolder.h"
+#include "../base/VirtualDisk.h"
 #include "../scanner/TempFolder.h"
 
 #include "base/Directory.h"
@@ -145,13 +146,16 @@ TEST(Layer, SortsEveryFileKind)
     EXPECT_EQ(tmp.path("L/Z.lnk") + " : warning: cannot resolve link\n", listed.err);
 }
 
+// Listed entirely on the virtual disk.
 TEST(Layer, NoTransformAppendsEveryHeader)
 {
-    TempFolder tmp;
-    tmp.folder("L");
+    testutil::VirtualDisk disk;
+    disk.AddFolder("/virtual");
+    disk.AddFolder("/virtual/L");
     for (char const* name : {"L/.notransform", "L/A.h", "L/B.jak", "L/C.cs", "L/D.ah", "L/E.java", "L/F.cpp"})
-        tmp.file(name);
-    Listed listed(tmp.path("L"));
+        disk.AddFile(std::string("/virtual/") + name, "", 1000);
+    Listed listed("/virtual/L");
+    EXPECT_EQ("", listed.out);
     EXPECT_TRUE(listed.layer->m_bNoTransform);
     EXPECT_EQ((List{"B.jak", "C.cs", "D.ah", "E.java"}), Names(listed.layer->m_ModuleFiles));
     EXPECT_EQ((List{"A.h", "F.cpp"}), Names(listed.layer->m_AppendSources));

@@ -87,13 +87,9 @@ namespace {
 // A token that begins an expression and never a parameter declaration.
 bool BeginsExpressionOnly(Lex::Token const* t)
 {
+    if (t && TokenScan::IsLiteral(t->type))
+        return true;
     switch (t ? t->type : Lex::TOK_NONE) {
-    case Lex::TOK_BOOL_VAL:
-    case Lex::TOK_CHAR_VAL:
-    case Lex::TOK_FLT_VAL:
-    case Lex::TOK_INT_VAL:
-    case Lex::TOK_STRING_VAL:
-    case Lex::TOK_ZERO_VAL:
     case Lex::TOK_MINUS:
     case Lex::TOK_PLUS:
     case Lex::TOK_NOT:

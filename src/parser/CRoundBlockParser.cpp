@@ -8,6 +8,7 @@
 #include "parser/NodeType.h"
 #include "parser/NodeVarDecl.h"
 #include "parser/Scope.h"
+#include "parser/TokenScan.h"
 #include "scanner/StrHashTable.h"
 
 namespace {
@@ -46,21 +47,6 @@ bool IsOperatorType(int type)
     case Lex::TOK_MINUS_ASSIGN:
     case Lex::TOK_TILDE:
     case Lex::TOK_XOR_ASSIGN:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsLiteralType(int type)
-{
-    switch (type) {
-    case Lex::TOK_BOOL_VAL:
-    case Lex::TOK_CHAR_VAL:
-    case Lex::TOK_FLT_VAL:
-    case Lex::TOK_INT_VAL:
-    case Lex::TOK_STRING_VAL:
-    case Lex::TOK_ZERO_VAL:
         return true;
     default:
         return false;
@@ -161,7 +147,7 @@ bool CRoundBlockParser::ProcessToken()
         OnOperator();
         return true;
     }
-    if (IsLiteralType(type)) {
+    if (TokenScan::IsLiteral(type)) {
         AddNode(*new NodeValue(token));
         return true;
     }

@@ -13,6 +13,21 @@ bool TokenScan::IsCloseBracket(int type)
     return type == Lex::TOK_CLOSE_ROUND || type == Lex::TOK_CLOSE_SQUARE || type == Lex::TOK_CLOSE_CURLY;
 }
 
+bool TokenScan::IsLiteral(int type)
+{
+    switch (type) {
+    case Lex::TOK_BOOL_VAL:
+    case Lex::TOK_CHAR_VAL:
+    case Lex::TOK_FLT_VAL:
+    case Lex::TOK_INT_VAL:
+    case Lex::TOK_STRING_VAL:
+    case Lex::TOK_ZERO_VAL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 Lex::Token* TokenScan::MatchingBracket(Lex::Token* open)
 {
     int depth = 0;

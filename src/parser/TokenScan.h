@@ -12,6 +12,8 @@ class TokenScan {
 public:
     static bool IsOpenBracket(int type);
     static bool IsCloseBracket(int type);
+    // A literal: a number, string, character, boolean or zero.
+    static bool IsLiteral(int type);
     // The bracket that closes the one at open, brackets of all three kinds
     // counted; null at the end of the list.
     static Lex::Token* MatchingBracket(Lex::Token* open);

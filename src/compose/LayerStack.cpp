@@ -26,8 +26,7 @@
 #include <vector>
 
 LayerStack::LayerStack()
-    : m_bAnyOutputChanged(true), m_pEquation(new EquationFile(true)),
-      m_bHasDynamicLayer(false)
+    : m_pEquation(new EquationFile(true)), m_bHasDynamicLayer(false)
 {
     // A line may compose thousands of classes, each looked up by name.
     m_ComposedClasses.SetIndexed();

@@ -193,11 +193,12 @@ public:
     MapStringTo<AppendFile*> m_AppendFiles;
     // Whether any output file changed in the run; until the run's files are
     // written, assumed so.
-    bool m_bAnyOutputChanged;
-    // Class names that the generated factory code provides, and those of
-    // them that some module uses.
-    StringSet m_GeneratedClassNames;
-    StringSet m_ReferencedGeneratedNames;
+    bool IsAnyOutputChanged() const { return m_bAnyOutputChanged; }
+    void SetAnyOutputChanged(bool changed) { m_bAnyOutputChanged = changed; }
+    // Whether the generated factory code provides a class of that name.
+    bool IsGeneratedClassName(char const* name) const { return m_GeneratedClassNames.Contains(name); }
+    // Records that some module uses the generated class of that name.
+    void AddReferencedGeneratedName(char const* name) { m_ReferencedGeneratedNames.Add(name); }
     // The absolute source folder; layer names are folder paths below it.
     Str m_SourceDir;
     // The equation's name.
@@ -220,6 +221,11 @@ public:
     void RemoveDeadOutputs();
 
 private:
+    bool m_bAnyOutputChanged = true;
+    // Class names that the generated factory code provides, and those of
+    // them that some module uses.
+    StringSet m_GeneratedClassNames;
+    StringSet m_ReferencedGeneratedNames;
     std::unique_ptr<GeneratorState> m_pGeneratorState;
     // The error count when the equation began to load.
     int m_EquationErrors = 0;

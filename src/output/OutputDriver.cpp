@@ -155,7 +155,7 @@ void OutputDriver::SaveFiles()
 
 void OutputDriver::TouchDependingFiles()
 {
-    m_Stack.m_bAnyOutputChanged = ClassOutput::GetAllFiles().HasChangedFile();
+    m_Stack.SetAnyOutputChanged(ClassOutput::GetAllFiles().HasChangedFile());
     MapStringTo<TransformedModule*>& classes = m_Stack.m_ComposedClasses;
     for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
         TransformedModule* cls = node->GetValue();

@@ -299,7 +299,7 @@ void OutputFolder::RemoveDeadOutputs(LayerStack& stack)
                 continue;
         // The factory class is written only in a run that composes a class
         // using it; it serves the classes not composed again as well.
-        if (stack.m_bHasDynamicLayer && stack.m_GeneratedClassNames.Contains(stem))
+        if (stack.m_bHasDynamicLayer && stack.IsGeneratedClassName(stem))
             continue;
         OutputRecord::Remove(paths[i]);
     }

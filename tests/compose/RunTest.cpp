@@ -1,5 +1,5 @@
 #include "compose/Run.h"
-#include "output/OutputGenerator.h"
+#include "output/OutputDriver.h"
 
 #include "../scanner/TempFolder.h"
 
@@ -45,8 +45,7 @@ struct Composed {
 // Composes the equation into the folder out in a run of this process.
 Composed ComposeInProcess(std::string const& equation, std::string const& out)
 {
-    OutputGenerator generator;
-    Run run(generator);
+    Run run;
     CapturingConsumer console;
     run.GetState().m_pConsumer = &console;
     std::vector<std::string> args = {MOSA_TOOL, "-o=" + out, equation};
@@ -54,7 +53,7 @@ Composed ComposeInProcess(std::string const& equation, std::string const& out)
     for (std::string& arg : args)
         argv.push_back(&arg[0]);
     argv.push_back(nullptr);
-    int code = run.Execute(static_cast<int>(args.size()), argv.data());
+    int code = OutputDriver::Execute(run, static_cast<int>(args.size()), argv.data());
     return {code, console.Out(), console.Err()};
 }
 

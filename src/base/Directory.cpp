@@ -3,13 +3,10 @@
 #include "base/DiskInterface.h"
 #include "base/RunState.h"
 
-#include <cstdlib>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <unordered_map>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -52,55 +49,35 @@ long NextSlash(Str const& text, size_t pos)
 
 } // namespace
 
-Directory::~Directory()
-{
-    Close();
-}
-
 bool Directory::Open(char const* path)
 {
     Close();
-    m_pDir = path ? ::opendir(path) : nullptr;
-    if (!m_pDir) {
+    Array<bool> regular;
+    errno = 0;
+    m_bOpen = path && DiskInterface::Get().ListFolder(path, m_Names, regular);
+    if (!m_bOpen) {
         m_pError = "failed to open dir";
         return false;
     }
+    m_bReadWhole = errno == 0;
     return true;
 }
 
 char const* Directory::NextEntry()
 {
-    if (!m_pDir)
+    if (!m_bOpen || m_Next >= m_Names.GetCount())
         return nullptr;
-    while (dirent* entry = ::readdir(m_pDir)) {
-        char const* name = entry->d_name;
-        if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0)
-            return name;
-    }
-    return nullptr;
+    return m_Names[m_Next++];
 }
 
 bool Directory::Close()
 {
-    if (!m_pDir)
-        return false;
-    DIR* dir = m_pDir;
-    m_pDir = nullptr;
-    if (::closedir(dir) != 0) {
-        m_pError = "failed to close dir";
-        return false;
-    }
-    return true;
-}
-
-char* Directory::getcwd(char* buf, unsigned long size)
-{
-    return ::getcwd(buf, size);
-}
-
-bool Directory::chdir(char const* path)
-{
-    return ::chdir(path) == 0;
+    bool wasOpen = m_bOpen;
+    m_bOpen = false;
+    m_bReadWhole = false;
+    m_Names.RemoveAll();
+    m_Next = 0;
+    return wasOpen;
 }
 
 bool Directory::mkdir(char const* path)
@@ -117,12 +94,7 @@ bool Directory::exists(char const* path)
 
 Str Directory::CurrentDir()
 {
-    Str result;
-    if (char* cwd = ::getcwd(nullptr, 0)) {
-        result = cwd;
-        free(cwd);
-    }
-    return result;
+    return DiskInterface::Get().CurrentFolder();
 }
 
 bool Directory::CreateRecursive(Str path)

@@ -16,9 +16,10 @@
 #pragma once
 
 #include "base/Diagnostics.h"
-#include "base/File.h"
+#include "base/DiskInterface.h"
 #include "base/Str.h"
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -37,7 +38,9 @@ public:
 
     // What a run keeps of its log (RunState).
     struct State {
-        File* m_pLogFile = nullptr;
+        // The log being written, under its temporary name until it is closed.
+        Str m_LogPath;
+        std::unique_ptr<DiskWriter> m_pLogWriter;
         // True once a message, or the end of a log, could not be written.
         bool m_bFailed = false;
         bool m_bLogFailureShown = false;

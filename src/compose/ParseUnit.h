@@ -57,7 +57,7 @@ public:
     ParseUnit* SetTokenListener(CTokenListener* listener);
     CTokenListener* GetTokenListener() const { return m_pTokenListener; }
     // Writes the unit's record; see ParseUnitInfo::SaveToFile.
-    int SaveInfo(int fd);
+    int SaveInfo(DiskWriter& writer);
     void PrintDebugInfo();
 
     // Null until a parse succeeded.

@@ -2,6 +2,7 @@
 
 #include "base/Directory.h"
 #include "base/TextFile.h"
+#include "scanner/ErrorCollector.h"
 
 #include "../scanner/TempFolder.h"
 #include "VirtualDisk.h"
@@ -32,7 +33,11 @@ TEST(DiskInterface, TheRealDiskAnswersUntilAnotherIsInstalledAndAfterItGoes)
         Lex::FileInfo info;
         ASSERT_TRUE(DiskInterface::Get().Stat(path.c_str(), info, nullptr));
         EXPECT_FALSE(info.is_folder()) << "the rest of the status is the file's";
-        EXPECT_EQ(5000250000000LL, DiskInterface::Get().ReadTime(path.c_str(), info));
+        Str content;
+        Lex::ErrorCollector errors;
+        ASSERT_EQ(ModuleRead::Read, DiskInterface::Get().ReadModule(path.c_str(), content, info, errors));
+        EXPECT_EQ(5000250000000LL, info.mod_time_ns()) << "a module read has the time set";
+        EXPECT_STREQ("a", content);
         EXPECT_FALSE(DiskInterface::Get().GetMTime(tmp.path("Missing.h").c_str(), t))
             << "a time does not make a file";
     }

@@ -2,10 +2,13 @@
 // files in memory: a file added here, or written, renamed or made in a folder
 // added here, lives only in memory, and a run's decisions about it never
 // touch the real disk. The modification times set here answer for their
-// files, in memory or not. Every other path the real disk answers.
+// files, in memory or not. Nothing in memory is a link, and its folders'
+// locks are never contended. Every other path the real disk answers.
 #pragma once
 
 #include "base/DiskInterface.h"
+#include "scanner/ErrorSink.h"
+#include "scanner/SysCall.h"
 
 #include <cerrno>
 #include <cstring>
@@ -57,11 +60,7 @@ public:
         } else if (!m_pPrevious->Stat(path, info, errors)) {
             return false;
         }
-        auto found = m_Times.find(path);
-        if (found != m_Times.end()) {
-            info.st_mtim.tv_sec = static_cast<time_t>(found->second / 1000000000LL);
-            info.st_mtim.tv_nsec = static_cast<long>(found->second % 1000000000LL);
-        }
+        SetStatTime(path, info);
         return true;
     }
 
@@ -77,10 +76,21 @@ public:
         return true;
     }
 
-    FileTimeNs ReadTime(char const* path, Lex::FileInfo const& opened) override
+    ModuleRead ReadModule(char const* path, Str& content, Lex::FileInfo& info, Lex::ErrorSink& errors) override
     {
-        auto found = m_Times.find(path);
-        return found != m_Times.end() ? found->second : m_pPrevious->ReadTime(path, opened);
+        if (!InMemory(path)) {
+            ModuleRead read = m_pPrevious->ReadModule(path, content, info, errors);
+            SetStatTime(path, info);
+            return read;
+        }
+        if (!Stat(path, info, nullptr)) {
+            Lex::SysCall::printerror(&errors, "open", path);
+            return ModuleRead::NotOpened;
+        }
+        if (info.is_folder())
+            return ModuleRead::Unreadable;
+        ReadFile(path, content);
+        return ModuleRead::Read;
     }
 
     // Nothing in memory is a link.
@@ -127,6 +137,40 @@ public:
         m_Times.erase(path);
         ++m_Writes;
         return true;
+    }
+
+    std::unique_ptr<DiskWriter> OpenWriter(char const* path, DiskOpen how) override
+    {
+        if (!InMemory(path))
+            return m_pPrevious->OpenWriter(path, how);
+        bool exists = m_Files.count(path) != 0;
+        if (m_Folders.count(path))
+            return FailWriter(how == DiskOpen::CreateNew ? EEXIST : EISDIR);
+        if (how == DiskOpen::CreateNew && exists)
+            return FailWriter(EEXIST);
+        if ((how == DiskOpen::Append || how == DiskOpen::Rewrite) && !exists)
+            return FailWriter(ENOENT);
+        std::string& content = m_Files[path];
+        if (how != DiskOpen::Append)
+            content.clear();
+        m_Times.erase(path);
+        return std::unique_ptr<DiskWriter>(new Writer(content));
+    }
+
+    bool MakeLink(char const* link, char const* target) override
+    {
+        return InMemory(link) ? Fail(EPERM) : m_pPrevious->MakeLink(link, target);
+    }
+
+    std::unique_ptr<DiskLock> LockFolder(char const* path, std::function<void()> const& onWait) override
+    {
+        if (!InMemory(path))
+            return m_pPrevious->LockFolder(path, onWait);
+        if (!m_Folders.count(path)) {
+            errno = m_Files.count(path) ? ENOTDIR : ENOENT;
+            return nullptr;
+        }
+        return std::unique_ptr<DiskLock>(new DiskLock);
     }
 
     bool Rename(char const* from, char const* to) override
@@ -199,7 +243,44 @@ public:
         return InFolder(path) ? Str() : m_pPrevious->ResolveFolder(path);
     }
 
+    Str RealPath(char const* path) override
+    {
+        if (m_Folders.count(path) || m_Files.count(path))
+            return Str(path);
+        return InFolder(path) ? Str() : m_pPrevious->RealPath(path);
+    }
+
+    Str CurrentFolder() override { return m_pPrevious->CurrentFolder(); }
+
 private:
+    // Writes at the end of a file in memory.
+    class Writer : public DiskWriter {
+    public:
+        explicit Writer(std::string& content) : m_Content(content) {}
+        bool Write(char const* data, size_t n) override
+        {
+            m_Content.append(data, n);
+            return true;
+        }
+        bool Close() override { return true; }
+
+    private:
+        std::string& m_Content;
+    };
+
+    static std::unique_ptr<DiskWriter> FailWriter(int error)
+    {
+        errno = error;
+        return nullptr;
+    }
+    void SetStatTime(std::string const& path, Lex::FileInfo& info) const
+    {
+        auto found = m_Times.find(path);
+        if (found != m_Times.end()) {
+            info.st_mtim.tv_sec = static_cast<time_t>(found->second / 1000000000LL);
+            info.st_mtim.tv_nsec = static_cast<long>(found->second % 1000000000LL);
+        }
+    }
     static bool Fail(int error)
     {
         errno = error;

@@ -28,6 +28,9 @@ public:
     void SetTime(std::string const& path, FileTimeNs t) { m_Times[path] = t; }
     // Whole seconds, as most tests think of times.
     void SetSeconds(std::string const& path, long long seconds) { SetTime(path, seconds * 1000000000LL); }
+    // The time, in whole seconds, of what is written in memory from now on
+    // (and of a time set to now); until it is set such files have none.
+    void SetClock(long long seconds) { m_Clock = seconds * 1000000000LL; }
 
     // A folder in memory (an absolute path without a trailing "/").
     void AddFolder(std::string const& path) { m_Folders.insert(path); }
@@ -100,8 +103,7 @@ public:
                               : m_pPrevious->ReadLink(path, text);
     }
 
-    // A time set on a file in memory is kept (a negative one, now, leaves it
-    // without).
+    // A time set on a file in memory is kept (a negative one is the clock's).
     bool SetTime(char const* path, FileTimeNs ns) override
     {
         if (!InMemory(path))
@@ -109,7 +111,7 @@ public:
         if (!m_Files.count(path) && !m_Folders.count(path))
             return Fail(ENOENT);
         if (ns < 0)
-            m_Times.erase(path);
+            Stamp(path);
         else
             m_Times[path] = ns;
         return true;
@@ -134,7 +136,7 @@ public:
         if (m_Folders.count(path))
             return Fail(EISDIR);
         m_Files[path].assign(data, n);
-        m_Times.erase(path);
+        Stamp(path);
         ++m_Writes;
         return true;
     }
@@ -153,7 +155,7 @@ public:
         std::string& content = m_Files[path];
         if (how != DiskOpen::Append)
             content.clear();
-        m_Times.erase(path);
+        Stamp(path);
         return std::unique_ptr<DiskWriter>(new Writer(content));
     }
 
@@ -181,6 +183,13 @@ public:
         std::string content = found->second;
         m_Files.erase(found);
         m_Files[to] = content;
+        auto time = m_Times.find(from);
+        if (time != m_Times.end()) {
+            m_Times[to] = time->second;
+            m_Times.erase(time);
+        } else {
+            m_Times.erase(to);
+        }
         return true;
     }
 
@@ -268,6 +277,13 @@ private:
         std::string& m_Content;
     };
 
+    void Stamp(std::string const& path)
+    {
+        if (m_Clock >= 0)
+            m_Times[path] = m_Clock;
+        else
+            m_Times.erase(path);
+    }
     static std::unique_ptr<DiskWriter> FailWriter(int error)
     {
         errno = error;
@@ -302,6 +318,7 @@ private:
     std::map<std::string, std::string> m_Files;
     std::set<std::string> m_Folders;
     int m_Writes = 0;
+    FileTimeNs m_Clock = -1;
 };
 
 } // namespace testutil

@@ -44,26 +44,28 @@ private:
     int m_Fd;
 };
 
-// Reads fd to its end into content; false (errno set, content holding the
-// bytes before the failure) when a read fails.
-bool ReadAll(int fd, Str& content)
+// Reads fd to its end, or its first limit bytes when limit is not negative,
+// into content; false (errno set, content holding the bytes before the
+// failure) when a read fails.
+bool ReadAll(int fd, Str& content, long long limit = -1)
 {
     // The bytes may hold NULs, so they are gathered here and handed to the
     // string in one piece.
-    size_t capacity = ReadPiece;
+    size_t capacity = limit >= 0 ? static_cast<size_t>(limit) + 1 : ReadPiece;
     size_t length = 0;
     char* data = static_cast<char*>(malloc(capacity));
     if (!data)
         abort();
     bool ok = true;
-    for (;;) {
-        if (capacity - length < ReadPiece) {
+    while (limit < 0 || length < static_cast<size_t>(limit)) {
+        if (limit < 0 && capacity - length < ReadPiece) {
             capacity *= 2;
             data = static_cast<char*>(realloc(data, capacity));
             if (!data)
                 abort();
         }
-        ssize_t count = ::read(fd, data + length, ReadPiece);
+        size_t want = limit < 0 ? ReadPiece : static_cast<size_t>(limit) - length;
+        ssize_t count = ::read(fd, data + length, want);
         if (count == 0)
             break;
         if (count < 0) {
@@ -92,7 +94,15 @@ bool DiskInterface::GetMTime(char const* path, FileTimeNs& t)
 
 std::unique_ptr<DiskWriter> DiskInterface::CreateAnew(char const* path)
 {
-    RemoveFile(path);
+    // Removing only what stands in the way spares a call for every file.
+    std::unique_ptr<DiskWriter> writer = OpenWriter(path, DiskOpen::CreateNew);
+    if (writer || errno != EEXIST)
+        return writer;
+    if (!RemoveFile(path)) {
+        // The name that could not be made is what the caller reports.
+        errno = EEXIST;
+        return nullptr;
+    }
     return OpenWriter(path, DiskOpen::CreateNew);
 }
 
@@ -125,8 +135,12 @@ ModuleRead RealDiskInterface::ReadModule(char const* path, Str& content, Lex::Fi
     if (fd < 0)
         return ModuleRead::NotOpened;
     ModuleRead result = ModuleRead::Unreadable;
-    if (Lex::SysCall::fstat(fd, info, &errors) && !info.is_folder())
-        result = ReadAll(fd, content) ? ModuleRead::Read : ModuleRead::Cut;
+    // The scanner takes as many bytes as the status gives, or reads to the
+    // end where it gives none (a pipe, or a file of the proc file system).
+    if (Lex::SysCall::fstat(fd, info, &errors) && !info.is_folder()) {
+        long long size = info.st_size > 0 ? static_cast<long long>(info.st_size) : -1;
+        result = ReadAll(fd, content, size) ? ModuleRead::Read : ModuleRead::Cut;
+    }
     Lex::SysCall::close(fd, nullptr);
     return result;
 }
@@ -175,9 +189,16 @@ bool RealDiskInterface::ReplaceFile(char const* path, char const* data, size_t n
     struct stat old;
     bool keepMode = ::lstat(path, &old) == 0 && S_ISREG(old.st_mode);
     Str temporary = OutputRecord::TemporaryName(path);
-    ::unlink(temporary);
-    // A name planted in its place, a link too, is not written through.
-    int fd = ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    // A name planted in its place, a link too, is not written through but
+    // removed; a temporary left by a stopped run too.
+    int const flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temporary, flags, mode);
+    if (fd < 0 && errno == EEXIST) {
+        if (::unlink(temporary) == 0)
+            fd = ::open(temporary, flags, mode);
+        else
+            errno = EEXIST;
+    }
     if (fd < 0)
         return false;
     bool ok = (!keepMode || ::fchmod(fd, old.st_mode & 07777) == 0) && File::WriteAll(fd, data, n);

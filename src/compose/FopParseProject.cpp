@@ -91,7 +91,8 @@ bool FopParseProject::AddFiles(Layer& layer)
             // The listing's time and size stand for the file's: no second
             // stat.
             if (i < layer.m_ModuleTimes.GetCount())
-                module->GetDecl().SetListedStamp(layer.m_ModuleTimes[i], layer.m_ModuleSizes[i]);
+                module->GetDecl().SetListedStamp(layer.m_ModuleTimes[i], layer.m_ModuleSizes[i],
+                                                 layer.m_ModuleRegular[i]);
             layer.AddModule(*module);
         }
     }

@@ -1,6 +1,7 @@
 #include "compose/ParseUnit.h"
 
 #include "base/Diagnostics.h"
+#include "base/Directory.h"
 #include "base/DiskInterface.h"
 #include "base/ErrorLog.h"
 #include "compose/CompositionState.h"
@@ -12,8 +13,10 @@
 #include "scanner/ErrorSink.h"
 #include "scanner/FileUnit.h"
 #include "scanner/Source.h"
+#include "scanner/SysCall.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -50,12 +53,35 @@ private:
 ParseUnit::ParseUnit(ParseProject& project)
     : m_pTokenListener(nullptr), m_pTU(nullptr), m_pUnit(nullptr), m_pPrescanned(nullptr), m_PrescannedTime(0),
       m_pScannedUnit(nullptr),
-      m_pScanner(&project.GetScanner()), m_pParser(&project.GetParser()), m_Time(0), m_ReadTime(0), m_ListedTime(0), m_ListedSize(0), m_pProject(&project)
+      m_pScanner(&project.GetScanner()), m_pParser(&project.GetParser()), m_Time(0), m_ReadTime(0), m_ListedTime(0), m_ListedSize(0), m_bListedRegular(false), m_pProject(&project)
 {
     m_Info.m_ID = CompositionState::Current().m_NextUnitID++;
 }
 
 ParseUnit::~ParseUnit() {}
+
+Str ParseUnit::ResolvedPath() const
+{
+    std::string current = m_Path.GetBuffer();
+    // A file the listing found plain is no link.
+    if (!m_bListedRegular) {
+        Str target;
+        for (int depth = 0; depth < Lex::FileUnit::max_link_depth && DiskInterface::Get().ReadLink(current.c_str(), target);
+             ++depth) {
+            if (target.IsEmpty())
+                break;
+            current = Lex::SysCall::linkedPath(current, std::string(target.GetBuffer(), target.GetLength()));
+        }
+    }
+    size_t slash = current.rfind('/');
+    Str folder = slash == std::string::npos ? Str(".") : slash == 0 ? Str("/") : Str(current.substr(0, slash).c_str());
+    Str result = Directory::MakeAbsPath(folder);
+    if (result.IsEmpty())
+        return m_Path;
+    if (result.GetBuffer()[result.GetLength() - 1] != '/')
+        result += "/";
+    return result + (slash == std::string::npos ? current : current.substr(slash + 1)).c_str();
+}
 
 Lex::FileUnit* ParseUnit::Scan(Lex::CScanner& scanner, Lex::ErrorSink& errors, FileTimeNs& readTime) const
 {
@@ -72,7 +98,7 @@ Lex::FileUnit* ParseUnit::Scan(Lex::CScanner& scanner, Lex::ErrorSink& errors, F
     Lex::FileUnit* unit = new Lex::FileUnit;
     unit->mtime = info.mod_time();
     readTime = info.mod_time_ns();
-    unit->name(m_Path);
+    unit->name(m_Path, ResolvedPath());
     // The size the file had when it was opened decides how it is scanned,
     // as if the file were read directly.
     ContentSource source(content, info.file_size(), read == ModuleRead::Cut);

@@ -18,10 +18,16 @@ Str FileKey(char const* path, bool regular = false)
 {
     char const* slash = path ? strrchr(path, '/') : nullptr;
     char const* name = slash ? slash + 1 : nullptr;
-    struct stat own;
-    if (!slash || slash == path || !*name || strcmp(name, ".") == 0 || strcmp(name, "..") == 0 ||
-        (!regular && (!DiskInterface::Get().LinkStat(path, own) || S_ISLNK(own.st_mode))))
+    if (!slash || slash == path || !*name || strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
         return File::RealPath(path);
+    struct stat own;
+    if (!regular) {
+        // A path without status has no real path either.
+        if (!DiskInterface::Get().LinkStat(path, own))
+            return Str();
+        if (S_ISLNK(own.st_mode))
+            return File::RealPath(path);
+    }
     Str folder = Directory::MakeAbsPath(Str(path).Left(static_cast<size_t>(slash - path)));
     if (folder.IsEmpty())
         return File::RealPath(path);

@@ -225,8 +225,9 @@ char const* OutFile::Close()
     m_NewContent.SetData(text.data(), text.size());
     Str const& path = GetPath();
     long slash = File::LastSeparator(path);
+    // A folder is made once in a run, not for each of its files.
     if (slash > 0)
-        Directory::CreateRecursive(path.Left(static_cast<size_t>(slash)));
+        Directory::MakeFolder(path.Left(static_cast<size_t>(slash)));
     // A file that could not be written was reported with its reason.
     if (!OutputRecord::Write(path, text.data(), text.size()))
         m_bWriteError = true;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 TEST(DiskInterface, TheRealDiskAnswersUntilAnotherIsInstalledAndAfterItGoes)
@@ -67,4 +68,29 @@ TEST(DiskInterface, TheVirtualDiskKeepsWhatIsWrittenInItsFolders)
     EXPECT_EQ(ENOENT, errno);
     EXPECT_EQ(1, disk.GetWrites());
     EXPECT_TRUE(Directory::MakeAbsPath(Str("/virtual/none")).IsEmpty());
+}
+
+// A temporary that a stopped run left at a name the disk creates anew is
+// removed, so the write goes through; a folder there is not removed, and the
+// name that could not be made is what fails.
+TEST(DiskInterface, ATemporaryLeftByAStoppedRunGivesWay)
+{
+    testutil::TempFolder tmp;
+    DiskInterface& disk = DiskInterface::Get();
+    std::string path = tmp.path("A.h");
+    tmp.file(".A.h.mosa-new", "half");
+    ASSERT_TRUE(disk.ReplaceFile(path.c_str(), "new", 3, 0666));
+    EXPECT_EQ("new", testutil::ReadFile(path));
+
+    std::string log = tmp.file("log.xml", "stale");
+    std::unique_ptr<DiskWriter> writer = disk.CreateAnew(log.c_str());
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->Write("fresh", 5));
+    ASSERT_TRUE(writer->Close());
+    EXPECT_EQ("fresh", testutil::ReadFile(log));
+
+    std::string folder = tmp.folder("taken");
+    tmp.file("taken/inside", "");
+    EXPECT_FALSE(disk.CreateAnew(folder.c_str()));
+    EXPECT_EQ(EEXIST, errno);
 }

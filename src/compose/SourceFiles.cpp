@@ -13,7 +13,8 @@
 namespace {
 
 // The key of a path: its folder made absolute with the name appended, or the
-// real path when the name is a link (or not a plain name).
+// real path when the name is a link (or not a plain name); empty when
+// nothing is there.
 Str FileKey(char const* path, bool regular = false)
 {
     char const* slash = path ? strrchr(path, '/') : nullptr;

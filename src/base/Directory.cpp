@@ -5,22 +5,34 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
 namespace {
 
-// Absolute folder paths resolved in this run, and the folders made in it,
-// with their resolutions. Only folders found are kept: a missing one may be
-// made later in the run.
-std::unordered_map<std::string, Str>& ResolvedFolders()
+// Absolute folder paths resolved in this run (RunState::m_ResolvedFolders),
+// and the folders made in it (m_MadeFolders), with their resolutions. Only
+// folders found are kept: a missing one may be made later in the run.
+typedef std::unordered_map<std::string, Str> RunState::*Folders;
+
+// The resolution kept for path; false when none is.
+bool FindFolder(Folders folders, char const* path, Str& result)
 {
-    return RunState::Current().m_ResolvedFolders;
+    RunState& run = RunState::Current();
+    std::lock_guard<std::mutex> hold(run.m_FoldersLock);
+    auto found = (run.*folders).find(path);
+    if (found == (run.*folders).end())
+        return false;
+    result = found->second;
+    return true;
 }
 
-std::unordered_map<std::string, Str>& MadeFolders()
+void KeepFolder(Folders folders, char const* path, Str const& result)
 {
-    return RunState::Current().m_MadeFolders;
+    RunState& run = RunState::Current();
+    std::lock_guard<std::mutex> hold(run.m_FoldersLock);
+    (run.*folders)[path] = result;
 }
 
 // Removes every trailing character that is one of seps.
@@ -112,33 +124,33 @@ bool Directory::CreateRecursive(Str path)
 Str Directory::MakeAbsPath(Str const& path)
 {
     bool absolute = path.GetBuffer()[0] == '/';
-    if (absolute) {
-        auto found = ResolvedFolders().find(path.GetBuffer());
-        if (found != ResolvedFolders().end())
-            return found->second;
-    }
-    Str result = DiskInterface::Get().ResolveFolder(path);
+    Str result;
+    if (absolute && FindFolder(&RunState::m_ResolvedFolders, path, result))
+        return result;
+    result = DiskInterface::Get().ResolveFolder(path);
     if (absolute && !result.IsEmpty())
-        ResolvedFolders()[path.GetBuffer()] = result;
+        KeepFolder(&RunState::m_ResolvedFolders, path, result);
     return result;
 }
 
 Str Directory::MakeFolder(Str const& path)
 {
-    auto found = MadeFolders().find(path.GetBuffer());
-    if (found != MadeFolders().end())
-        return found->second;
+    Str result;
+    if (FindFolder(&RunState::m_MadeFolders, path, result))
+        return result;
     CreateRecursive(path);
-    Str result = MakeAbsPath(path);
+    result = MakeAbsPath(path);
     if (!result.IsEmpty() && path.GetBuffer()[0] == '/')
-        MadeFolders()[path.GetBuffer()] = result;
+        KeepFolder(&RunState::m_MadeFolders, path, result);
     return result;
 }
 
 void Directory::ForgetResolvedFolders()
 {
-    ResolvedFolders().clear();
-    MadeFolders().clear();
+    RunState& run = RunState::Current();
+    std::lock_guard<std::mutex> hold(run.m_FoldersLock);
+    run.m_ResolvedFolders.clear();
+    run.m_MadeFolders.clear();
 }
 
 Str Directory::MakeAbsPath(Str const& base, Str const& path)

@@ -52,8 +52,8 @@ private:
 
 ParseUnit::ParseUnit(ParseProject& project)
     : m_pTokenListener(nullptr), m_pTU(nullptr), m_pUnit(nullptr), m_pPrescanned(nullptr), m_PrescannedTime(0),
-      m_pScannedUnit(nullptr),
-      m_pScanner(&project.GetScanner()), m_pParser(&project.GetParser()), m_Time(0), m_ReadTime(0), m_ListedTime(0), m_ListedSize(0), m_bListedRegular(false), m_pProject(&project)
+      m_pScannedUnit(nullptr), m_pScanner(&project.GetScanner()), m_pParser(&project.GetParser()), m_Time(0),
+      m_ReadTime(0), m_ListedTime(0), m_ListedSize(0), m_bListedRegular(false), m_pProject(&project)
 {
     m_Info.m_ID = CompositionState::Current().m_NextUnitID++;
 }
@@ -64,14 +64,11 @@ Str ParseUnit::ResolvedPath() const
 {
     std::string current = m_Path.GetBuffer();
     // A file the listing found plain is no link.
-    if (!m_bListedRegular) {
-        Str target;
-        for (int depth = 0; depth < Lex::FileUnit::max_link_depth && DiskInterface::Get().ReadLink(current.c_str(), target);
-             ++depth) {
-            if (target.IsEmpty())
-                break;
-            current = Lex::SysCall::linkedPath(current, std::string(target.GetBuffer(), target.GetLength()));
-        }
+    Str target;
+    for (int depth = 0; !m_bListedRegular && depth < Lex::FileUnit::max_link_depth; ++depth) {
+        if (!DiskInterface::Get().ReadLink(current.c_str(), target) || target.IsEmpty())
+            break;
+        current = Lex::SysCall::linkedPath(current, std::string(target.GetBuffer(), target.GetLength()));
     }
     size_t slash = current.rfind('/');
     Str folder = slash == std::string::npos ? Str(".") : slash == 0 ? Str("/") : Str(current.substr(0, slash).c_str());

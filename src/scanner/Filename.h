@@ -3,6 +3,7 @@
 
 #include "scanner/RefCnt.h"
 
+#include <memory>
 #include <ostream>
 
 namespace Lex {
@@ -10,11 +11,8 @@ namespace Lex {
 // Body of a file name: the name text and the folder part computed on demand.
 class FilenameInfo : public RefCnt {
 public:
-    FilenameInfo() : name(nullptr), folder(nullptr) {}
-    ~FilenameInfo() override;
-
-    char* name;   // owned copy of the file name, null until set
-    char* folder; // owned cache of path(), null until asked
+    std::unique_ptr<char[]> name;   // copy of the file name, null until set
+    std::unique_ptr<char[]> folder; // cache of path(), null until asked
 };
 
 // Handle to a file name. Setting a name always makes a new body, so other

@@ -13,10 +13,11 @@ constexpr std::size_t largest_block = 4096;
 
 TokenStore::~TokenStore()
 {
-    std::size_t left = m_count;
-    for (Block& block : m_blocks)
-        for (std::size_t i = 0; i < block.capacity && left > 0; ++i, --left)
+    for (Block& block : m_blocks) {
+        std::size_t const made = &block == &m_blocks.back() ? m_used : block.capacity;
+        for (std::size_t i = 0; i < made; ++i)
             reinterpret_cast<Token*>(&block.slots[i])->~Token();
+    }
 }
 
 void* TokenStore::slot()
@@ -31,7 +32,7 @@ void* TokenStore::slot()
         m_blocks.push_back(Block{std::unique_ptr<Slot[]>(new Slot[capacity]), capacity});
         m_used = 0;
     }
-    return &m_blocks.back().slots[m_used++];
+    return &m_blocks.back().slots[m_used];
 }
 
 } // namespace Lex

@@ -7,8 +7,8 @@
 #include "scanner/Token.h"
 
 #include <cstddef>
-#include <new>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -16,7 +16,7 @@ namespace Lex {
 
 class TokenStore {
 public:
-    TokenStore() : m_used(0), m_count(0), m_expected(0) {}
+    TokenStore() : m_used(0), m_expected(0) {}
     TokenStore(TokenStore const&) = delete;
     TokenStore& operator=(TokenStore const&) = delete;
     ~TokenStore();
@@ -27,13 +27,11 @@ public:
     Token& make(Args&&... args)
     {
         Token* t = ::new (slot()) Token(std::forward<Args>(args)...);
+        ++m_used; // only once made: a token that throws is not destroyed again
         t->m_bStored = true;
-        ++m_count;
         return *t;
     }
 
-    // The number of tokens made.
-    std::size_t size() const { return m_count; }
     // About n more tokens will be made: the next block is made for them.
     void expect(std::size_t n) { m_expected = n; }
 
@@ -46,13 +44,13 @@ private:
         std::size_t capacity;
     };
 
-    // Room for the next token: a block of the expected size, else blocks
-    // that grow from a few tokens (small units stay small) to a fixed size.
+    // The free slot for the next token, in a new block when the last is
+    // full: one of the expected size, else blocks that grow from a few tokens
+    // (small units stay small) to a fixed size.
     void* slot();
 
     std::vector<Block> m_blocks;
-    std::size_t m_used; // slots taken in the last block
-    std::size_t m_count;
+    std::size_t m_used; // slots taken in the last block; the others are full
     std::size_t m_expected; // 0 when nothing is expected
 };
 

@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,12 +77,10 @@ TEST(Filename, PathAndAbsoluteness)
 TEST(Location, CopiesShareTheFilenameAndASetLocationIsNeverEmpty)
 {
     Lex::Filename f("f.h");
-    {
-        Lex::Location l(f, 1);
-        Lex::Location copy = l;
-        EXPECT_EQ(f.data(), copy.filename().data());
-        EXPECT_EQ(3, f.data()->count());
-    }
+    std::vector<Lex::Location> copies(2, Lex::Location(f, 1));
+    EXPECT_EQ(f.data(), copies[1].filename().data());
+    EXPECT_EQ(3, f.data()->count());
+    copies.clear();
     EXPECT_EQ(1, f.data()->count());
 
     // Set up with no file name, a location still differs from an empty one.

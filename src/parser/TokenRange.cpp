@@ -43,7 +43,7 @@ Lex::List* FirstAndLastToken::GetTokenCopy() const
 {
     if (!IsValidRange())
         return nullptr;
-    return m_pFirstToken->list()->copy(m_pFirstToken, m_pLastToken);
+    return m_pFirstToken->list()->copy(m_pFirstToken, m_pLastToken).release();
 }
 
 void FirstAndLastToken::DeleteAllTokens()

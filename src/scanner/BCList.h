@@ -2,6 +2,8 @@
 // lies inside the list; further ones are allocated as the last one fills.
 #pragma once
 
+#include <memory>
+
 namespace Lex {
 
 template <class T, int N>
@@ -9,27 +11,23 @@ class BCList {
 public:
     class Bucket {
     public:
-        Bucket() : prev(nullptr), next(nullptr), write(items), end(items + N) {}
+        Bucket() : prev(nullptr), write(items), end(items + N) {}
         Bucket(Bucket const&) = delete;
         Bucket& operator=(Bucket const&) = delete;
-        // Destroys and frees the chain of buckets behind this one.
+        // Frees the chain of buckets behind this one, one at a time rather
+        // than one inside the other.
         ~Bucket()
         {
-            Bucket* b = next;
-            next = nullptr;
-            while (b) {
-                Bucket* after = b->next;
-                b->next = nullptr;
-                delete b;
-                b = after;
-            }
+            std::unique_ptr<Bucket> rest = std::move(next);
+            while (rest)
+                rest = std::move(rest->next);
         }
 
         bool full() const { return write == end; }
         int count() const { return int(write - items); }
 
         Bucket* prev;
-        Bucket* next;
+        std::unique_ptr<Bucket> next;
         T* write; // next free slot
         T* end;   // one past the last slot
         T items[N];
@@ -44,10 +42,9 @@ public:
     T* append(T const& item)
     {
         if (m_last->full()) {
-            Bucket* b = new Bucket;
-            b->prev = m_last;
-            m_last->next = b;
-            m_last = b;
+            m_last->next = std::make_unique<Bucket>();
+            m_last->next->prev = m_last;
+            m_last = m_last->next.get();
         }
         *m_last->write = item;
         return m_last->write++;

@@ -9,38 +9,28 @@ namespace Lex {
 
 namespace {
 
-struct Spelling {
-    char const* text;
-    int type;
-};
-
 // Optional blanks and tabs, "#", optional blanks and tabs.
 std::string const hash_lead = "[ \\t]*#[ \\t]*";
 
+// The directive words of one family of CDirectives.def, each after "#".
+TableRecognizer directive_automaton(DirectiveFamily family, bool map_expressions)
+{
+    // No word boundary: "#ifdefX" is "#ifdef" and the identifier X.
+    AutomatonBuilder builder(map_expressions);
+    for (DirectiveWord const& w : directive_words)
+        if (w.family == family)
+            builder.rule(hash_lead + w.word, w.type);
+    return builder.build();
+}
+
 TableRecognizer preprocessor_directives()
 {
-    Spelling const words[] = {
-        {"assert", PRE_ASSERT}, {"define", PRE_DEFINE}, {"elif", PRE_ELIF}, {"else", PRE_ELSE},
-        {"endif", PRE_ENDIF}, {"error", PRE_ERROR}, {"if", PRE_IF}, {"ifdef", PRE_IFDEF},
-        {"ifndef", PRE_IFNDEF}, {"import", PRE_INCLUDE}, {"include", PRE_INCLUDE},
-        {"include_next", PRE_INCLUDE_NEXT}, {"unassert", PRE_UNASSERT}, {"undef", PRE_UNDEF},
-        {"warning", PRE_WARNING},
-    };
-    // No word boundary: "#ifdefX" is "#ifdef" and the identifier X.
-    AutomatonBuilder builder;
-    for (Spelling const& w : words)
-        builder.rule(hash_lead + w.text, w.type);
-    return builder.build();
+    return directive_automaton(DirectiveFamily::PRE, true);
 }
 
 TableRecognizer directives()
 {
-    return AutomatonBuilder(false)
-        .rule(hash_lead, DIR_HASH)
-        .rule(hash_lead + "pragma", DIR_PRAGMA)
-        .rule(hash_lead + "line", DIR_LINE)
-        .rule(hash_lead + "ident", DIR_IDENT)
-        .build();
+    return directive_automaton(DirectiveFamily::DIR, false);
 }
 
 TableRecognizer white_space()

@@ -30,6 +30,13 @@ char const* load_failure_text(SB_WholeFile::Load load)
     }
 }
 
+// About as many tokens as source code of size bytes holds (white space
+// included), so that a unit's tokens mostly fit in one block.
+std::size_t expected_tokens(long size)
+{
+    return std::size_t(size) / 2 + 16;
+}
+
 } // namespace
 
 CScanner::CScanner(ErrorSink& errors_)
@@ -51,6 +58,7 @@ void CScanner::fill_unit(Source& src, Unit& unit)
     }
     SB_WholeFile buffer;
     SB_WholeFile::Load const load = buffer.load(src, size);
+    unit.expect_tokens(expected_tokens(size));
     if (load != SB_WholeFile::loaded)
         *errors << sev_error << load_failure_text(load) << endMessage;
     // A buffer that failed to load is in its error state: the scan stops at
@@ -61,6 +69,7 @@ void CScanner::fill_unit(Source& src, Unit& unit)
 
 void CScanner::fill_unit(char const* text, Unit& unit)
 {
+    unit.expect_tokens(expected_tokens(text ? long(std::strlen(text)) : 0));
     SB_String buffer(text);
     setup(buffer);
     scan_all(unit);
@@ -69,19 +78,23 @@ void CScanner::fill_unit(char const* text, Unit& unit)
 void CScanner::scan_all(Unit& unit)
 {
     char const* name = unit.name();
-    current_location = Location(Filename(name ? name : "<anonymous unit>"), -1);
+    current_file = Filename(name ? name : "<anonymous unit>");
     scan_aborted = false;
     for (;;) {
-        Token* t = scan();
-        switch (t->type) {
-        case TOK_EOF:
-            delete t; // never linked
+        Lang lang = lang_unknown;
+        int type = 0;
+        int len = 0;
+        int const step = next_piece(lang, type, len);
+        if (step == 0)
             return;
-        case TOK_ERROR:
-            *errors << sev_error << t->location << "Error while scanning tokens" << endMessage;
-            delete t;
+        if (step < 0) {
+            // The error has no position of its own.
+            *errors << sev_error << Location() << "Error while scanning tokens" << endMessage;
             scan_aborted = true;
             return;
+        }
+        Token* t = &make_token(unit, lang, type, len);
+        switch (t->type) {
         case TOK_UNKNOWN:
             // The bytes as they stand, control bytes escaped, so that a
             // binary file still gives one line per message.
@@ -98,26 +111,24 @@ void CScanner::scan_all(Unit& unit)
     }
 }
 
-Token* CScanner::scan()
+int CScanner::next_piece(Lang& lang, int& type, int& len)
 {
     switch (cont_lines.state()) {
     case ScanBuffer::at_end:
         // Continuations that make up the whole input are already skipped
         // when the scan starts; they still become a token of their own.
-        if (cont_lines.len() > 0)
-            return make_token(lang_whitespace, TOK_WHITESPACE, cont_lines.len());
-        return new Token(TOK_EOF, nullptr, "");
+        if (cont_lines.len() == 0)
+            return 0;
+        lang = lang_whitespace;
+        type = TOK_WHITESPACE;
+        len = cont_lines.len();
+        return 1;
     case ScanBuffer::has_more:
         break;
     default:
-        return new Token(TOK_ERROR, nullptr, "");
+        return -1;
     }
-    Lang lang = lang_unknown;
-    int type = 0;
-    int len = 0;
-    if (recognize(lang, type, len) < 0)
-        return new Token(TOK_ERROR, nullptr, "");
-    return make_token(lang, type, len);
+    return recognize(lang, type, len) < 0 ? -1 : 1;
 }
 
 LanguageID CScanner::map_lang(Lang lang)
@@ -147,7 +158,7 @@ LanguageID CScanner::map_lang(Lang lang)
     }
 }
 
-Token* CScanner::make_token(Lang lang, int type, int len)
+Token& CScanner::make_token(Unit& unit, Lang lang, int type, int len)
 {
     if (len < 0)
         len = 0;
@@ -193,7 +204,7 @@ Token* CScanner::make_token(Lang lang, int type, int len)
     else if (lang == lang_core && type == TOK_CLOSE_ROUND)
         tag = Token::close_id;
 
-    Token* t = new Token(token_type, tag, text);
+    Token* t = &unit.make_token(token_type, tag, text);
     // A token whose text is its own keeps every byte, NUL bytes too; an
     // unknown byte, or the head of a raw string never closed, keeps its raw
     // text, so no source byte is lost. A keyword keeps the spelling it was
@@ -221,10 +232,8 @@ Token* CScanner::make_token(Lang lang, int type, int len)
     long line = 0;
     long column = 0;
     location(line, column);
-    if (line != current_location.line())
-        current_location = Location(current_location.filename(), int(line));
-    t->location = current_location;
-    return t;
+    t->location.setup(current_file, int(line));
+    return *t;
 }
 
 } // namespace Lex

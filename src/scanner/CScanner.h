@@ -28,14 +28,9 @@ public:
     void fill_unit(char const* text, Unit& unit);
 
     // The token loop over the buffer given to setup(): appends every token
-    // to unit until the end of the input or a scan error.
+    // to unit, made in its storage, until the end of the input or a scan
+    // error.
     void scan_all(Unit& unit);
-    // One step: the next token, or a token of type TOK_EOF at the end or
-    // TOK_ERROR when the buffer failed (neither is in a list).
-    Token* scan();
-    // Makes the token of the first len raw bytes of the piece and moves the
-    // buffer on behind them.
-    Token* make_token(Lang lang, int type, int len);
     // The language tag of a recognizer kind (null for lang_unknown).
     static LanguageID map_lang(Lang lang);
 
@@ -44,10 +39,17 @@ public:
     bool aborted() const { return scan_aborted; }
 
 private:
+    // One step: 1 with the kind, type and raw length of the next piece; 0
+    // at the end of the input; -1 when the buffer failed.
+    int next_piece(Lang& lang, int& type, int& len);
+    // Makes the token of the first len raw bytes of the piece in unit's
+    // storage and moves the buffer on behind them.
+    Token& make_token(Unit& unit, Lang lang, int type, int len);
+
     CScanner(CScanner const&) = delete;
     CScanner& operator=(CScanner const&) = delete;
 
-    Location current_location; // shared by the tokens of one line
+    Filename current_file; // shared by the tokens of the unit being filled
     ErrorSink* errors;
     bool scan_aborted;
 };

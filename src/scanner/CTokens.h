@@ -15,30 +15,41 @@ enum CTokens : int {
     TOK_WC_LAST = 358,
 };
 
-// Numbers of preprocessor directive words (tokens tagged Token::pre_id).
+// Numbers of preprocessor directive words (tokens tagged Token::pre_id)
+// and of the directive automaton's words (tokens tagged Token::dir_id). The
+// directives are listed once, in CDirectives.def.
+#define LEX_DIRECTIVE_IN_PRE(name, number) PRE_##name = number,
+#define LEX_DIRECTIVE_IN_DIR(name, number)
 enum PreTokens : int {
-    PRE_ASSERT = 1,
-    PRE_DEFINE = 3,
-    PRE_ELIF = 5,
-    PRE_ELSE = 6,
-    PRE_ENDIF = 7,
-    PRE_ERROR = 8,
-    PRE_IF = 10,
-    PRE_IFDEF = 11,
-    PRE_IFNDEF = 12,
-    PRE_INCLUDE = 13, // also #import
-    PRE_INCLUDE_NEXT = 14,
-    PRE_UNASSERT = 20,
-    PRE_UNDEF = 21,
-    PRE_WARNING = 22,
+#define DIRECTIVE(family, name, number, word) LEX_DIRECTIVE_IN_##family(name, number)
+#include "scanner/CDirectives.def"
+};
+#undef LEX_DIRECTIVE_IN_PRE
+#undef LEX_DIRECTIVE_IN_DIR
+
+#define LEX_DIRECTIVE_IN_PRE(name, number)
+#define LEX_DIRECTIVE_IN_DIR(name, number) DIR_##name = number,
+enum DirTokens : int {
+#define DIRECTIVE(family, name, number, word) LEX_DIRECTIVE_IN_##family(name, number)
+#include "scanner/CDirectives.def"
+};
+#undef LEX_DIRECTIVE_IN_PRE
+#undef LEX_DIRECTIVE_IN_DIR
+
+// Which automaton reads a directive word; see CDirectives.def.
+enum class DirectiveFamily { PRE, DIR };
+
+struct DirectiveWord {
+    DirectiveFamily family;
+    int type;
+    char const* word; // after "#" and blanks; "" for the lone "#"
 };
 
-// Numbers of the directive automaton's words (tokens tagged Token::dir_id).
-enum DirTokens : int {
-    DIR_HASH = 0, // a lone #
-    DIR_PRAGMA = 1,
-    DIR_LINE = 2,
-    DIR_IDENT = 3,
+// Every spelling of CDirectives.def, in its order.
+inline constexpr DirectiveWord directive_words[] = {
+#define DIRECTIVE(family, name, number, word) {DirectiveFamily::family, family##_##name, word},
+#define SPELLING(family, name, word) {DirectiveFamily::family, family##_##name, word},
+#include "scanner/CDirectives.def"
 };
 
 // Whether a token prints its kind's fixed text or its own; see CTokens.def.

@@ -1,25 +1,17 @@
 #include "scanner/ErrorCollector.h"
 
-#include "scanner/StrCol.h"
-
-#include <cstring>
 #include <string>
 
 namespace Lex {
 
 ErrorCollector::Msg::Msg(ErrorSeverity const& severity, Location const& location, char const* text)
-    : m_severity(severity), m_location(location), m_bLocation(true), m_text(StrCol::dup(text ? text : ""))
+    : m_severity(severity), m_location(location), m_bLocation(true), m_text(text ? text : "")
 {
 }
 
 ErrorCollector::Msg::Msg(ErrorSeverity const& severity, char const* text)
-    : m_severity(severity), m_bLocation(false), m_text(StrCol::dup(text ? text : ""))
+    : m_severity(severity), m_bLocation(false), m_text(text ? text : "")
 {
-}
-
-ErrorCollector::Msg::~Msg()
-{
-    delete[] m_text;
 }
 
 bool ErrorCollector::Msg::operator==(Msg const& other) const
@@ -28,14 +20,14 @@ bool ErrorCollector::Msg::operator==(Msg const& other) const
         return false;
     if (m_bLocation && !(m_location == other.m_location))
         return false;
-    return m_severity.level == other.m_severity.level && std::strcmp(m_text, other.m_text) == 0;
+    return m_severity.level == other.m_severity.level && m_text == other.m_text;
 }
 
 void ErrorCollector::Msg::Shift(ErrorSink& sink) const
 {
     if (m_bLocation)
         sink << m_location;
-    sink << m_severity << m_text << Lex::endMessage;
+    sink << m_severity << m_text.c_str() << Lex::endMessage;
 }
 
 ErrorCollector::ErrorCollector()
@@ -44,11 +36,7 @@ ErrorCollector::ErrorCollector()
     clear();
 }
 
-ErrorCollector::~ErrorCollector()
-{
-    // The held messages are owned.
-    index(0);
-}
+ErrorCollector::~ErrorCollector() {}
 
 ErrorCollector& ErrorCollector::operator<<(char const* text)
 {
@@ -124,15 +112,12 @@ void ErrorCollector::endMessage()
     // message ends at the first NUL.
     m_buffer << '\0';
     std::string text = m_buffer.str();
-    Msg* msg = m_bLocation ? new Msg(m_severity, m_location, text.c_str())
-                           : new Msg(m_severity, text.c_str());
+    Msg msg = m_bLocation ? Msg(m_severity, m_location, text.c_str()) : Msg(m_severity, text.c_str());
     bool held = false;
-    for (int i = 0; i < m_messages.GetCount() && !held; ++i)
-        held = *m_messages[i] == *msg;
-    if (held)
-        delete msg;
-    else
-        m_messages.Add(msg);
+    for (size_t i = 0; i < m_messages.size() && !held; ++i)
+        held = m_messages[i] == msg;
+    if (!held)
+        m_messages.push_back(std::move(msg));
     clear();
 }
 
@@ -148,9 +133,9 @@ void ErrorCollector::clear()
 ErrorSeverity ErrorCollector::severity() const
 {
     ErrorSeverity highest = sev_none;
-    for (int i = 0; i < m_messages.GetCount(); ++i)
-        if (m_messages[i]->severity().level > highest.level)
-            highest = m_messages[i]->severity();
+    for (Msg const& msg : m_messages)
+        if (msg.severity().level > highest.level)
+            highest = msg.severity();
     return highest;
 }
 
@@ -158,17 +143,15 @@ void ErrorCollector::index(int n)
 {
     if (n < 0)
         n = 0;
-    while (m_messages.GetCount() > n) {
-        delete m_messages[m_messages.GetCount() - 1];
-        m_messages.SetCount(m_messages.GetCount() - 1);
-    }
+    if (size_t(n) < m_messages.size())
+        m_messages.erase(m_messages.begin() + n, m_messages.end());
 }
 
 void ErrorCollector::Shift(ErrorSink& sink)
 {
-    for (int i = 0; i < m_messages.GetCount(); ++i)
-        m_messages[i]->Shift(sink);
-    index(0);
+    for (Msg const& msg : m_messages)
+        msg.Shift(sink);
+    m_messages.clear();
 }
 
 } // namespace Lex

@@ -2,10 +2,11 @@
 // into another sink later.
 #pragma once
 
-#include "scanner/Array.h"
 #include "scanner/ErrorSink.h"
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace Lex {
 
@@ -16,7 +17,6 @@ public:
     public:
         Msg(ErrorSeverity const& severity, Location const& location, char const* text);
         Msg(ErrorSeverity const& severity, char const* text);
-        ~Msg();
 
         // Equal flags, equal locations when shown, equal levels, equal texts.
         bool operator==(Msg const& other) const;
@@ -24,16 +24,13 @@ public:
         void Shift(ErrorSink& sink) const;
 
         ErrorSeverity const& severity() const { return m_severity; }
-        char const* text() const { return m_text; }
+        char const* text() const { return m_text.c_str(); }
 
     private:
-        Msg(Msg const&) = delete;
-        Msg& operator=(Msg const&) = delete;
-
         ErrorSeverity m_severity;
         Location m_location;
         bool m_bLocation;
-        char* m_text;
+        std::string m_text;
     };
 
     ErrorCollector();
@@ -59,17 +56,17 @@ public:
     // The highest severity among the held messages (the first such one).
     ErrorSeverity severity() const;
     // The number of held messages.
-    int index() const { return m_messages.GetCount(); }
-    // Deletes held messages from the end until n remain.
+    int index() const { return int(m_messages.size()); }
+    // Drops held messages from the end until n remain.
     void index(int n);
-    // Replays the held messages in order into sink, then deletes them.
+    // Replays the held messages in order into sink, then drops them.
     void Shift(ErrorSink& sink);
 
 private:
     ErrorCollector(ErrorCollector const&) = delete;
     ErrorCollector& operator=(ErrorCollector const&) = delete;
 
-    Array<Msg*> m_messages;
+    std::vector<Msg> m_messages;
     Location m_location;
     bool m_bLocation;
     ErrorSeverity m_severity;

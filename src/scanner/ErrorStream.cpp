@@ -17,7 +17,7 @@ void ErrorStream::listener(Listener told)
 
 ErrorStream::ErrorStream()
     : m_out(nullptr), m_highest(sev_none), m_severity(sev_none), m_bLocation(false),
-      m_buffer(new std::ostringstream), m_bSilent(false), m_cap(sev_fatal)
+      m_buffer(std::make_unique<std::ostringstream>()), m_bSilent(false), m_cap(sev_fatal)
 {
 }
 
@@ -135,7 +135,7 @@ void ErrorStream::clear()
 {
     m_severity = sev_none;
     m_bLocation = false;
-    m_buffer.reset(new std::ostringstream);
+    m_buffer = std::make_unique<std::ostringstream>();
 }
 
 void ErrorStream::reset()

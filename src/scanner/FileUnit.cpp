@@ -9,40 +9,34 @@
 
 namespace Lex {
 
-FileUnit::FileUnit() : location_text(nullptr), abs_path(nullptr), flags(0) {}
+FileUnit::FileUnit() : flags(0) {}
 
 FileUnit::FileUnit(FileUnit const& other)
-    : Unit(other), location_text(StrCol::dup(other.location_text)), abs_path(StrCol::dup(other.abs_path)), flags(0)
+    : Unit(other), location_text(StrCol::dup(other.location_text.get())), abs_path(StrCol::dup(other.abs_path.get())),
+      flags(0)
 {
 }
 
-FileUnit::~FileUnit()
-{
-    delete[] location_text;
-    delete[] abs_path;
-}
+FileUnit::~FileUnit() {}
 
 char const* FileUnit::name(char const* s)
 {
     // Resolve from the stored copy: s may be the name just replaced.
     char const* stored = Unit::name(s);
-    delete[] abs_path;
-    abs_path = nullptr;
+    abs_path.reset();
     if (!stored)
         return nullptr;
     abs_path = resolvePath(stored);
     if (!abs_path)
-        abs_path = StrCol::dup(stored);
-    return abs_path;
+        abs_path.reset(StrCol::dup(stored));
+    return abs_path.get();
 }
 
 char const* FileUnit::name(char const* s, char const* resolved)
 {
     Unit::name(s);
-    char* copy = StrCol::dup(resolved);
-    delete[] abs_path;
-    abs_path = copy;
-    return abs_path;
+    abs_path.reset(StrCol::dup(resolved));
+    return abs_path.get();
 }
 
 Unit* FileUnit::duplicate() const
@@ -52,12 +46,10 @@ Unit* FileUnit::duplicate() const
 
 void FileUnit::setLocation(char const* s)
 {
-    char* copy = StrCol::dup(s);
-    delete[] location_text;
-    location_text = copy;
+    location_text.reset(StrCol::dup(s));
 }
 
-char* FileUnit::resolvePath(char const* path)
+std::unique_ptr<char[]> FileUnit::resolvePath(char const* path)
 {
     if (!path)
         return nullptr;
@@ -72,7 +64,7 @@ char* FileUnit::resolvePath(char const* path)
     return absolutePath(current.c_str());
 }
 
-char* FileUnit::absolutePath(char const* path)
+std::unique_ptr<char[]> FileUnit::absolutePath(char const* path)
 {
     if (!path)
         return nullptr;
@@ -93,7 +85,7 @@ char* FileUnit::absolutePath(char const* path)
     std::free(real);
     if (result.empty() || result.back() != '/')
         result += '/';
-    return StrCol::dup((result + file).c_str());
+    return std::unique_ptr<char[]>(StrCol::dup((result + file).c_str()));
 }
 
 } // namespace Lex

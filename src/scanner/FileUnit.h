@@ -4,6 +4,7 @@
 #include "scanner/Unit.h"
 
 #include <cstddef>
+#include <memory>
 #include <new>
 
 namespace Lex {
@@ -30,20 +31,20 @@ public:
     Unit* duplicate() const override;
 
     void setLocation(char const* s);
-    char const* location() const { return location_text; }
-    char const* absPath() const { return abs_path; }
+    char const* location() const { return location_text.get(); }
+    char const* absPath() const { return abs_path.get(); }
 
-    // new[] path with symbolic links of the last component followed (at
-    // most max_link_depth links); null when the folder cannot be resolved.
-    static char* resolvePath(char const* path);
-    // new[] path made of the resolved folder part and the file part; the
+    // The path with symbolic links of the last component followed (at most
+    // max_link_depth links); null when the folder cannot be resolved.
+    static std::unique_ptr<char[]> resolvePath(char const* path);
+    // The path made of the resolved folder part and the file part; the
     // working folder is never changed. Null for null or an unresolved folder.
-    static char* absolutePath(char const* path);
+    static std::unique_ptr<char[]> absolutePath(char const* path);
 
     static constexpr int max_link_depth = 40;
 
-    char* location_text;
-    char* abs_path;
+    std::unique_ptr<char[]> location_text;
+    std::unique_ptr<char[]> abs_path;
     unsigned char flags; // always 0
 };
 

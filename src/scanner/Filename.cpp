@@ -6,25 +6,19 @@
 
 namespace Lex {
 
-FilenameInfo::~FilenameInfo()
-{
-    delete[] name;
-    delete[] folder;
-}
-
 void Filename::name(char const* text)
 {
     // Copy first: text may live in the body this handle is about to release.
     FilenameInfo* body = new FilenameInfo;
     if (text)
-        body->name = StrCol::dup(text);
+        body->name.reset(StrCol::dup(text));
     data(body);
 }
 
 char const* Filename::name() const
 {
     FilenameInfo* body = info();
-    return body ? body->name : nullptr;
+    return body ? body->name.get() : nullptr;
 }
 
 char const* Filename::path() const
@@ -33,13 +27,14 @@ char const* Filename::path() const
     if (!body || !body->name)
         return nullptr;
     if (!body->folder) {
-        char const* slash = std::strrchr(body->name, '/');
+        char const* const text = body->name.get();
+        char const* slash = std::strrchr(text, '/');
         if (!slash)
             return "";
-        size_t len = slash == body->name ? 1 : size_t(slash - body->name);
-        body->folder = StrCol::dup(body->name, int(len));
+        size_t len = slash == text ? 1 : size_t(slash - text);
+        body->folder.reset(StrCol::dup(text, int(len)));
     }
-    return body->folder;
+    return body->folder.get();
 }
 
 bool Filename::is_absolute() const

@@ -1,34 +1,34 @@
 // Shared, reference-counted file names.
 #pragma once
 
-#include "scanner/Printable.h"
 #include "scanner/RefCnt.h"
+
+#include <memory>
+#include <ostream>
 
 namespace Lex {
 
 // Body of a file name: the name text and the folder part computed on demand.
 class FilenameInfo : public RefCnt {
 public:
-    FilenameInfo() : name(nullptr), folder(nullptr) {}
-    ~FilenameInfo() override;
-
-    char* name;   // owned copy of the file name, null until set
-    char* folder; // owned cache of path(), null until asked
+    std::unique_ptr<char[]> name;   // copy of the file name, null until set
+    std::unique_ptr<char[]> folder; // cache of path(), null until asked
 };
 
 // Handle to a file name. Setting a name always makes a new body, so other
-// handles sharing the old body keep their text.
-class Filename : public SmartPtr, public Printable {
+// handles sharing the old body keep their text. Every token's location holds
+// one, so it has no virtual functions (one word).
+class Filename : public SmartPtr {
 public:
     Filename() {}
     explicit Filename(char const* text) { name(text); }
-    Filename(Filename const& other) : SmartPtr(other), Printable() {}
+    Filename(Filename const& other) : SmartPtr(other) {}
     Filename& operator=(Filename const& other)
     {
         SmartPtr::operator=(other);
         return *this;
     }
-    ~Filename() override { clear(); }
+    ~Filename() { clear(); }
 
     void name(char const* text);
     // The stored text; null for an empty handle or a body without a name.
@@ -41,10 +41,16 @@ public:
     bool operator==(Filename const& other) const;
     bool operator!=(Filename const& other) const { return !(*this == other); }
 
-    void print(std::ostream& os) const override;
+    void print(std::ostream& os) const;
 
 private:
     FilenameInfo* info() const { return static_cast<FilenameInfo*>(data()); }
 };
+
+inline std::ostream& operator<<(std::ostream& os, Filename const& file)
+{
+    file.print(os);
+    return os;
+}
 
 } // namespace Lex

@@ -105,22 +105,27 @@ void List::clear()
         e->m_list = nullptr;
         e->m_next = nullptr;
         e->m_prev = nullptr;
-        delete e;
+        e->dispose();
         e = next;
     }
 }
 
-List* List::copy(ListElement* from, ListElement* to) const
+std::unique_ptr<List> List::copy(ListElement* from, ListElement* to) const
 {
-    List* result = new List;
-    if (from && from->m_list != this)
-        return result;
-    for (ListElement* e = from ? from : m_first; e; e = e->m_next) {
-        result->append(*e->duplicate());
+    auto result = std::make_unique<List>();
+    result->append_duplicates(*this, from, to);
+    return result;
+}
+
+void List::append_duplicates(List const& src, ListElement* from, ListElement* to)
+{
+    if (from && from->m_list != &src)
+        return;
+    for (ListElement* e = from ? from : src.m_first; e; e = e->m_next) {
+        append(*e->duplicate());
         if (e == to)
             break;
     }
-    return result;
 }
 
 void List::cut(List& dest, ListElement* from, ListElement* to)
@@ -170,25 +175,27 @@ void List::move_before(ListElement& pos, List& src)
         take_all(pos.m_prev, src);
 }
 
+// The duplicates are made in a list of their own first, so that src may be
+// this list.
 void List::paste(ListElement& pos, List const& src)
 {
-    List* dup = src.copy();
-    move(pos, *dup);
-    delete dup;
+    List dup;
+    dup.append_duplicates(src);
+    move(pos, dup);
 }
 
 void List::paste_before(ListElement& pos, List const& src)
 {
-    List* dup = src.copy();
-    move_before(pos, *dup);
-    delete dup;
+    List dup;
+    dup.append_duplicates(src);
+    move_before(pos, dup);
 }
 
 List& List::operator+=(List const& src)
 {
-    List* dup = src.copy();
-    take_all(m_last, *dup);
-    delete dup;
+    List dup;
+    dup.append_duplicates(src);
+    take_all(m_last, dup);
     return *this;
 }
 

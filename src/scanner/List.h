@@ -1,6 +1,9 @@
 // Intrusive doubly linked lists. An element knows the list it is in; a list
-// owns its elements and deletes them when it is cleared or destroyed.
+// owns its elements and disposes of them (deletes those it owns) when it is
+// cleared or destroyed.
 #pragma once
+
+#include <memory>
 
 namespace Lex {
 
@@ -17,6 +20,9 @@ public:
 
     // A new element of the same kind that is in no list.
     virtual ListElement* duplicate() const = 0;
+    // Called by a list that drops the (unlinked) element: deletes it, unless
+    // something else owns it.
+    virtual void dispose() { delete this; }
 
     List* list() const { return m_list; }
     ListElement* next() const { return m_next; }
@@ -55,12 +61,12 @@ public:
     void remove(ListElement& e);
     void remove(ListElement* e) { if (e) remove(*e); }
 
-    // Deletes every element.
+    // Disposes of every element.
     void clear();
 
     // A new list of duplicates from `from` (the first when null) through
     // `to` (the end when null or not met).
-    List* copy(ListElement* from = nullptr, ListElement* to = nullptr) const;
+    std::unique_ptr<List> copy(ListElement* from = nullptr, ListElement* to = nullptr) const;
     // Moves `from` through `to` (only `from` when `to` is null; the end of
     // the list when `to` does not follow `from`) to the end of dest.
     void cut(List& dest, ListElement* from, ListElement* to);
@@ -78,6 +84,8 @@ private:
     void link(ListElement* prev, ListElement& e);                  // after prev, or at the front
     void splice(ListElement* prev, ListElement* first, ListElement* last); // chain after prev
     void take_all(ListElement* prev, List& src);
+    // Appends duplicates of src's elements from..to (as copy reads them).
+    void append_duplicates(List const& src, ListElement* from = nullptr, ListElement* to = nullptr);
 
     ListElement* m_first;
     ListElement* m_last;

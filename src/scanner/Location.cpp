@@ -4,50 +4,30 @@ namespace Lex {
 
 void Location::setup(Filename const& file, int line)
 {
-    LocationInfo* body = new LocationInfo;
-    body->filename = file;
-    body->line = line;
-    data(body);
-}
-
-int Location::line() const
-{
-    LocationInfo* body = info();
-    return body ? body->line : 0;
-}
-
-Filename const& Location::filename() const
-{
-    static Filename const none;
-    LocationInfo* body = info();
-    return body ? body->filename : none;
+    m_file = file;
+    m_line = line;
+    m_set = true;
 }
 
 bool Location::operator==(Location const& other) const
 {
-    if (data() == other.data())
-        return true;
-    if (!info() || !other.info())
+    if (m_set != other.m_set)
         return false;
-    return info()->filename == other.info()->filename && info()->line == other.info()->line;
+    return !m_set || (m_line == other.m_line && m_file == other.m_file);
 }
 
 bool Location::operator<(Location const& other) const
 {
-    if (data() == other.data())
-        return false;
-    if (!info())
-        return true;
-    if (!other.info())
-        return false;
-    return info()->filename == other.info()->filename && info()->line < other.info()->line;
+    if (!m_set || !other.m_set)
+        return !m_set && other.m_set;
+    return m_line < other.m_line && m_file == other.m_file;
 }
 
 void Location::print(std::ostream& os) const
 {
-    if (LocationInfo* body = info()) {
-        body->filename.print(os);
-        os << ':' << body->line;
+    if (m_set) {
+        m_file.print(os);
+        os << ':' << m_line;
     }
 }
 

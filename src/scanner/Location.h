@@ -1,4 +1,4 @@
-// Shared source positions: a file name and a line.
+// Source positions: a file name and a line, held by value.
 #pragma once
 
 #include "scanner/Filename.h"
@@ -7,43 +7,32 @@
 
 namespace Lex {
 
-class LocationInfo : public RefCnt {
+// A position. Copying shares the file name's body (one increment), so a
+// token holds its position without a heap object of its own; it has no
+// virtual functions (no table pointer of its own). An empty location is one
+// never set up.
+class Location {
 public:
-    LocationInfo() : line(0) {}
-
-    Filename filename;
-    int32_t line;
-};
-
-// Handle to a position. Copying costs one increment; setup always makes a
-// new body so positions already copied into tokens never change. Every token
-// holds one, so it has no virtual functions (no table pointer of its own).
-class Location : public SmartPtr {
-public:
-    Location() {}
-    Location(Filename const& file, int line) { setup(file, line); }
-    Location(Location const& other) : SmartPtr(other) {}
-    Location& operator=(Location const& other)
-    {
-        SmartPtr::operator=(other);
-        return *this;
-    }
-    ~Location() { clear(); }
+    Location() : m_line(0), m_set(false) {}
+    Location(Filename const& file, int line) : m_file(file), m_line(line), m_set(true) {}
 
     void setup(Filename const& file, int line);
-    int line() const;
-    // The body's file name; an empty handle for an empty location.
-    Filename const& filename() const;
-    bool empty() const { return data() == nullptr; }
+    int line() const { return m_line; }
+    // The file name; an empty handle for an empty location.
+    Filename const& filename() const { return m_file; }
+    bool empty() const { return !m_set; }
 
     bool operator==(Location const& other) const;
     bool operator!=(Location const& other) const { return !(*this == other); }
+    // Same file and an earlier line; an empty location comes first.
     bool operator<(Location const& other) const;
 
     void print(std::ostream& os) const;
 
 private:
-    LocationInfo* info() const { return static_cast<LocationInfo*>(data()); }
+    Filename m_file;
+    int32_t m_line;
+    bool m_set;
 };
 
 inline std::ostream& operator<<(std::ostream& os, Location const& location)

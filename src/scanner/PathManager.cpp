@@ -1,7 +1,5 @@
 #include "scanner/PathManager.h"
 
-#include "scanner/StrCol.h"
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -73,43 +71,18 @@ bool resolved(char const* path, std::string& text)
 
 // ---------------------------------------------------------------- PathInfo
 
-PathInfo::PathInfo(PathInfo const& other) : m_src(nullptr), m_dest(nullptr)
-{
-    src(other.m_src);
-    dest(other.m_dest);
-}
-
-PathInfo& PathInfo::operator=(PathInfo const& other)
-{
-    if (this != &other) {
-        char* text = StrCol::dup(other.m_src);
-        delete[] m_src;
-        m_src = text;
-        dest(other.m_dest);
-    }
-    return *this;
-}
-
-PathInfo::~PathInfo()
-{
-    delete[] m_src;
-    delete[] m_dest;
-}
-
 void PathInfo::src(char const* text)
 {
     if (!text)
         return;
-    char* copy = StrCol::dup(text);
-    delete[] m_src;
-    m_src = copy;
+    m_src = text;
+    m_bSrc = true;
 }
 
 void PathInfo::dest(char const* text)
 {
-    char* copy = StrCol::dup(text);
-    delete[] m_dest;
-    m_dest = copy;
+    m_dest = text ? text : "";
+    m_bDest = text != nullptr;
 }
 
 // ------------------------------------------------------------ PathIterator
@@ -144,45 +117,29 @@ PathManager::PathManager(ErrorStream& err)
 {
 }
 
-PathManager::~PathManager()
-{
-    for (int i = 0; i < m_protect.GetCount(); ++i)
-        delete m_protect[i];
-    for (int i = 0; i < m_infos.GetCount(); ++i)
-        delete m_infos[i];
-}
-
 void PathManager::action(PathIterator&) {}
 
 void PathManager::addPath(char const* src, char const* dest, bool recurse, bool keepInfo)
 {
     if (!src) {
         if (dest) {
-            char* text = addSeparator(dest);
             PathInfo entry;
-            entry.dest(text);
+            entry.dest(addSeparator(dest).c_str());
             m_paths.Add(entry);
-            delete[] text;
         }
         return;
     }
-    char* text = addSeparator(src);
+    std::string const text = addSeparator(src);
     for (int i = m_paths.GetCount() - 1; i >= 0; --i) {
         char const* known = m_paths[i].src();
-        if (known && std::strncmp(text, known, std::strlen(known)) == 0) {
-            delete[] text;
+        if (known && std::strncmp(text.c_str(), known, std::strlen(known)) == 0)
             return;
-        }
     }
     PathInfo entry;
-    entry.src(text);
-    if (dest) {
-        char* folder = addSeparator(dest);
-        entry.dest(folder);
-        delete[] folder;
-    }
+    entry.src(text.c_str());
+    if (dest)
+        entry.dest(addSeparator(dest).c_str());
     m_paths.Add(entry);
-    delete[] text;
 
     Chain root{0, 0, 0, nullptr};
     FileInfo info{};
@@ -209,7 +166,7 @@ void PathManager::traverse(char const* path, bool recurse, bool keepInfo, Chain 
         if (!SysCall::stat(full.c_str(), info, m_err))
             continue;
         if (keepInfo)
-            m_infos.Add(new FileInfo(info));
+            m_infos.push_back(info);
         if (!info.is_folder()) {
             addFile(Filename(full.c_str()));
             continue;
@@ -266,8 +223,8 @@ char const* PathManager::iterate_dirs(PathIterator& it) const
 
 FileInfo const* PathManager::iterate(FileInfoIterator& it) const
 {
-    if (it.m_position < m_infos.GetCount()) {
-        it.m_info = m_infos[it.m_position++];
+    if (size_t(it.m_position) < m_infos.size()) {
+        it.m_info = &m_infos[size_t(it.m_position++)];
         return it.m_info;
     }
     it.m_position = 0;
@@ -288,9 +245,7 @@ void PathManager::setDest(char const* src, char const* dest)
     for (int i = m_paths.GetCount() - 1; i >= 0; --i) {
         char const* known = m_paths[i].src();
         if (known && std::strcmp(known, src) == 0) {
-            char* text = addSeparator(dest);
-            m_paths[i].dest(text);
-            delete[] text;
+            m_paths[i].dest(dest ? addSeparator(dest).c_str() : nullptr);
             return;
         }
     }
@@ -299,15 +254,15 @@ void PathManager::setDest(char const* src, char const* dest)
 void PathManager::protect(char const* pattern)
 {
     if (pattern)
-        m_protect.Add(new RegComp(pattern, pattern_flags));
+        m_protect.emplace_back(pattern, pattern_flags);
 }
 
 bool PathManager::isProtected(char const* file) const
 {
     if (!file)
         return false;
-    for (int i = m_protect.GetCount() - 1; i >= 0; --i)
-        if (m_protect[i]->match(file, 0))
+    for (size_t i = m_protect.size(); i-- > 0;)
+        if (m_protect[i].match(file, 0))
             return true;
     return !isBelow(file);
 }
@@ -365,18 +320,12 @@ bool PathManager::isBelow(char const* file, char const* folder) const
         && (fileText.size() == folderText.size() || fileText[folderText.size()] == '/');
 }
 
-char* PathManager::addSeparator(char const* text) const
+std::string PathManager::addSeparator(char const* text)
 {
-    if (!text)
-        return nullptr;
-    size_t len = std::strlen(text);
-    bool slash = len > 0 && text[len - 1] == '/';
-    char* copy = new char[len + (slash ? 1 : 2)];
-    std::memcpy(copy, text, len);
-    if (!slash)
-        copy[len++] = '/';
-    copy[len] = '\0';
-    return copy;
+    std::string result = text ? text : "";
+    if (!ends_in_slash(result))
+        result += '/';
+    return result;
 }
 
 void PathManager::join(PathManager& other)
@@ -387,9 +336,10 @@ void PathManager::join(PathManager& other)
         PathInfo entry(other.m_paths[i]);
         addPath(entry.src(), entry.dest(), true, false);
     }
-    int patterns = other.m_protect.GetCount();
-    for (int i = 0; i < patterns; ++i)
-        m_protect.Add(new RegComp(*other.m_protect[i]));
+    // By index: other may be this manager.
+    size_t const patterns = other.m_protect.size();
+    for (size_t i = 0; i < patterns; ++i)
+        m_protect.push_back(RegComp(other.m_protect[i]));
 }
 
 void PathManager::configure(std::vector<Option> const& options)

@@ -8,6 +8,7 @@
 #include "scanner/RegComp.h"
 #include "scanner/SysCall.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -16,21 +17,18 @@ namespace Lex {
 // One registered source folder and its destination; both texts end in '/'.
 class PathInfo {
 public:
-    PathInfo() : m_src(nullptr), m_dest(nullptr) {}
-    PathInfo(PathInfo const& other);
-    PathInfo& operator=(PathInfo const& other);
-    ~PathInfo();
-
     // A null text leaves the source unchanged.
     void src(char const* text);
     // Drops the destination, then stores text when given.
     void dest(char const* text);
-    char const* src() const { return m_src; }
-    char const* dest() const { return m_dest; }
+    char const* src() const { return m_bSrc ? m_src.c_str() : nullptr; }
+    char const* dest() const { return m_bDest ? m_dest.c_str() : nullptr; }
 
 private:
-    char* m_src;
-    char* m_dest;
+    std::string m_src;
+    std::string m_dest;
+    bool m_bSrc = false;
+    bool m_bDest = false;
 };
 
 // Walks a list of found names, giving those that its pattern matches. The
@@ -77,7 +75,7 @@ class PathManager {
 public:
     // Reports to err, which it does not own.
     explicit PathManager(ErrorStream& err);
-    virtual ~PathManager();
+    virtual ~PathManager() = default;
 
     // Called by glob for each match; does nothing here.
     virtual void action(PathIterator& it);
@@ -122,8 +120,8 @@ public:
     bool inPath(char const* file, Filename* out) const;
     // True when the resolved file lies in the resolved folder or below it.
     bool isBelow(char const* file, char const* folder) const;
-    // A new[] copy of text ending in '/'; null for null.
-    char* addSeparator(char const* text) const;
+    // text ending in '/' (null reads as empty).
+    static std::string addSeparator(char const* text);
 
 private:
     PathManager(PathManager const&) = delete;
@@ -135,10 +133,11 @@ private:
 
     ErrorStream* m_err;
     ObjArray<PathInfo> m_paths;
-    Array<RegComp*> m_protect;
+    // A match records its result in the pattern (for comperror).
+    mutable std::vector<RegComp> m_protect;
     ObjArray<Filename> m_files;
     ObjArray<Filename> m_dirs;
-    Array<FileInfo*> m_infos;
+    std::deque<FileInfo> m_infos; // a record handed out stays where it is
 };
 
 } // namespace Lex

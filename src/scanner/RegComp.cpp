@@ -2,34 +2,19 @@
 
 #include "scanner/ErrorStream.h"
 
-#include <cstring>
 #include <vector>
 
 namespace Lex {
 
-namespace {
-
 // A missing pattern counts as the empty one.
-char* copy_text(char const* text)
-{
-    if (!text)
-        text = "";
-    size_t len = std::strlen(text);
-    char* copy = new char[len + 1];
-    std::memcpy(copy, text, len + 1);
-    return copy;
-}
-
-} // namespace
-
 RegComp::RegComp(char const* pattern, int flags)
-    : m_pattern(copy_text(pattern)), m_regex(), m_result(regcomp(&m_regex, m_pattern, flags)), m_match(0),
-      m_flags(flags)
+    : m_pattern(pattern ? pattern : ""), m_regex(), m_result(regcomp(&m_regex, m_pattern.c_str(), flags)),
+      m_match(0), m_flags(flags)
 {
 }
 
 RegComp::RegComp(RegComp const& other)
-    : m_pattern(copy_text(other.m_pattern)), m_regex(), m_result(regcomp(&m_regex, m_pattern, other.m_flags)),
+    : m_pattern(other.m_pattern), m_regex(), m_result(regcomp(&m_regex, m_pattern.c_str(), other.m_flags)),
       m_match(0), m_flags(other.m_flags)
 {
 }
@@ -39,19 +24,16 @@ RegComp::~RegComp()
     // A failed compilation leaves nothing to free.
     if (m_result == 0)
         regfree(&m_regex);
-    delete[] m_pattern;
 }
 
 bool RegComp::compile(char const* pattern, int flags)
 {
     // Keep the text in step with the expression so that copies compile the same.
-    char* text = copy_text(pattern);
-    delete[] m_pattern;
-    m_pattern = text;
+    m_pattern = pattern ? pattern : ""; // pattern may be the current text: assigning copes
     m_flags = flags;
     if (m_result == 0)
         regfree(&m_regex);
-    m_result = regcomp(&m_regex, m_pattern, flags);
+    m_result = regcomp(&m_regex, m_pattern.c_str(), flags);
     m_match = 0;
     return m_result == 0;
 }

@@ -3,6 +3,8 @@
 
 #include <regex.h>
 
+#include <string>
+
 namespace Lex {
 
 class ErrorStream;
@@ -21,13 +23,13 @@ public:
     // severity; nothing for success or no match.
     void comperror(ErrorStream& err) const;
 
-    char const* pattern() const { return m_pattern; }
+    char const* pattern() const { return m_pattern.c_str(); }
     bool compiled() const { return m_result == 0; }
 
 private:
     RegComp& operator=(RegComp const&) = delete;
 
-    char* m_pattern;
+    std::string m_pattern;
     regex_t m_regex;
     int m_result;
     int m_match;

@@ -6,20 +6,13 @@
 
 namespace Lex {
 
-LanguageID const Token::comment_id("Comment");
-LanguageID const Token::pre_id("Preprocessor");
-LanguageID const Token::macro_op_id("Pre macro op");
-LanguageID const Token::dir_id("Directive");
-LanguageID const Token::cpp_id("C++");
-LanguageID const Token::keyword_id("C++ keyword");
-LanguageID const Token::identifier_id("C++ identifier");
-LanguageID const Token::white_id("Whitespace");
-LanguageID const Token::wildcard_id("Wildcard");
-LanguageID const Token::open_id("(");
-LanguageID const Token::comma_id(",");
-LanguageID const Token::close_id(")");
-
 namespace {
+
+// The names of the language tags by number, as Token numbers them.
+char const* const language_names[] = {
+    nullptr, "Comment", "Preprocessor", "Pre macro op", "Directive", "C++", "C++ keyword",
+    "C++ identifier", "Whitespace", "Wildcard", "(", ",", ")",
+};
 
 // The dictionary entries of the fixed texts by type number, each looked up
 // once: most tokens have a fixed text. Entries are never removed.
@@ -40,28 +33,40 @@ StrHashEntry* fixed_text_entry(int type)
 
 } // namespace
 
+// The type, flags, tag and store mark share one word; the location is a file
+// handle and a line.
+static_assert(sizeof(void*) != 8 || sizeof(Token) <= 80, "a token stays within ten words");
+
+char const* LanguageID::id() const
+{
+    return m_index < sizeof(language_names) / sizeof(language_names[0]) ? language_names[m_index] : nullptr;
+}
+
 Token::Token(int type_, LanguageID lang, char const* text_)
-    : type(clamp_type(type_)), flags(lang == comment_id ? comment_flag : 0), language(lang), text(nullptr),
-      cont_lines(nullptr), condition(nullptr)
+    : type(clamp_type(type_)), flags(lang == comment_id ? comment_flag : 0), language(lang), m_bStored(false),
+      text(nullptr), condition(nullptr)
 {
     choose_text(type_, text_);
 }
 
 Token::Token(Token const& other)
-    : ListElement(), type(other.type), flags(other.flags), location(other.location),
-      language(other.language), text(other.text),
-      cont_lines(other.cont_lines ? new Array<int>(*other.cont_lines) : nullptr), condition(nullptr)
+    : ListElement(), type(other.type), flags(other.flags), language(other.language), m_bStored(false),
+      location(other.location), text(other.text), condition(nullptr),
+      cont_lines(other.cont_lines ? std::make_unique<Array<int>>(*other.cont_lines) : nullptr)
 {
 }
 
-Token::~Token()
-{
-    delete cont_lines;
-}
+Token::~Token() {}
 
 Token* Token::duplicate() const
 {
     return new Token(*this);
+}
+
+void Token::dispose()
+{
+    if (!m_bStored)
+        delete this;
 }
 
 // Picks the text for a token made with the number type (before clamping).
@@ -109,7 +114,7 @@ void Token::print(std::ostream& os) const
 void Token::add_continuation(size_t piece, bool crlf)
 {
     if (!cont_lines)
-        cont_lines = new Array<int>;
+        cont_lines = std::make_unique<Array<int>>();
     cont_lines->Add(int(2 * piece + (crlf ? 1 : 0)));
 }
 
@@ -156,8 +161,7 @@ void Token::SetType(int type_)
 
 void Token::reset(int type_, char const* text_, LanguageID lang)
 {
-    delete cont_lines;
-    cont_lines = nullptr;
+    cont_lines.reset();
     language = lang;
     type = clamp_type(type_);
     if (lang == comment_id)

@@ -12,38 +12,43 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace Lex {
 
-// Tells which recognizer made a token. Tags compare by pointer identity.
+// Tells which recognizer made a token: one byte, so that it fits beside
+// the type in a token. The tags are Token's constants (and the empty one).
 class LanguageID {
 public:
-    constexpr LanguageID() : m_id(nullptr) {}
-    constexpr LanguageID(std::nullptr_t) : m_id(nullptr) {}
-    constexpr explicit LanguageID(char const* id) : m_id(id) {}
+    constexpr LanguageID() : m_index(0) {}
+    constexpr LanguageID(std::nullptr_t) : m_index(0) {}
 
-    char const* id() const { return m_id; }
-    bool operator==(LanguageID const& other) const { return m_id == other.m_id; }
-    bool operator!=(LanguageID const& other) const { return m_id != other.m_id; }
+    // The tag's name; null for the empty tag.
+    char const* id() const;
+    constexpr bool operator==(LanguageID const& other) const { return m_index == other.m_index; }
+    constexpr bool operator!=(LanguageID const& other) const { return m_index != other.m_index; }
 
 private:
-    char const* m_id;
+    friend class Token;
+    constexpr explicit LanguageID(uint8_t index) : m_index(index) {}
+
+    uint8_t m_index;
 };
 
 class Token : public ListElement {
 public:
-    static LanguageID const comment_id;    // comments (256-259)
-    static LanguageID const pre_id;        // preprocessor directive words
-    static LanguageID const macro_op_id;   // # and ## on a preprocessor line
-    static LanguageID const dir_id;        // pragma/line/ident lines and their tokens
-    static LanguageID const cpp_id;        // operators, punctuators, literals
-    static LanguageID const keyword_id;    // keywords of all keyword sets
-    static LanguageID const identifier_id; // identifiers
-    static LanguageID const white_id;      // white space
-    static LanguageID const wildcard_id;   // wildcard words
-    static LanguageID const open_id;       // (
-    static LanguageID const comma_id;      // ,
-    static LanguageID const close_id;      // )
+    static constexpr LanguageID comment_id{1};    // comments (256-259)
+    static constexpr LanguageID pre_id{2};        // preprocessor directive words
+    static constexpr LanguageID macro_op_id{3};   // # and ## on a preprocessor line
+    static constexpr LanguageID dir_id{4};        // pragma/line/ident lines and their tokens
+    static constexpr LanguageID cpp_id{5};        // operators, punctuators, literals
+    static constexpr LanguageID keyword_id{6};    // keywords of all keyword sets
+    static constexpr LanguageID identifier_id{7}; // identifiers
+    static constexpr LanguageID white_id{8};      // white space
+    static constexpr LanguageID wildcard_id{9};   // wildcard words
+    static constexpr LanguageID open_id{10};      // (
+    static constexpr LanguageID comma_id{11};     // ,
+    static constexpr LanguageID close_id{12};     // )
 
     enum {
         comment_flag = 1,
@@ -62,13 +67,17 @@ public:
     Token& operator=(Token const&) = delete;
     ~Token() override;
 
-    // Tokens come from the block pool (plain heap blocks under
-    // AddressSanitizer, so that a use of a deleted token is reported).
+    // Tokens made with new come from the block pool (plain heap blocks under
+    // AddressSanitizer, so that a use of a deleted token is reported) and
+    // belong to the list they are in; scanned tokens live in their unit's
+    // TokenStore instead.
     static void* operator new(std::size_t size) { return BlockPool::Alloc(size); }
     static void operator delete(void* p, std::size_t size) { BlockPool::Free(p, size); }
     static constexpr bool recycles_blocks = BlockPool::recycles;
 
     Token* duplicate() const override;
+    // A list that drops the token deletes it, unless a TokenStore holds it.
+    void dispose() override;
 
     Token* next() const { return static_cast<Token*>(ListElement::next()); }
     Token* prev() const { return static_cast<Token*>(ListElement::prev()); }
@@ -99,24 +108,34 @@ public:
     Token& AddTokenBefore(Token& t);
     Token* AddTokenAfter(char const* text, int type, LanguageID const& lang);
     Token* AddWhitespaceBefore();
-    // Unlinks the token from its list. Tokens stay alive to the end of the
-    // run, so this is how a token is removed from the source.
+    // Unlinks the token from its list. A token stays alive as long as its
+    // unit's store (or, made with new, to the end of the run), so this is
+    // how a token is removed from the source.
     void delete_token();
     void SetType(int type);
     void reset(int type, char const* text, LanguageID lang);
 
+    // The type, flags, language tag and the store mark share one word.
     int32_t type;
-    uint16_t flags;           // beside the type: no padding of its own
-    Location location;
+    uint16_t flags;
     LanguageID language;
+
+private:
+    friend class TokenStore;
+    bool m_bStored; // made in a TokenStore, which destroys it
+
+public:
+    Location location;
     StrHashEntry* text;       // never null, never owned
-    // The pieces of the text split by removed continuations: each piece's
-    // length times two, plus one when its continuation ended in "\r\n".
-    Array<int>* cont_lines;
     char const* condition;    // the token is not written when this points at a zero byte
 
 private:
     void choose_text(int type, char const* text);
+
+    // The pieces of the text split by removed continuations: each piece's
+    // length times two, plus one when its continuation ended in "\r\n".
+    // Null for the many tokens without one.
+    std::unique_ptr<Array<int>> cont_lines;
 };
 
 } // namespace Lex

@@ -28,10 +28,10 @@ std::string TokenIterator::TokenListToString(Token* first, Token* last)
 
 void CTokenVisitor::Visit(Token& start)
 {
-    iter = new TokenIterator(&start, nullptr);
+    TokenIterator walk(&start, nullptr);
+    iter = &walk;
     while (Token* t = iter->Next())
         VisitToken(*t);
-    delete iter;
     iter = nullptr;
 }
 

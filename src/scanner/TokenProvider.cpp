@@ -26,7 +26,7 @@ Token* TokenProvider::forward()
     Buffer::Bucket* bucket = m_bucket;
     Token** slot = m_pos + 1;
     if (slot == bucket->end) {
-        bucket = bucket->next;
+        bucket = bucket->next.get();
         slot = bucket ? bucket->items : nullptr;
     }
     if (bucket && slot < bucket->write) {

@@ -13,33 +13,25 @@ Token* UnitTokenSrc::next()
     return current;
 }
 
-TokenStream::~TokenStream()
-{
-    for (int i = 0; i < GetCount(); ++i)
-        delete (*this)[i];
-}
-
 void TokenStream::push(Unit* u)
 {
     if (u)
-        Add(new UnitTokenSrc(*u));
+        m_sources.emplace_back(*u);
 }
 
 Token* TokenStream::next()
 {
-    while (GetCount() > 0) {
-        UnitTokenSrc* top = (*this)[GetCount() - 1];
-        if (Token* t = top->next())
+    while (!m_sources.empty()) {
+        if (Token* t = m_sources.back().next())
             return t;
-        delete top;
-        SetCount(GetCount() - 1);
+        m_sources.pop_back();
     }
     return nullptr;
 }
 
 Unit* TokenStream::top() const
 {
-    return GetCount() > 0 ? (*this)[GetCount() - 1]->unit : nullptr;
+    return m_sources.empty() ? nullptr : m_sources.back().unit;
 }
 
 } // namespace Lex

@@ -1,9 +1,10 @@
 // Token sources that feed the parser: one over a unit, and a stack of them.
 #pragma once
 
-#include "scanner/Array.h"
 #include "scanner/Token.h"
 #include "scanner/Unit.h"
+
+#include <vector>
 
 namespace Lex {
 
@@ -30,19 +31,22 @@ public:
 
 // A stack of unit sources; tokens come from the top source until it runs
 // dry, then from the one below.
-class TokenStream : public LexTokenSource, public Array<UnitTokenSrc*> {
+class TokenStream : public LexTokenSource {
 public:
     TokenStream() {}
     TokenStream(TokenStream const&) = delete;
     TokenStream& operator=(TokenStream const&) = delete;
-    // Deletes the sources still on the stack (the units stay).
-    ~TokenStream() override;
 
     // Pushes a source over u; null is ignored.
     void push(Unit* u);
     Token* next() override;
     // The unit of the top source, or null.
     Unit* top() const;
+    // The number of sources on the stack.
+    int GetCount() const { return int(m_sources.size()); }
+
+private:
+    std::vector<UnitTokenSrc> m_sources;
 };
 
 } // namespace Lex

@@ -16,32 +16,27 @@ Unit::Unit(Unit const& other)
     : Printable(), List(other), ListElement(), mtime(other.mtime),
       print_source_file(other.print_source_file),
       print_line_directives(other.print_line_directives),
-      m_name(StrCol::dup(other.m_name)), m_dest_name(StrCol::dup(other.m_dest_name)),
+      m_name(StrCol::dup(other.m_name.get())), m_dest_name(StrCol::dup(other.m_dest_name.get())),
       m_layer(other.m_layer)
 {
 }
 
 Unit::~Unit()
 {
-    delete[] m_name;
-    delete[] m_dest_name;
+    // Before the store goes: the list unlinks the stored tokens.
     clear();
 }
 
 char const* Unit::name(char const* s)
 {
-    char* copy = StrCol::dup(s); // s may be the current name
-    delete[] m_name;
-    m_name = copy;
-    return m_name;
+    m_name.reset(StrCol::dup(s)); // copied before the old name goes: s may be it
+    return m_name.get();
 }
 
 char const* Unit::destName(char const* s)
 {
-    char* copy = StrCol::dup(s);
-    delete[] m_dest_name;
-    m_dest_name = copy;
-    return m_dest_name;
+    m_dest_name.reset(StrCol::dup(s));
+    return m_dest_name.get();
 }
 
 Unit* Unit::duplicate() const
@@ -76,9 +71,9 @@ void Unit::print(std::ostream& os, Token const* from, Token const* last) const
         from = first();
     if (m_name) {
         if (print_source_file)
-            os << "//SourceFile: \"" << m_name << '"' << std::endl;
+            os << "//SourceFile: \"" << m_name.get() << '"' << std::endl;
         if (print_line_directives && from && from->location.line() != 0)
-            line_directive(os, from->location.line(), Filename(m_name));
+            line_directive(os, from->location.line(), Filename(m_name.get()));
     }
     for (Token const* t = from; t; t = t->next()) {
         t->print(os);

@@ -1,11 +1,14 @@
-// A unit: the token list of one source, with its name.
+// A unit: the token list of one source, with its name, and the storage of
+// the tokens scanned into it.
 #pragma once
 
 #include "scanner/List.h"
 #include "scanner/Printable.h"
 #include "scanner/Token.h"
+#include "scanner/TokenStore.h"
 
 #include <ctime>
+#include <memory>
 
 namespace Lex {
 
@@ -16,7 +19,8 @@ public:
     Unit();
     Unit(Unit const& other);
     Unit& operator=(Unit const&) = delete;
-    // Frees the names and deletes every token.
+    // Frees the names, deletes the tokens made with new in its list and
+    // destroys its stored tokens (unlinking those now in other lists).
     ~Unit() override;
 
     Token* first() const { return static_cast<Token*>(List::first()); }
@@ -25,8 +29,14 @@ public:
     // Store a new[] copy of s (null for null) and return it.
     virtual char const* name(char const* s);
     virtual char const* destName(char const* s);
-    char const* name() const { return m_name; }
-    char const* destName() const { return m_dest_name; }
+    char const* name() const { return m_name.get(); }
+    char const* destName() const { return m_dest_name.get(); }
+
+    // A new token in the unit's storage, in no list yet; it lives as long
+    // as the unit.
+    Token& make_token(int type, LanguageID lang, char const* text) { return m_tokens.make(type, lang, text); }
+    // About n tokens will be made next (a hint for the storage).
+    void expect_tokens(std::size_t n) { m_tokens.expect(n); }
 
     void layer(FOPLayerInfo* l) { m_layer = l; }
     FOPLayerInfo* layer() const { return m_layer; }
@@ -34,7 +44,8 @@ public:
     virtual bool isFile() const { return false; }
     virtual bool isMacroExp() const { return false; }
 
-    // A unit in no list with duplicates of all tokens and the same settings.
+    // A unit in no list with duplicates of all tokens (made with new) and
+    // the same settings.
     Unit* duplicate() const override;
 
     // Prints the tokens (all, up to and including last, or first..last),
@@ -48,9 +59,10 @@ public:
     bool print_line_directives; // print writes #line directives
 
 private:
-    char* m_name;
-    char* m_dest_name;
+    std::unique_ptr<char[]> m_name;
+    std::unique_ptr<char[]> m_dest_name;
     FOPLayerInfo* m_layer;
+    TokenStore m_tokens;
 };
 
 } // namespace Lex

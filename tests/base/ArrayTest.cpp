@@ -232,11 +232,11 @@ TEST(ObjArray, LocationsShareTheirBodies)
         EXPECT_EQ(7, locations[0].line());
         EXPECT_EQ(3, locations[1].line());
         EXPECT_EQ(7, locations[2].line());
-        EXPECT_EQ(2, a3.data()->count());
-        EXPECT_EQ(3, b7.data()->count());
+        EXPECT_EQ(2, a3.filename().data()->count());
+        EXPECT_EQ(3, b7.filename().data()->count());
     }
-    EXPECT_EQ(1, a3.data()->count());
-    EXPECT_EQ(1, b7.data()->count());
+    EXPECT_EQ(1, a3.filename().data()->count());
+    EXPECT_EQ(1, b7.filename().data()->count());
 }
 
 TEST(Stack, PushPopTop)

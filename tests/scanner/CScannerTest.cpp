@@ -80,9 +80,8 @@ Scan run(Fill fill, char const* unit_name = nullptr, Switches sw = Switches())
     Scan scan;
     for (Token* t = unit.first(); t; t = t->next()) {
         Tok tok{t->type, std::string(t->text->text, t->text->length), t->language, t->location.line(), {}};
-        if (t->cont_lines)
-            for (int i = 0; i < t->cont_lines->GetCount(); ++i)
-                tok.cont.push_back(int(t->get_continuation_piece(i)));
+        for (int i = 0; i < t->get_continuations(); ++i)
+            tok.cont.push_back(int(t->get_continuation_piece(i)));
         scan.tokens.push_back(tok);
     }
     scan.messages = out.str();

@@ -32,6 +32,11 @@ TEST(ErrorSeverity, ConstantsAndComparisonByLevel)
     EXPECT_FALSE(Lex::sev_fatal < Lex::sev_error);
 }
 
+// Anything that prints itself.
+struct Named : Lex::Printable {
+    void print(std::ostream& os) const override { os << "b.h"; }
+};
+
 // One message written into a fresh stream, and what the stream printed.
 struct StreamCase {
     char const* name;
@@ -71,7 +76,7 @@ TEST(ErrorStream, FormatsOneLinePerMessage)
          "5 7 -3 2 1.5\n"},
         {"null text", [](Lex::ErrorSink& s) { s << "a " << static_cast<char const*>(nullptr) << Lex::endMessage; },
          "a (null)\n"},
-        {"printable", [](Lex::ErrorSink& s) { s << "in " << Filename("b.h") << Lex::endMessage; }, "in b.h\n"},
+        {"printable", [](Lex::ErrorSink& s) { s << "in " << Named() << Lex::endMessage; }, "in b.h\n"},
         {"text ends at a NUL", [](Lex::ErrorSink& s) { s << "ab" << '\0' << "cd" << Lex::endMessage; }, "ab\n"},
         {"unclosed message prints nothing", [](Lex::ErrorSink& s) { s << Lex::sev_error << "open"; }, ""},
     };

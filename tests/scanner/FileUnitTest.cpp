@@ -10,10 +10,9 @@
 
 namespace {
 
-std::string owned(char* text)
+std::string owned(std::unique_ptr<char[]> text)
 {
-    std::unique_ptr<char[]> hold(text);
-    return text ? std::string(text) : std::string("<null>");
+    return text ? std::string(text.get()) : std::string("<null>");
 }
 
 TEST(FileUnit, ResolvesRelativeLinksIntoTheirFolder)

@@ -154,10 +154,9 @@ TEST(List, CopiesAndOperators)
         {-1, -1, "abcd"}, {1, 2, "bc"}, {-1, 1, "ab"}, {2, -1, "cd"}, {3, 0, "d"},
     };
     for (auto const& c : cases) {
-        List* copy = list.copy(c.from < 0 ? nullptr : e[c.from], c.to < 0 ? nullptr : e[c.to]);
+        std::unique_ptr<List> copy = list.copy(c.from < 0 ? nullptr : e[c.from], c.to < 0 ? nullptr : e[c.to]);
         EXPECT_EQ(c.copied, contents(*copy));
         EXPECT_NE(e[0], copy->first());
-        delete copy;
     }
 
     List other;

@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,19 +74,22 @@ TEST(Filename, PathAndAbsoluteness)
         EXPECT_FALSE(Lex::Filename(rel).is_absolute()) << rel;
 }
 
-TEST(Location, LastReleaseDeletesBodyAndSharesFilename)
+TEST(Location, CopiesShareTheFilenameAndASetLocationIsNeverEmpty)
 {
     Lex::Filename f("f.h");
-    {
-        Lex::Location l(f, 1);
-        Lex::Location copy = l;
-        EXPECT_EQ(2, l.data()->count());
-        EXPECT_EQ(2, f.data()->count());
-    }
+    std::vector<Lex::Location> copies(2, Lex::Location(f, 1));
+    EXPECT_EQ(f.data(), copies[1].filename().data());
+    EXPECT_EQ(3, f.data()->count());
+    copies.clear();
     EXPECT_EQ(1, f.data()->count());
-    Lex::Location none;
-    none.clear();
-    EXPECT_TRUE(none.empty());
+
+    // Set up with no file name, a location still differs from an empty one.
+    Lex::Location nameless(Lex::Filename(), 0), none;
+    EXPECT_FALSE(nameless.empty());
+    EXPECT_FALSE(nameless == none);
+    EXPECT_TRUE(none < nameless);
+    none.setup(Lex::Filename(), 0);
+    EXPECT_TRUE(nameless == none);
 }
 
 TEST(Filename, ACopyInAnArraySharesTheBody)

@@ -224,17 +224,10 @@ TEST_F(PathManagerTest, ConfigureAndJoin)
 
 TEST(PathManager, AddSeparator)
 {
-    std::ostringstream out;
-    Lex::ErrorStream err(out);
-    Lex::PathManager pm(err);
     struct Case { char const* text; char const* expected; };
-    Case const cases[] = {{"a", "a/"}, {"a/", "a/"}, {"", "/"}};
-    for (Case const& c : cases) {
-        char* text = pm.addSeparator(c.text);
-        EXPECT_STREQ(c.expected, text);
-        delete[] text;
-    }
-    EXPECT_EQ(nullptr, pm.addSeparator(nullptr));
+    Case const cases[] = {{"a", "a/"}, {"a/", "a/"}, {"", "/"}, {nullptr, "/"}};
+    for (Case const& c : cases)
+        EXPECT_EQ(c.expected, Lex::PathManager::addSeparator(c.text));
 }
 
 } // namespace

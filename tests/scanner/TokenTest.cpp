@@ -61,7 +61,7 @@ TEST(Token, TextChoice)
         EXPECT_TRUE(t.language == c.lang);
         EXPECT_EQ(c.lang == Token::comment_id ? 1 : 0, t.flags);
         EXPECT_EQ(nullptr, t.condition);
-        EXPECT_EQ(nullptr, t.cont_lines);
+        EXPECT_EQ(0, t.get_continuations());
         EXPECT_TRUE(t.location.empty());
     }
 }
@@ -119,8 +119,7 @@ TEST(Token, CopyAndDuplicate)
     Token* orig = new Token(TOK_COMMENT_TEXT, Token::comment_id, "ab\\\ncd");
     unit.append(*orig);
     orig->location.setup(Lex::Filename("a.h"), 4);
-    orig->cont_lines = new Lex::Array<int>;
-    orig->cont_lines->Add(2);
+    orig->add_continuation(1, false);
     char flag = 1;
     orig->condition = &flag;
 
@@ -136,11 +135,14 @@ TEST(Token, CopyAndDuplicate)
         EXPECT_TRUE(orig->language == t->language);
         EXPECT_EQ(1, t->flags);
         EXPECT_TRUE(t->location == orig->location);
-        ASSERT_NE(nullptr, t->cont_lines);
-        EXPECT_NE(orig->cont_lines, t->cont_lines);
-        EXPECT_EQ(1, t->cont_lines->GetCount());
-        EXPECT_EQ(2, (*t->cont_lines)[0]);
+        ASSERT_EQ(1, t->get_continuations());
+        EXPECT_EQ(1u, t->get_continuation_piece(0));
+        EXPECT_FALSE(t->is_crlf_continuation(0));
     }
+    // Each copy has continuations of its own.
+    orig->add_continuation(0, true);
+    EXPECT_EQ(1, copy.get_continuations());
+    EXPECT_EQ(1, dup->get_continuations());
     delete dup;
 }
 
@@ -268,7 +270,7 @@ TEST(Token, TokensMadeAfterDeletionsAreWhole)
         Token* again = new Token(TOK_OPEN_CURLY, Token::cpp_id, nullptr);
         EXPECT_STREQ("{", again->text->text);
         EXPECT_EQ(nullptr, again->list());
-        EXPECT_EQ(nullptr, again->cont_lines);
+        EXPECT_EQ(0, again->get_continuations());
         delete again;
     }
 }
@@ -292,13 +294,13 @@ TEST(Token, ResetKeepsLocationAndAddsFlags)
 {
     Token t(TOK_COMMENT_TEXT, Token::comment_id, "c");
     t.location.setup(Lex::Filename("a.h"), 9);
-    t.cont_lines = new Lex::Array<int>;
+    t.add_continuation(1, false);
     t.reset(3, "and", Token::keyword_id);
     EXPECT_EQ(3, t.type);
     EXPECT_STREQ("&&", t.text->text);
     EXPECT_TRUE(t.language == Token::keyword_id);
     EXPECT_EQ(1, t.flags); // never cleared
-    EXPECT_EQ(nullptr, t.cont_lines);
+    EXPECT_EQ(0, t.get_continuations());
     EXPECT_EQ(9, t.location.line());
     t.reset(600, "w", Token::identifier_id);
     EXPECT_EQ(0, t.type);

@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -100,3 +101,41 @@ TEST(Unit, NamesAndDuplicate)
 }
 
 } // namespace
+
+// Scanned tokens live in their unit's store: a list that drops one only
+// unlinks it, one made in many blocks stays where it was made, and the
+// unit's end takes its tokens out of any list that still holds them.
+TEST(Unit, StoredTokensLiveAsLongAsTheirUnit)
+{
+    Lex::List elsewhere;
+    Token* made = new Token(Lex::TOK_ID, Token::identifier_id, "made");
+    elsewhere.append(*made);
+    {
+        Unit u;
+        std::vector<Token*> stored;
+        for (int i = 0; i < 1000; ++i) // several blocks
+            stored.push_back(&u.make_token(Lex::TOK_ID, Token::identifier_id, i % 2 ? "a" : "b"));
+        for (Token* t : stored) {
+            EXPECT_EQ(nullptr, t->list());
+            u.append(*t);
+        }
+        EXPECT_STREQ("b", stored[998]->text->text);
+
+        u.cut(elsewhere, stored[0], stored[1]);
+        {
+            Lex::List dropped;
+            u.cut(dropped, stored[2], stored[2]);
+        }
+        EXPECT_EQ(nullptr, stored[2]->list()); // unlinked, not freed
+        u.append(*stored[2]);
+        EXPECT_EQ(stored[2], u.last());
+        u.clear();
+        EXPECT_STREQ("a", stored[999]->text->text); // still alive
+        EXPECT_EQ(stored[1], elsewhere.last());
+    }
+    // The two stored tokens went with their unit; the one made with new
+    // belongs to the list.
+    EXPECT_EQ(made, elsewhere.first());
+    EXPECT_EQ(made, elsewhere.last());
+    EXPECT_EQ(nullptr, made->next());
+}

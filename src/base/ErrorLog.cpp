@@ -182,12 +182,11 @@ void ErrorLog::InitLogFile(char const* path)
     Str temporary = OutputRecord::TemporaryName(path);
     ::unlink(temporary);
     int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    log.m_pLogFile = new File(path);
+    log.m_pLogFile = std::make_unique<File>(path);
     log.m_bLogFailureShown = false;
     if (fd < 0) {
         LogFailed("write", errno);
-        delete log.m_pLogFile;
-        log.m_pLogFile = nullptr;
+        log.m_pLogFile.reset();
         return;
     }
     log.m_pLogFile->SetFd(fd);
@@ -214,8 +213,7 @@ bool ErrorLog::CloseLogFile()
     // A log that could not be written whole leaves the old one as it was.
     if (!ok)
         DiskInterface::Get().RemoveFile(temporary);
-    delete log.m_pLogFile;
-    log.m_pLogFile = nullptr;
+    log.m_pLogFile.reset();
     return ok;
 }
 

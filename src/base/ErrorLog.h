@@ -19,6 +19,7 @@
 #include "base/File.h"
 #include "base/Str.h"
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -37,7 +38,7 @@ public:
 
     // What a run keeps of its log (RunState).
     struct State {
-        File* m_pLogFile = nullptr;
+        std::unique_ptr<File> m_pLogFile;
         // True once a message, or the end of a log, could not be written.
         bool m_bFailed = false;
         bool m_bLogFailureShown = false;

@@ -3,7 +3,7 @@
 // is edited through the nodes. Nodes never own their children or tokens.
 #pragma once
 
-#include "scanner/BlockPool.h"
+#include "parser/ModelArena.h"
 #include "base/GraphNode.h"
 #include "base/Str.h"
 #include "scanner/Token.h"
@@ -64,11 +64,9 @@ enum SourceLanguage : uint32_t {
 
 class Node : public PrintableGraphNode<Node> {
 public:
-    // Syntax nodes live until the end of the run. They come from the
-    // block pool; allocating them here also names them for the leak checker,
-    // which is told to let them be.
-    static void* operator new(std::size_t size) { return Lex::BlockPool::Alloc(size); }
-    static void operator delete(void* p, std::size_t size) { Lex::BlockPool::Free(p, size); }
+    // Syntax nodes belong to the run's model arena and go with the run.
+    static void* operator new(std::size_t size) { return ModelArena::Alloc(size, &Arena::Destroy<Node>); }
+    static void operator delete(void* p) { Arena::Release(p); }
 
     explicit Node(NodeTypes kind);
     ~Node() override;

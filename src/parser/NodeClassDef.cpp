@@ -120,7 +120,7 @@ void NodeClassDef::CopyBaseClass(NodeBaseClass& entry)
     NodeID* name = entry.GetID();
     if (!name)
         return;
-    Lex::List* copy = FirstAndLastToken(entry.GetFirstToken(), entry.GetEndToken()).GetTokenCopy();
+    std::unique_ptr<Lex::List> copy = FirstAndLastToken(entry.GetFirstToken(), entry.GetEndToken()).GetTokenCopy();
     if (!copy)
         return;
     if (!copy->empty()) {
@@ -129,5 +129,4 @@ void NodeClassDef::CopyBaseClass(NodeBaseClass& entry)
         AddBaseClass(entry.m_Access, *copy, *id);
     }
     Release(*copy);
-    delete copy;
 }

@@ -83,22 +83,22 @@ void SourceCodePrinter::Print(Info& info, Str& out)
 void SourceCodePrinter::Print(FuncInfo& info, Str& out)
 {
     PrintSignature(info, out);
-    if (m_pConfig->m_bPrintBodies)
+    if (m_pConfig->GetPrintBodies())
         PrintChild(info, out, 2);
     out += ";";
 }
 
 void SourceCodePrinter::PrintSignature(FuncInfo& info, Str& out)
 {
-    bool omit = m_pConfig->m_bOmitVarNames;
-    m_pConfig->m_bOmitVarNames = true;
+    bool omit = m_pConfig->GetOmitVarNames();
+    m_pConfig->SetOmitVarNames(true);
     if (TypeInfo* type = info.GetType()) {
         Print(*type, out);
         out += " ";
     }
     out += NameOf(info);
     PrintChild(info, out, 1);
-    m_pConfig->m_bOmitVarNames = omit;
+    m_pConfig->SetOmitVarNames(omit);
 }
 
 void SourceCodePrinter::Print(ClassInfo& info, Str& out)
@@ -112,18 +112,18 @@ void SourceCodePrinter::Print(ClassInfo& info, Str& out)
 
 void SourceCodePrinter::PrintChilds(ClassInfo& info, Str& out)
 {
-    PrintChilds(info, out, m_pConfig->m_MemberSeparator, true);
+    PrintChilds(info, out, m_pConfig->GetMemberSeparator(), true);
 }
 
 void SourceCodePrinter::Print(NSInfo& info, Str& out)
 {
-    PrintChilds(info, out, m_pConfig->m_MemberSeparator, true);
+    PrintChilds(info, out, m_pConfig->GetMemberSeparator(), true);
 }
 
 void SourceCodePrinter::Print(ParamListInfo& info, Str& out)
 {
     out += "(";
-    PrintChilds(info, out, m_pConfig->m_ParamSeparator, false);
+    PrintChilds(info, out, m_pConfig->GetParamSeparator(), false);
     out += ")";
 }
 
@@ -159,7 +159,7 @@ void SourceCodePrinter::Print(LocalVarInfo& info, Str& out)
 {
     PrintChilds(info, out, Str(" "), false);
     // An unnamed parameter prints its type alone.
-    if (!m_pConfig->m_bOmitVarNames && info.GetName() != Info::Unnamed()) {
+    if (!m_pConfig->GetOmitVarNames() && info.GetName() != Info::Unnamed()) {
         out += " ";
         out += NameOf(info);
     }
@@ -194,7 +194,7 @@ void CppCodePrinter::Print(FuncInfo& info, Str& out)
     }
     out += NameOf(info);
     PrintChild(info, out, 1);
-    if (m_pConfig->m_bPrintBodies)
+    if (m_pConfig->GetPrintBodies())
         PrintChild(info, out, 2);
     else
         out += ";";
@@ -206,10 +206,10 @@ void CppCodePrinter::Print(ClassInfo& info, Str& out)
     out += NameOf(info);
     if (info.m_IsA.GetCount() > 0) {
         out += " : ";
-        PrintIsA(info, out, m_pConfig->m_BaseSeparator, false);
+        PrintIsA(info, out, m_pConfig->GetBaseSeparator(), false);
     }
     out += "{\n";
-    PrintChilds(info, out, m_pConfig->m_MemberSeparator, true);
+    PrintChilds(info, out, m_pConfig->GetMemberSeparator(), true);
     out += "};\n";
 }
 
@@ -242,7 +242,7 @@ void CCodePrinter::Print(ClassInfo& info, Str& out)
     out += "//generated from class ";
     out += NameOf(info);
     out += "{\n";
-    PrintChilds(info, out, m_pConfig->m_MemberSeparator, true);
+    PrintChilds(info, out, m_pConfig->GetMemberSeparator(), true);
 }
 
 void CCodePrinter::Print(FuncBodyInfo& info, Str& out)
@@ -279,12 +279,12 @@ void HtmlCodePrinter::Print(ClassInfo& info, Str& out)
 {
     if (info.m_IsA.GetCount() > 0) {
         out += " Base ";
-        PrintIsA(info, out, m_pConfig->m_BaseSeparator, false);
+        PrintIsA(info, out, m_pConfig->GetBaseSeparator(), false);
     }
     out += "<br /><br />";
     PrintBold("Members: ", out);
     out += "<br />";
-    PrintChilds(info, out, m_pConfig->m_MemberSeparator, true);
+    PrintChilds(info, out, m_pConfig->GetMemberSeparator(), true);
 }
 
 void HtmlCodePrinter::PrintBold(char const* text, Str& out)

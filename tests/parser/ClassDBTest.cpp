@@ -72,9 +72,9 @@ TEST(ClassDB, SameQualifiedClassOnceSameSimpleNameInTwoNamespacesTwice)
     // Within one name the definitions keep their order of addition.
     auto* entry = db.m_Classes.Find(Name::GetName("A"));
     ASSERT_NE(nullptr, entry);
-    ASSERT_EQ(2, entry->GetValue()->GetCount());
-    EXPECT_EQ(first, (*entry->GetValue())[0]);
-    EXPECT_EQ(other, (*entry->GetValue())[1]);
+    ASSERT_EQ(2, entry->GetValue().GetCount());
+    EXPECT_EQ(first, entry->GetValue()[0]);
+    EXPECT_EQ(other, entry->GetValue()[1]);
     EXPECT_EQ(values[0], db.m_Classes.GetFirstValue());
 
     ClassDB empty;

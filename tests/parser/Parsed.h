@@ -151,7 +151,7 @@ struct Parsed {
     {
         parser.SetTokenListener(listener);
         testutil::Captured captured;
-        tu.reset(parser.parse(scanned.unit, project));
+        tu = parser.parse(scanned.unit, project);
         out = captured.All();
     }
 

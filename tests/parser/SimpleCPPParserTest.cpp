@@ -52,7 +52,7 @@ public:
 NodeClassDef* ClassOf(Parsed& p, char const* name)
 {
     auto* entry = p.tu->m_Classes.Find(Name::GetName(name));
-    return entry && entry->GetValue()->GetCount() ? (*entry->GetValue())[0] : nullptr;
+    return entry && entry->GetValue().GetCount() ? entry->GetValue()[0] : nullptr;
 }
 
 } // namespace

@@ -61,9 +61,9 @@ TEST(CppCodePrinter, FunctionWithoutBodiesEndsWithSemicolon)
     FuncInfoBuilder f(cls, "int", "get");
     f.AddArgs("long a");
     PrintConfig& config = *SourceCodePrinter::GetCurrent().m_pConfig;
-    config.m_bPrintBodies = false;
+    config.SetPrintBodies(false);
     Str text = f.GetFunc()->AsString();
-    config.m_bPrintBodies = true;
+    config.SetPrintBodies(true);
     EXPECT_EQ("private: int get(long a);", S(text));
 }
 
@@ -101,7 +101,7 @@ TEST(SourceCodePrinter, ParametersKeepNamesExceptInSignatures)
     FuncInfo* func = f.GetFunc();
     EXPECT_EQ("(int a, Foo& b)", S(func->GetParams()->AsString()));
     EXPECT_EQ("void set(int, Foo&)", S(func->GetSignature(true)));
-    EXPECT_FALSE(SourceCodePrinter::GetCurrent().m_pConfig->m_bOmitVarNames);
+    EXPECT_FALSE(SourceCodePrinter::GetCurrent().m_pConfig->GetOmitVarNames());
     EXPECT_EQ("int a", S(func->GetParams()->GetChild(0)->AsString()));
 }
 
@@ -172,7 +172,7 @@ TEST(PrintConfig, OtherConfigurationsCanBeInstalledAndReplaced)
 
     SourceCodePrinter* doku = SourceCodePrinterFactory::InitHtmlDokuPrinter();
     EXPECT_NE(nullptr, dynamic_cast<HtmlDokuPrinter*>(doku));
-    EXPECT_FALSE(doku->m_pConfig->m_bPrintBodies);
+    EXPECT_FALSE(doku->m_pConfig->GetPrintBodies());
 
     SourceCodePrinterFactory::InitCPrinter();
     EXPECT_EQ("//generated from class X{\n<public> int n;\nvoid f<NULL>{\n};\n", S(cls->AsString()));

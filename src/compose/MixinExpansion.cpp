@@ -133,8 +133,8 @@ void MixinExpansion::DropProvidedDeclarations(Array<FOPModule*>& modules)
         SimpleTU* tu = copy->IsMixin() ? copy->GetParseUnit() : nullptr;
         if (!tu || !copy->GetMainClass())
             continue;
-        for (int i = tu->m_FuncDecls.GetCount() - 1; i >= 0; --i) {
-            NodeFuncDecl* decl = tu->m_FuncDecls[i];
+        for (int i = tu->GetFuncDecls().GetCount() - 1; i >= 0; --i) {
+            NodeFuncDecl* decl = tu->GetFuncDecls()[i];
             FuncInfo* f = decl->GetInfo();
             if (!f || f->GetDef() || f->IsConstructor() || f->IsDestructor() ||
                 decl->GetClass() != copy->GetMainClass() || SyntaxEdit::DefaultedOrDeleted(*decl))
@@ -157,7 +157,7 @@ void MixinExpansion::DropProvidedDeclarations(Array<FOPModule*>& modules)
             if (!provided || definedByMixin)
                 continue;
             SyntaxEdit::DropDeclaration(*decl);
-            tu->m_FuncDecls.RemoveAt(i, 1);
+            tu->RemoveFuncDecl(i);
         }
     }
 }

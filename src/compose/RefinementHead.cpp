@@ -125,8 +125,8 @@ void GetFields(FOPModule& module, Array<MemberVarInfo*>& fields)
     NodeClassDef* main = module.GetMainClass();
     if (!tu || !main)
         return;
-    for (int i = 0; i < tu->m_MemberVars.GetCount(); ++i) {
-        MemberVarInfo* var = tu->m_MemberVars[i];
+    for (int i = 0; i < tu->GetMemberVars().GetCount(); ++i) {
+        MemberVarInfo* var = tu->GetMemberVars()[i];
         if (var && var->m_pNode && IsMainClassScope(var->m_pNode->GetScope(), main))
             fields.Add(var);
     }

@@ -120,8 +120,8 @@ bool BaseTransform::TransformDefinitions()
 {
     if (!m_pClassDB)
         return true;
-    for (int i = 0; i < m_pClassDB->m_FuncDefs.GetCount(); ++i) {
-        NodeFuncDef* def = m_pClassDB->m_FuncDefs[i];
+    for (int i = 0; i < m_pClassDB->GetFuncDefs().GetCount(); ++i) {
+        NodeFuncDef* def = m_pClassDB->GetFuncDefs()[i];
         NodeFuncDecl* decl = def ? def->GetDecl() : nullptr;
         FuncInfo* f = decl ? decl->GetInfo() : nullptr;
         if (!f)
@@ -226,8 +226,8 @@ bool BaseTransform::TransformDeclarations()
 {
     if (!m_pClassDB)
         return true;
-    for (int i = 0; i < m_pClassDB->m_FuncDecls.GetCount(); ++i) {
-        NodeFuncDecl* decl = m_pClassDB->m_FuncDecls[i];
+    for (int i = 0; i < m_pClassDB->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* decl = m_pClassDB->GetFuncDecls()[i];
         FuncInfo* f = decl ? decl->GetInfo() : nullptr;
         if (!f || m_HandledFuncs.Contains(f))
             continue;
@@ -302,8 +302,8 @@ bool BaseTransform::FOP_Transform_TransformFuncDecl(FuncNode& node)
         TransformFuncDeclStmt_Int(true, *d2);
     // Other declarations after the class (`X::X() = default;`) name the
     // same function and take its new name too.
-    for (int i = 0; m_pClassDB && i < m_pClassDB->m_FuncDecls.GetCount(); ++i) {
-        NodeFuncDecl* other = m_pClassDB->m_FuncDecls[i];
+    for (int i = 0; m_pClassDB && i < m_pClassDB->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* other = m_pClassDB->GetFuncDecls()[i];
         if (!other || other == d1 || other == d2 || other->GetInfo() != f || !other->IsQualified())
             continue;
         if (!newName.IsEmpty())

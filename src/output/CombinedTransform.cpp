@@ -226,8 +226,8 @@ bool CombinedTransform::TransformDeclarations()
         return true;
     // f() and f() const share one function info: the second declaration
     // gets its own interface method.
-    for (int i = 0; i < m_pClassDB->m_FuncDecls.GetCount(); ++i) {
-        NodeFuncDecl* decl = m_pClassDB->m_FuncDecls[i];
+    for (int i = 0; i < m_pClassDB->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* decl = m_pClassDB->GetFuncDecls()[i];
         FuncInfo* f = decl ? decl->GetInfo() : nullptr;
         if (!f || f->GetDecl() == decl ||
             DecoratorTransform::GetSignatureKey(*f, decl) == DecoratorTransform::GetSignatureKey(*f))

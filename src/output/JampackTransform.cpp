@@ -117,8 +117,8 @@ bool JampackTransform::HasMemberVariables(TransformedModule& cls, int depth)
     for (int m = 0; m < modules.GetCount(); ++m) {
         SimpleTU* tu = modules[m] ? modules[m]->GetParseUnit() : nullptr;
         ClassDB* db = tu ? tu->db() : nullptr;
-        for (int i = 0; db && i < db->m_MemberVars.GetCount(); ++i) {
-            MemberVarInfo* field = db->m_MemberVars[i];
+        for (int i = 0; db && i < db->GetMemberVars().GetCount(); ++i) {
+            MemberVarInfo* field = db->GetMemberVars()[i];
             if (field && !(field->m_pType && field->m_pType->m_bStatic))
                 return true;
         }

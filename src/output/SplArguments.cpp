@@ -129,8 +129,8 @@ void SplArguments::GetMemberObjects(Array<FOPModule*> const& modules, LayerStack
     for (int m = 0; m < modules.GetCount(); ++m) {
         SimpleTU* tu = modules[m]->GetParseUnit();
         ClassDB* db = tu ? tu->db() : nullptr;
-        for (int i = 0; db && i < db->m_MemberVars.GetCount(); ++i) {
-            MemberVarInfo* field = db->m_MemberVars[i];
+        for (int i = 0; db && i < db->GetMemberVars().GetCount(); ++i) {
+            MemberVarInfo* field = db->GetMemberVars()[i];
             TypeInfo* type = field ? field->m_pType : nullptr;
             Name* typeName = type && type->m_Indirection == TypeInfo::BY_VALUE && !type->m_bStatic
                                  ? type->GetName()

@@ -139,7 +139,7 @@ bool CDeclaratorReader::OnTypeOfExpression()
     Array<Name*> names;
     names.Add(Name::GetName(NodeType::Spell(word, close).GetBuffer(), word));
     NodeID* id = new NodeID(word, close, QualName::GetName(names));
-    id->m_Modifiers = m_State.GetPendingName().GetModifiers();
+    id->SetModifiers(m_State.GetPendingName().GetModifiers());
     m_State.GetPendingName().ClearModifiers();
     m_State.AddNode(*id);
     m_State.CreateType(id, true);

@@ -50,7 +50,7 @@ bool TokenIs(Node* node, int type)
 void AdoptInfo(InfoWithMembers& owner, Info& info)
 {
     if (owner.HasMember(info))
-        info.m_pParent = &owner;
+        info.SetParent(&owner);
     else
         owner.AddChild(&info);
 }

@@ -159,7 +159,7 @@ bool CGlobalScopeParser::OnMacroStatement()
     if (!end)
         return false;
     if (ClassDB* db = state.GetFileDB())
-        db->m_MacroStatements.Add(token);
+        db->AddMacroStatement(*token);
     state.GetCursor().SkipTo(end, false);
     state.ResetActStatement();
     return true;

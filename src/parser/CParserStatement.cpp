@@ -218,7 +218,7 @@ Node* CParserState::CreateIDNode()
     NodeID* id = nullptr;
     if (QualName* name = GetQualName(first, last, nullptr)) {
         id = new NodeID(first, last, name);
-        id->m_Modifiers = m_Pending.GetModifiers();
+        id->SetModifiers(m_Pending.GetModifiers());
         for (int i = 0; i < m_Pending.GetTemplateArgs().GetCount(); ++i)
             id->SetChild(i, m_Pending.GetTemplateArgs()[i]);
         m_Pending.PutIdNode(m_Pending.GetAt(n - 1), id);
@@ -236,7 +236,7 @@ NodeType* CParserState::CreateType(NodeID* id, bool record)
     NodeType* type = nullptr;
     if (id) {
         type = new NodeType(*id);
-        type->AddModifiers(id->m_Modifiers);
+        type->AddModifiers(id->GetModifiers());
     } else {
         if (!m_Cursor.GetActToken())
             return nullptr;
@@ -410,9 +410,9 @@ void CParserState::CloseVarDecl()
             info->m_pNode = assignment;
             info->SetAccess(ACCESS_PRIVATE);
             if (m_pProjectDB)
-                m_pProjectDB->m_MemberVars.Add(info);
+                m_pProjectDB->AddMemberVar(*info);
             if (m_pFileDB)
-                m_pFileDB->m_MemberVars.Add(info);
+                m_pFileDB->AddMemberVar(*info);
         }
     }
     decl->SetScope(m_Scopes.GetActScope());

@@ -53,7 +53,7 @@ std::atomic<unsigned> Info::s_MemberRenames{0};
 
 void Info::SetName(Name* name)
 {
-    if (name != m_pName && dynamic_cast<InfoWithMembers*>(m_pParent))
+    if (name != m_pName && dynamic_cast<InfoWithMembers*>(GetParent()))
         s_MemberRenames.fetch_add(1, std::memory_order_relaxed);
     m_pName = name;
 }
@@ -72,15 +72,6 @@ char const* Info::GetNameText() const
 Str Info::AsString()
 {
     return Str(GetNameText());
-}
-
-void Info::SetChild(int index, Info* child)
-{
-    while (m_Childs.GetCount() <= index)
-        m_Childs.Add(nullptr);
-    m_Childs[index] = child;
-    if (child)
-        child->m_pParent = this;
 }
 
 DbNode* Info::GetDbNode()
@@ -163,7 +154,7 @@ DbNode* TypeInfo::CreateDbNode()
 
 FuncInfo* FuncBodyInfo::GetFunc() const
 {
-    return m_pParent ? m_pParent->GetFuncInfo() : nullptr;
+    return GetParent() ? GetParent()->GetFuncInfo() : nullptr;
 }
 
 DbNode* FuncBodyInfo::CreateDbNode()

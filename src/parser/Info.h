@@ -66,10 +66,6 @@ public:
     static unsigned GetMemberRenameCount() { return s_MemberRenames.load(std::memory_order_relaxed); }
     char const* GetNameText() const;
 
-    // Puts child into position index (made when missing) and makes this info
-    // its parent.
-    void SetChild(int index, Info* child);
-
     // The stored fragment, made by CreateDbNode and stored when missing.
     DbNode* GetDbNode();
     // Appends the fragment of each child that has one to node's children.

@@ -81,7 +81,7 @@ public:
     NodeTypes GetKind() const { return m_Kind; }
 
     // Child index, or null when the position does not exist.
-    Node* ChildAt(int index) const { return index >= 0 && index < GetChildCount() ? m_Childs[index] : nullptr; }
+    Node* ChildAt(int index) const { return index >= 0 && index < GetChildCount() ? GetChild(index) : nullptr; }
     // The child at index when it is a node of the given kind; null otherwise.
     template <class T>
     T* ChildAs(int index, NodeTypes kind) const
@@ -91,10 +91,6 @@ public:
     }
     // Index of child among the children, -1 when it is none of them.
     int IndexOfChild(Node const* child) const;
-    // Puts child into position index (made, empty, when missing); a child
-    // that is not null gets this node as parent. A former occupant is only
-    // dropped from the position.
-    void SetChild(int index, Node* child);
     // Takes child out of the children (later ones move down) and clears its
     // parent; false when it is none of them.
     bool RemoveChild(Node* child);

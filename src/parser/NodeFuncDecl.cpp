@@ -290,7 +290,7 @@ void NodeFuncDecl::SetReturnType(Str const& text)
         formerFirst->AddTokenAfter(*token);
         former->Delete();
         if (former->GetParent() == this)
-            former->m_pParent = nullptr;
+            former->SetParent(nullptr);
     } else {
         // A destructor's `~` stays next to the name.
         NodeOperator* op = GetOperator();
@@ -329,7 +329,7 @@ void NodeFuncDecl::SetIsDestructor(bool is, Str const& type)
         NodeOperator* op = GetOperator();
         if (op && op->GetToken()) {
             op->DeleteToken();
-            op->m_pParent = nullptr;
+            op->SetParent(nullptr);
             SetChild(1, nullptr);
         }
     }

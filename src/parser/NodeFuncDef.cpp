@@ -76,7 +76,7 @@ void NodeFuncDef::DeleteInitializer()
     init->DeleteTokens();
     init->m_pFunc = nullptr;
     if (init->GetParent() == this)
-        init->m_pParent = nullptr;
+        init->SetParent(nullptr);
 }
 
 void NodeFuncDef::AddInitializer(NodeInitDecl* list)

@@ -71,3 +71,10 @@ bool NodeID::Rename(char const* text, bool retoken)
     }
     return true;
 }
+
+void NodeID::RemoveModifier(NodeModifier const& modifier)
+{
+    for (int k = m_Modifiers.GetCount() - 1; k >= 0; --k)
+        if (m_Modifiers[k] == &modifier)
+            m_Modifiers.RemoveAt(k, 1);
+}

@@ -12,8 +12,8 @@ namespace {
 
 NodeFuncDecl* Decl(Parsed& p, char const* name)
 {
-    for (int i = 0; i < p.tu->m_FuncDecls.GetCount(); ++i) {
-        NodeFuncDecl* decl = p.tu->m_FuncDecls[i];
+    for (int i = 0; i < p.tu->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* decl = p.tu->GetFuncDecls()[i];
         if (decl->GetInfo() && std::string(decl->GetInfo()->GetStrName().GetBuffer()) == name)
             return decl;
     }
@@ -29,8 +29,8 @@ std::string Key(Parsed& p, char const* name)
 // Records every declaration of the unit under its own key.
 void AddAll(Parsed& p, TransformedFuncs& funcs)
 {
-    for (int i = 0; i < p.tu->m_FuncDecls.GetCount(); ++i) {
-        NodeFuncDecl* decl = p.tu->m_FuncDecls[i];
+    for (int i = 0; i < p.tu->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* decl = p.tu->GetFuncDecls()[i];
         if (decl->GetInfo()->GetDecl() != decl)
             continue;
         Str key = TransformedFuncs::GetFuncName(*decl->GetInfo());

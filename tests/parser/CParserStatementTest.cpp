@@ -50,7 +50,7 @@ TEST(StatementAssembly, QualifiedTypeAndDeclarator)
 {
     ParseState p("A::B x;");
     Feed(p);
-    ASSERT_EQ(1, p.tu.m_MemberVars.GetCount());
+    ASSERT_EQ(1, p.tu.GetMemberVars().GetCount());
     MemberVarInfo* x = p.tu.GetField("x");
     ASSERT_NE(nullptr, x);
     NodeVarDecl* decl = DeclOf(x);
@@ -72,10 +72,10 @@ TEST(StatementAssembly, TwoDeclaratorsShareOneDeclaration)
     ParseState p("int a, b;");
     p.state.GetClassState().OnAccessModifier(Lex::TOK_PUBLIC);
     Feed(p);
-    ASSERT_EQ(2, p.projectDB.m_MemberVars.GetCount());
-    ASSERT_EQ(2, p.tu.m_MemberVars.GetCount());
-    MemberVarInfo* a = p.projectDB.m_MemberVars[0];
-    MemberVarInfo* b = p.projectDB.m_MemberVars[1];
+    ASSERT_EQ(2, p.projectDB.GetMemberVars().GetCount());
+    ASSERT_EQ(2, p.tu.GetMemberVars().GetCount());
+    MemberVarInfo* a = p.projectDB.GetMemberVars()[0];
+    MemberVarInfo* b = p.projectDB.GetMemberVars()[1];
     EXPECT_STREQ("a", a->GetNameText());
     EXPECT_STREQ("b", b->GetNameText());
     // Member variables are private whatever the access keyword says.
@@ -103,7 +103,7 @@ TEST(StatementAssembly, OperatorNameAndParameterInItsBracket)
     EXPECT_EQ(p.scanned("operator"), id->GetLastToken());
 
     // The parameter is declared under the bracket and makes no member.
-    EXPECT_EQ(0, p.tu.m_MemberVars.GetCount());
+    EXPECT_EQ(0, p.tu.GetMemberVars().GetCount());
     Node* o = p.state.GetPendingName().GetIdNode(*p.scanned("o"));
     ASSERT_NE(nullptr, o);
     ASSERT_NE(nullptr, o->GetParent());

@@ -147,9 +147,9 @@ TEST(ModernClassHeads, NestedNamespaceNamesReachItsMembers)
     Parsed p("namespace A::B {\nclass X { void f(); void g(); };\nvoid X::f() { }\n}\nvoid A::B::X::g() { }");
     ASSERT_NE(nullptr, p.tu);
     EXPECT_EQ("", p.out);
-    ASSERT_EQ(4, p.tu->m_FuncDecls.GetCount());
+    ASSERT_EQ(4, p.tu->GetFuncDecls().GetCount());
     for (int i = 0; i < 2; ++i) {
-        NodeFuncDecl* decl = p.tu->m_FuncDecls[i];
+        NodeFuncDecl* decl = p.tu->GetFuncDecls()[i];
         EXPECT_NE(nullptr, decl->GetDef()) << decl->GetName()->c_str();
         EXPECT_STREQ(i ? "::A::B::X::g" : "::A::B::X::f", decl->GetQualName()->c_str());
     }
@@ -264,9 +264,9 @@ TEST(ModernClassHeads, DeclaratorsAfterABodyHaveTheClassAsType)
     };
     for (auto const& v : vars) {
         MemberVarInfo* info = nullptr;
-        for (int i = 0; i < p.tu->m_MemberVars.GetCount(); ++i)
-            if (p.tu->m_MemberVars[i]->GetNameText() == std::string(v.name))
-                info = p.tu->m_MemberVars[i];
+        for (int i = 0; i < p.tu->GetMemberVars().GetCount(); ++i)
+            if (p.tu->GetMemberVars()[i]->GetNameText() == std::string(v.name))
+                info = p.tu->GetMemberVars()[i];
         ASSERT_NE(nullptr, info) << v.name;
         EXPECT_STREQ(v.type, info->GetType()->GetNameText()) << v.name;
         Node* id = state.GetPendingName().GetIdNode(*p.scanned(v.name));

@@ -125,8 +125,8 @@ inline std::string Outline(Node* node)
 inline std::string Vars(ClassDB const& db)
 {
     std::string text;
-    for (int i = 0; i < db.m_MemberVars.GetCount(); ++i) {
-        MemberVarInfo* info = db.m_MemberVars[i];
+    for (int i = 0; i < db.GetMemberVars().GetCount(); ++i) {
+        MemberVarInfo* info = db.GetMemberVars()[i];
         if (!text.empty())
             text += " ";
         text += info->GetNameText();
@@ -162,8 +162,8 @@ struct Parsed {
     std::string Functions() const
     {
         std::string text;
-        for (int i = 0; tu && i < tu->m_FuncDecls.GetCount(); ++i) {
-            NodeFuncDecl* decl = tu->m_FuncDecls[i];
+        for (int i = 0; tu && i < tu->GetFuncDecls().GetCount(); ++i) {
+            NodeFuncDecl* decl = tu->GetFuncDecls()[i];
             FuncInfo* info = decl->GetInfo();
             if (!text.empty())
                 text += " | ";

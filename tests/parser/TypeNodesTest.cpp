@@ -72,9 +72,9 @@ TEST(NodeType, FirstTokenLooksTenTokensAheadAndSkipsUnlinkedModifiers)
 
     Scanned named("static Foo x;");
     NodeID* id = named.Id("Foo");
-    id->m_Modifiers.Add(new NodeModifier(named("static")));
+    id->AddModifier(*new NodeModifier(named("static")));
     NodeType fromId(*id);
-    fromId.AddModifiers(id->m_Modifiers);
+    fromId.AddModifiers(id->GetModifiers());
     EXPECT_EQ("Foo", std::string(fromId.GetTypeInfo().GetNameText()));
     EXPECT_EQ(named("static"), fromId.GetFirstToken());
 
@@ -86,10 +86,10 @@ TEST(NodeType, DeleteModifierRemovesTokenNodeAndIdEntryButKeepsFlags)
 {
     Scanned s("virtual override Foo f();");
     NodeID* id = s.Id("Foo");
-    id->m_Modifiers.Add(new NodeModifier(s("virtual")));
-    id->m_Modifiers.Add(new NodeModifier(s("override")));
+    id->AddModifier(*new NodeModifier(s("virtual")));
+    id->AddModifier(*new NodeModifier(s("override")));
     NodeType type(*id);
-    type.AddModifiers(id->m_Modifiers);
+    type.AddModifiers(id->GetModifiers());
 
     type.DeleteModifier(Lex::TOK_STATIC); // not carried: nothing happens
     EXPECT_EQ("virtual override Foo f();", s.Text());

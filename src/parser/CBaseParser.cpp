@@ -306,12 +306,12 @@ void CBaseParser::AddNamespace(NodeID& name, NodeBlock& block)
     if (outer && own > 1 && own <= count) {
         for (int i = count - own; i < count - 1; ++i) {
             Lex::Token* token = tokens[i - (count - own)];
-            Name* component = qualName->m_Components[i];
+            Name* component = qualName->GetComponents()[i];
             Scope* scope = outer->GetFirstChild(component);
             if (!scope || scope->GetType() != SCOPE_NAMESPACE) {
                 Array<Name*> names;
                 for (int k = 0; k <= i; ++k)
-                    names.Add(qualName->m_Components[k]);
+                    names.Add(qualName->GetComponents()[k]);
                 NodeID* id = new NodeID(token, token, QualName::GetName(names));
                 scope = new NSScope(*new NodeNSDef(*new NodeNSDecl(*id), nullptr));
                 outer->AddChild(*scope);

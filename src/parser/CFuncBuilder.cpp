@@ -358,7 +358,7 @@ InfoWithMembers* CFuncBuilder::GetScope(QualName* name)
 {
     CParserState& state = *m_pState;
     if (name) {
-        Scope* scope = state.GetScopes().FindScope(state.GetScopes().GetActScope(), name->m_Components,
+        Scope* scope = state.GetScopes().FindScope(state.GetScopes().GetActScope(), name->GetComponents(),
                                                    name->GetComponentCount() - 1);
         if (IsClassScope(scope))
             return &static_cast<ClassScope*>(scope)->GetClassDef().GetClassInfo();

@@ -106,7 +106,7 @@ void CNonLocalScopeParser::OnTokColon()
         return;
     }
     OnNewFuncDef(*def);
-    if (m_State.GetConfig().m_bSkipInitializers)
+    if (m_State.GetConfig().GetSkipInitializers())
         m_State.GetDeclarators().SkipInitializerList();
 }
 
@@ -128,7 +128,7 @@ void CNonLocalScopeParser::OpenCurly()
         return;
     }
     OnNewFuncDef(*def);
-    if (m_State.GetScopes().GetActFunction() && m_State.GetConfig().m_bSkipFuncBodies) {
+    if (m_State.GetScopes().GetActFunction() && m_State.GetConfig().GetSkipFuncBodies()) {
         m_State.GetCursor().SkipCurlyBlock();
         m_State.CloseCurly();
     }

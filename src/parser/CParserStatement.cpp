@@ -123,13 +123,13 @@ void CParserState::GetQualNames(Array<Name*>& names, Lex::Token*& first, Lex::To
         int have = names.GetCount();
         bool nested = owner && owner->GetKind() == NT_NS_DEF && nsName && nsName->GetComponentCount() > have + 1;
         for (int k = 0; nested && k < have; ++k)
-            nested = nsName->m_Components[k] == names[k];
+            nested = nsName->GetComponents()[k] == names[k];
         if (!nested) {
             names.Add(nameNode->GetName());
             continue;
         }
         for (int k = have; k < nsName->GetComponentCount(); ++k)
-            names.Add(nsName->m_Components[k]);
+            names.Add(nsName->GetComponents()[k]);
     }
     int n = m_Pending.GetCount();
     int op = -1;
@@ -194,7 +194,7 @@ void CParserState::NameSpecialization(NodeID& name)
         return;
     Array<Name*> names;
     for (int i = 0; i < qual->GetComponentCount(); ++i)
-        names.Add(qual->m_Components[i]);
+        names.Add(qual->GetComponents()[i]);
     names[names.GetCount() - 1] = Name::GetName(NodeType::Spell(last, close).GetBuffer(), last);
     name.SetQualName(QualName::GetName(names));
 }

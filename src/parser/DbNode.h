@@ -37,6 +37,11 @@ public:
     // text as its own text; null for kind 12 and unknown kinds.
     static DbNode* Create(DbNodeTypes kind, char const* text);
 
+    DbNodeTypes GetKind() const { return m_Kind; }
+    Str const& GetText() const { return m_Text; }
+    void SetText(Str const& text) { m_Text = text; }
+
+private:
     DbNodeTypes m_Kind;
     Str m_Text;
 };
@@ -45,7 +50,7 @@ public:
 class DbNodeText : public DbNode {
 public:
     explicit DbNodeText(DbNodeTypes kind) : DbNode(kind) {}
-    Str AsString() override { return m_Text; }
+    Str AsString() override { return GetText(); }
 };
 
 // Prints the opening text, the children and the closing text.
@@ -57,6 +62,7 @@ public:
     }
     Str AsString() override;
 
+private:
     char const* m_pClose;
     char const* m_pOpen;
 };

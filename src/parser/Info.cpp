@@ -139,13 +139,13 @@ bool TypeInfo::SameType(TypeInfo& other) const
     // parameter's own const is no part of the function's type.
     if (m_Indirection != BY_VALUE && m_bConst != other.m_bConst)
         return false;
-    return m_pName == other.m_pName && m_Indirection == other.m_Indirection;
+    return GetName() == other.GetName() && m_Indirection == other.m_Indirection;
 }
 
 DbNode* TypeInfo::CreateDbNode()
 {
     DbNode* node = new DbNodeType;
-    node->m_Text = AsString();
+    node->SetText(AsString());
     AddChildDbNodes(*node);
     return node;
 }
@@ -160,7 +160,7 @@ FuncInfo* FuncBodyInfo::GetFunc() const
 DbNode* FuncBodyInfo::CreateDbNode()
 {
     DbNode* node = new DbNodeFuncBody;
-    node->m_Text = m_Text;
+    node->SetText(m_Text);
     AddChildDbNodes(*node);
     return node;
 }
@@ -278,7 +278,7 @@ void FuncInfo::SetIsInline(bool value)
 
 Str FuncInfo::GetStrName() const
 {
-    Name* name = m_pNode ? m_pNode->GetName() : m_pName;
+    Name* name = m_pNode ? m_pNode->GetName() : GetName();
     char const* plain = name && name->c_str() ? name->c_str() : "";
     Str text;
     // A destructor made from text may carry its '~' in the name already.
@@ -327,7 +327,7 @@ void FuncInfo::SetParams(ParamListInfo* params)
 DbNode* FuncInfo::CreateDbNode()
 {
     DbNode* node = new DbNodeFunc;
-    node->m_Text = GetStrName();
+    node->SetText(GetStrName());
     for (int i = 0; i < 2; ++i) {
         Info* child = GetChild(i);
         DbNode* fragment = child ? child->GetDbNode() : nullptr;
@@ -357,7 +357,7 @@ Str LocalVarInfo::AsString()
 DbNode* NSInfo::CreateDbNode()
 {
     DbNode* node = new DbNodeNamespace;
-    node->m_Text = GetNameText();
+    node->SetText(GetNameText());
     AddChildDbNodes(*node);
     return node;
 }
@@ -365,7 +365,7 @@ DbNode* NSInfo::CreateDbNode()
 DbNode* ClassInfo::CreateDbNode()
 {
     DbNode* node = new DbNodeClass;
-    node->m_Text = GetNameText();
+    node->SetText(GetNameText());
     AddChildDbNodes(*node);
     return node;
 }

@@ -74,12 +74,14 @@ public:
     // The interned "__unnamed__".
     static Name* Unnamed();
 
-    DbNode* m_pDbNode;
-    Name* m_pName;
     // The base classes of a class (BaseClassInfo), filled by the class builder.
-    Array<Info*> m_IsA;
+    Array<Info*> const& GetIsA() const { return m_IsA; }
+    void AddIsA(Info& base) { m_IsA.Add(&base); }
 
 private:
+    DbNode* m_pDbNode;
+    Name* m_pName;
+    Array<Info*> m_IsA;
     // Process-wide for the reason NodeID's rename count is.
     static std::atomic<unsigned> s_MemberRenames;
 };

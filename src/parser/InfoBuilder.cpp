@@ -77,7 +77,7 @@ FuncInfo* ClassInfoBuilder::AddMember(char const* returnType, char const* name)
 
 void ClassInfoBuilder::AddBase(Str const& name)
 {
-    m_pClass->m_IsA.Add(new BaseClassInfo(Name::GetName(name)));
+    m_pClass->AddIsA(*new BaseClassInfo(Name::GetName(name)));
 }
 
 MemberVarInfo* ClassInfoBuilder::AddMemberVar(Str const& type, Str const& name, bool isPublic)

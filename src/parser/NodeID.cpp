@@ -52,7 +52,7 @@ bool NodeID::Rename(char const* text, bool retoken)
     if (!retoken)
         return true;
 
-    Array<Name*, Name* const&> const& parts = m_pQualName->m_Components;
+    Array<Name*, Name* const&> const& parts = m_pQualName->GetComponents();
     Lex::Token* token = m_pLastToken;
     for (int i = parts.GetCount() - 1; i >= 0; --i) {
         char const* part = parts[i]->c_str();

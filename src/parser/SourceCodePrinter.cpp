@@ -49,8 +49,8 @@ void SourceCodePrinter::PrintChilds(Info& info, Str& out, Str const& separator, 
 void SourceCodePrinter::PrintIsA(Info& info, Str& out, Str const& separator, bool trailing)
 {
     bool printed = false;
-    for (int i = 0; i < info.m_IsA.GetCount(); ++i) {
-        Info* base = info.m_IsA[i];
+    for (int i = 0; i < info.GetIsA().GetCount(); ++i) {
+        Info* base = info.GetIsA()[i];
         if (!base)
             continue;
         if (printed)
@@ -204,7 +204,7 @@ void CppCodePrinter::Print(ClassInfo& info, Str& out)
 {
     out += "class ";
     out += NameOf(info);
-    if (info.m_IsA.GetCount() > 0) {
+    if (info.GetIsA().GetCount() > 0) {
         out += " : ";
         PrintIsA(info, out, m_pConfig->GetBaseSeparator(), false);
     }
@@ -277,7 +277,7 @@ void CInterfaceCreator::Print(FuncBodyInfo& info, Str& out)
 
 void HtmlCodePrinter::Print(ClassInfo& info, Str& out)
 {
-    if (info.m_IsA.GetCount() > 0) {
+    if (info.GetIsA().GetCount() > 0) {
         out += " Base ";
         PrintIsA(info, out, m_pConfig->GetBaseSeparator(), false);
     }

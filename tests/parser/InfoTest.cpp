@@ -296,8 +296,8 @@ TEST(ClassInfoBuilder, MemberVariablesAndBases)
     EXPECT_EQ(shown->GetType(), shown->GetChild(0));
     cls.AddBase("A");
     cls.AddBase("A");
-    EXPECT_EQ(2, cls.GetClass()->m_IsA.GetCount());
-    EXPECT_EQ(0, cls.GetClass()->m_IsA[0]->GetChildCount());
+    EXPECT_EQ(2, cls.GetClass()->GetIsA().GetCount());
+    EXPECT_EQ(0, cls.GetClass()->GetIsA()[0]->GetChildCount());
 }
 
 TEST(Info, FilesAndPlainVariablesPrintTheirName)

@@ -156,7 +156,7 @@ TEST(SourceCodePrinter, BaseOperationsDifferFromCpp)
     EXPECT_EQ("void f<NULL>{\n};", S(out));
 
     out = "";
-    base.Print(*static_cast<BaseClassInfo*>(cls->m_IsA[0]), out);
+    base.Print(*static_cast<BaseClassInfo*>(cls->GetIsA()[0]), out);
     EXPECT_EQ("A", S(out));
 }
 

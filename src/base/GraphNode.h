@@ -101,5 +101,9 @@ public:
         return text;
     }
 
+    // The text between two children's texts; " " unless set.
+    void SetSeparator(char const* separator) { m_pSeparator = separator; }
+
+private:
     char const* m_pSeparator;
 };

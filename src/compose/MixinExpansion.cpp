@@ -37,7 +37,7 @@ bool MixinExpansion::ProcessMixins()
     // module.
     for (int i = count - 1; i >= 0; --i) {
         NodeBaseClass* base = bases->GetBase(i);
-        if (!base || base->m_Access != ACCESS_MIXIN)
+        if (!base || base->GetAccess() != ACCESS_MIXIN)
             continue;
         hadMixin = true;
         if (!AddMixinClass(*base))

@@ -334,7 +334,7 @@ bool RefinementHead::Check(FOPModule& module)
             NodeBaseClass* base = bases->GetBase(i);
             Str name = base->GetID() ? base->GetID()->AsString() : Str();
             for (int j = 0; NodeBaseClass* other = introBases->GetBase(j); ++j) {
-                if (!other->GetID() || other->GetID()->AsString() != name || other->m_Access == base->m_Access)
+                if (!other->GetID() || other->GetID()->AsString() != name || other->GetAccess() == base->GetAccess())
                     continue;
                 module.PrintError("this refinement names the base class " + name + " with another access than " +
                                       introPath + ", which introduces class " + className +

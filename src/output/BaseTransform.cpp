@@ -91,8 +91,8 @@ bool BaseTransform::DeleteRefines()
         return true;
     }
     NodeKeyword* key = decl->GetKey();
-    if (key && key->m_pRefines && key->m_pRefines->GetToken())
-        key->m_pRefines->DeleteToken();
+    if (key && key->GetRefines() && key->GetRefines()->GetToken())
+        key->GetRefines()->DeleteToken();
     return true;
 }
 

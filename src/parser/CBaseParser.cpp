@@ -195,7 +195,7 @@ void CBaseParser::OpenCurly()
 {
     NodeBlock* block = new NodeBlock();
     AddNode(*block);
-    block->m_pPrecedingNode = m_State.CreateIDNode();
+    block->SetPrecedingNode(m_State.CreateIDNode());
     m_State.AddBlock(*block);
     OnNewBlock(*block);
     m_State.GetBlocks().SetActBlock(block);
@@ -257,7 +257,7 @@ void CBaseParser::OnTokSemiColon()
 
 void CBaseParser::OnNewBlock(NodeBlock& block)
 {
-    Node* name = block.m_pPrecedingNode;
+    Node* name = block.GetPrecedingNode();
     if (name && name->GetKind() == NT_ID && LastKeywordIs(m_State, Lex::TOK_NAMESPACE)) {
         AddNamespace(*static_cast<NodeID*>(name), block);
         return;

@@ -278,7 +278,7 @@ bool CDeclaratorReader::OnDeclaratorParen()
     NodeType* type = nullptr;
     if (IsType(before))
         type = static_cast<NodeType*>(before);
-    else if (before && before->GetKind() == NT_ID && brace->m_pPrecedingNode == before)
+    else if (before && before->GetKind() == NT_ID && brace->GetPrecedingNode() == before)
         type = m_State.CreateType(static_cast<NodeID*>(before), false);
     if (!type)
         return false;

@@ -257,7 +257,7 @@ NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
             modifier = static_cast<NodeModifier*>(trailing);
     }
     if (!name || name->GetKind() != NT_ID || !after || after->GetKind() != NT_ROUND_BRACE
-        || static_cast<NodeRoundBrace*>(after)->m_pPrecedingNode != name)
+        || static_cast<NodeRoundBrace*>(after)->GetPrecedingNode() != name)
         return nullptr;
     NodeID* id = static_cast<NodeID*>(name);
     // A static assertion looks like a call and declares nothing.
@@ -342,7 +342,7 @@ NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
         }
     }
     if (isFriend) {
-        decl->m_bFriend = true;
+        decl->SetFriend();
         return decl;
     }
     if (state.GetClassState().GetActClass())
@@ -430,7 +430,7 @@ NodeFuncDef* CFuncBuilder::AddFuncDef(NodeFuncDecl& decl, NodeInitDecl* initiali
     NodeFuncDef* def = new NodeFuncDef(decl, initializers, body);
     // A friend's definition is read (its body passed over) but filed
     // nowhere.
-    if (decl.m_bFriend)
+    if (decl.IsFriend())
         return def;
     if (state.IsJavaLike() && OutsideEveryClass(state, body)) {
         // Java and C# have no functions outside a class: a `}` too many
@@ -462,7 +462,7 @@ NodeFuncDef* CFuncBuilder::AddFuncDef(NodeFuncDecl& decl, NodeInitDecl* initiali
 void CFuncBuilder::AddFuncDecl(NodeFuncDecl& decl)
 {
     CParserState& state = *m_pState;
-    if (decl.m_bFriend)
+    if (decl.IsFriend())
         return;
     InfoWithMembers* owner = nullptr;
     if (NodeClassDef* cls = state.GetClassState().GetActClass())

@@ -114,7 +114,7 @@ void CParserState::GetQualNames(Array<Name*>& names, Lex::Token*& first, Lex::To
     first = nullptr;
     last = nullptr;
     for (int i = 1; i < m_Blocks.GetCount(); ++i) {
-        Node* nameNode = m_Blocks.GetAt(i)->m_pPrecedingNode;
+        Node* nameNode = m_Blocks.GetAt(i)->GetPrecedingNode();
         if (!nameNode || nameNode->GetKind() != NT_ID || !nameNode->GetName())
             continue;
         // namespace A::B { gives its members both names.
@@ -311,7 +311,7 @@ void CParserState::OpenRound()
         else
             owner = m_Statement.Find(NT_ID);
     }
-    brace->m_pPrecedingNode = owner;
+    brace->SetPrecedingNode(owner);
     AddNode(*brace);
     m_Statement.PushRound(brace);
 }

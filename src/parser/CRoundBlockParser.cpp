@@ -97,7 +97,7 @@ bool IsModifierType(int type)
 // the arguments of a call, which the declaration contexts do not hold).
 bool IsParameterList(NodeRoundBrace* brace)
 {
-    Node* owner = brace ? brace->m_pPrecedingNode : nullptr;
+    Node* owner = brace ? brace->GetPrecedingNode() : nullptr;
     return owner && owner->GetKind() == NT_ID;
 }
 

@@ -41,7 +41,7 @@ NodeVarDecl* DeclOf(MemberVarInfo* info)
 {
     if (!info || !info->m_pNode || !info->m_pNode->GetParent())
         return nullptr;
-    return static_cast<NodeVariableList*>(info->m_pNode->GetParent())->m_pDecl;
+    return static_cast<NodeVariableList*>(info->m_pNode->GetParent())->GetDecl();
 }
 
 } // namespace
@@ -107,12 +107,12 @@ TEST(StatementAssembly, OperatorNameAndParameterInItsBracket)
     Node* o = p.state.GetPendingName().GetIdNode(*p.scanned("o"));
     ASSERT_NE(nullptr, o);
     ASSERT_NE(nullptr, o->GetParent());
-    NodeVarDecl* param = static_cast<NodeVariableList*>(o->GetParent()->GetParent())->m_pDecl;
+    NodeVarDecl* param = static_cast<NodeVariableList*>(o->GetParent()->GetParent())->GetDecl();
     ASSERT_NE(nullptr, param);
     ASSERT_NE(nullptr, param->GetParent());
     ASSERT_EQ(NT_ROUND_BRACE, param->GetParent()->GetKind());
     NodeRoundBrace* brace = static_cast<NodeRoundBrace*>(param->GetParent());
-    EXPECT_EQ(id, brace->m_pPrecedingNode);
+    EXPECT_EQ(id, brace->GetPrecedingNode());
     EXPECT_EQ(p.scanned(")"), brace->GetLastToken());
     EXPECT_EQ(TypeInfo::REFERENCE, param->GetType()->GetTypeInfo().m_Indirection);
     EXPECT_EQ(nullptr, param->GetScope());
@@ -193,7 +193,7 @@ TEST(StatementAssembly, BracketsStandForTheirContentsInTheWindow)
     ASSERT_EQ(NT_ROUND_BRACE, brace->GetKind());
     EXPECT_EQ(p.scanned(")"), static_cast<NodeRoundBrace*>(brace)->GetLastToken());
     EXPECT_EQ("f", NameOf(state.GetWindow().GetLastNode(2)));
-    EXPECT_EQ(state.GetWindow().GetLastNode(2), static_cast<NodeRoundBrace*>(brace)->m_pPrecedingNode);
+    EXPECT_EQ(state.GetWindow().GetLastNode(2), static_cast<NodeRoundBrace*>(brace)->GetPrecedingNode());
     EXPECT_EQ(2, state.GetWindow().GetLastIDOrOperatorPos());
 
     ParseState twice("g()()");
@@ -268,7 +268,7 @@ TEST(StatementAssembly, IdentifierRunsAndDroppedNames)
     EXPECT_EQ(2, state.GetPendingName().GetCount());
 
     NodeBlock* body = new NodeBlock(nullptr);
-    body->m_pPrecedingNode = p.scanned.Id("x");
+    body->SetPrecedingNode(p.scanned.Id("x"));
     state.GetBlocks().Push(*body);
     Lex::Token* first = nullptr;
     Lex::Token* last = nullptr;

@@ -126,7 +126,7 @@ TEST(ModernMembers, ArrayBoundGoesToTheType)
     MemberVarInfo* arr = p.tu->GetField("arr");
     ASSERT_NE(nullptr, arr);
     NodeAssignment* declarator = static_cast<NodeAssignment*>(arr->m_pNode);
-    NodeVarDecl* decl = static_cast<NodeVariableList*>(declarator->GetParent())->m_pDecl;
+    NodeVarDecl* decl = static_cast<NodeVariableList*>(declarator->GetParent())->GetDecl();
     // The declarator stands in front of the bound, whose range is whole.
     EXPECT_EQ("int arr[]", std::string(decl->PrintChilds().GetBuffer()));
     NodeSquareBrace* bound = decl->GetType()->ChildAs<NodeSquareBrace>(1, NT_SQUARE_BRACE);
@@ -140,7 +140,7 @@ TEST(ModernMembers, TemplateArgumentsStayWithTheirName)
     Parsed p("class A { std::map<int, std::string> m; void f(std::vector<int> a, int b); };");
     MemberVarInfo* m = p.tu->GetField("m");
     ASSERT_NE(nullptr, m);
-    NodeVarDecl* decl = static_cast<NodeVariableList*>(m->m_pNode->GetParent())->m_pDecl;
+    NodeVarDecl* decl = static_cast<NodeVariableList*>(m->m_pNode->GetParent())->GetDecl();
     NodeID* name = static_cast<NodeID*>(decl->GetType()->ChildAt(0));
     ASSERT_EQ(NT_ID, name->GetKind());
     EXPECT_STREQ("map", name->GetName()->c_str());

@@ -83,7 +83,7 @@ inline std::string Outline(Node* node)
             text += " :";
             for (int i = 0; NodeBaseClass* base = bases->GetBase(i); ++i) {
                 text += i ? ", " : " ";
-                text += ConvertAccessTypeToString(base->m_Access);
+                text += ConvertAccessTypeToString(base->GetAccess());
                 text += " " + NameText(base->GetID() ? base->GetID()->GetName() : nullptr);
                 if (NodeTempleInstanceDef* args = base->GetTemplArgs())
                     text += args->AsString().GetBuffer();
@@ -113,7 +113,7 @@ inline std::string Outline(Node* node)
     }
     case NT_BLOCK: {
         NodeBlock* block = static_cast<NodeBlock*>(node);
-        std::string name = block->m_pPrecedingNode ? NameText(block->m_pPrecedingNode->GetName()) + " " : "";
+        std::string name = block->GetPrecedingNode() ? NameText(block->GetPrecedingNode()->GetName()) + " " : "";
         return name + "{ " + OutlineChildren(node) + " }";
     }
     default:

@@ -109,9 +109,9 @@ TEST(SimpleCPPParser, BaseEntriesKeepTheirTokens)
     NodeBaseClassDecl* bases = ClassOf(p, "A")->GetBaseClassDecl();
     ASSERT_NE(nullptr, bases);
     ASSERT_EQ(2, bases->GetChildCount());
-    EXPECT_EQ(ACCESS_PUBLIC, bases->GetBase(0)->m_Access);
+    EXPECT_EQ(ACCESS_PUBLIC, bases->GetBase(0)->GetAccess());
     EXPECT_EQ(p.scanned("public"), bases->GetBase(0)->GetFirstToken());
-    EXPECT_EQ(ACCESS_PRIVATE, bases->GetBase(1)->m_Access);
+    EXPECT_EQ(ACCESS_PRIVATE, bases->GetBase(1)->GetAccess());
     EXPECT_EQ(p.scanned("virtual"), bases->GetBase(1)->GetFirstToken());
 
     // A qualified name is one entry over all its tokens, named by its last

@@ -128,7 +128,7 @@ TEST(Nodes, Texts)
     pair.GetVariableList()->AddChild(new NodeAssignment(s.Id("a")));
     pair.GetVariableList()->AddChild(new NodeAssignment(s.Id("b")));
     EXPECT_EQ("int a,b", S(pair.PrintChilds()));
-    EXPECT_EQ(&pair, pair.GetVariableList()->m_pDecl);
+    EXPECT_EQ(&pair, pair.GetVariableList()->GetDecl());
 
     NodeType* arrayType = new NodeType(*new NodeToken(s("int", 1)));
     NodeSquareBrace* bound = new NodeSquareBrace(s("["));

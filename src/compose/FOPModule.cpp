@@ -245,7 +245,7 @@ void FOPModule::DropHelperMembers()
             tu->RemoveFuncDef(i);
     for (int i = tu->GetMemberVars().GetCount(); i-- > 0;) {
         MemberVarInfo* var = tu->GetMemberVars()[i];
-        if (var && InOtherClass(var->m_pNode, m_pMainClass))
+        if (var && InOtherClass(var->GetNode(), m_pMainClass))
             tu->RemoveMemberVar(i);
     }
 }
@@ -284,16 +284,16 @@ void FOPModule::OnParsed()
         FuncInfo* info = tu->GetFuncDecls()[i]->GetInfo();
         if (!info)
             continue;
-        info->m_pModule = this;
+        info->SetModule(this);
         // An advice names the pointcut it applies to, the class's composed
         // one: it refines no lower advice and keeps that name, and the
         // advices of all layers run.
-        if (IsUndeclaredDefinition(*tu->GetFuncDecls()[i]) || info->m_AopType == AOPInfo::AOP_ADVICE)
+        if (IsUndeclaredDefinition(*tu->GetFuncDecls()[i]) || info->GetAopType() == AOPInfo::AOP_ADVICE)
             continue;
         NodeFuncDecl* refined = m_pTransformedClass->GetRefinedMethod(*this, *info);
         NodeFuncDecl* refining = m_pTransformedClass->GetRefiningMethod(*this, *info);
-        info->m_pRefined = refined ? refined->GetInfo() : nullptr;
-        info->m_pRefining = refining ? refining->GetInfo() : nullptr;
+        info->SetRefined(refined ? refined->GetInfo() : nullptr);
+        info->SetRefining(refining ? refining->GetInfo() : nullptr);
     }
     // An explicit specialization after the class specializes the module's
     // member template and is renamed with it when a higher layer refines it.
@@ -302,7 +302,7 @@ void FOPModule::OnParsed()
         FuncInfo* info = decl->GetInfo();
         if (info && IsUndeclaredDefinition(*decl))
             if (FuncInfo* primary = SpecializedTemplate(*tu, *decl))
-                info->m_pRefining = primary->m_pRefining;
+                info->SetRefining(primary->GetRefining());
     }
 }
 

@@ -127,7 +127,7 @@ void GetFields(FOPModule& module, Array<MemberVarInfo*>& fields)
         return;
     for (int i = 0; i < tu->GetMemberVars().GetCount(); ++i) {
         MemberVarInfo* var = tu->GetMemberVars()[i];
-        if (var && var->m_pNode && IsMainClassScope(var->m_pNode->GetScope(), main))
+        if (var && var->GetNode() && IsMainClassScope(var->GetNode()->GetScope(), main))
             fields.Add(var);
     }
 }
@@ -178,7 +178,7 @@ void GetNestedTypes(FOPModule& module, Array<Lex::Token*>& names)
 
 Lex::Token* FieldToken(MemberVarInfo& var)
 {
-    NodeID* id = var.m_pNode ? var.m_pNode->GetID() : nullptr;
+    NodeID* id = var.GetNode() ? var.GetNode()->GetID() : nullptr;
     return id ? id->GetFirstToken() : nullptr;
 }
 

@@ -111,8 +111,8 @@ void BaseTransform::OnBeginTransform(FuncInfo& f)
     m_pFunc = &f;
     m_bIsConstructor = f.IsConstructor();
     m_bIsDestructor = f.IsDestructor();
-    m_pRefinedFunc = f.m_pRefined;
-    m_pRefiningFunc = f.m_pRefining;
+    m_pRefinedFunc = f.GetRefined();
+    m_pRefiningFunc = f.GetRefining();
     m_SuperName = m_pRefinedFunc ? m_pRefinedFunc->GetStrName() : Str();
 }
 
@@ -170,8 +170,8 @@ bool NamesWord(Str const& text, Str const& word)
 
 bool BaseTransform::IsCopyOrMoveConstructor() const
 {
-    return m_bIsConstructor && m_pFunc && m_pFunc->m_pParams && m_pFunc->m_pParams->GetChildCount() == 1
-           && NamesWord(m_pFunc->m_pParams->TypesAsString(), m_pModule->GetName());
+    return m_bIsConstructor && m_pFunc && m_pFunc->GetParams() && m_pFunc->GetParams()->GetChildCount() == 1
+           && NamesWord(m_pFunc->GetParams()->TypesAsString(), m_pModule->GetName());
 }
 
 void BaseTransform::CheckNewConstructor(NodeFuncDef& def)
@@ -246,7 +246,7 @@ bool BaseTransform::TransformFuncDecl(FuncNode& node)
     bool parsed = true;
     NodeFuncDecl* decl = node.GetDecl();
     FuncInfo* f = decl ? decl->GetInfo() : nullptr;
-    if (f && f->m_AopType == AOPInfo::AOP_POINTCUT && !m_SuperName.IsEmpty()) {
+    if (f && f->GetAopType() == AOPInfo::AOP_POINTCUT && !m_SuperName.IsEmpty()) {
         NodeID* name = decl->GetNameNode();
         Lex::Token* first = name ? name->GetLastToken() : nullptr;
         Lex::Token* semicolon = nullptr;

@@ -283,7 +283,7 @@ bool CDeclaratorReader::OnDeclaratorParen()
     if (!type)
         return false;
     // The variable is a pointer (or reference) to what the type names.
-    type->GetTypeInfo().m_Indirection = t->type == Lex::TOK_MUL ? TypeInfo::POINTER : TypeInfo::REFERENCE;
+    type->GetTypeInfo().SetIndirection(t->type == Lex::TOK_MUL ? TypeInfo::POINTER : TypeInfo::REFERENCE);
     Node* name = m_State.CreateIDNode();
     m_State.CloseRound();
     // A typedef names a type, no variable.
@@ -333,5 +333,5 @@ void CDeclaratorReader::SetDeclaratorTypeName(NodeType& type, Lex::Token* name, 
         text += NodeType::Spell(name->next(), last);
     TypeInfo& info = type.GetTypeInfo();
     info.SetName(Name::GetName(text.GetBuffer(), first));
-    info.m_Indirection = TypeInfo::BY_VALUE;
+    info.SetIndirection(TypeInfo::BY_VALUE);
 }

@@ -323,9 +323,9 @@ NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
         TypeInfo& trailing = trailingType->GetTypeInfo();
         if (returnType) {
             TypeInfo& written = returnType->GetTypeInfo();
-            trailing.m_bVirtual = trailing.m_bVirtual || written.m_bVirtual;
-            trailing.m_bStatic = trailing.m_bStatic || written.m_bStatic;
-            trailing.m_bInline = trailing.m_bInline || written.m_bInline;
+            trailing.SetVirtual(trailing.IsVirtual() || written.IsVirtual());
+            trailing.SetStatic(trailing.IsStatic() || written.IsStatic());
+            trailing.SetInline(trailing.IsInline() || written.IsInline());
         }
         decl->SetReturnTypeInfo(trailing);
     }

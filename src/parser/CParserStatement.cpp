@@ -62,15 +62,15 @@ TypeInfo* DeclaratorType(NodeType& type, NodeID* id)
     // A name in brackets (`void (*cb)(int)`) has the type its declarator
     // gave the declaration.
     Lex::Token* after = id ? TokenScan::NextSignificant(id->GetLastToken()) : nullptr;
-    if (!id || indirection == shared.m_Indirection || (after && after->type == Lex::TOK_CLOSE_ROUND))
+    if (!id || indirection == shared.GetIndirection() || (after && after->type == Lex::TOK_CLOSE_ROUND))
         return &shared;
     TypeInfo* own = new TypeInfo(shared.GetName());
-    own->m_Indirection = indirection;
-    own->m_bConst = shared.m_bConst;
-    own->m_bVirtual = shared.m_bVirtual;
-    own->m_bStatic = shared.m_bStatic;
-    own->m_bInline = shared.m_bInline;
-    own->m_bAbstract = shared.m_bAbstract;
+    own->SetIndirection(indirection);
+    own->SetConst(shared.IsConst());
+    own->SetVirtual(shared.IsVirtual());
+    own->SetStatic(shared.IsStatic());
+    own->SetInline(shared.IsInline());
+    own->SetAbstract(shared.IsAbstract());
     return own;
 }
 
@@ -292,9 +292,9 @@ void CParserState::AddOperator(NodeOperator& op)
     if (!type)
         return;
     type->AddChild(&op);
-    type->GetTypeInfo().m_Indirection = kind == Lex::TOK_MUL ? TypeInfo::POINTER
-        : kind == Lex::TOK_AND                                ? TypeInfo::REFERENCE
-                                                              : TypeInfo::RVALUE_REFERENCE;
+    type->GetTypeInfo().SetIndirection(kind == Lex::TOK_MUL   ? TypeInfo::POINTER
+                                       : kind == Lex::TOK_AND ? TypeInfo::REFERENCE
+                                                              : TypeInfo::RVALUE_REFERENCE);
 }
 
 void CParserState::OpenRound()
@@ -407,7 +407,7 @@ void CParserState::CloseVarDecl()
             NodeID* id = assignment->GetID();
             MemberVarInfo* info = new MemberVarInfo(id ? id->GetName() : nullptr);
             info->SetType(DeclaratorType(*type, id));
-            info->m_pNode = assignment;
+            info->SetNode(assignment);
             info->SetAccess(ACCESS_PRIVATE);
             if (m_pProjectDB)
                 m_pProjectDB->AddMemberVar(*info);

@@ -114,11 +114,11 @@ FuncInfo* InfoWithMembers::FindFuncInfo(Name& name, AOPInfo::AopTypes aop, Param
         if (!child || child->GetName() != &name)
             continue;
         FuncInfo* func = child->GetFuncInfo();
-        if (!func || func->m_AopType != aop)
+        if (!func || func->GetAopType() != aop)
             continue;
-        if (params && (func->m_bDestructor != destructor || !func->SameParams(*params)))
+        if (params && (func->IsDestructor() != destructor || !func->SameParams(*params)))
             continue;
-        if (qualifiers && !(func->m_Qualifiers == qualifiers))
+        if (qualifiers && !(func->GetQualifiers() == qualifiers))
             continue;
         return func;
     }
@@ -192,8 +192,8 @@ bool ParamListInfo::SameParams(ParamListInfo& other)
     for (int i = 0; i < count; ++i) {
         VarDeclInfo* mine = dynamic_cast<VarDeclInfo*>(GetChild(i));
         VarDeclInfo* theirs = dynamic_cast<VarDeclInfo*>(other.GetChild(i));
-        TypeInfo* a = mine ? mine->m_pType : nullptr;
-        TypeInfo* b = theirs ? theirs->m_pType : nullptr;
+        TypeInfo* a = mine ? mine->GetType() : nullptr;
+        TypeInfo* b = theirs ? theirs->GetType() : nullptr;
         if (!a || !b || !a->SameType(*b))
             return false;
     }
@@ -251,29 +251,29 @@ NodeFuncDecl* FuncInfo::GetDecl() const
 
 bool FuncInfo::IsVirtual() const
 {
-    return m_pType && m_pType->m_bVirtual;
+    return GetType() && GetType()->IsVirtual();
 }
 
 bool FuncInfo::IsStatic() const
 {
-    return m_pType && m_pType->m_bStatic;
+    return GetType() && GetType()->IsStatic();
 }
 
 bool FuncInfo::IsInline() const
 {
-    return m_pType && m_pType->m_bInline;
+    return GetType() && GetType()->IsInline();
 }
 
 void FuncInfo::SetIsVirtual(bool value)
 {
-    if (m_pType)
-        m_pType->m_bVirtual = value;
+    if (GetType())
+        GetType()->SetVirtual(value);
 }
 
 void FuncInfo::SetIsInline(bool value)
 {
-    if (m_pType)
-        m_pType->m_bInline = value;
+    if (GetType())
+        GetType()->SetInline(value);
 }
 
 Str FuncInfo::GetStrName() const

@@ -147,10 +147,11 @@ public:
     AccessTypes GetAccess() const { return m_Access; }
     void SetAccess(AccessTypes access) { m_Access = access; }
 
-    AccessTypes m_Access;
-
 protected:
     ~MemberInfo() {}
+
+private:
+    AccessTypes m_Access;
 };
 
 class TypeInfo : public InfoPrint<TypeInfo, Info> {
@@ -163,6 +164,21 @@ public:
     bool SameType(TypeInfo& other) const;
 
     enum { BY_VALUE = 0, REFERENCE = 1, POINTER = 2, RVALUE_REFERENCE = 3 };
+    int GetIndirection() const { return m_Indirection; }
+    void SetIndirection(int indirection) { m_Indirection = indirection; }
+    bool IsConst() const { return m_bConst; }
+    void SetConst(bool value) { m_bConst = value; }
+    bool IsVirtual() const { return m_bVirtual; }
+    void SetVirtual(bool value) { m_bVirtual = value; }
+    bool IsStatic() const { return m_bStatic; }
+    void SetStatic(bool value) { m_bStatic = value; }
+    // Never printed.
+    bool IsInline() const { return m_bInline; }
+    void SetInline(bool value) { m_bInline = value; }
+    bool IsAbstract() const { return m_bAbstract; }
+    void SetAbstract(bool value) { m_bAbstract = value; }
+
+private:
     int m_Indirection;
     bool m_bConst;
     bool m_bVirtual;
@@ -184,6 +200,7 @@ public:
         this->SetChild(0, type);
     }
 
+private:
     TypeInfo* m_pType;
 };
 
@@ -198,6 +215,7 @@ public:
     // The function whose body this is.
     FuncInfo* GetFunc() const;
 
+private:
     Str m_Text;
 };
 
@@ -224,7 +242,7 @@ public:
 
     FuncInfo* GetFuncInfo() override { return this; }
     DbNode* CreateDbNode() override;
-    TypeInfo* GetTypeInfo() override { return m_pType; }
+    TypeInfo* GetTypeInfo() override { return GetType(); }
     bool IsMethod() override { return true; }
 
     NodeFuncDecl* GetDecl() const;
@@ -258,6 +276,27 @@ public:
     // node. It reads the function nodes and is defined with them.
     void OnChange();
 
+    AOPInfo::AopTypes GetAopType() const { return m_AopType; }
+    void SetAopType(AOPInfo::AopTypes type) { m_AopType = type; }
+    void SetNode(FuncNode* node) { m_pNode = node; }
+    void SetDestructor(bool value) { m_bDestructor = value; }
+    void SetConstructor(bool value) { m_bConstructor = value; }
+    // The cv- and ref-qualifiers written after the parameters, one blank
+    // between them ("const", "const &&"); empty for none. Overloads may
+    // differ in them alone.
+    Str const& GetQualifiers() const { return m_Qualifiers; }
+    void SetQualifiers(Str const& qualifiers) { m_Qualifiers = qualifiers; }
+    // The same function in the layer below and in the layer above.
+    FuncInfo* GetRefined() const { return m_pRefined; }
+    void SetRefined(FuncInfo* refined) { m_pRefined = refined; }
+    FuncInfo* GetRefining() const { return m_pRefining; }
+    void SetRefining(FuncInfo* refining) { m_pRefining = refining; }
+    FOPModule* GetModule() const { return m_pModule; }
+    void SetModule(FOPModule* module) { m_pModule = module; }
+
+private:
+    void Init();
+
     AOPInfo::AopTypes m_AopType;
     FuncBodyInfo m_Body;
     ParamListInfo* m_pParams;
@@ -265,16 +304,10 @@ public:
     NodeFuncDef* m_pDef;
     bool m_bDestructor;
     bool m_bConstructor;
-    // The cv- and ref-qualifiers written after the parameters, one blank
-    // between them ("const", "const &&"); empty for none. Overloads may
-    // differ in them alone.
     Str m_Qualifiers;
-    FuncInfo* m_pRefined;  // the same function in the layer below
-    FuncInfo* m_pRefining; // the same function in the layer above
+    FuncInfo* m_pRefined;
+    FuncInfo* m_pRefining;
     FOPModule* m_pModule;
-
-private:
-    void Init();
 };
 
 // A variable. Without a printed form of its own it prints its name.
@@ -287,6 +320,10 @@ public:
 
     // The declarator in the declaration's variable list; null for parameters
     // and variables made by a builder.
+    NodeAssignment* GetNode() const { return m_pNode; }
+    void SetNode(NodeAssignment* node) { m_pNode = node; }
+
+private:
     NodeAssignment* m_pNode;
 };
 
@@ -296,7 +333,7 @@ public:
 
     Str AsString() override;
     bool IsField() override { return true; }
-    TypeInfo* GetTypeInfo() override { return m_pType; }
+    TypeInfo* GetTypeInfo() override { return GetType(); }
     VarDeclInfo* GetVarDeclInfo() override { return this; }
 };
 
@@ -346,5 +383,6 @@ public:
     NodeClassDef* GetDef() const { return m_pDef; }
     void SetDef(NodeClassDef* def) { m_pDef = def; }
 
+private:
     NodeClassDef* m_pDef;
 };

@@ -67,9 +67,9 @@ FuncInfo* ClassInfoBuilder::AddMember(char const* returnType, char const* name)
     func->SetType(new TypeInfo(returnType ? Name::GetName(returnType) : Info::Unnamed()));
     if (!returnType) {
         if (name && name[0] == '~')
-            func->m_bDestructor = true;
+            func->SetDestructor(true);
         else
-            func->m_bConstructor = true;
+            func->SetConstructor(true);
     }
     m_pClass->AddChild(func);
     return func;

@@ -217,16 +217,16 @@ bool NodeType::ReleaseModifier(NodeModifier* modifier)
     Lex::Token* token = modifier->GetToken();
     switch (token ? token->type : Lex::TOK_NONE) {
     case Lex::TOK_CONST:
-        m_TypeInfo.m_bConst = false;
+        m_TypeInfo.SetConst(false);
         break;
     case Lex::TOK_INLINE:
-        m_TypeInfo.m_bInline = false;
+        m_TypeInfo.SetInline(false);
         break;
     case Lex::TOK_STATIC:
-        m_TypeInfo.m_bStatic = false;
+        m_TypeInfo.SetStatic(false);
         break;
     case Lex::TOK_VIRTUAL:
-        m_TypeInfo.m_bVirtual = false;
+        m_TypeInfo.SetVirtual(false);
         break;
     default:
         break;

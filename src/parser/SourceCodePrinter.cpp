@@ -167,19 +167,19 @@ void SourceCodePrinter::Print(LocalVarInfo& info, Str& out)
 
 void SourceCodePrinter::Print(TypeInfo& info, Str& out)
 {
-    if (info.m_bStatic)
+    if (info.IsStatic())
         out += "static ";
-    if (info.m_bVirtual)
+    if (info.IsVirtual())
         out += "virtual ";
-    if (info.m_bConst)
+    if (info.IsConst())
         out += "const ";
     if (info.GetName() != Info::Unnamed())
         out += NameOf(info);
-    if (info.m_Indirection == TypeInfo::POINTER)
+    if (info.GetIndirection() == TypeInfo::POINTER)
         out += "*";
-    else if (info.m_Indirection == TypeInfo::REFERENCE)
+    else if (info.GetIndirection() == TypeInfo::REFERENCE)
         out += "&";
-    else if (info.m_Indirection == TypeInfo::RVALUE_REFERENCE)
+    else if (info.GetIndirection() == TypeInfo::RVALUE_REFERENCE)
         out += "&&";
 }
 

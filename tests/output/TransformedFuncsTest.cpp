@@ -58,9 +58,9 @@ TEST(TransformedFuncs, SignatureKeys)
 
     FuncInfo textOnly(Name::GetName("f"));
     EXPECT_STREQ("f(NULL)", TransformedFuncs::GetFuncName(textOnly).GetBuffer());
-    textOnly.m_AopType = AOPInfo::AOP_POINTCUT;
+    textOnly.SetAopType(AOPInfo::AOP_POINTCUT);
     EXPECT_STREQ("pointcut f(NULL)", TransformedFuncs::GetFuncName(textOnly).GetBuffer());
-    textOnly.m_AopType = AOPInfo::AOP_ADVICE;
+    textOnly.SetAopType(AOPInfo::AOP_ADVICE);
     EXPECT_STREQ("advice f(NULL)", TransformedFuncs::GetFuncName(textOnly).GetBuffer());
 }
 
@@ -138,7 +138,7 @@ TEST(TransformedFuncs, ExtensionsOfOtherModulesAreNotInlinedWithoutModules)
     ASSERT_TRUE(lower.tu && upper.tu);
     FuncInfo* refined = Decl(lower, "f")->GetInfo();
     FuncInfo* refining = Decl(upper, "f")->GetInfo();
-    refining->m_pRefined = refined;
+    refining->SetRefined(refined);
 
     TransformedFuncs funcs;
     AddAll(upper, funcs);

@@ -39,9 +39,9 @@ std::string NameOf(Node* node)
 // The declaration of a member variable made at `;`.
 NodeVarDecl* DeclOf(MemberVarInfo* info)
 {
-    if (!info || !info->m_pNode || !info->m_pNode->GetParent())
+    if (!info || !info->GetNode() || !info->GetNode()->GetParent())
         return nullptr;
-    return static_cast<NodeVariableList*>(info->m_pNode->GetParent())->GetDecl();
+    return static_cast<NodeVariableList*>(info->GetNode()->GetParent())->GetDecl();
 }
 
 } // namespace
@@ -114,7 +114,7 @@ TEST(StatementAssembly, OperatorNameAndParameterInItsBracket)
     NodeRoundBrace* brace = static_cast<NodeRoundBrace*>(param->GetParent());
     EXPECT_EQ(id, brace->GetPrecedingNode());
     EXPECT_EQ(p.scanned(")"), brace->GetLastToken());
-    EXPECT_EQ(TypeInfo::REFERENCE, param->GetType()->GetTypeInfo().m_Indirection);
+    EXPECT_EQ(TypeInfo::REFERENCE, param->GetType()->GetTypeInfo().GetIndirection());
     EXPECT_EQ(nullptr, param->GetScope());
 }
 
@@ -136,7 +136,7 @@ TEST(StatementAssembly, PointerAndReferenceMarksGoToTheType)
         Feed(p);
         MemberVarInfo* info = p.tu.GetField(c.name);
         ASSERT_NE(nullptr, info) << c.text;
-        EXPECT_EQ(c.indirection, info->GetType()->m_Indirection) << c.text;
+        EXPECT_EQ(c.indirection, info->GetType()->GetIndirection()) << c.text;
         NodeType* type = DeclOf(info)->GetType();
         Node* last = type->GetChild(type->GetChildCount() - 1);
         if (c.mark) {
@@ -154,7 +154,7 @@ TEST(StatementAssembly, ModifiersGoToTheNextName)
     Feed(p);
     MemberVarInfo* c = p.tu.GetField("c");
     ASSERT_NE(nullptr, c);
-    EXPECT_TRUE(c->GetType()->m_bConst);
+    EXPECT_TRUE(c->GetType()->IsConst());
     EXPECT_STREQ("Foo", c->GetType()->GetNameText());
 }
 

@@ -125,7 +125,7 @@ TEST(ModernMembers, ArrayBoundGoesToTheType)
     Parsed p("class A { int arr[4]; };");
     MemberVarInfo* arr = p.tu->GetField("arr");
     ASSERT_NE(nullptr, arr);
-    NodeAssignment* declarator = static_cast<NodeAssignment*>(arr->m_pNode);
+    NodeAssignment* declarator = static_cast<NodeAssignment*>(arr->GetNode());
     NodeVarDecl* decl = static_cast<NodeVariableList*>(declarator->GetParent())->GetDecl();
     // The declarator stands in front of the bound, whose range is whole.
     EXPECT_EQ("int arr[]", std::string(decl->PrintChilds().GetBuffer()));
@@ -140,7 +140,7 @@ TEST(ModernMembers, TemplateArgumentsStayWithTheirName)
     Parsed p("class A { std::map<int, std::string> m; void f(std::vector<int> a, int b); };");
     MemberVarInfo* m = p.tu->GetField("m");
     ASSERT_NE(nullptr, m);
-    NodeVarDecl* decl = static_cast<NodeVariableList*>(m->m_pNode->GetParent())->GetDecl();
+    NodeVarDecl* decl = static_cast<NodeVariableList*>(m->GetNode()->GetParent())->GetDecl();
     NodeID* name = static_cast<NodeID*>(decl->GetType()->ChildAt(0));
     ASSERT_EQ(NT_ID, name->GetKind());
     EXPECT_STREQ("map", name->GetName()->c_str());
@@ -232,7 +232,7 @@ TEST(ModernMembers, QualifiedPointersKeepTheirDeclarators)
     for (int i = 0; i < 3; ++i) {
         NodeVarDecl* param = static_cast<NodeVarDecl*>(params->GetParam(i));
         ASSERT_EQ(NT_VAR_DECL, param->GetKind());
-        EXPECT_EQ(TypeInfo::POINTER, param->GetType()->GetTypeInfo().m_Indirection) << names[i];
+        EXPECT_EQ(TypeInfo::POINTER, param->GetType()->GetTypeInfo().GetIndirection()) << names[i];
         NodeAssignment* declarator = param->GetVariableList()->ChildAs<NodeAssignment>(0, NT_ASSIGNMENT);
         ASSERT_NE(nullptr, declarator) << names[i];
         EXPECT_STREQ(names[i], declarator->GetID()->GetName()->c_str());
@@ -283,7 +283,7 @@ TEST(ModernMembers, OverloadsByQualifiersAreDifferentFunctions)
         FuncInfo* f = p.tu->GetFuncDecls()[i]->GetInfo();
         if (!seen.insert(f).second)
             continue;
-        infos += std::string(" ") + f->GetStrName().GetBuffer() + "[" + f->m_Qualifiers.GetBuffer() + "]";
+        infos += std::string(" ") + f->GetStrName().GetBuffer() + "[" + f->GetQualifiers().GetBuffer() + "]";
     }
     EXPECT_EQ(" f[] f[const] g[&] g[&&] g[const &] h[] h[] t[const]", infos);
     ASSERT_EQ(10, p.tu->GetFuncDecls().GetCount());

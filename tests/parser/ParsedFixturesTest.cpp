@@ -90,7 +90,7 @@ TEST(ParsedFixtures, RefinementAspectAndJavaModule)
     std::unique_ptr<Parsed> trace = ParseFixture("Trace.ah");
     NodeFuncDecl* pointcut = trace->tu->GetFuncDecl("stackCalls");
     ASSERT_NE(nullptr, pointcut);
-    EXPECT_EQ(AOPInfo::AOP_POINTCUT, pointcut->GetInfo()->m_AopType);
+    EXPECT_EQ(AOPInfo::AOP_POINTCUT, pointcut->GetInfo()->GetAopType());
     EXPECT_TRUE(trace->tu->GetClasses().GetFirstValue()->GetClassDecl()->IsAspect());
 
     std::unique_ptr<Parsed> account = ParseFixture("Account.jak");

@@ -205,7 +205,7 @@ TEST(SimpleCPPParser, PointcutDefinitionIsPassedOver)
     EXPECT_EQ("", p.out);
     NodeFuncDecl* decl = p.tu->GetFuncDecls()[0];
     EXPECT_STREQ("p", decl->GetName()->c_str());
-    EXPECT_EQ(AOPInfo::AOP_POINTCUT, decl->GetInfo()->m_AopType);
+    EXPECT_EQ(AOPInfo::AOP_POINTCUT, decl->GetInfo()->GetAopType());
     EXPECT_EQ(p.scanned(";"), decl->GetLastToken());
     EXPECT_EQ(nullptr, p.parser.GetState().GetPendingName().GetIdNode(*p.scanned("within")));
     EXPECT_EQ(nullptr, p.parser.GetState().GetPendingName().GetIdNode(*p.scanned("x")));

@@ -84,11 +84,11 @@ TEST(SourceCodePrinter, Types)
     };
     for (auto const& c : cases) {
         TypeInfo* type = Type(c.name);
-        type->m_bStatic = c.isStatic;
-        type->m_bVirtual = c.isVirtual;
-        type->m_bConst = c.isConst;
-        type->m_bInline = true; // never printed
-        type->m_Indirection = c.indirection;
+        type->SetStatic(c.isStatic);
+        type->SetVirtual(c.isVirtual);
+        type->SetConst(c.isConst);
+        type->SetInline(true); // never printed
+        type->SetIndirection(c.indirection);
         EXPECT_EQ(c.text, S(type->AsString()));
     }
 }

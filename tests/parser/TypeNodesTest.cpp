@@ -48,8 +48,8 @@ TEST(NodeType, ModifiersGoInFrontOfTheNameInReverseOrderAndConstBehind)
     EXPECT_EQ(s("static"), type->GetFirstToken());
     TypeInfo& info = type->GetTypeInfo();
     EXPECT_EQ("int", std::string(info.GetNameText()));
-    EXPECT_TRUE(info.m_bStatic && info.m_bVirtual && info.m_bConst);
-    EXPECT_FALSE(info.m_bInline || info.m_bAbstract);
+    EXPECT_TRUE(info.IsStatic() && info.IsVirtual() && info.IsConst());
+    EXPECT_FALSE(info.IsInline() || info.IsAbstract());
     EXPECT_EQ(s("virtual"), type->GetModifier(Lex::TOK_VIRTUAL)->GetToken());
     EXPECT_EQ(s("static"), type->GetModifier("static")->GetToken());
     EXPECT_EQ(nullptr, type->GetModifier(Lex::TOK_INLINE));
@@ -102,7 +102,7 @@ TEST(NodeType, DeleteModifierRemovesTokenNodeAndIdEntryButKeepsFlags)
     EXPECT_EQ(nullptr, type.GetModifier(Lex::TOK_OVERRIDE));
     EXPECT_FALSE(id->HasModifier(Lex::TOK_OVERRIDE));
     EXPECT_TRUE(id->HasModifier(Lex::TOK_VIRTUAL));
-    EXPECT_TRUE(type.GetTypeInfo().m_bVirtual);
+    EXPECT_TRUE(type.GetTypeInfo().IsVirtual());
 
     NodeModifier stranger(s("f"));
     type.DeleteModifier(&stranger);

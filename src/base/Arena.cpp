@@ -77,7 +77,6 @@ void Arena::AllocBlock(std::size_t size)
         throw std::bad_alloc();
     if (blockSize == last_block)
         madvise(memory, blockSize, MADV_HUGEPAGE);
-    m_Reserved += blockSize;
 
     Block* block = static_cast<Block*>(memory);
     block->m_pPrevious = m_pBlock;

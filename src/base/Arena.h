@@ -38,9 +38,6 @@ public:
         static_cast<T*>(p)->~T();
     }
 
-    // The bytes taken from the system.
-    std::size_t GetReserved() const { return m_Reserved; }
-
 private:
     struct Block;
     // Precedes every object: its rounded size with the header, and its
@@ -58,7 +55,6 @@ private:
     char* m_pNext = nullptr;
     char* m_pEnd = nullptr;
     std::size_t m_NextBlockSize = 0;
-    std::size_t m_Reserved = 0;
     // Index i + 1 in a header stands for m_Destroyers[i].
     std::vector<void (*)(void*)> m_Destroyers;
 };

@@ -1,9 +1,9 @@
 // What one run of the tool keeps in the base layer: the arena of the
-// parser's model, the interned names, the message counters and the consumer they go to, the log, the command-line
-// settings, the folders made and resolved, the record of the files written
-// and the disk. The run object of the composition owns one; nothing of a run
-// lives in a static, so two runs in one process, one after the other or on
-// two threads, share nothing.
+// parser's model, the interned names, the message counters and the consumer
+// they go to, the log, the command-line settings, the folders made and
+// resolved, the record of the files written and the disk. The run object of
+// the composition owns one; nothing of a run lives in a static, so two runs
+// in one process, one after the other or on two threads, share nothing.
 //
 // The code of the lower layers reaches the state of its run through
 // Current(): a run installs its state on its thread for as long as it works

@@ -196,6 +196,19 @@ TEST(PrintConfig, SaveAndRestoreLeaveTheCurrentPrinter)
     EXPECT_EQ(used, SourceCodePrinterFactory::GetUsedConfig());
 }
 
+// A configuration installed after a save goes when the saved one comes
+// back; the current printer was its printer, so it becomes the restored one's.
+TEST(PrintConfig, RestoringReplacesAConfigurationInstalledSinceTheSave)
+{
+    ClassInfo* cls = SampleClass();
+    SourceCodePrinter* current = &SourceCodePrinter::GetCurrent();
+    SourceCodePrinterFactory::SavePrinter();
+    SourceCodePrinterFactory::InitHtmlPrinter();
+    SourceCodePrinterFactory::RestorePrinter();
+    EXPECT_EQ(current, SourceCodePrinter::GetInstalled());
+    EXPECT_EQ("public: int n;\nprivate: void f<NULL>{\n}\n", S(cls->ChildsAsString()));
+}
+
 TEST(HtmlCodePrinter, BoldAndHeading)
 {
     HtmlCodePrintConfig config;

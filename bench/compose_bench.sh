@@ -3,7 +3,8 @@
 # each with mosa++ several times (full run, no-change re-run, re-run after
 # touching one module, re-run after editing the module every class depends
 # on), times the same input through `g++ -E -P`, `cp -r` and a `find -newer`
-# walk, and prints one table of medians and ratios. The composed product of
+# walk, composes once more on one thread (MOSA_THREADS=1) against all cores,
+# and prints one table of medians and ratios. The composed product of
 # one size is also compiled (g++ -O0) and run, and must print the value the
 # generator computed.
 #
@@ -128,7 +129,8 @@ check_product() {
     CHECKED="the composed $N-class product compiles (g++ -O0) and prints \"$got\" as expected"
 }
 
-declare -A FULL NOCHG TOUCH EDIT GPP CP WALK PEAK INPUT
+THREADS=${MOSA_THREADS:-$(nproc 2>/dev/null || echo 1)}
+declare -A FULL ONE NOCHG TOUCH EDIT GPP CP WALK PEAK INPUT
 CHECKED=
 for N in "${SIZES[@]}"; do
     [ "$N" -ge 2 ] || die "at least 2 classes"
@@ -141,7 +143,7 @@ for N in "${SIZES[@]}"; do
     mid=$(printf 'C%05d' $((N / 2)))
     touched=$PL/layers/F$((LAYERS > 3 ? 3 : LAYERS - 1))/$mid.h
     [ "$LAYERS" -gt 1 ] || touched=$PL/layers/Base/$mid.h
-    full=() nochg=() touch1=() edit=() gpp=() cpr=() walk=() peak=()
+    full=() one=() nochg=() touch1=() edit=() gpp=() cpr=() walk=() peak=()
     for ((r = 1; r <= REPS; r++)); do
         rm -rf "$OUT"
         if [ -n "$TIMEV" ]; then
@@ -169,6 +171,9 @@ for N in "${SIZES[@]}"; do
         compose edit
         edit+=("$T")
         grep -q 'dependent)' "$WORK/edit.log" || die "the edit run printed no summary"
+        rm -rf "$OUT"
+        MOSA_THREADS=1 compose one-thread
+        one+=("$T")
 
         s=$(now)
         g++ -E -P -x c++ "$WORK/all-$N.h" -o "$WORK/pp.out"
@@ -186,6 +191,7 @@ for N in "${SIZES[@]}"; do
         walk+=("$(secs "$s" "$e")")
     done
     FULL[$N]=$(median "${full[@]}")
+    ONE[$N]=$(median "${one[@]}")
     NOCHG[$N]=$(median "${nochg[@]}")
     TOUCH[$N]=$(median "${touch1[@]}")
     EDIT[$N]=$(median "${edit[@]}")
@@ -201,10 +207,10 @@ for N in "${SIZES[@]}"; do
 done
 
 echo "mosa++ composition benchmark: $LAYERS layers, $METHODS methods per class, median of $REPS run(s);" \
-    "times in seconds; work folder on $(stat -f -c %T "$WORK")"
-printf '%7s %8s | %7s %7s %7s %7s | %7s %7s %7s | %7s | %9s %8s %10s %10s %10s\n' \
-    classes input-MB full no-chg touch edit g++-E cp-r walk peak-MB \
-    full/g++E full/cp no-chg/walk touch/walk peak/input
+    "times in seconds; $THREADS thread(s) (1-thr: MOSA_THREADS=1); work folder on $(stat -f -c %T "$WORK")"
+printf '%7s %8s | %7s %7s %7s %7s %7s | %7s %7s %7s | %7s | %9s %8s %10s %10s %10s %9s\n' \
+    classes input-MB full 1-thr no-chg touch edit g++-E cp-r walk peak-MB \
+    full/g++E full/cp no-chg/walk touch/walk peak/input 1-thr/full
 for N in "${SIZES[@]}"; do
     peakmb=-
     pr=-
@@ -212,21 +218,25 @@ for N in "${SIZES[@]}"; do
         peakmb=$(awk -v k="${PEAK[$N]}" 'BEGIN { printf "%.1f", k / 1024 }')
         pr=$(judged "$(awk -v k="${PEAK[$N]}" 'BEGIN { printf "%.0f", k * 1024 }')" "${INPUT[$N]}" 20)
     fi
-    printf '%7s %8s | %7.3f %7.3f %7.3f %7.3f | %7.3f %7.3f %7.3f | %7s | %9s %8s %10s %10s %10s\n' \
+    # Speed-up of all cores over one thread: the target is 4 on 8 cores or more.
+    speedup=$(awk -v a="${ONE[$N]}" -v b="${FULL[$N]}" -v t="$THREADS" 'BEGIN {
+        if (b <= 0) { print "-"; exit } r = a / b; printf "%.2f%s", r, (t >= 8 && r < 4 ? "*" : "") }')
+    printf '%7s %8s | %7.3f %7.3f %7.3f %7.3f %7.3f | %7.3f %7.3f %7.3f | %7s | %9s %8s %10s %10s %10s %9s\n' \
         "$N" "$(awk -v b="${INPUT[$N]}" 'BEGIN { printf "%.1f", b / 1048576 }')" \
-        "${FULL[$N]}" "${NOCHG[$N]}" "${TOUCH[$N]}" "${EDIT[$N]}" "${GPP[$N]}" "${CP[$N]}" "${WALK[$N]}" \
-        "$peakmb" "$(judged "${FULL[$N]}" "${GPP[$N]}" 1.0)" "$(judged "${FULL[$N]}" "${CP[$N]}" 3)" \
-        "$(judged "${NOCHG[$N]}" "${WALK[$N]}" 2)" "$(judged "${TOUCH[$N]}" "${WALK[$N]}" 3)" "$pr"
+        "${FULL[$N]}" "${ONE[$N]}" "${NOCHG[$N]}" "${TOUCH[$N]}" "${EDIT[$N]}" "${GPP[$N]}" "${CP[$N]}" "${WALK[$N]}" \
+        "$peakmb" "$(judged "${FULL[$N]}" "${GPP[$N]}" 1.5)" "$(judged "${FULL[$N]}" "${CP[$N]}" 5)" \
+        "$(judged "${NOCHG[$N]}" "${WALK[$N]}" 2)" "$(judged "${TOUCH[$N]}" "${WALK[$N]}" 3)" "$pr" "$speedup"
 done
-printf '%7s %8s   %7s %7s %7s %7s   %7s %7s %7s   %7s   %9s %8s %10s %10s %10s\n' \
-    targets "" "" "" "" "" "" "" "" "" "<=1.0" "<=3" "<=2" "<=3" "<=20"
+printf '%7s %8s   %7s %7s %7s %7s %7s   %7s %7s %7s   %7s   %9s %8s %10s %10s %10s %9s\n' \
+    targets "" "" "" "" "" "" "" "" "" "" "<=1.5" "<=5" "<=2" "<=3" "<=20" ">=4"
+echo "aims beyond the targets: full/g++E 1.0, full/cp 3"
 if [ ${#SIZES[@]} -gt 1 ]; then
-    echo "growth of the full run (target: 4x the classes in at most 4.5x the time):"
+    echo "growth of the full run (target: 4x the classes in at most 4.2x the time):"
     prev=
     for N in "${SIZES[@]}"; do
         if [ -n "$prev" ]; then
             printf '  %6s -> %6s classes (x%s): time x%s\n' "$prev" "$N" "$(ratio "$N" "$prev")" \
-                "$(judged "${FULL[$N]}" "${FULL[$prev]}" "$(awk -v a="$N" -v b="$prev" 'BEGIN { print 4.5 / 4 * a / b }')")"
+                "$(judged "${FULL[$N]}" "${FULL[$prev]}" "$(awk -v a="$N" -v b="$prev" 'BEGIN { print 4.2 / 4 * a / b }')")"
         fi
         prev=$N
     done

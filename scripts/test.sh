@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything twice (plain debug, and with AddressSanitizer + UBSan) and runs all tests.
+# Builds everything twice (plain debug, and with AddressSanitizer + UBSan) and
+# runs all tests, then runs the tool under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh --test
@@ -19,3 +20,5 @@ fi
 # the end of a run on purpose.
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1 run build-asan -DMOSA_SANITIZE=ON
+# The parallel phases under ThreadSanitizer (the tool only, on a generated line).
+bash scripts/tsan.sh

@@ -1,7 +1,7 @@
-// Entry point of mosa++: makes one run with the tool's code generator and
-// executes it; the exit code is the run's.
+// Entry point of mosa++: makes one run and has the output driver execute
+// it; the exit code is the run's.
 #include "compose/Run.h"
-#include "output/OutputGenerator.h"
+#include "output/OutputDriver.h"
 #include "scanner/BlockPool.h"
 
 #include <cstdio>
@@ -9,9 +9,8 @@
 
 int main(int argc, char** argv)
 {
-    OutputGenerator generator;
-    Run run(generator);
-    int code = run.Execute(argc, argv);
+    Run run;
+    int code = OutputDriver::Execute(run, argc, argv);
 #ifndef LEX_ADDRESS_SANITIZER
     // Every file of the run is written and closed by now. Freeing the model
     // object by object would only cost time, so the system takes it back

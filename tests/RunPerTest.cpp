@@ -1,11 +1,10 @@
 // Every test is a run of its own: it starts with a fresh run state (names,
 // messages, configuration, disk), installed before the test and taken away
 // after it, so that tests repeat and shuffle without depending on each
-// other. The tests compose with the tool's own code generator, as main.cpp
-// gives it to a run.
+// other. The tests compose with the tool's own transformation units, as the
+// output driver gives them to a run.
 #include "base/RunState.h"
-#include "compose/CodeGenerator.h"
-#include "output/OutputGenerator.h"
+#include "output/OutputDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,7 @@ public:
     {
         m_Runs.push_back(std::make_unique<RunState>());
         m_pScope = std::make_unique<RunState::Scope>(*m_Runs.back());
-        CodeGenerator::Install(&m_Generator);
+        OutputDriver::Prepare();
     }
     // The run ends: its log is closed and its output folder released.
     void OnTestEnd(testing::TestInfo const&) override
@@ -31,7 +30,6 @@ public:
     }
 
 private:
-    OutputGenerator m_Generator;
     // Kept to the end of the program: a suite's shared fixture may still
     // hold names of an earlier test's run.
     std::vector<std::unique_ptr<RunState>> m_Runs;

@@ -200,7 +200,7 @@ Str Config::GetNameSpace() const
     if (m_pNameSpace == StrOption::m_UndefinedVal)
         return Str();
     if (!m_pNameSpace || !*m_pNameSpace)
-        return m_EquationNameSource ? m_EquationNameSource() : Str();
+        return m_EquationName;
     return Str(m_pNameSpace);
 }
 

@@ -7,24 +7,20 @@
 #include "base/Option.h"
 #include "base/Str.h"
 
-#include <functional>
 #include <memory>
-#include <utility>
 #include <vector>
 
 class Config {
 public:
-    // Where GetNameSpace finds the name of the loaded equation; set by the
-    // run that owns the configuration.
-    using EquationNameSource = std::function<Str()>;
-
     Config();
     Config(Config const&) = delete;
     Config& operator=(Config const&) = delete;
 
     // The settings of the run working on this thread (RunState).
     static Config& GetInstance();
-    void SetEquationNameSource(EquationNameSource source) { m_EquationNameSource = std::move(source); }
+    // The name of the loaded equation, the namespace when -ns names none;
+    // set by whoever loads the equation.
+    void SetEquationName(Str const& name) { m_EquationName = name; }
 
     // Registers the options and parses the arguments. False when the usage
     // must be printed: no arguments, "--help" or "-help" anywhere
@@ -99,5 +95,5 @@ private:
     bool m_bHelpAsked = false;
     bool m_bRefused = false;
 
-    EquationNameSource m_EquationNameSource;
+    Str m_EquationName;
 };

@@ -3,27 +3,36 @@
 #include "base/DiskInterface.h"
 #include "base/RunState.h"
 
-#include <cstdlib>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
 #include <string>
 #include <unordered_map>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-// Absolute folder paths resolved in this run, and the folders made in it,
-// with their resolutions. Only folders found are kept: a missing one may be
-// made later in the run.
-std::unordered_map<std::string, Str>& ResolvedFolders()
+// Absolute folder paths resolved in this run (RunState::m_ResolvedFolders),
+// and the folders made in it (m_MadeFolders), with their resolutions. Only
+// folders found are kept: a missing one may be made later in the run.
+typedef std::unordered_map<std::string, Str> RunState::*Folders;
+
+// The resolution kept for path; false when none is.
+bool FindFolder(Folders folders, char const* path, Str& result)
 {
-    return RunState::Current().m_ResolvedFolders;
+    RunState& run = RunState::Current();
+    std::lock_guard<std::mutex> hold(run.m_FoldersLock);
+    auto found = (run.*folders).find(path);
+    if (found == (run.*folders).end())
+        return false;
+    result = found->second;
+    return true;
 }
 
-std::unordered_map<std::string, Str>& MadeFolders()
+void KeepFolder(Folders folders, char const* path, Str const& result)
 {
-    return RunState::Current().m_MadeFolders;
+    RunState& run = RunState::Current();
+    std::lock_guard<std::mutex> hold(run.m_FoldersLock);
+    (run.*folders)[path] = result;
 }
 
 // Removes every trailing character that is one of seps.
@@ -52,55 +61,35 @@ long NextSlash(Str const& text, size_t pos)
 
 } // namespace
 
-Directory::~Directory()
-{
-    Close();
-}
-
 bool Directory::Open(char const* path)
 {
     Close();
-    m_pDir = path ? ::opendir(path) : nullptr;
-    if (!m_pDir) {
+    Array<bool> regular;
+    errno = 0;
+    m_bOpen = path && DiskInterface::Get().ListFolder(path, m_Names, regular);
+    if (!m_bOpen) {
         m_pError = "failed to open dir";
         return false;
     }
+    m_bReadWhole = errno == 0;
     return true;
 }
 
 char const* Directory::NextEntry()
 {
-    if (!m_pDir)
+    if (!m_bOpen || m_Next >= m_Names.GetCount())
         return nullptr;
-    while (dirent* entry = ::readdir(m_pDir)) {
-        char const* name = entry->d_name;
-        if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0)
-            return name;
-    }
-    return nullptr;
+    return m_Names[m_Next++];
 }
 
 bool Directory::Close()
 {
-    if (!m_pDir)
-        return false;
-    DIR* dir = m_pDir;
-    m_pDir = nullptr;
-    if (::closedir(dir) != 0) {
-        m_pError = "failed to close dir";
-        return false;
-    }
-    return true;
-}
-
-char* Directory::getcwd(char* buf, unsigned long size)
-{
-    return ::getcwd(buf, size);
-}
-
-bool Directory::chdir(char const* path)
-{
-    return ::chdir(path) == 0;
+    bool wasOpen = m_bOpen;
+    m_bOpen = false;
+    m_bReadWhole = false;
+    m_Names.RemoveAll();
+    m_Next = 0;
+    return wasOpen;
 }
 
 bool Directory::mkdir(char const* path)
@@ -117,12 +106,7 @@ bool Directory::exists(char const* path)
 
 Str Directory::CurrentDir()
 {
-    Str result;
-    if (char* cwd = ::getcwd(nullptr, 0)) {
-        result = cwd;
-        free(cwd);
-    }
-    return result;
+    return DiskInterface::Get().CurrentFolder();
 }
 
 bool Directory::CreateRecursive(Str path)
@@ -140,33 +124,33 @@ bool Directory::CreateRecursive(Str path)
 Str Directory::MakeAbsPath(Str const& path)
 {
     bool absolute = path.GetBuffer()[0] == '/';
-    if (absolute) {
-        auto found = ResolvedFolders().find(path.GetBuffer());
-        if (found != ResolvedFolders().end())
-            return found->second;
-    }
-    Str result = DiskInterface::Get().ResolveFolder(path);
+    Str result;
+    if (absolute && FindFolder(&RunState::m_ResolvedFolders, path, result))
+        return result;
+    result = DiskInterface::Get().ResolveFolder(path);
     if (absolute && !result.IsEmpty())
-        ResolvedFolders()[path.GetBuffer()] = result;
+        KeepFolder(&RunState::m_ResolvedFolders, path, result);
     return result;
 }
 
 Str Directory::MakeFolder(Str const& path)
 {
-    auto found = MadeFolders().find(path.GetBuffer());
-    if (found != MadeFolders().end())
-        return found->second;
+    Str result;
+    if (FindFolder(&RunState::m_MadeFolders, path, result))
+        return result;
     CreateRecursive(path);
-    Str result = MakeAbsPath(path);
+    result = MakeAbsPath(path);
     if (!result.IsEmpty() && path.GetBuffer()[0] == '/')
-        MadeFolders()[path.GetBuffer()] = result;
+        KeepFolder(&RunState::m_MadeFolders, path, result);
     return result;
 }
 
 void Directory::ForgetResolvedFolders()
 {
-    ResolvedFolders().clear();
-    MadeFolders().clear();
+    RunState& run = RunState::Current();
+    std::lock_guard<std::mutex> hold(run.m_FoldersLock);
+    run.m_ResolvedFolders.clear();
+    run.m_MadeFolders.clear();
 }
 
 Str Directory::MakeAbsPath(Str const& base, Str const& path)

@@ -1,29 +1,27 @@
 // Reading a folder, and static helpers for the current folder, creating
-// folders and turning paths absolute or relative. Paths are resolved with
-// realpath and stat; the process's current folder is never changed.
+// folders and turning paths absolute or relative. Folders are listed, made
+// and resolved through the run's DiskInterface; the process's current folder
+// is never changed.
 #pragma once
 
 #include "base/Str.h"
-
-#include <dirent.h>
+#include "base/StringArray.h"
 
 class Directory {
 public:
-    Directory() : m_pError(nullptr), m_pDir(nullptr) {}
-    ~Directory();
+    Directory() : m_pError(nullptr), m_Next(0), m_bOpen(false), m_bReadWhole(false) {}
 
-    // Opens the folder stream; on failure the error text is "failed to open dir".
+    // Lists the folder; on failure the error text is "failed to open dir".
     bool Open(char const* path);
     // The next entry other than "." and ".."; null at the end or when closed.
     char const* NextEntry();
-    // False when no folder is open; on failure the error text is
-    // "failed to close dir".
+    // False when no folder is open.
     bool Close();
+    // Every entry of the open folder could be read.
+    bool ReadWhole() const { return m_bReadWhole; }
     // The error text of the last failure, null when none.
     char const* GetError() const { return m_pError; }
 
-    static char* getcwd(char* buf, unsigned long size);
-    static bool chdir(char const* path);
     // Creates one folder, mode 0777 less the process mask.
     static bool mkdir(char const* path);
     // True when path is a folder that can be entered.
@@ -54,5 +52,8 @@ private:
     Directory& operator=(Directory const&) = delete;
 
     char const* m_pError;
-    DIR* m_pDir;
+    StringArray m_Names;
+    int m_Next;
+    bool m_bOpen;
+    bool m_bReadWhole;
 };

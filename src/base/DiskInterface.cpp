@@ -9,12 +9,77 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 size_t const ReadPiece = 65535;
+
+class FdWriter : public DiskWriter {
+public:
+    explicit FdWriter(int fd) : m_Fd(fd) {}
+    ~FdWriter() override { Close(); }
+    bool Write(char const* data, size_t n) override { return File::WriteAll(m_Fd, data, n); }
+    bool Close() override
+    {
+        if (m_Fd < 0)
+            return true;
+        int fd = m_Fd;
+        m_Fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_Fd;
+};
+
+class FolderLock : public DiskLock {
+public:
+    explicit FolderLock(int fd) : m_Fd(fd) {}
+    ~FolderLock() override { ::close(m_Fd); }
+
+private:
+    int m_Fd;
+};
+
+// Reads fd to its end, or its first limit bytes when limit is not negative,
+// into content; false (errno set, content holding the bytes before the
+// failure) when a read fails.
+bool ReadAll(int fd, Str& content, long long limit = -1)
+{
+    // The bytes may hold NULs, so they are gathered here and handed to the
+    // string in one piece.
+    size_t capacity = limit >= 0 ? static_cast<size_t>(limit) + 1 : ReadPiece;
+    size_t length = 0;
+    char* data = static_cast<char*>(malloc(capacity));
+    if (!data)
+        abort();
+    bool ok = true;
+    while (limit < 0 || length < static_cast<size_t>(limit)) {
+        if (limit < 0 && capacity - length < ReadPiece) {
+            capacity *= 2;
+            data = static_cast<char*>(realloc(data, capacity));
+            if (!data)
+                abort();
+        }
+        size_t want = limit < 0 ? ReadPiece : static_cast<size_t>(limit) - length;
+        ssize_t count = ::read(fd, data + length, want);
+        if (count == 0)
+            break;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        length += static_cast<size_t>(count);
+    }
+    content.SetData(data, length);
+    free(data);
+    return ok;
+}
 
 } // namespace
 
@@ -25,6 +90,20 @@ bool DiskInterface::GetMTime(char const* path, FileTimeNs& t)
         return false;
     t = info.mod_time_ns();
     return true;
+}
+
+std::unique_ptr<DiskWriter> DiskInterface::CreateAnew(char const* path)
+{
+    // Removing only what stands in the way spares a call for every file.
+    std::unique_ptr<DiskWriter> writer = OpenWriter(path, DiskOpen::CreateNew);
+    if (writer || errno != EEXIST)
+        return writer;
+    if (!RemoveFile(path)) {
+        // The name that could not be made is what the caller reports.
+        errno = EEXIST;
+        return nullptr;
+    }
+    return OpenWriter(path, DiskOpen::CreateNew);
 }
 
 DiskInterface& DiskInterface::Get()
@@ -50,9 +129,20 @@ bool RealDiskInterface::LinkStat(char const* path, struct ::stat& record)
     return ::lstat(path, &record) == 0;
 }
 
-FileTimeNs RealDiskInterface::ReadTime(char const*, Lex::FileInfo const& opened)
+ModuleRead RealDiskInterface::ReadModule(char const* path, Str& content, Lex::FileInfo& info, Lex::ErrorSink& errors)
 {
-    return opened.mod_time_ns();
+    int fd = Lex::SysCall::open(path, O_RDONLY, &errors);
+    if (fd < 0)
+        return ModuleRead::NotOpened;
+    ModuleRead result = ModuleRead::Unreadable;
+    // The scanner takes as many bytes as the status gives, or reads to the
+    // end where it gives none (a pipe, or a file of the proc file system).
+    if (Lex::SysCall::fstat(fd, info, &errors) && !info.is_folder()) {
+        long long size = info.st_size > 0 ? static_cast<long long>(info.st_size) : -1;
+        result = ReadAll(fd, content, size) ? ModuleRead::Read : ModuleRead::Cut;
+    }
+    Lex::SysCall::close(fd, nullptr);
+    return result;
 }
 
 bool RealDiskInterface::ReadLink(char const* path, Str& text)
@@ -84,36 +174,14 @@ bool RealDiskInterface::ReadFile(char const* path, Str& content)
         return false;
     }
 
-    // The bytes may hold NULs, so they are gathered here and handed to the
-    // string in one piece.
-    size_t capacity = ReadPiece;
-    size_t length = 0;
-    char* data = static_cast<char*>(malloc(capacity));
-    if (!data)
-        abort();
-    for (;;) {
-        if (capacity - length < ReadPiece) {
-            capacity *= 2;
-            data = static_cast<char*>(realloc(data, capacity));
-            if (!data)
-                abort();
-        }
-        ssize_t count = ::read(fd, data + length, ReadPiece);
-        if (count == 0)
-            break;
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            free(data);
-            ::close(fd);
-            return false;
-        }
-        length += static_cast<size_t>(count);
-    }
+    Str read;
+    bool ok = ReadAll(fd, read);
+    int error = errno;
     ::close(fd);
-    content.SetData(data, length);
-    free(data);
-    return true;
+    errno = error;
+    if (ok)
+        content = read;
+    return ok;
 }
 
 bool RealDiskInterface::ReplaceFile(char const* path, char const* data, size_t n, mode_t mode)
@@ -121,9 +189,16 @@ bool RealDiskInterface::ReplaceFile(char const* path, char const* data, size_t n
     struct stat old;
     bool keepMode = ::lstat(path, &old) == 0 && S_ISREG(old.st_mode);
     Str temporary = OutputRecord::TemporaryName(path);
-    ::unlink(temporary);
-    // A name planted in its place, a link too, is not written through.
-    int fd = ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    // A name planted in its place, a link too, is not written through but
+    // removed; a temporary left by a stopped run too.
+    int const flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temporary, flags, mode);
+    if (fd < 0 && errno == EEXIST) {
+        if (::unlink(temporary) == 0)
+            fd = ::open(temporary, flags, mode);
+        else
+            errno = EEXIST;
+    }
     if (fd < 0)
         return false;
     bool ok = (!keepMode || ::fchmod(fd, old.st_mode & 07777) == 0) && File::WriteAll(fd, data, n);
@@ -144,6 +219,29 @@ bool RealDiskInterface::ReplaceFile(char const* path, char const* data, size_t n
     return ok;
 }
 
+std::unique_ptr<DiskWriter> RealDiskInterface::OpenWriter(char const* path, DiskOpen how)
+{
+    int flags = O_WRONLY | O_CLOEXEC;
+    switch (how) {
+    case DiskOpen::Append:
+        flags |= O_APPEND | O_NOFOLLOW;
+        break;
+    case DiskOpen::CreateNew:
+        flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
+        break;
+    case DiskOpen::Truncate:
+        flags |= O_CREAT | O_TRUNC;
+        break;
+    case DiskOpen::Rewrite:
+        flags |= O_TRUNC;
+        break;
+    }
+    int fd = ::open(path, flags, 0666);
+    if (fd < 0)
+        return nullptr;
+    return std::unique_ptr<DiskWriter>(new FdWriter(fd));
+}
+
 bool RealDiskInterface::Rename(char const* from, char const* to)
 {
     return ::rename(from, to) == 0;
@@ -159,17 +257,38 @@ bool RealDiskInterface::MakeFolder(char const* path)
     return ::mkdir(path, 0777) == 0;
 }
 
+bool RealDiskInterface::MakeLink(char const* link, char const* target)
+{
+    return Lex::SysCall::createlink(link, target);
+}
+
+std::unique_ptr<DiskLock> RealDiskInterface::LockFolder(char const* path, std::function<void()> const& onWait)
+{
+    int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        onWait();
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    return std::unique_ptr<DiskLock>(new FolderLock(fd));
+}
+
 bool RealDiskInterface::ListFolder(char const* path, StringArray& names, Array<bool>& regular)
 {
     DIR* dir = Lex::SysCall::opendir(path, nullptr);
     if (!dir)
         return false;
     bool isRegular = false;
+    errno = 0;
     while (char const* name = Lex::SysCall::readdir(dir, nullptr, &isRegular)) {
         names.Add(name);
         regular.Add(isRegular);
     }
+    int error = errno;
     Lex::SysCall::closedir(dir, nullptr);
+    errno = error;
     return true;
 }
 
@@ -189,6 +308,28 @@ Str RealDiskInterface::ResolveFolder(char const* path)
     if (char* real = ::realpath(path, nullptr)) {
         result = real;
         free(real);
+    }
+    return result;
+}
+
+Str RealDiskInterface::RealPath(char const* path)
+{
+    Str result;
+    if (!path || !*path)
+        return result;
+    if (char* real = ::realpath(path, nullptr)) {
+        result = real;
+        free(real);
+    }
+    return result;
+}
+
+Str RealDiskInterface::CurrentFolder()
+{
+    Str result;
+    if (char* cwd = ::getcwd(nullptr, 0)) {
+        result = cwd;
+        free(cwd);
     }
     return result;
 }

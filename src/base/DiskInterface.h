@@ -1,10 +1,10 @@
-// What a run's change decisions and its output writing ask of the file
-// system: the status (of a link too), the modification time, the link text
-// and the whole content of a file, setting its time, replacing a file by new
-// content, renaming and removing files, listing, making and resolving
-// folders. The run asks the real disk; a test installs a disk of its own,
-// which can answer files, folders and times kept in memory, so that it
-// neither waits nor backdates files.
+// Every file-system call of a run: the status (of a link too), the
+// modification time, the link text and the whole content of a file, reading
+// a module, setting times, replacing a file by new content, writing a file
+// piece by piece, renaming and removing files, making links, listing,
+// making, locking and resolving folders. The run asks the real disk; a test
+// installs a disk of its own, which can answer files, folders and times kept
+// in memory, so that it neither waits nor backdates files.
 #pragma once
 
 #include "base/FileStat.h"
@@ -13,7 +13,44 @@
 #include "scanner/SysCall.h"
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <sys/types.h>
+
+// A file open for writing; each Write adds at its end.
+class DiskWriter {
+public:
+    virtual ~DiskWriter() {}
+    // Writes all n bytes; false with errno set.
+    virtual bool Write(char const* data, size_t n) = 0;
+    // Closes the file (a writer left open is closed when it goes); false
+    // with errno set when the close reports an error, as some file systems
+    // report a full disk only then.
+    virtual bool Close() = 0;
+};
+
+// A lock on a folder that other runs of the tool honour, held while it lives.
+class DiskLock {
+public:
+    virtual ~DiskLock() {}
+};
+
+// How DiskInterface::OpenWriter opens a file.
+enum class DiskOpen {
+    Append,    // an existing file that is no link, written at its end
+    CreateNew, // a new file (mode 0666 less the process mask): nothing, no
+               // link either, may stand at its name
+    Truncate,  // made or emptied, a link followed
+    Rewrite,   // an existing file emptied, a link followed
+};
+
+// What reading a module found.
+enum class ModuleRead {
+    NotOpened,  // reported to the error sink as Lex::SysCall::open reports
+    Unreadable, // a folder, or its status could not be read
+    Read,
+    Cut,        // a read failed after the bytes given
+};
 
 class DiskInterface {
 public:
@@ -25,9 +62,10 @@ public:
     // The status of the path itself, a link not followed; false with errno
     // set when it cannot be had.
     virtual bool LinkStat(char const* path, struct ::stat& record) = 0;
-    // The modification time of a file the run has open and read, whose
-    // status is opened.
-    virtual FileTimeNs ReadTime(char const* path, Lex::FileInfo const& opened) = 0;
+    // Reads a module file for the scanner: info is the status of the opened
+    // file, content every byte that could be read. Any kind of file is read
+    // to its end; a folder is not read.
+    virtual ModuleRead ReadModule(char const* path, Str& content, Lex::FileInfo& info, Lex::ErrorSink& errors) = 0;
     // The text of the symbolic link; false when it is none or cannot be read.
     virtual bool ReadLink(char const* path, Str& text) = 0;
     // Sets the access and modification times of the file to ns (negative:
@@ -41,22 +79,38 @@ public:
     // over path; an existing plain file keeps its mode, a new one gets mode.
     // False (errno set, the temporary removed) when any step fails.
     virtual bool ReplaceFile(char const* path, char const* data, size_t n, mode_t mode) = 0;
-    // rename, unlink and mkdir (mode 0777): false with errno set.
+    // Opens the file for writing; null with errno set when it cannot be.
+    virtual std::unique_ptr<DiskWriter> OpenWriter(char const* path, DiskOpen how) = 0;
+    // rename, unlink, mkdir (mode 0777) and symlink: false with errno set.
     virtual bool Rename(char const* from, char const* to) = 0;
     virtual bool RemoveFile(char const* path) = 0;
     virtual bool MakeFolder(char const* path) = 0;
+    virtual bool MakeLink(char const* link, char const* target) = 0;
+    // Takes the folder's lock; when another run holds it, calls onWait and
+    // waits for it. Null when the folder cannot be opened.
+    virtual std::unique_ptr<DiskLock> LockFolder(char const* path, std::function<void()> const& onWait) = 0;
     // The names in the folder but "." and "..", in the order it gives them,
     // and for each whether it is a plain file (no link); false when the
-    // folder cannot be opened.
+    // folder cannot be opened. errno is 0 after a listing read to its end,
+    // else set by the read that failed.
     virtual bool ListFolder(char const* path, StringArray& names, Array<bool>& regular) = 0;
     // Whether the path is a folder that can be entered.
     virtual bool IsFolder(char const* path) = 0;
     // The absolute path of the folder, links resolved; empty when it is no
     // folder or cannot be entered.
     virtual Str ResolveFolder(char const* path) = 0;
+    // The absolute path of an existing file or folder, every link resolved;
+    // empty when it cannot be resolved.
+    virtual Str RealPath(char const* path) = 0;
+    // The process's current folder, of any length; empty when it cannot be
+    // read.
+    virtual Str CurrentFolder() = 0;
 
     // The modification time of the file; false when it cannot be asked.
     bool GetMTime(char const* path, FileTimeNs& t);
+    // Creates the file anew (DiskOpen::CreateNew): a file left at its name
+    // by a run that was stopped is removed first. Null with errno set.
+    std::unique_ptr<DiskWriter> CreateAnew(char const* path);
 
     // The disk of the run: the real one unless another is installed.
     static DiskInterface& Get();
@@ -68,15 +122,20 @@ class RealDiskInterface : public DiskInterface {
 public:
     bool Stat(char const* path, Lex::FileInfo& info, Lex::ErrorSink* errors) override;
     bool LinkStat(char const* path, struct ::stat& record) override;
-    FileTimeNs ReadTime(char const* path, Lex::FileInfo const& opened) override;
+    ModuleRead ReadModule(char const* path, Str& content, Lex::FileInfo& info, Lex::ErrorSink& errors) override;
     bool ReadLink(char const* path, Str& text) override;
     bool SetTime(char const* path, FileTimeNs ns) override;
     bool ReadFile(char const* path, Str& content) override;
     bool ReplaceFile(char const* path, char const* data, size_t n, mode_t mode) override;
+    std::unique_ptr<DiskWriter> OpenWriter(char const* path, DiskOpen how) override;
     bool Rename(char const* from, char const* to) override;
     bool RemoveFile(char const* path) override;
     bool MakeFolder(char const* path) override;
+    bool MakeLink(char const* link, char const* target) override;
+    std::unique_ptr<DiskLock> LockFolder(char const* path, std::function<void()> const& onWait) override;
     bool ListFolder(char const* path, StringArray& names, Array<bool>& regular) override;
     bool IsFolder(char const* path) override;
     Str ResolveFolder(char const* path) override;
+    Str RealPath(char const* path) override;
+    Str CurrentFolder() override;
 };

@@ -11,8 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 ErrorLog::State& ErrorLog::Log()
 {
@@ -144,10 +142,10 @@ bool ErrorLog::WriteLogMsg(char const* type, char const* text, char const* file,
 bool ErrorLog::WriteLog(Str const& text)
 {
     State& log = Log();
-    if (!log.m_pLogFile)
+    if (!log.m_pLogWriter)
         return true;
     char const* data = text.GetBuffer();
-    if (File::WriteAll(log.m_pLogFile->GetFd(), data, strlen(data)))
+    if (log.m_pLogWriter->Write(data, strlen(data)))
         return true;
     LogFailed("write", errno);
     return false;
@@ -162,7 +160,7 @@ void ErrorLog::LogFailed(char const* what, int error)
     log.m_bLogFailureShown = true;
     Str text;
     text.Format("mosa++: cannot %s the log file %s: %s\n", what,
-                log.m_pLogFile ? log.m_pLogFile->GetName().GetBuffer() : "", strerror(error));
+                log.m_LogPath.GetBuffer(), strerror(error));
     Diagnostics::Report(DiagKind::Failure, DiagStream::Err, DiagFlush::None, text.GetBuffer());
 }
 
@@ -174,37 +172,34 @@ bool ErrorLog::HasFailed()
 void ErrorLog::InitLogFile(char const* path)
 {
     State& log = Log();
-    if (log.m_pLogFile || !path || !OutputRecord::Add(path))
+    if (log.m_pLogWriter || !path || !OutputRecord::Add(path))
         return;
     // Written under the temporary name and renamed over the log when it is
     // closed: an old log, or a link in its place, is replaced, never written
     // through.
-    Str temporary = OutputRecord::TemporaryName(path);
-    ::unlink(temporary);
-    int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    log.m_pLogFile = std::make_unique<File>(path);
+    log.m_LogPath = path;
+    log.m_pLogWriter = DiskInterface::Get().CreateAnew(OutputRecord::TemporaryName(path));
     log.m_bLogFailureShown = false;
-    if (fd < 0) {
+    if (!log.m_pLogWriter) {
         LogFailed("write", errno);
-        log.m_pLogFile.reset();
+        log.m_LogPath = "";
         return;
     }
-    log.m_pLogFile->SetFd(fd);
     WriteLog("<log>\n");
 }
 
 bool ErrorLog::CloseLogFile()
 {
     State& log = Log();
-    if (!log.m_pLogFile)
+    if (!log.m_pLogWriter)
         return true;
     bool ok = WriteLog("</log>\n");
     // A full disk may show only when the data reaches it.
-    if (close(log.m_pLogFile->GetFd()) != 0 && ok) {
+    if (!log.m_pLogWriter->Close() && ok) {
         LogFailed("write", errno);
         ok = false;
     }
-    Str const& path = log.m_pLogFile->GetName();
+    Str const& path = log.m_LogPath;
     Str temporary = OutputRecord::TemporaryName(path);
     if (ok && !DiskInterface::Get().Rename(temporary, path)) {
         LogFailed("write", errno);
@@ -213,12 +208,13 @@ bool ErrorLog::CloseLogFile()
     // A log that could not be written whole leaves the old one as it was.
     if (!ok)
         DiskInterface::Get().RemoveFile(temporary);
-    log.m_pLogFile.reset();
+    log.m_pLogWriter.reset();
+    log.m_LogPath = "";
     return ok;
 }
 
 Str ErrorLog::GetLogPath()
 {
     State& log = Log();
-    return log.m_pLogFile ? log.m_pLogFile->GetName() : Str();
+    return log.m_LogPath;
 }

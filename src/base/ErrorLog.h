@@ -16,7 +16,7 @@
 #pragma once
 
 #include "base/Diagnostics.h"
-#include "base/File.h"
+#include "base/DiskInterface.h"
 #include "base/Str.h"
 
 #include <memory>
@@ -38,7 +38,9 @@ public:
 
     // What a run keeps of its log (RunState).
     struct State {
-        std::unique_ptr<File> m_pLogFile;
+        // The log being written, under its temporary name until it is closed.
+        Str m_LogPath;
+        std::unique_ptr<DiskWriter> m_pLogWriter;
         // True once a message, or the end of a log, could not be written.
         bool m_bFailed = false;
         bool m_bLogFailureShown = false;

@@ -1,5 +1,6 @@
 #include "base/File.h"
 
+#include "base/DiskInterface.h"
 #include "scanner/SysCall.h"
 
 #include <cerrno>
@@ -19,7 +20,7 @@ bool File::RestoreMTime()
     FileTimeNs old = m_Stat.GetMTime();
     if (old == 0)
         return false;
-    Lex::SysCall::SetFileTimeNs(m_Name, old);
+    DiskInterface::Get().SetTime(m_Name, old);
     return true;
 }
 
@@ -73,12 +74,5 @@ Str File::ExtractFileName(Str const& path)
 
 Str File::RealPath(char const* path)
 {
-    Str result;
-    if (!path || !*path)
-        return result;
-    if (char* real = ::realpath(path, nullptr)) {
-        result = real;
-        free(real);
-    }
-    return result;
+    return DiskInterface::Get().RealPath(path);
 }

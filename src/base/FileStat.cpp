@@ -1,5 +1,7 @@
 #include "base/FileStat.h"
 
+#include "base/DiskInterface.h"
+
 #include <cstring>
 
 FileStat::FileStat()
@@ -11,5 +13,9 @@ bool FileStat::stat(char const* path)
 {
     struct ::stat* record = this;
     memset(record, 0, sizeof(struct ::stat));
-    return path && ::stat(path, record) == 0;
+    Lex::FileInfo info;
+    if (!path || !DiskInterface::Get().Stat(path, info, nullptr))
+        return false;
+    *record = info;
+    return true;
 }

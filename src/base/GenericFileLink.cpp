@@ -1,6 +1,7 @@
 #include "base/GenericFileLink.h"
 
 #include "base/Directory.h"
+#include "base/DiskInterface.h"
 #include "base/File.h"
 #include "base/FileStat.h"
 #include "base/TextFile.h"
@@ -92,10 +93,5 @@ bool GenericFileLink::CreateOwnLink(Str const& linkFile, Str const& dir, Str con
 
 bool GenericFileLink::CreateOsLink(Str const& link, Str const& target, time_t)
 {
-    return Lex::SysCall::createlink(link, target);
-}
-
-bool GenericFileLink::SetModiTime(Str const& path, time_t time, bool flag)
-{
-    return Lex::SysCall::SetFileTime(path, time, flag);
+    return DiskInterface::Get().MakeLink(link, target);
 }

@@ -36,6 +36,4 @@ public:
 
     // Makes link a symbolic link whose text is target. The time is not used.
     static bool CreateOsLink(Str const& link, Str const& target, time_t time);
-
-    static bool SetModiTime(Str const& path, time_t time, bool flag);
 };

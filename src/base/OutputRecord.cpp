@@ -14,14 +14,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_set>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -42,14 +39,13 @@ std::unique_ptr<std::unordered_set<std::string>> ListFolder(Str const& path)
     Directory dir;
     if (!dir.Open(path))
         return nullptr;
-    auto names = std::make_unique<std::unordered_set<std::string>>();
     // A folder that fails while it is read counts as unreadable: its files
     // are then asked for one by one.
-    errno = 0;
+    if (!dir.ReadWhole())
+        return nullptr;
+    auto names = std::make_unique<std::unordered_set<std::string>>();
     while (char const* name = dir.NextEntry())
         names->insert(name);
-    if (errno != 0)
-        return nullptr;
     return names;
 }
 
@@ -107,7 +103,7 @@ bool Append(std::string const& relative)
 {
     OutputRecord::State& state = Record();
     std::string line = FileLine + relative + "\n";
-    if (state.fd >= 0 && File::WriteAll(state.fd, line.data(), line.size()))
+    if (state.appender && state.appender->Write(line.data(), line.size()))
         return true;
     ReportRecordFailure();
     return false;
@@ -147,14 +143,11 @@ Str LinkOnTheWay(std::string const& relative)
 void Lock(Str const& folder)
 {
     OutputRecord::State& state = Record();
-    state.lockFd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (state.lockFd < 0 || ::flock(state.lockFd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
-        return;
-    Diagnostics::Printf(DiagKind::Progress, DiagFlush::After,
-                        "waiting for another run of mosa++ to finish writing into %s\n",
-                        ErrorLog::Escape(folder).GetBuffer());
-    while (::flock(state.lockFd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    state.lock = DiskInterface::Get().LockFolder(folder, [&folder] {
+        Diagnostics::Printf(DiagKind::Progress, DiagFlush::After,
+                            "waiting for another run of mosa++ to finish writing into %s\n",
+                            ErrorLog::Escape(folder).GetBuffer());
+    });
 }
 
 } // namespace
@@ -163,11 +156,11 @@ bool OutputRecord::Start()
 {
     OutputRecord::State& state = Record();
     if (state.begun)
-        return state.fd >= 0;
+        return state.appender != nullptr;
     if (state.folder.IsEmpty())
         return false;
     state.begun = true;
-    if (state.lockFd < 0) {
+    if (!state.lock) {
         // The folder did not exist when it was opened: it is made and locked
         // now, and a run that wrote into it meanwhile leaves it to that run.
         Directory::CreateRecursive(state.folder);
@@ -186,10 +179,10 @@ bool OutputRecord::Start()
         ReportRecordFailure();
         return false;
     }
-    state.fd = ::open(path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-    if (state.fd < 0)
+    state.appender = DiskInterface::Get().OpenWriter(path, DiskOpen::Append);
+    if (!state.appender)
         ReportRecordFailure();
-    return state.fd >= 0;
+    return state.appender != nullptr;
 }
 
 void OutputRecord::Open(Str const& folder)
@@ -427,10 +420,7 @@ bool OutputRecord::Finish()
     if (!state.begun)
         return true;
     state.begun = false;
-    if (state.fd >= 0) {
-        ::close(state.fd);
-        state.fd = -1;
-    }
+    state.appender.reset();
     // Files removed since they were entered (by the user, or by a step of
     // the run) are no longer the tool's to remove. Each folder is read once
     // instead of asking for every file; a file of a folder that cannot be
@@ -474,10 +464,5 @@ bool OutputRecord::Finish()
 
 void OutputRecord::Reset()
 {
-    OutputRecord::State& state = Record();
-    if (state.fd >= 0)
-        ::close(state.fd);
-    if (state.lockFd >= 0)
-        ::close(state.lockFd);
-    state = OutputRecord::State();
+    Record() = OutputRecord::State();
 }

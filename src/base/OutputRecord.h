@@ -20,10 +20,12 @@
 // end (a write cut short) is not read.
 #pragma once
 
+#include "base/DiskInterface.h"
 #include "base/Str.h"
 #include "base/StringArray.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <unordered_set>
@@ -42,7 +44,7 @@ public:
         // The record file is open for appending; this run writes into the
         // folder.
         bool begun = false;
-        int fd = -1;
+        std::unique_ptr<DiskWriter> appender;
         bool failureShown = false;
         // An output could not be written: the run did not finish its work.
         bool writeFailed = false;
@@ -54,7 +56,7 @@ public:
         // at an output's name counts as the tool's.
         bool adoptExisting = false;
         // The open folder, locked against other runs.
-        int lockFd = -1;
+        std::unique_ptr<DiskLock> lock;
     };
 
     static constexpr char FileName[] = "mosac.record";

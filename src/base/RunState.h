@@ -84,6 +84,9 @@ public:
     // it, with their resolutions (Directory).
     std::unordered_map<std::string, Str> m_ResolvedFolders;
     std::unordered_map<std::string, Str> m_MadeFolders;
+    // Guards both: modules are read, and their folders resolved, on the
+    // pool's threads.
+    std::mutex m_FoldersLock;
 
     OutputRecord::State m_Record;
 

@@ -1,14 +1,9 @@
 #include "base/TextFile.h"
 
 #include "base/DiskInterface.h"
-#include "base/File.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <memory>
 
 bool TextFile::Load()
 {
@@ -23,18 +18,13 @@ bool TextFile::Load(char const* path)
 
 bool TextFile::Save(bool create, bool)
 {
-    int flags = O_WRONLY | O_TRUNC;
-    if (create)
-        flags |= O_CREAT;
-    int fd = ::open(m_FileName, flags, 0666);
-    if (fd == -1)
+    std::unique_ptr<DiskWriter> writer =
+        DiskInterface::Get().OpenWriter(m_FileName, create ? DiskOpen::Truncate : DiskOpen::Rewrite);
+    if (!writer)
         return false;
-
-    bool ok = File::WriteAll(fd, m_Content.GetBuffer(), m_Content.GetLength());
+    bool ok = writer->Write(m_Content.GetBuffer(), m_Content.GetLength());
     // Some file systems report a full disk only here.
-    if (::close(fd) != 0)
-        ok = false;
-    return ok;
+    return writer->Close() && ok;
 }
 
 bool TextFile::Save(char const* text, bool create, bool truncate)

@@ -14,7 +14,7 @@
 
 Application::Application() : m_Argc(0), m_Argv(nullptr), m_pFirstArg(nullptr) {}
 
-int Application::Run(int argc, char** argv)
+bool Application::Start(int argc, char** argv, int& code)
 {
     m_Argc = argc;
     m_Argv = argv;
@@ -23,15 +23,20 @@ int Application::Run(int argc, char** argv)
     ErrorLog::Reset();
     ScannerMessages::Install();
     Lex::ErrorStream::listener(&ErrorLog::OnReported);
-    int code = 1;
-    if (Initialize()) {
-        code = main();
-    } else if (!Config::GetInstance().IsRefused()) {
+    code = 1;
+    if (Initialize())
+        return true;
+    if (!Config::GetInstance().IsRefused()) {
         // A refused command line was told why; the usage answers the rest.
         PrintUsage(nullptr, nullptr);
         if (Config::GetInstance().IsHelpAsked())
             code = 0;
     }
+    return false;
+}
+
+int Application::Finish(int code)
+{
     // The run goes on after most errors and writes what it can; any error
     // it reported fails it.
     if (Diagnostics::HasErrors())
@@ -55,22 +60,24 @@ bool Application::Initialize()
     return Config::GetInstance().Init(m_Argc, m_Argv);
 }
 
-int Application::main()
+void Application::InitProject()
+{
+    FopParseProject::GetInstance()->Init(m_Argc, m_Argv, false);
+}
+
+bool Application::LoadEquation()
 {
     FopParseProject* project = FopParseProject::GetInstance();
-    Config::GetInstance().SetEquationNameSource([project]() { return project->GetEquationName(); });
-    project->Init(m_Argc, m_Argv, false);
     Str equation = Config::GetInstance().GetEquation();
     if (!project->AddPath(equation)) {
         Diagnostics::Printf(DiagKind::Info, DiagFlush::After, "encountered errors\n");
-        return 1;
+        return false;
     }
     // The default output folder is hidden in the source folder.
     if (Config::GetInstance().GetOutDir().IsEmpty())
         Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "output folder %s\n",
                             ErrorLog::Escape(project->GetLayerStack()->m_OutDir).GetBuffer());
-    project->Parse();
-    return project->Error() ? 1 : 0;
+    return true;
 }
 
 Str Application::GetVersionLine(char const* name) const

@@ -13,17 +13,26 @@ public:
     Application& operator=(Application const&) = delete;
     virtual ~Application() {}
 
-    // The exit code: the composition's; 0 after the usage when it was
-    // asked for (--help), 1 after it or after the error that says why when
-    // the command line is refused; 1 as well when the run reported an error.
-    // Closes the log; 1 as well when a message or the log could not be
-    // written.
-    int Run(int argc, char** argv);
+    // A run is Start, then (when it answers true) InitProject, LoadEquation
+    // and the composition, then Finish.
+    // Starts counting the run's errors and parses the command line; false
+    // when there is nothing to compose: code is then 0 after the usage when
+    // it was asked for (--help), 1 after it or after the error that says
+    // why when the command line is refused.
+    bool Start(int argc, char** argv, int& code);
     // Takes the program name from the first argument and parses the command
     // line; false when the usage must be printed.
     bool Initialize();
-    // Runs the composition; 0 or 1.
-    int main();
+    // Sets up the composition project with the command line.
+    void InitProject();
+    // Loads the equation and the modules of its layers; false, after
+    // "encountered errors", when that failed. Names the default output
+    // folder.
+    bool LoadEquation();
+    // The exit code: code, or 1 when the run reported an error. Writes that
+    // the run finished into the output record and closes the log; 1 as well
+    // when a message, the record or the log could not be written.
+    int Finish(int code);
     // Version line, usage line and option list; null name means the program
     // name, null params means GetParams().
     void PrintUsage(char const* name, char const* params);

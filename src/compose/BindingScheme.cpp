@@ -1,6 +1,6 @@
 #include "compose/BindingScheme.h"
 
-#include "compose/CodeGenerator.h"
+#include "compose/CompositionState.h"
 #include "compose/FOPModule.h"
 #include "compose/Layer.h"
 #include "compose/LayerConfig.h"
@@ -32,7 +32,7 @@ void BindingScheme::InitTransformation(Array<FOPModule*> const& modules)
         InitDelegationTransformation(modules);
         return;
     }
-    TransformationUnit* unit = CodeGenerator::Get().CreateTransformationUnit(m_Class);
+    TransformationUnit* unit = CompositionState::Current().NewUnit(m_Class);
     for (int i = 0; i < modules.GetCount(); ++i)
         unit->AddModule(modules[i]);
     AddTransformationModule(unit);
@@ -49,7 +49,7 @@ void BindingScheme::InitDelegationTransformation(Array<FOPModule*> const& module
         Str name = module->GetBindingUnitName();
         TransformationUnit* unit = GetTransformationUnit(name);
         if (!unit) {
-            unit = CodeGenerator::Get().CreateTransformationUnit(m_Class);
+            unit = CompositionState::Current().NewUnit(m_Class);
             unit->SetBindingUnitName(name);
             AddTransformationModule(unit);
         }

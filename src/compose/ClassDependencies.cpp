@@ -293,7 +293,7 @@ bool ClassDependencies::DependensOnChangedModule()
     // When no output changed in the run, none can be reached; the indirect
     // dependencies are still completed in the same order, so that a
     // recursive dependency is reported as in any other run.
-    bool anyChanged = m_Owner.GetLayerStack()->m_bAnyOutputChanged;
+    bool anyChanged = m_Owner.GetLayerStack()->IsAnyOutputChanged();
     Set<TransformedModule*> reached;
     reached.SetIndexed();
     for (auto* entry = m_ImplDependencies.GetFirst(); entry; entry = m_ImplDependencies.GetNext(entry)) {

@@ -1,19 +1,22 @@
 // What the composition layer keeps of one run, a part of the run's state:
-// the composition project (made on first use), the code generator that the
-// run hands its classes to, and the run's tables of feature modules, unit
+// the composition project (made on first use), the run's source files, the
+// maker of transformation units, and the run's tables of feature modules, unit
 // ids, statistics and the mixin classes being expanded.
 #pragma once
 
 #include "base/Map.h"
 #include "base/RunState.h"
 #include "compose/FileStatistics.h"
+#include "compose/SourceFiles.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 
-class CodeGenerator;
 class FOPModule;
 class FopParseProject;
 class Module;
+class TransformationUnit;
 class TransformedModule;
 
 class CompositionState : public RunState::Part {
@@ -26,9 +29,15 @@ public:
     ~CompositionState() override;
 
     FopParseProject& GetProject();
+    SourceFiles& GetSourceFiles() { return m_SourceFiles; }
+    // Makes the transformation units of the composed classes: the
+    // composition groups a class's modules into units, the code generation
+    // gives the units their type. Set by the run before any class is
+    // prepared.
+    using UnitFactory = std::function<TransformationUnit*(TransformedModule&)>;
+    void SetUnitFactory(UnitFactory factory) { m_UnitFactory = std::move(factory); }
+    TransformationUnit* NewUnit(TransformedModule& cls);
 
-    // Set by the run; not owned.
-    CodeGenerator* m_pGenerator = nullptr;
     // One feature module per module object across all layers.
     Map<Module*, FOPModule*> m_AllModules;
     // The counts over every file written.
@@ -41,4 +50,6 @@ public:
 
 private:
     std::unique_ptr<FopParseProject> m_pProject;
+    SourceFiles m_SourceFiles;
+    UnitFactory m_UnitFactory;
 };

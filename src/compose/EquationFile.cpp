@@ -55,8 +55,8 @@ bool EquationFile::Load(Str const& fileName)
     if (!strstr(name, GetDefaultExt()))
         path = fileName + "." + GetDefaultExt();
     // Only a regular file is read: a pipe or a device would block or never end.
-    struct stat info;
-    bool found = stat(path, &info) == 0;
+    Lex::FileInfo info;
+    bool found = DiskInterface::Get().Stat(path, info, nullptr);
     bool readable = !found || S_ISREG(info.st_mode);
     if (readable && StringListFile::Load(path))
         return true;

@@ -8,7 +8,6 @@
 #include "base/File.h"
 #include "base/FileName.h"
 #include "base/OutputRecord.h"
-#include "compose/CodeGenerator.h"
 #include "compose/CompositionState.h"
 #include "compose/EquationFile.h"
 #include "compose/FOPModule.h"
@@ -16,6 +15,7 @@
 #include "compose/LayerStack.h"
 #include "compose/Module.h"
 #include "compose/OutputFolder.h"
+#include "compose/SourceFiles.h"
 #include "compose/TransformedModule.h"
 #include "scanner/CScanner.h"
 
@@ -54,14 +54,7 @@ bool FopParseProject::Init(int argc, char** argv, bool)
             argv = &m_Args[0];
         }
     }
-    bool result = ParseProject::Init(argc, argv, false);
-    InitTemplateFolder();
-    return result;
-}
-
-void FopParseProject::InitTemplateFolder()
-{
-    CodeGenerator::Get().InitTemplates(GetProgramPath());
+    return ParseProject::Init(argc, argv, false);
 }
 
 bool FopParseProject::AddPath(char const* equation)
@@ -98,21 +91,12 @@ bool FopParseProject::AddFiles(Layer& layer)
             // The listing's time and size stand for the file's: no second
             // stat.
             if (i < layer.m_ModuleTimes.GetCount())
-                module->GetDecl().SetListedStamp(layer.m_ModuleTimes[i], layer.m_ModuleSizes[i]);
+                module->GetDecl().SetListedStamp(layer.m_ModuleTimes[i], layer.m_ModuleSizes[i],
+                                                 layer.m_ModuleRegular[i]);
             layer.AddModule(*module);
         }
     }
     return ok;
-}
-
-bool FopParseProject::ParseFiles()
-{
-    if (Config::GetInstance().GetEqOnly())
-        return true;
-    PrepareParse();
-    if (!m_bError && !m_pLayerStack->Parse(true))
-        m_bError = true;
-    return !m_bError;
 }
 
 void FopParseProject::PrepareParse()
@@ -175,13 +159,8 @@ void FopParseProject::DeleteOutputFiles()
         Str const& base = cls->GetDestBase();
         Str paths[] = {cls->GetMainDestFilePath(), cls->GetFirstModule()->GetGeneratedImplFileName(base), base + ".dep"};
         for (Str const& path : paths)
-            if (!path.IsEmpty() && !OutputRecord::IsFromThisRun(path) && !CodeGenerator::Get().IsSourcePath(path)
+            if (!path.IsEmpty() && !OutputRecord::IsFromThisRun(path) && !SourceFiles::Current().Contains(path)
                 && OutputRecord::GetLinkOnTheWay(path).IsEmpty())
                 DiskInterface::Get().RemoveFile(path);
     }
-}
-
-Str FopParseProject::GetEquationName()
-{
-    return m_pLayerStack->m_pEquation->GetName();
 }

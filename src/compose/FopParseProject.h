@@ -25,11 +25,8 @@ public:
     // Deletes the layer stack.
     ~FopParseProject() override;
 
-    // The parse project's set-up with the command line, and the code
-    // templates beside the program.
+    // The parse project's set-up with the command line.
     bool Init(int argc, char** argv, bool unused) override;
-    // Loads the code templates of "codetemplates/general" beside the program.
-    void InitTemplateFolder();
     // Loads the equation and creates the modules of every layer; false when
     // the equation or its folders cannot be set up, or a layer holds two
     // modules of one class.
@@ -37,8 +34,6 @@ public:
     // Creates the modules of one layer; false when two of its files hold
     // one class.
     bool AddFiles(Layer& layer);
-    // The composition run; false when a module failed to parse.
-    bool ParseFiles() override;
     // The rebuild decision, before anything is parsed; a full rebuild needs
     // an output folder that is safe to clean.
     void PrepareParse();
@@ -52,8 +47,6 @@ public:
     // record loses only the files this run writes for its classes. Called
     // by a full rebuild once every module parsed.
     void DeleteOutputFiles();
-    // The equation's name.
-    Str GetEquationName();
 
     LayerStack* GetLayerStack() { return m_pLayerStack; }
     // Whether every composed class re-parses its modules in this run.

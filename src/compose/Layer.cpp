@@ -314,7 +314,7 @@ void Layer::AddFileEntry(Str const& folder, Str const& name, StringArray& done, 
         GenericFileLink::OwnLinkState state = GenericFileLink::link_unreadable;
         GenericFileLink::ReadOwnLink(path, &state);
         if (state == GenericFileLink::link_empty)
-            Lex::SysCall::remove(path);
+            DiskInterface::Get().RemoveFile(path);
         else if (state == GenericFileLink::link_resolved)
             OnLinkEntry(folder, name, OwnLinkWord(path), done);
         else if (state == GenericFileLink::link_target_missing && NamesLayer(LinkName(name)))

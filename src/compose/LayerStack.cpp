@@ -8,14 +8,12 @@
 #include "base/StringTokenizer.h"
 #include "base/ThreadPool.h"
 #include "compose/AppendFile.h"
-#include "compose/CodeGenerator.h"
 #include "compose/DerivativeLayers.h"
 #include "compose/EquationFile.h"
 #include "compose/FOPModule.h"
 #include "compose/FopParseProject.h"
 #include "compose/Layer.h"
 #include "compose/LayerConfig.h"
-#include "compose/MixinExpansion.h"
 #include "compose/Module.h"
 #include "compose/OutputFolder.h"
 #include "compose/TransformedModule.h"
@@ -28,8 +26,7 @@
 #include <vector>
 
 LayerStack::LayerStack()
-    : m_GeneratedCount(0), m_DependentCount(0), m_bAnyOutputChanged(true), m_pEquation(new EquationFile(true)),
-      m_bHasDynamicLayer(false)
+    : m_pEquation(new EquationFile(true)), m_bHasDynamicLayer(false)
 {
     // A line may compose thousands of classes, each looked up by name.
     m_ComposedClasses.SetIndexed();
@@ -235,7 +232,11 @@ bool LayerStack::LoadEquation(char const* path)
     Str copy(path);
     copy.Replace("\\", "/");
     m_EquationErrors = ErrorLog::GetErrorCount();
-    if (!m_pEquation->LoadFile(copy))
+    bool loaded = m_pEquation->LoadFile(copy);
+    // The equation names the product line's namespace unless -ns does;
+    // its name is known also when the file could not be read.
+    Config::GetInstance().SetEquationName(m_pEquation->GetName());
+    if (!loaded)
         return false;
     // A product of no layers is never the one asked for: the file is
     // empty, holds only comments, or is not the equation meant.
@@ -297,13 +298,8 @@ FileTimeNs LayerStack::GetLastTransformTime()
     return last;
 }
 
-bool LayerStack::Parse(bool transform)
+bool LayerStack::Parse()
 {
-    StringArray generated;
-    CodeGenerator::Get().GetGeneratedClassNames(generated);
-    AddGeneratedModules(generated);
-    m_GeneratedCount = 0;
-    m_DependentCount = 0;
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "parsing..\n");
     PrescanModules();
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
@@ -332,15 +328,8 @@ bool LayerStack::Parse(bool transform)
     // A full rebuild removes the outputs of the last run only now: a run
     // that stops at a module above leaves them as they were.
     FopParseProject* project = FopParseProject::GetInstance();
-    if (transform && project->IsRebuild())
+    if (project->IsRebuild())
         project->DeleteOutputFiles();
-    if (transform)
-        Transform();
-    CodeGenerator::Get().CloseRemainingOpenFiles();
-    if (m_bHasDynamicLayer)
-        GenerateFeatureClasses();
-    if (transform)
-        RemoveDeadOutputs();
     return true;
 }
 
@@ -436,30 +425,12 @@ void LayerStack::PrescanModules()
     ThreadPool::ForEach(units.size(), [&](size_t i) { units[i]->Prescan(); });
 }
 
-void LayerStack::Transform()
+void LayerStack::BeginTransform()
 {
     if (!m_OutDir.IsEmpty())
         Directory::CreateRecursive(m_OutDir);
     TransformNonSourceFiles();
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "transforming..\n");
-    FindMixinOnlyClasses();
-    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
-        TransformedModule* cls = node->GetValue();
-        if (cls->IsParsed() && !cls->IsMixinOnly() && cls->Transform())
-            ++m_GeneratedCount;
-    }
-    SecondTransformStep();
-    RecomposeClassesOfChangedBinding();
-    OnTransformEnd();
-    SaveFiles();
-    TouchDependingFiles();
-    Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "%d files generated (%d + %d dependent)\n",
-                        m_GeneratedCount + m_DependentCount, m_GeneratedCount, m_DependentCount);
-}
-
-void LayerStack::FindMixinOnlyClasses()
-{
-    MixinExpansion::FindMixinOnlyClasses(*this);
 }
 
 void LayerStack::TransformNonSourceFiles()
@@ -482,50 +453,22 @@ void LayerStack::SecondTransformStep()
         node->GetValue()->SecondTransformStep();
 }
 
-void LayerStack::RecomposeClassesOfChangedBinding()
+void LayerStack::SpreadAccessFlagsAnew()
 {
-    for (;;) {
-        bool recomposed = false;
-        for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
-            TransformedModule* cls = node->GetValue();
-            if (cls->IsParsed() || cls->IsMixinOnly() || !cls->HasOutDir() ||
-                (!cls->HasBindingStateChanged() && !cls->GetDependencies().HaveIncludedClassesChanged()))
-                continue;
-            // A module that fails to parse now was reported; the class keeps
-            // its outputs as a full run would not write them either.
-            if (!cls->Parse(true))
-                continue;
-            if (cls->Transform())
-                ++m_GeneratedCount;
-            recomposed = true;
-        }
-        if (!recomposed)
-            return;
-        // The graph now holds the accesses found by parsing and transforming;
-        // the flags are spread anew.
-        for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
-            node->GetValue()->GetAccessNode().m_DynAccess = ClassAccessGraphNode::DynAccessNotSet;
-        for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
-            node->GetValue()->SecondTransformStep();
-    }
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
+        node->GetValue()->GetAccessNode().m_DynAccess = ClassAccessGraphNode::DynAccessNotSet;
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
+        node->GetValue()->SecondTransformStep();
 }
 
-void LayerStack::OnTransformEnd()
+void LayerStack::ReportErrorsOfSplUse()
 {
-    PrintLayerLoc();
-    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
-        node->GetValue()->OnTransformEnd();
-    // Which classes need the product line is known only now.
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
         node->GetValue()->ReportErrorsOfSplUse();
 }
 
-void LayerStack::PrintLayerLoc()
+void LayerStack::PrintLayerLoc(MethodCounts const& counts)
 {
-    int methods = 0;
-    int inlinedMethods = 0;
-    int extensions = 0;
-    int inlinedExtensions = 0;
     int total = 0;
     for (int i = 0; i < GetCount(); ++i) {
         Layer& layer = *(*this)[i];
@@ -533,58 +476,11 @@ void LayerStack::PrintLayerLoc()
         Diagnostics::Printf(DiagKind::Listing, DiagFlush::None, "layer %s: %d LoC\n",
                             ErrorLog::Escape(layer.m_LayerName).GetBuffer(), loc);
         total += loc;
-        CalcLayerMethods(layer, methods, inlinedMethods, extensions, inlinedExtensions);
     }
     Diagnostics::Printf(DiagKind::Listing, DiagFlush::None, "*** total: %d LoC\n", total);
     Diagnostics::Printf(DiagKind::Listing, DiagFlush::After,
-                        "*** %d methods (%d inlined), %d extensions (%d inlined)\n", methods, inlinedMethods,
-                        extensions, inlinedExtensions);
-}
-
-void LayerStack::CalcLayerMethods(Layer& layer, int& methods, int& inlinedMethods, int& extensions,
-                                  int& inlinedExtensions)
-{
-    for (int i = 0; i < layer.m_FopModules.GetCount(); ++i)
-        if (FOPModule* module = layer.m_FopModules[i])
-            CodeGenerator::Get().CountMethods(*module, methods, inlinedMethods, extensions, inlinedExtensions);
-}
-
-void LayerStack::SaveFiles()
-{
-    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
-        TransformedModule* cls = node->GetValue();
-        int errors = ErrorLog::GetErrorCount();
-        cls->SaveFiles();
-        // A class whose files could not all be written is not counted.
-        if (ErrorLog::GetErrorCount() > errors && cls->WasSaved() && m_GeneratedCount > 0)
-            --m_GeneratedCount;
-    }
-}
-
-void LayerStack::TouchDependingFiles()
-{
-    m_bAnyOutputChanged = CodeGenerator::Get().HasChangedOutput();
-    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
-        TransformedModule* cls = node->GetValue();
-        if (cls->IsMixinOnly())
-            continue;
-        if (!cls->IsTransformed()) {
-            if (cls->DependensOnChangedModule()) {
-                cls->Touch();
-                ++m_DependentCount;
-            }
-            continue;
-        }
-        // A class with an error was not saved; its files are not this run's.
-        if (cls->HasError() || !cls->GetFirstModule())
-            continue;
-        CodeGenerator::Get().KeepUnchangedOutputTimes(*cls);
-    }
-}
-
-void LayerStack::GenerateFeatureClasses()
-{
-    CodeGenerator::Get().GenerateFeatureClasses(*this);
+                        "*** %d methods (%d inlined), %d extensions (%d inlined)\n", counts.m_Methods,
+                        counts.m_InlinedMethods, counts.m_Extensions, counts.m_InlinedExtensions);
 }
 
 TransformedModule* LayerStack::GetModule(char const* name)

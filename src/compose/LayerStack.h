@@ -12,6 +12,7 @@
 #include "base/Str.h"
 #include "base/StringArray.h"
 #include "compose/GeneratorState.h"
+#include "compose/MixinExpansion.h"
 
 #include <ctime>
 #include <memory>
@@ -102,35 +103,41 @@ public:
     // The newest modification time of the composed classes' main output
     // files; 0 when there is none.
     FileTimeNs GetLastTransformTime();
-    // Parses what must be parsed and, with transform, transforms and saves;
-    // false when a composed class failed to parse.
-    bool Parse(bool transform);
-    // Marks the classes used only as mixins: copied into the classes
-    // that name them as mixins and named by no other class. Such a class is
-    // not written on its own: its code may call what only its users have.
-    void FindMixinOnlyClasses();
-    void Transform();
+    // Parses what must be parsed and, in a full rebuild, removes the
+    // outputs of the last run; false when a composed class failed to parse.
+    // The code generation then transforms and writes the classes, calling
+    // the steps below in this order.
+    bool Parse();
+    // Makes the output folder, appends the layers' plain files into it and
+    // says the transformation begins.
+    void BeginTransform();
     // Appends the layers' plain files into the output folder.
     void TransformNonSourceFiles();
+    // Marks the classes used only as mixins: copied into the classes that
+    // name them as mixins and named by no other class (used: the names the
+    // outputs of each class parsed in this run use). Such a class is not
+    // written on its own: its code may call what only its users have.
+    void FindMixinOnlyClasses(UsedClassNames const& used) { MixinExpansion::FindMixinOnlyClasses(*this, used); }
+    // Spreads the classes' accesses of the product line through the
+    // class-access graph.
     void SecondTransformStep();
-    // Composes again the classes not parsed in this run whose outputs depend
-    // on a binding state (of their own or of a class they access or
-    // include) that the class-access graph now decides otherwise than their
-    // dependency files record, or that include a name that is a composed
-    // class now and was not then (or the other way round), until none is
-    // left.
-    void RecomposeClassesOfChangedBinding();
-    void OnTransformEnd();
+    // After classes were composed again: the graph holds the accesses found
+    // by parsing and transforming them; the flags are spread anew.
+    void SpreadAccessFlagsAnew();
+    // The transformed methods and extensions of the modules, and those of
+    // them inlined.
+    struct MethodCounts {
+        int m_Methods = 0;
+        int m_InlinedMethods = 0;
+        int m_Extensions = 0;
+        int m_InlinedExtensions = 0;
+    };
     // "layer %s: %d LoC" per layer, the total and the method counts.
-    void PrintLayerLoc();
-    void CalcLayerMethods(Layer& layer, int& methods, int& inlinedMethods, int& extensions,
-                          int& inlinedExtensions);
-    void SaveFiles();
-    // Gives unchanged outputs their old times back and touches the classes
-    // that depend on a changed one.
-    void TouchDependingFiles();
-    // Layer interface, factory and layer classes of a dynamic composition.
-    void GenerateFeatureClasses();
+    void PrintLayerLoc(MethodCounts const& counts);
+    // Which classes need the product line is known only when every class
+    // ended its transformation: the errors of using it where it is not
+    // there.
+    void ReportErrorsOfSplUse();
 
     // Composed classes by module name
     // The composed class of that name; when there is none and the name
@@ -184,16 +191,14 @@ public:
     MapStringTo<TransformedModule*> m_ComposedClasses;
     // The open append files of the output folder by file name.
     MapStringTo<AppendFile*> m_AppendFiles;
-    // Composed classes generated, dependent classes touched in this run.
-    int m_GeneratedCount;
-    int m_DependentCount;
     // Whether any output file changed in the run; until the run's files are
     // written, assumed so.
-    bool m_bAnyOutputChanged;
-    // Class names that the generated factory code provides, and those of
-    // them that some module uses.
-    StringSet m_GeneratedClassNames;
-    StringSet m_ReferencedGeneratedNames;
+    bool IsAnyOutputChanged() const { return m_bAnyOutputChanged; }
+    void SetAnyOutputChanged(bool changed) { m_bAnyOutputChanged = changed; }
+    // Whether the generated factory code provides a class of that name.
+    bool IsGeneratedClassName(char const* name) const { return m_GeneratedClassNames.Contains(name); }
+    // Records that some module uses the generated class of that name.
+    void AddReferencedGeneratedName(char const* name) { m_ReferencedGeneratedNames.Add(name); }
     // The absolute source folder; layer names are folder paths below it.
     Str m_SourceDir;
     // The equation's name.
@@ -216,6 +221,11 @@ public:
     void RemoveDeadOutputs();
 
 private:
+    bool m_bAnyOutputChanged = true;
+    // Class names that the generated factory code provides, and those of
+    // them that some module uses.
+    StringSet m_GeneratedClassNames;
+    StringSet m_ReferencedGeneratedNames;
     std::unique_ptr<GeneratorState> m_pGeneratorState;
     // The error count when the equation began to load.
     int m_EquationErrors = 0;

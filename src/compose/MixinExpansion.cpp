@@ -1,6 +1,5 @@
 #include "compose/MixinExpansion.h"
 
-#include "compose/CodeGenerator.h"
 #include "compose/CompositionState.h"
 #include "compose/FOPModule.h"
 #include "compose/Layer.h"
@@ -202,7 +201,7 @@ void MixinExpansion::KeepAccessAroundCopies(Array<FOPModule*>& modules)
     }
 }
 
-void MixinExpansion::FindMixinOnlyClasses(LayerStack& stack)
+void MixinExpansion::FindMixinOnlyClasses(LayerStack& stack, UsedClassNames const& used)
 {
     // What each class names and which classes it holds as mixins: from its
     // modules when it was parsed in this run, else from its dependency file.
@@ -214,18 +213,16 @@ void MixinExpansion::FindMixinOnlyClasses(LayerStack& stack)
         TransformedModule* cls = node->GetValue();
         StringSet names;
         if (cls->IsParsed()) {
-            StringSet forward, include;
+            auto found = used.find(cls);
+            if (found != used.end())
+                for (auto* n = found->second.GetFirst(); n; n = found->second.GetNext(n))
+                    names.Add(n->GetKey());
             for (int i = 0; i < cls->GetModules().GetCount(); ++i) {
                 FOPModule* module = cls->GetModules()[i];
-                CodeGenerator::Get().GetUsedClasses(*module, names, forward, include);
                 if (module->IsMixin())
                     if (TransformedModule* mixin = stack.GetModule(module->GetMixinName()))
                         usedAsMixin.Add(mixin);
             }
-            for (auto* n = forward.GetFirst(); n; n = forward.GetNext(n))
-                names.Add(n->GetKey());
-            for (auto* n = include.GetFirst(); n; n = include.GetNext(n))
-                names.Add(n->GetKey());
         } else {
             for (auto* n = cls->GetDeclDependencyNames().GetFirst(); n; n = cls->GetDeclDependencyNames().GetNext(n))
                 names.Add(n->GetKey());

@@ -7,10 +7,17 @@
 #pragma once
 
 #include "base/Array.h"
+#include "base/Map.h"
+
+#include <unordered_map>
 
 class FOPModule;
 class LayerStack;
 class NodeBaseClass;
+class TransformedModule;
+
+// The class names that the outputs of a composed class use, by class.
+using UsedClassNames = std::unordered_map<TransformedModule const*, StringSet>;
 
 class MixinExpansion {
 public:
@@ -38,8 +45,9 @@ public:
     // Marks the classes of the stack that are used only as mixins: some
     // class holds copies of them and none names them otherwise. What a
     // class names and holds comes from its modules when it was parsed in
-    // this run, else from its dependency file.
-    static void FindMixinOnlyClasses(LayerStack& stack);
+    // this run (the names its outputs use, in used), else from its
+    // dependency file.
+    static void FindMixinOnlyClasses(LayerStack& stack, UsedClassNames const& used);
 
 private:
     FOPModule& m_Module;

@@ -109,9 +109,9 @@ ParseUnit* Module::SetTokenListener(CTokenListener* listener)
     return m_Decl.SetTokenListener(listener);
 }
 
-int Module::SaveInfo(int fd)
+int Module::SaveInfo(DiskWriter& writer)
 {
-    return m_Decl.SaveInfo(fd);
+    return m_Decl.SaveInfo(writer);
 }
 
 void Module::PrintDebugInfo()

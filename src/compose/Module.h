@@ -60,7 +60,7 @@ public:
     Str RelPath(Str const& path) const;
     ParseUnit* SetTokenListener(CTokenListener* listener);
     // Writes the declaration unit's record.
-    int SaveInfo(int fd);
+    int SaveInfo(DiskWriter& writer);
     void PrintDebugInfo();
 
     Str const& GetName() const { return m_Name; }

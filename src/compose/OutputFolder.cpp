@@ -2,6 +2,7 @@
 
 #include "base/Config.h"
 #include "base/Directory.h"
+#include "base/DiskInterface.h"
 #include "base/ErrorLog.h"
 #include "base/File.h"
 #include "base/OutputRecord.h"
@@ -53,8 +54,8 @@ void ReportNoOutputFolder(Str const& option)
         if (end < path.GetLength() && path.GetBuffer()[end] != '/')
             continue;
         Str part = path.Left(end);
-        struct stat info;
-        if (stat(part, &info) != 0)
+        Lex::FileInfo info;
+        if (!DiskInterface::Get().Stat(part, info, nullptr))
             break;
         if (!S_ISDIR(info.st_mode)) {
             text += ": '" + part + "' is a file, not a folder; -o=<folder> names the folder to write into";
@@ -299,7 +300,7 @@ void OutputFolder::RemoveDeadOutputs(LayerStack& stack)
                 continue;
         // The factory class is written only in a run that composes a class
         // using it; it serves the classes not composed again as well.
-        if (stack.m_bHasDynamicLayer && stack.m_GeneratedClassNames.Contains(stem))
+        if (stack.m_bHasDynamicLayer && stack.IsGeneratedClassName(stem))
             continue;
         OutputRecord::Remove(paths[i]);
     }

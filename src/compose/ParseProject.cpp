@@ -121,13 +121,16 @@ bool ParseProject::ParseFiles()
         parsed = m_ModuleList[i]->Parse(true) || parsed;
     if (parsed) {
         // Truncated, so that a shorter list leaves no old records behind.
-        int fd = Lex::SysCall::open("files.txt", O_WRONLY | O_CREAT | O_TRUNC, &m_Errors);
-        if (fd >= 0) {
+        char const* const path = "files.txt";
+        std::unique_ptr<DiskWriter> writer = DiskInterface::Get().OpenWriter(path, DiskOpen::Truncate);
+        if (writer) {
             for (int i = 0; i < m_ModuleList.GetCount(); ++i)
-                if (m_ModuleList[i]->SaveInfo(fd) < 0)
+                if (m_ModuleList[i]->SaveInfo(*writer) < 0)
                     m_bError = true;
-            Lex::SysCall::close(fd, &m_Errors);
+            if (!writer->Close())
+                Lex::SysCall::printerror(&m_Errors, "close", path);
         } else {
+            Lex::SysCall::printerror(&m_Errors, "open", path);
             m_bError = true;
         }
     } else {

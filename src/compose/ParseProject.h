@@ -49,6 +49,7 @@ public:
     static int ParseThreadFunc(void* project);
 
     bool Error() const { return m_bError; }
+    void SetError() { m_bError = true; }
     // True when the program time is unknown or not older than t.
     bool HasApplicationChangedSince(FileTimeNs t) const;
     // Appends every non-folder entry below folder, recursively.

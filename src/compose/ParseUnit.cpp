@@ -1,6 +1,7 @@
 #include "compose/ParseUnit.h"
 
 #include "base/Diagnostics.h"
+#include "base/Directory.h"
 #include "base/DiskInterface.h"
 #include "base/ErrorLog.h"
 #include "compose/CompositionState.h"
@@ -10,39 +11,94 @@
 #include "scanner/CScanner.h"
 #include "scanner/ErrorCollector.h"
 #include "scanner/ErrorSink.h"
-#include "scanner/FdSource.h"
 #include "scanner/FileUnit.h"
+#include "scanner/Source.h"
 #include "scanner/SysCall.h"
 
-#include <fcntl.h>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The bytes of a module read through the run's disk, handed to the scanner
+// as the file itself would be: a size of 0 (a pipe) is read byte by byte,
+// and a read that failed fails after the bytes before it.
+class ContentSource : public Lex::Source {
+public:
+    ContentSource(Str const& content, long size, bool cut)
+        : m_Content(content), m_Size(size), m_Pos(0), m_bCut(cut)
+    {
+    }
+    int read(char* buffer, int count) override
+    {
+        size_t left = m_Content.GetLength() - m_Pos;
+        if (count < 0 || (left == 0 && m_bCut))
+            return -1;
+        size_t n = left < static_cast<size_t>(count) ? left : static_cast<size_t>(count);
+        memcpy(buffer, m_Content.GetBuffer() + m_Pos, n);
+        m_Pos += n;
+        return static_cast<int>(n);
+    }
+    long size() override { return m_Size; }
+
+private:
+    Str const& m_Content;
+    long m_Size;
+    size_t m_Pos;
+    bool m_bCut;
+};
+
+} // namespace
 
 ParseUnit::ParseUnit(ParseProject& project)
     : m_pTokenListener(nullptr), m_pUnit(nullptr), m_pPrescanned(nullptr), m_PrescannedTime(0),
-      m_pScannedUnit(nullptr),
-      m_pScanner(&project.GetScanner()), m_pParser(&project.GetParser()), m_Time(0), m_ReadTime(0), m_ListedTime(0), m_ListedSize(0), m_pProject(&project)
+      m_pScannedUnit(nullptr), m_pScanner(&project.GetScanner()), m_pParser(&project.GetParser()), m_Time(0),
+      m_ReadTime(0), m_ListedTime(0), m_ListedSize(0), m_bListedRegular(false), m_pProject(&project)
 {
     m_Info.m_ID = CompositionState::Current().m_NextUnitID++;
 }
 
 ParseUnit::~ParseUnit() {}
 
+Str ParseUnit::ResolvedPath() const
+{
+    std::string current = m_Path.GetBuffer();
+    // A file the listing found plain is no link.
+    Str target;
+    for (int depth = 0; !m_bListedRegular && depth < Lex::FileUnit::max_link_depth; ++depth) {
+        if (!DiskInterface::Get().ReadLink(current.c_str(), target) || target.IsEmpty())
+            break;
+        current = Lex::SysCall::linkedPath(current, std::string(target.GetBuffer(), target.GetLength()));
+    }
+    size_t slash = current.rfind('/');
+    Str folder = slash == std::string::npos ? Str(".") : slash == 0 ? Str("/") : Str(current.substr(0, slash).c_str());
+    Str result = Directory::MakeAbsPath(folder);
+    if (result.IsEmpty())
+        return m_Path;
+    if (result.GetBuffer()[result.GetLength() - 1] != '/')
+        result += "/";
+    return result + (slash == std::string::npos ? current : current.substr(slash + 1)).c_str();
+}
+
 Lex::FileUnit* ParseUnit::Scan(Lex::CScanner& scanner, Lex::ErrorSink& errors, FileTimeNs& readTime) const
 {
-    int fd = Lex::SysCall::open(m_Path, O_RDONLY, &errors);
-    if (fd < 0)
-        return nullptr;
-    // The source owns the descriptor and closes it once, when it goes.
-    Lex::FileSource source(fd);
+    Str content;
     Lex::FileInfo info;
-    if (!Lex::SysCall::fstat(fd, info, &errors) || info.is_folder()) {
+    ModuleRead read = DiskInterface::Get().ReadModule(m_Path, content, info, errors);
+    if (read == ModuleRead::NotOpened)
+        return nullptr;
+    if (read == ModuleRead::Unreadable) {
         errors << Lex::sev_error << "cannot read " << m_Path.GetBuffer() << Lex::endMessage;
         return nullptr;
     }
 
     Lex::FileUnit* unit = new Lex::FileUnit;
     unit->mtime = info.mod_time();
-    readTime = DiskInterface::Get().ReadTime(m_Path, info);
-    unit->name(m_Path);
+    readTime = info.mod_time_ns();
+    unit->name(m_Path, ResolvedPath());
+    // The size the file had when it was opened decides how it is scanned,
+    // as if the file were read directly.
+    ContentSource source(content, info.file_size(), read == ModuleRead::Cut);
     scanner.fill_unit(source, *unit);
     if (scanner.aborted()) {
         errors << Lex::sev_error << "scan of " << m_Path.GetBuffer() << " stopped before the end of the file"
@@ -128,11 +184,11 @@ ParseUnit* ParseUnit::SetTokenListener(CTokenListener* listener)
     return this;
 }
 
-int ParseUnit::SaveInfo(int fd)
+int ParseUnit::SaveInfo(DiskWriter& writer)
 {
     m_Info.m_Time = m_Time;
     m_Info.m_Path = m_Path;
-    return m_Info.SaveToFile(fd);
+    return m_Info.SaveToFile(writer);
 }
 
 void ParseUnit::PrintDebugInfo()

@@ -40,11 +40,13 @@ public:
     // anew and reports what goes wrong, as without the early scan.
     void Prescan();
     // The modification time and size the listing of the file's folder
-    // found in this run; a time of 0 for none.
-    void SetListedStamp(FileTimeNs t, long long size)
+    // found in this run, and whether it found a plain file (no link); a
+    // time of 0 for none.
+    void SetListedStamp(FileTimeNs t, long long size, bool regular)
     {
         m_ListedTime = t;
         m_ListedSize = size;
+        m_bListedRegular = regular;
     }
     // The file's modification time and size: those the listing found when
     // it found them, else those the disk answers now. False when the file
@@ -58,7 +60,7 @@ public:
     ParseUnit* SetTokenListener(CTokenListener* listener);
     CTokenListener* GetTokenListener() const { return m_pTokenListener; }
     // Writes the unit's record; see ParseUnitInfo::SaveToFile.
-    int SaveInfo(int fd);
+    int SaveInfo(DiskWriter& writer);
     void PrintDebugInfo();
 
     // Null until a parse succeeded.
@@ -73,6 +75,9 @@ private:
     std::unique_ptr<SimpleTU> m_pTU;
     // Reads and scans the file into a new unit, telling errors what goes
     // wrong; null when it cannot be read or the scan stopped early.
+    // The absolute path of the file: its links followed, its folder
+    // resolved once per run; the path itself when the folder cannot be.
+    Str ResolvedPath() const;
     Lex::FileUnit* Scan(Lex::CScanner& scanner, Lex::ErrorSink& errors, FileTimeNs& readTime) const;
 
     // Set only while Parse runs.
@@ -88,6 +93,7 @@ private:
     FileTimeNs m_ReadTime;
     FileTimeNs m_ListedTime;
     long long m_ListedSize;
+    bool m_bListedRegular;
     ParseUnitInfo m_Info;
     ParseProject* m_pProject;
 };

@@ -1,5 +1,6 @@
 #include "compose/ParseUnitInfo.h"
 
+#include "base/DiskInterface.h"
 #include "scanner/SysCall.h"
 
 #include <cstdint>
@@ -7,16 +8,15 @@
 
 ParseUnitInfo::ParseUnitInfo() : m_ID(0), m_Time(0) {}
 
-int ParseUnitInfo::SaveToFile(int fd) const
+int ParseUnitInfo::SaveToFile(DiskWriter& writer) const
 {
     int32_t head[3] = {static_cast<int32_t>(m_ID), static_cast<int32_t>(m_Time),
                        static_cast<int32_t>(m_Path.GetLength())};
     std::string record(reinterpret_cast<char const*>(head), sizeof head);
     record.append(m_Path.GetBuffer(), m_Path.GetLength());
-    long written = Lex::SysCall::write(fd, &record[0], record.size(), nullptr);
-    if (written != static_cast<long>(record.size()))
+    if (!writer.Write(record.data(), record.size()))
         return -1;
-    return static_cast<int>(written);
+    return static_cast<int>(record.size());
 }
 
 bool ParseUnitInfo::LoadFromFile(int fd)

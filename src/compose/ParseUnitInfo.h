@@ -6,6 +6,8 @@
 
 #include <ctime>
 
+class DiskWriter;
+
 class ParseUnitInfo {
 public:
     ParseUnitInfo();
@@ -13,7 +15,7 @@ public:
     // Writes id, time and the path's length as three 32-bit integers in the
     // machine's byte order, then the path's bytes without terminator.
     // Returns the number of bytes written, -1 on a write error.
-    int SaveToFile(int fd) const;
+    int SaveToFile(DiskWriter& writer) const;
     // Reads a record written by SaveToFile; false on a short or bad record.
     bool LoadFromFile(int fd);
 

@@ -3,7 +3,7 @@
 // one implementation file), and the names of those files. A purely
 // jampack-composed class has one unit; a class composed per binding unit has
 // one per binding unit, each writing its own delegation object. The code
-// generator makes the units (CodeGenerator::CreateTransformationUnit) and
+// generation gives the units their type (CompositionState::NewUnit) and
 // adds the files and their writing.
 #pragma once
 

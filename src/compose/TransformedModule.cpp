@@ -7,7 +7,6 @@
 #include "base/FileStat.h"
 #include "base/OutputRecord.h"
 #include "compose/ClassDependencies.h"
-#include "compose/CodeGenerator.h"
 #include "compose/FOPModule.h"
 #include "compose/FopParseProject.h"
 #include "compose/Layer.h"
@@ -15,6 +14,7 @@
 #include "compose/MixinExpansion.h"
 #include "compose/Module.h"
 #include "compose/OutputFolder.h"
+#include "compose/SourceFiles.h"
 #include "compose/TransformationUnit.h"
 #include "parser/ForwardDeclaration.h"
 #include "parser/Info.h"
@@ -291,15 +291,7 @@ bool TransformedModule::CanTransform()
     return true;
 }
 
-bool TransformedModule::Transform()
-{
-    int const errors = Diagnostics::GetErrorCount();
-    bool transformed = TransformChecked();
-    FailOnErrorsSince(errors);
-    return transformed && !m_bHasError;
-}
-
-bool TransformedModule::TransformChecked()
+bool TransformedModule::PrepareTransform()
 {
     if (!CanTransform())
         return false;
@@ -320,14 +312,13 @@ bool TransformedModule::TransformChecked()
                 m_bNoOutDir = true;
                 return false;
             }
-    TransformModules();
-    m_bTransformed = true;
     return true;
 }
 
-void TransformedModule::TransformModules()
+bool TransformedModule::IsBindingOutdated()
 {
-    CodeGenerator::Get().TransformModules(*this);
+    return !m_bParsed && !IsMixinOnly() && HasOutDir() &&
+           (HasBindingStateChanged() || m_Dependencies.HaveIncludedClassesChanged());
 }
 
 void TransformedModule::SecondTransformStep()
@@ -335,14 +326,10 @@ void TransformedModule::SecondTransformStep()
     m_AccessNode.PropagateDynAccessFlag(ClassAccessGraphNode::DynAccessNotSet);
 }
 
-void TransformedModule::OnTransformEnd()
+bool TransformedModule::OnTransformEnd()
 {
     m_bNeedsSplPtr = m_AccessNode.m_DynAccess == ClassAccessGraphNode::DynAccessSet;
-    if (m_bNeedsSplPtr && IsPureJampack()) {
-        int const errors = Diagnostics::GetErrorCount();
-        AddSplPtr();
-        FailOnErrorsSince(errors);
-    }
+    return m_bNeedsSplPtr && IsPureJampack();
 }
 
 void TransformedModule::AddErrorIfSplNeeded(TransformedModule& target, Lex::Token& at, Str const& text)
@@ -360,11 +347,6 @@ void TransformedModule::ReportErrorsOfSplUse()
     m_SplUseErrors.clear();
 }
 
-void TransformedModule::AddSplPtr()
-{
-    CodeGenerator::Get().AddSplPtr(*this);
-}
-
 void TransformedModule::LoadDependencies()
 {
     if (!m_bNoOutDir)
@@ -379,11 +361,11 @@ void TransformedModule::SaveDependencies()
 
 void TransformedModule::RemoveDependencyRecord(Str const& path)
 {
-    if (!CodeGenerator::Get().IsSourcePath(path))
+    if (!SourceFiles::Current().Contains(path))
         OutputRecord::Remove(path);
 }
 
-void TransformedModule::SaveFiles()
+bool TransformedModule::BeginSave()
 {
     if (!WasSaved()) {
         // Parsed but not written: the record of the files the outputs were
@@ -391,12 +373,14 @@ void TransformedModule::SaveFiles()
         // next run, also when a module comes back with an old time.
         if (m_bParsed && !m_bNoOutDir && !m_DestBase.IsEmpty())
             RemoveDependencyRecord(m_DestBase + ".dep");
-        return;
+        return false;
     }
     ResetDependencies();
-    OpenOutputFiles();
-    SaveModules();
-    CloseModules();
+    return true;
+}
+
+void TransformedModule::EndSave()
+{
     SaveDependencies();
     KeepEditsDuringTheRun();
 }
@@ -415,21 +399,6 @@ void TransformedModule::KeepEditsDuringTheRun()
     Str path = GetMainDestFilePath();
     if (before > 1 && !path.IsEmpty())
         OutputRecord::SetTime(path, before - 1);
-}
-
-void TransformedModule::OpenOutputFiles()
-{
-    CodeGenerator::Get().OpenOutputFiles(*this);
-}
-
-void TransformedModule::SaveModules()
-{
-    CodeGenerator::Get().SaveModules(*this);
-}
-
-void TransformedModule::CloseModules()
-{
-    CodeGenerator::Get().CloseModules(*this);
 }
 
 bool TransformedModule::HasOutputChanged(bool decl)

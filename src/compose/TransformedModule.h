@@ -84,12 +84,25 @@ public:
     // Parses the modules when the class must be composed again (always with
     // force); false when a module fails to parse.
     bool Parse(bool force = false);
-    // False when the class is not composed, also when an error was reported
-    // while transforming it.
-    bool Transform();
+    // Whether the class can be composed now: its lowest module introduces
+    // it and its output folders exist (made for a class composed per
+    // binding unit). The code generation then transforms its modules and
+    // marks it transformed (SetTransformed).
+    bool PrepareTransform();
+    void SetTransformed() { m_bTransformed = true; }
+    // Marks the class failed when errors were reported since the count.
+    void FailOnErrorsSince(int errors);
     void SecondTransformStep();
-    void OnTransformEnd();
-    void SaveFiles();
+    // Settles whether the class needs the product-line pointer; true when
+    // the code generation must add it (a purely jampack-composed class).
+    bool OnTransformEnd();
+    // Before the class's outputs are written: false, after the dependency
+    // record of a class parsed but not written is removed, when nothing is
+    // to be written; else the dependencies are collected anew.
+    bool BeginSave();
+    // After the outputs are written: the dependency file, and the main
+    // output's time when a module was edited during the run.
+    void EndSave();
     // Gives the main output a time before any edit of a module made after
     // the run read it.
     void KeepEditsDuringTheRun();
@@ -105,12 +118,6 @@ public:
     Str MissingBaseReason();
     // False, with an error, when the class's lowest module refines it.
     bool CanTransform();
-    // The code generator's steps for the class (CodeGenerator).
-    virtual void TransformModules();
-    void AddSplPtr();
-    virtual void SaveModules();
-    void OpenOutputFiles();
-    void CloseModules();
 
     // Dependencies (ClassDependencies): the dependency file of the last run
     // and of this one, the classes the header reaches.
@@ -132,6 +139,13 @@ public:
     // class-access graph of this run decides).
     Str GetBindingState();
     bool HasBindingStateChanged() { return m_Dependencies.HasBindingStateChanged(); }
+    // Whether the class, written on its own and not parsed in this run, must
+    // be composed again: its outputs depend on a binding state (of its own
+    // or of a class it accesses or includes) that the class-access graph now
+    // decides otherwise than its dependency file records, or it includes a
+    // name that is a composed class now and was not then (or the other way
+    // round).
+    bool IsBindingOutdated();
     // Enters the accesses recorded by the last run into the class-access
     // graph; for a class not parsed in this run.
     void StoreRecordedAccesses() { m_Dependencies.StoreRecordedAccesses(); }
@@ -224,11 +238,6 @@ public:
     void SetGeneratorState(GeneratorState* state) { m_pGeneratorState.reset(state); }
 
 private:
-    // Transform without the error check.
-    bool TransformChecked();
-    // Marks the class failed when errors were reported since the count.
-    void FailOnErrorsSince(int errors);
-
     // Identity and place in the layer stack.
     LayerStack* m_pLayerStack;
     FopParseProject* m_pProject;

@@ -5,6 +5,7 @@
 #include "compose/FOPModule.h"
 #include "compose/Layer.h"
 #include "compose/Module.h"
+#include "compose/SourceFiles.h"
 #include "compose/TransformedModule.h"
 #include "output/ClassOutput.h"
 #include "output/CodeWriter.h"
@@ -16,48 +17,6 @@
 #include "output/TrailingCode.h"
 
 #include <unistd.h>
-
-
-namespace {
-
-// Records every module and appended file of the run as a source that no
-// output file may overwrite; done again only when modules were added.
-void RegisterSourceFiles()
-{
-    Map<Module*, FOPModule*>& all = CompositionState::Current().m_AllModules;
-    int& registered = OutputRunState::Current().m_RegisteredModules;
-    int count = all.GetCount();
-    if (count == registered)
-        return;
-    registered = count;
-    // The layers' listings name most module files first, with what they
-    // know of them; a path is entered once.
-    Set<Layer*, Layer*> layers;
-    StringSet added;
-    added.SetIndexed();
-    auto add = [&added](char const* path, bool regular) {
-        if (!path || added.Contains(path))
-            return;
-        added.Add(path);
-        OutFile::AddSourcePath(path, regular);
-    };
-    for (auto* node = all.GetFirst(); node; node = all.GetNext(node)) {
-        FOPModule* module = node->GetValue();
-        if (!module)
-            continue;
-        Layer* layer = module->GetLayer();
-        if (layer && !layers.Contains(layer)) {
-            layers.Add(layer);
-            for (int i = 0; i < layer->m_ModuleFiles.GetCount(); ++i)
-                add(layer->m_ModuleFiles[i], i < layer->m_ModuleRegular.GetCount() && layer->m_ModuleRegular[i]);
-            for (int i = 0; i < layer->m_AppendSources.GetCount(); ++i)
-                add(layer->m_AppendSources[i], false);
-        }
-        add(module->GetSourcePath(), false);
-    }
-}
-
-} // namespace
 
 ModuleTransform::ModuleTransform(TransformedModule& cls) : TransformationUnit(cls) {}
 
@@ -91,7 +50,7 @@ OutFile* ModuleTransform::GetImplFile()
 
 void ModuleTransform::OpenFiles()
 {
-    RegisterSourceFiles();
+    SourceFiles::Current().Register();
     for (int i = 0; i < m_Modules.GetCount(); ++i)
         if (OutFile* file = ModuleOutput::Of(*m_Modules[i]).GetDeclFile())
             OnOpenFile(*file);
@@ -104,7 +63,7 @@ void ModuleTransform::OpenFiles()
         // would still be compiled with the class's old code. Only a file the
         // tool wrote goes (a source file of the run standing there never).
         Str impl = m_Modules[0]->GetGeneratedImplFileName(GetDestDir() + m_Name);
-        if (!impl.IsEmpty() && !OutFile::IsSourcePath(impl))
+        if (!impl.IsEmpty() && !SourceFiles::Current().Contains(impl))
             OutputRecord::Remove(impl);
     }
 }

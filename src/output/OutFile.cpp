@@ -8,6 +8,7 @@
 #include "base/OutputRecord.h"
 #include "base/TextFile.h"
 #include "compose/FileStatistics.h"
+#include "compose/SourceFiles.h"
 #include "output/CppFile.h"
 #include "output/OutputRunState.h"
 #include "scanner/SysCall.h"
@@ -27,27 +28,6 @@ Str Normalized(char const* path)
     Str text(path ? path : "");
     text.Replace("\\", "/");
     return text;
-}
-
-// The key of an existing file: its real path (links resolved); empty when the
-// file does not exist. A path rather than the inode, so that a deleted source
-// whose inode is reused later never makes an unrelated file look like a source.
-// The real path of a file. A file that is no link lies in its folder's real
-// path, which a run resolves once; only a link itself is followed here.
-Str FileKey(char const* path, bool regular = false)
-{
-    char const* slash = path ? strrchr(path, '/') : nullptr;
-    char const* name = slash ? slash + 1 : nullptr;
-    struct stat own;
-    if (!slash || slash == path || !*name || strcmp(name, ".") == 0 || strcmp(name, "..") == 0 ||
-        (!regular && (!DiskInterface::Get().LinkStat(path, own) || S_ISLNK(own.st_mode))))
-        return File::RealPath(path);
-    Str folder = Directory::MakeAbsPath(Str(path).Left(static_cast<size_t>(slash - path)));
-    if (folder.IsEmpty())
-        return File::RealPath(path);
-    if (folder != "/")
-        folder += "/";
-    return folder + name;
 }
 
 bool HasLineBreak(Lex::Token const& token)
@@ -108,7 +88,7 @@ void OutFile::OpenFile()
         ReadFile(m_OldContent);
         m_OldStat.stat(path);
     }
-    if (IsSourcePath(path)) {
+    if (SourceFiles::Current().Contains(path)) {
         Str text;
         text.Format("cannot write file %s: it is a source file of the composition", path.GetBuffer());
         m_bWriteError = true;
@@ -245,8 +225,9 @@ char const* OutFile::Close()
     m_NewContent.SetData(text.data(), text.size());
     Str const& path = GetPath();
     long slash = File::LastSeparator(path);
+    // A folder is made once in a run, not for each of its files.
     if (slash > 0)
-        Directory::CreateRecursive(path.Left(static_cast<size_t>(slash)));
+        Directory::MakeFolder(path.Left(static_cast<size_t>(slash)));
     // A file that could not be written was reported with its reason.
     if (!OutputRecord::Write(path, text.data(), text.size()))
         m_bWriteError = true;
@@ -289,31 +270,6 @@ FileTimeNs OutFile::GetMTime()
     if (!File::stat(GetPath(), record))
         return 0;
     return record.GetMTime();
-}
-
-void OutFile::AddSourcePath(char const* path, bool regular)
-{
-    Str key = FileKey(path, regular);
-    // Every module file of the run is entered, tens of thousands in a large
-    // product line; the set is only looked up, never walked.
-    StringSet& sources = OutputRunState::Current().m_SourceFiles;
-    sources.InitBuckets(16381);
-    if (!key.IsEmpty())
-        sources.Add(key);
-}
-
-bool OutFile::IsSourcePath(char const* path)
-{
-    StringSet& sources = OutputRunState::Current().m_SourceFiles;
-    if (sources.GetCount() == 0)
-        return false;
-    Str key = FileKey(path);
-    return !key.IsEmpty() && sources.Contains(key);
-}
-
-void OutFile::ClearSourcePaths()
-{
-    OutputRunState::Current().m_SourceFiles.RemoveAll();
 }
 
 OutFileList::~OutFileList()

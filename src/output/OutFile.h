@@ -75,13 +75,6 @@ public:
     Str const& GetNewContent() const { return m_NewContent; }
     FileTimeNs GetOldMTime() const { return m_OldStat.GetMTime(); }
 
-    // Source files of the run (modules, appended files) that no output file
-    // may overwrite; recorded by their real paths. A path known to be a
-    // regular file (regular) is not asked whether it is a link.
-    static void AddSourcePath(char const* path, bool regular = false);
-    static bool IsSourcePath(char const* path);
-    static void ClearSourcePaths();
-
 private:
 
     std::ostringstream* m_pStream;

@@ -12,10 +12,8 @@ namespace Lex {
 FileUnit::FileUnit() : location_text(nullptr), abs_path(nullptr), flags(0) {}
 
 FileUnit::FileUnit(FileUnit const& other)
-    : Unit(other), location_text(StrCol::dup(other.location_text)), abs_path(nullptr), flags(0)
+    : Unit(other), location_text(StrCol::dup(other.location_text)), abs_path(StrCol::dup(other.abs_path)), flags(0)
 {
-    if (Unit::name())
-        name(Unit::name());
 }
 
 FileUnit::~FileUnit()
@@ -35,6 +33,15 @@ char const* FileUnit::name(char const* s)
     abs_path = resolvePath(stored);
     if (!abs_path)
         abs_path = StrCol::dup(stored);
+    return abs_path;
+}
+
+char const* FileUnit::name(char const* s, char const* resolved)
+{
+    Unit::name(s);
+    char* copy = StrCol::dup(resolved);
+    delete[] abs_path;
+    abs_path = copy;
     return abs_path;
 }
 

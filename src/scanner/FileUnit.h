@@ -23,6 +23,8 @@ public:
     // Stores the name and resolves its absolute path (through symbolic
     // links); returns that path, or a copy of s when it cannot be resolved.
     char const* name(char const* s) override;
+    // Stores the name with the absolute path its caller resolved.
+    char const* name(char const* s, char const* resolved);
     char const* name() const { return Unit::name(); }
     bool isFile() const override { return true; }
     Unit* duplicate() const override;

@@ -28,11 +28,6 @@ Outcome Parse(Config& config, std::vector<std::string> args)
     return {result, captured.All()};
 }
 
-Str EquationName()
-{
-    return "main";
-}
-
 TEST(Config, CommandLines)
 {
     struct Case {
@@ -84,7 +79,7 @@ TEST(Config, CommandLines)
         for (std::string const& arg : c.args)
             label += arg + " ";
         Config config;
-        config.SetEquationNameSource(EquationName);
+        config.SetEquationName("main");
         Outcome run = Parse(config, c.args);
         EXPECT_EQ(c.result, run.result) << label;
         EXPECT_EQ(c.printed, run.printed) << label;

@@ -2,12 +2,14 @@
 
 #include "base/Directory.h"
 #include "base/TextFile.h"
+#include "scanner/ErrorCollector.h"
 
 #include "../scanner/TempFolder.h"
 #include "VirtualDisk.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 TEST(DiskInterface, TheRealDiskAnswersUntilAnotherIsInstalledAndAfterItGoes)
@@ -32,7 +34,11 @@ TEST(DiskInterface, TheRealDiskAnswersUntilAnotherIsInstalledAndAfterItGoes)
         Lex::FileInfo info;
         ASSERT_TRUE(DiskInterface::Get().Stat(path.c_str(), info, nullptr));
         EXPECT_FALSE(info.is_folder()) << "the rest of the status is the file's";
-        EXPECT_EQ(5000250000000LL, DiskInterface::Get().ReadTime(path.c_str(), info));
+        Str content;
+        Lex::ErrorCollector errors;
+        ASSERT_EQ(ModuleRead::Read, DiskInterface::Get().ReadModule(path.c_str(), content, info, errors));
+        EXPECT_EQ(5000250000000LL, info.mod_time_ns()) << "a module read has the time set";
+        EXPECT_STREQ("a", content);
         EXPECT_FALSE(DiskInterface::Get().GetMTime(tmp.path("Missing.h").c_str(), t))
             << "a time does not make a file";
     }
@@ -62,4 +68,29 @@ TEST(DiskInterface, TheVirtualDiskKeepsWhatIsWrittenInItsFolders)
     EXPECT_EQ(ENOENT, errno);
     EXPECT_EQ(1, disk.GetWrites());
     EXPECT_TRUE(Directory::MakeAbsPath(Str("/virtual/none")).IsEmpty());
+}
+
+// A temporary that a stopped run left at a name the disk creates anew is
+// removed, so the write goes through; a folder there is not removed, and the
+// name that could not be made is what fails.
+TEST(DiskInterface, ATemporaryLeftByAStoppedRunGivesWay)
+{
+    testutil::TempFolder tmp;
+    DiskInterface& disk = DiskInterface::Get();
+    std::string path = tmp.path("A.h");
+    tmp.file(".A.h.mosa-new", "half");
+    ASSERT_TRUE(disk.ReplaceFile(path.c_str(), "new", 3, 0666));
+    EXPECT_EQ("new", testutil::ReadFile(path));
+
+    std::string log = tmp.file("log.xml", "stale");
+    std::unique_ptr<DiskWriter> writer = disk.CreateAnew(log.c_str());
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->Write("fresh", 5));
+    ASSERT_TRUE(writer->Close());
+    EXPECT_EQ("fresh", testutil::ReadFile(log));
+
+    std::string folder = tmp.folder("taken");
+    tmp.file("taken/inside", "");
+    EXPECT_FALSE(disk.CreateAnew(folder.c_str()));
+    EXPECT_EQ(EEXIST, errno);
 }

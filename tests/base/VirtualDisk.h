@@ -2,10 +2,13 @@
 // files in memory: a file added here, or written, renamed or made in a folder
 // added here, lives only in memory, and a run's decisions about it never
 // touch the real disk. The modification times set here answer for their
-// files, in memory or not. Every other path the real disk answers.
+// files, in memory or not. Nothing in memory is a link, and its folders'
+// locks are never contended. Every other path the real disk answers.
 #pragma once
 
 #include "base/DiskInterface.h"
+#include "scanner/ErrorSink.h"
+#include "scanner/SysCall.h"
 
 #include <cerrno>
 #include <cstring>
@@ -25,6 +28,9 @@ public:
     void SetTime(std::string const& path, FileTimeNs t) { m_Times[path] = t; }
     // Whole seconds, as most tests think of times.
     void SetSeconds(std::string const& path, long long seconds) { SetTime(path, seconds * 1000000000LL); }
+    // The time, in whole seconds, of what is written in memory from now on
+    // (and of a time set to now); until it is set such files have none.
+    void SetClock(long long seconds) { m_Clock = seconds * 1000000000LL; }
 
     // A folder in memory (an absolute path without a trailing "/").
     void AddFolder(std::string const& path) { m_Folders.insert(path); }
@@ -57,11 +63,7 @@ public:
         } else if (!m_pPrevious->Stat(path, info, errors)) {
             return false;
         }
-        auto found = m_Times.find(path);
-        if (found != m_Times.end()) {
-            info.st_mtim.tv_sec = static_cast<time_t>(found->second / 1000000000LL);
-            info.st_mtim.tv_nsec = static_cast<long>(found->second % 1000000000LL);
-        }
+        SetStatTime(path, info);
         return true;
     }
 
@@ -77,10 +79,21 @@ public:
         return true;
     }
 
-    FileTimeNs ReadTime(char const* path, Lex::FileInfo const& opened) override
+    ModuleRead ReadModule(char const* path, Str& content, Lex::FileInfo& info, Lex::ErrorSink& errors) override
     {
-        auto found = m_Times.find(path);
-        return found != m_Times.end() ? found->second : m_pPrevious->ReadTime(path, opened);
+        if (!InMemory(path)) {
+            ModuleRead read = m_pPrevious->ReadModule(path, content, info, errors);
+            SetStatTime(path, info);
+            return read;
+        }
+        if (!Stat(path, info, nullptr)) {
+            Lex::SysCall::printerror(&errors, "open", path);
+            return ModuleRead::NotOpened;
+        }
+        if (info.is_folder())
+            return ModuleRead::Unreadable;
+        ReadFile(path, content);
+        return ModuleRead::Read;
     }
 
     // Nothing in memory is a link.
@@ -90,8 +103,7 @@ public:
                               : m_pPrevious->ReadLink(path, text);
     }
 
-    // A time set on a file in memory is kept (a negative one, now, leaves it
-    // without).
+    // A time set on a file in memory is kept (a negative one is the clock's).
     bool SetTime(char const* path, FileTimeNs ns) override
     {
         if (!InMemory(path))
@@ -99,7 +111,7 @@ public:
         if (!m_Files.count(path) && !m_Folders.count(path))
             return Fail(ENOENT);
         if (ns < 0)
-            m_Times.erase(path);
+            Stamp(path);
         else
             m_Times[path] = ns;
         return true;
@@ -124,9 +136,43 @@ public:
         if (m_Folders.count(path))
             return Fail(EISDIR);
         m_Files[path].assign(data, n);
-        m_Times.erase(path);
+        Stamp(path);
         ++m_Writes;
         return true;
+    }
+
+    std::unique_ptr<DiskWriter> OpenWriter(char const* path, DiskOpen how) override
+    {
+        if (!InMemory(path))
+            return m_pPrevious->OpenWriter(path, how);
+        bool exists = m_Files.count(path) != 0;
+        if (m_Folders.count(path))
+            return FailWriter(how == DiskOpen::CreateNew ? EEXIST : EISDIR);
+        if (how == DiskOpen::CreateNew && exists)
+            return FailWriter(EEXIST);
+        if ((how == DiskOpen::Append || how == DiskOpen::Rewrite) && !exists)
+            return FailWriter(ENOENT);
+        std::string& content = m_Files[path];
+        if (how != DiskOpen::Append)
+            content.clear();
+        Stamp(path);
+        return std::unique_ptr<DiskWriter>(new Writer(content));
+    }
+
+    bool MakeLink(char const* link, char const* target) override
+    {
+        return InMemory(link) ? Fail(EPERM) : m_pPrevious->MakeLink(link, target);
+    }
+
+    std::unique_ptr<DiskLock> LockFolder(char const* path, std::function<void()> const& onWait) override
+    {
+        if (!InMemory(path))
+            return m_pPrevious->LockFolder(path, onWait);
+        if (!m_Folders.count(path)) {
+            errno = m_Files.count(path) ? ENOTDIR : ENOENT;
+            return nullptr;
+        }
+        return std::unique_ptr<DiskLock>(new DiskLock);
     }
 
     bool Rename(char const* from, char const* to) override
@@ -137,6 +183,13 @@ public:
         std::string content = found->second;
         m_Files.erase(found);
         m_Files[to] = content;
+        auto time = m_Times.find(from);
+        if (time != m_Times.end()) {
+            m_Times[to] = time->second;
+            m_Times.erase(time);
+        } else {
+            m_Times.erase(to);
+        }
         return true;
     }
 
@@ -199,7 +252,51 @@ public:
         return InFolder(path) ? Str() : m_pPrevious->ResolveFolder(path);
     }
 
+    Str RealPath(char const* path) override
+    {
+        if (m_Folders.count(path) || m_Files.count(path))
+            return Str(path);
+        return InFolder(path) ? Str() : m_pPrevious->RealPath(path);
+    }
+
+    Str CurrentFolder() override { return m_pPrevious->CurrentFolder(); }
+
 private:
+    // Writes at the end of a file in memory.
+    class Writer : public DiskWriter {
+    public:
+        explicit Writer(std::string& content) : m_Content(content) {}
+        bool Write(char const* data, size_t n) override
+        {
+            m_Content.append(data, n);
+            return true;
+        }
+        bool Close() override { return true; }
+
+    private:
+        std::string& m_Content;
+    };
+
+    void Stamp(std::string const& path)
+    {
+        if (m_Clock >= 0)
+            m_Times[path] = m_Clock;
+        else
+            m_Times.erase(path);
+    }
+    static std::unique_ptr<DiskWriter> FailWriter(int error)
+    {
+        errno = error;
+        return nullptr;
+    }
+    void SetStatTime(std::string const& path, Lex::FileInfo& info) const
+    {
+        auto found = m_Times.find(path);
+        if (found != m_Times.end()) {
+            info.st_mtim.tv_sec = static_cast<time_t>(found->second / 1000000000LL);
+            info.st_mtim.tv_nsec = static_cast<long>(found->second % 1000000000LL);
+        }
+    }
     static bool Fail(int error)
     {
         errno = error;
@@ -221,6 +318,7 @@ private:
     std::map<std::string, std::string> m_Files;
     std::set<std::string> m_Folders;
     int m_Writes = 0;
+    FileTimeNs m_Clock = -1;
 };
 
 } // namespace testutil

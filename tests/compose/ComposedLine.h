@@ -6,7 +6,6 @@
 #include "../Captured.h"
 #include "../scanner/TempFolder.h"
 
-#include "compose/CodeGenerator.h"
 #include "compose/FOPModule.h"
 #include "compose/Layer.h"
 #include "compose/LayerConfig.h"
@@ -14,6 +13,8 @@
 #include "compose/Module.h"
 #include "compose/ParseProject.h"
 #include "compose/TransformedModule.h"
+#include "output/ClassOutput.h"
+#include "output/OutputDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -84,14 +85,14 @@ public:
         if (ok) {
             for (auto* e = stack.m_ComposedClasses.GetFirst(); e; e = stack.m_ComposedClasses.GetNext(e))
                 if (e->GetValue()->IsParsed())
-                    e->GetValue()->Transform();
+                    OutputDriver::Transform(*e->GetValue());
             for (auto* e = stack.m_ComposedClasses.GetFirst(); e; e = stack.m_ComposedClasses.GetNext(e))
                 e->GetValue()->SecondTransformStep();
             for (auto* e = stack.m_ComposedClasses.GetFirst(); e; e = stack.m_ComposedClasses.GetNext(e))
-                e->GetValue()->OnTransformEnd();
+                OutputDriver::EndTransform(*e->GetValue());
             for (auto* e = stack.m_ComposedClasses.GetFirst(); e; e = stack.m_ComposedClasses.GetNext(e))
-                e->GetValue()->SaveFiles();
-            CodeGenerator::Get().CloseRemainingOpenFiles();
+                OutputDriver::Save(*e->GetValue());
+            ClassOutput::CloseRemainingOpenFiles();
         }
         out += captured.All();
         return ok;

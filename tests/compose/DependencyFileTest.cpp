@@ -355,7 +355,7 @@ TEST(DependencyFile, TransitiveTouchOfDependants)
     time_t const start = std::time(nullptr);
     next.stack.PrepareParse();
     testutil::Captured captured;
-    ASSERT_TRUE(next.stack.Parse(true));
+    ASSERT_TRUE(OutputDriver(next.stack).Compose());
     std::string out = captured.All();
     ASSERT_TRUE(next.Class("Z")->IsTransformed()) << out;
     for (char const* name : {"X", "Y", "U", "W"})

@@ -104,7 +104,7 @@ TEST(Module, StampsOfItsFiles)
     ASSERT_TRUE(unit.GetStamp(t, size)) << "asked of the disk";
     EXPECT_EQ(1000 * second, t);
     EXPECT_EQ(13, size);
-    unit.SetListedStamp(1500 * second + 7, 99);
+    unit.SetListedStamp(1500 * second + 7, 99, true);
     ASSERT_TRUE(unit.GetStamp(t, size)) << "the listing's stamp";
     EXPECT_EQ(1500 * second + 7, t);
     EXPECT_EQ(99, size);

@@ -1,11 +1,14 @@
 #include "compose/Run.h"
-#include "output/OutputGenerator.h"
+#include "output/OutputDriver.h"
 
+#include "../base/VirtualDisk.h"
 #include "../scanner/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -42,19 +45,21 @@ struct Composed {
     std::string out, err;
 };
 
-// Composes the equation into the folder out in a run of this process.
-Composed ComposeInProcess(std::string const& equation, std::string const& out)
+// Composes the equation into the folder out in a run of this process, on
+// the disk given (else the real one).
+Composed ComposeInProcess(std::string const& equation, std::string const& out, DiskInterface* disk = nullptr)
 {
-    OutputGenerator generator;
-    Run run(generator);
+    Run run;
     CapturingConsumer console;
     run.GetState().m_pConsumer = &console;
+    if (disk)
+        run.GetState().m_pDisk = disk;
     std::vector<std::string> args = {MOSA_TOOL, "-o=" + out, equation};
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(&arg[0]);
     argv.push_back(nullptr);
-    int code = run.Execute(static_cast<int>(args.size()), argv.data());
+    int code = OutputDriver::Execute(run, static_cast<int>(args.size()), argv.data());
     return {code, console.Out(), console.Err()};
 }
 
@@ -111,4 +116,64 @@ TEST(Runs, TwoProductLinesInOneProcessWriteWhatTwoProcessesWrite)
             EXPECT_TRUE(written == Outputs(runOut));
         }
     }
+}
+
+// A product line that lives on the virtual disk alone is composed there; a
+// second run with nothing changed writes nothing, and a module edited later
+// by the disk's clock is composed again.
+TEST(Runs, AProductLineComposesOnTheVirtualDiskAlone)
+{
+    // Times after the program's own, which the run compares with its outputs.
+    long long const now = static_cast<long long>(std::time(nullptr));
+    testutil::VirtualDisk disk;
+    disk.AddFolder("/vd");
+    disk.AddFolder("/vd/pl");
+    for (char const* layer : {"base", "bounded", "logging"})
+        disk.AddFolder(std::string("/vd/pl/") + layer);
+    disk.AddFile("/vd/pl/pl.equation", "base\nbounded\nlogging\n", now - 100);
+    disk.AddFile("/vd/pl/base/Stack.h",
+                 "class Stack {\npublic:\n    void push(int x) { m_top = x; ++m_size; }\n"
+                 "    int size() const { return m_size; }\n    int m_top = 0, m_size = 0;\n};\n",
+                 now - 100);
+    disk.AddFile("/vd/pl/bounded/Stack.h",
+                 "refines class Stack {\npublic:\n    void push(int x) { if (size() < 4) super::push(x); }\n};\n",
+                 now - 100);
+    disk.AddFile("/vd/pl/logging/Stack.h", "refines class Stack {\npublic:\n    int logged = 0;\n};\n", now - 100);
+    disk.SetClock(now);
+
+    Composed first = ComposeInProcess("/vd/pl/pl.equation", "/vd/out", &disk);
+    ASSERT_EQ(0, first.code) << first.out << first.err;
+    std::string stack = disk.GetFile("/vd/out/Stack.h");
+    for (char const* part : {"size() < 4", "m_top = x", "logged"})
+        EXPECT_NE(std::string::npos, stack.find(part)) << part << "\n" << stack;
+    EXPECT_FALSE(fs::exists("/vd")) << "nothing reaches the real disk";
+
+    // The outputs by name with their times; the record and the log, which
+    // every run writes, are left out.
+    auto outputs = [&disk] {
+        StringArray names;
+        Array<bool> regular;
+        EXPECT_TRUE(disk.ListFolder("/vd/out", names, regular));
+        std::map<std::string, FileTimeNs> times;
+        for (int i = 0; i < names.GetCount(); ++i)
+            if (strncmp(names[i], "mosac.", 6) != 0)
+                disk.GetMTime("/vd/out/" + names[i], times[names[i].GetBuffer()]);
+        return times;
+    };
+    std::map<std::string, FileTimeNs> const written = outputs();
+    EXPECT_EQ(now * 1000000000LL, written.at("Stack.h"));
+    disk.SetClock(now + 10);
+    Composed again = ComposeInProcess("/vd/pl/pl.equation", "/vd/out", &disk);
+    EXPECT_EQ(0, again.code) << again.out << again.err;
+    EXPECT_EQ(stack, disk.GetFile("/vd/out/Stack.h"));
+    EXPECT_TRUE(written == outputs()) << again.out;
+
+    disk.AddFile("/vd/pl/bounded/Stack.h",
+                 "refines class Stack {\npublic:\n    void push(int x) { if (size() < 8) super::push(x); }\n};\n",
+                 now + 20);
+    disk.SetClock(now + 30);
+    Composed changed = ComposeInProcess("/vd/pl/pl.equation", "/vd/out", &disk);
+    EXPECT_EQ(0, changed.code) << changed.out << changed.err;
+    EXPECT_NE(std::string::npos, disk.GetFile("/vd/out/Stack.h").find("size() < 8"));
+    EXPECT_EQ((now + 30) * 1000000000LL, outputs().at("Stack.h"));
 }

@@ -281,8 +281,8 @@ TEST(TransformedModuleChangeDetection, AModuleSavedWhileTheRunReadsItIsComposedA
     for (TransformedModule* cls : {&foo, &bar}) {
         cls->PrepareParse();
         ASSERT_TRUE(cls->Parse());
-        ASSERT_TRUE(cls->Transform());
-        cls->OnTransformEnd();
+        ASSERT_TRUE(OutputDriver::Transform(*cls));
+        OutputDriver::EndTransform(*cls);
     }
     // Saved again after it was read, before the outputs are written.
     struct stat module;
@@ -293,9 +293,9 @@ TEST(TransformedModuleChangeDetection, AModuleSavedWhileTheRunReadsItIsComposedA
         later[0].tv_sec = ++later[1].tv_sec;
     ASSERT_EQ(0, ::utimensat(AT_FDCWD, line.tmp.path("L1/Foo.h").c_str(), later, 0));
     testutil::Captured captured;
-    foo.SaveFiles();
-    bar.SaveFiles();
-    CodeGenerator::Get().CloseRemainingOpenFiles();
+    OutputDriver::Save(foo);
+    OutputDriver::Save(bar);
+    ClassOutput::CloseRemainingOpenFiles();
 
     // The next run compares the modules with the main outputs.
     auto mtime = [&](char const* name) {

@@ -164,7 +164,7 @@ TEST_F(FeatureClasses, FactoryBranchPerBindingUnit)
     EXPECT_FALSE(OutExists("PlCreate.h"));
     EXPECT_FALSE(OutExists("PlCreate.cpp"));
 
-    m_line.stack.m_ReferencedGeneratedNames.Add("PlCreate");
+    m_line.stack.AddReferencedGeneratedName("PlCreate");
     { PLFactory factory(m_line.stack); }
     std::string header = Out("PlCreate.h");
     std::string source = Out("PlCreate.cpp");
@@ -183,7 +183,7 @@ TEST_F(FeatureClasses, DynamicLinkUnitTakesTheLibraryBranch)
 {
     m_line.AddLayer("base");
     m_line.AddLayer("plug dynamiclink bindingunit a.b.c");
-    m_line.stack.m_ReferencedGeneratedNames.Add("PlCreate");
+    m_line.stack.AddReferencedGeneratedName("PlCreate");
     { PLFactory factory(m_line.stack); }
     std::string header = Out("PlCreate.h");
     std::string source = Out("PlCreate.cpp");
@@ -202,7 +202,7 @@ TEST_F(FeatureClasses, UnitsAnswerToTheirNamesAndOneUnitToASharedShortName)
     m_line.AddLayer("L2 dynamiclink bindingunit b.extra");
     m_line.AddLayer("L3 bindingunit extra");
     m_line.AddLayer("L4 bindingunit c.solo");
-    m_line.stack.m_ReferencedGeneratedNames.Add("PlCreate");
+    m_line.stack.AddReferencedGeneratedName("PlCreate");
     testutil::Captured captured;
     { PLFactory factory(m_line.stack); }
     std::string messages = captured.All();

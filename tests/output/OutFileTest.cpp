@@ -1,5 +1,6 @@
 #include "output/OutFile.h"
 
+#include "compose/SourceFiles.h"
 #include "output/CppFile.h"
 
 #include "../Captured.h"
@@ -143,13 +144,13 @@ TEST_F(OutFileTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary)
 TEST_F(OutFileTest, SourceFileOfTheRunIsNeverOverwritten)
 {
     std::string source = m_folder.file("Foo.h", "class Foo {};\n");
-    OutFile::AddSourcePath(source.c_str());
+    SourceFiles::Current().Add(source.c_str());
     OutFile file(m_folder.path("./Foo.h").c_str());
     testutil::Captured captured;
     file.SaveString("overwritten");
     file.Close();
     std::string console = captured.All();
-    OutFile::ClearSourcePaths();
+    SourceFiles::Current().Clear();
     EXPECT_NE(std::string::npos, console.find("error: cannot write file")) << console;
     EXPECT_EQ("class Foo {};\n", ReadFile(source));
     EXPECT_TRUE(file.HasDataChanged());

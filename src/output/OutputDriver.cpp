@@ -1,0 +1,226 @@
+#include "output/OutputDriver.h"
+
+#include "base/Config.h"
+#include "base/Diagnostics.h"
+#include "base/ErrorLog.h"
+#include "compose/Application.h"
+#include "compose/CompositionState.h"
+#include "compose/FOPModule.h"
+#include "compose/FopParseProject.h"
+#include "compose/Layer.h"
+#include "compose/LayerStack.h"
+#include "compose/Run.h"
+#include "compose/TransformedModule.h"
+#include "output/ClassOutput.h"
+#include "output/FeatureFileNames.h"
+#include "output/ModuleOutput.h"
+#include "output/ModuleTransform.h"
+#include "output/OutFile.h"
+#include "output/PLFactory.h"
+#include "output/Templates.h"
+#include "output/TransformedFuncs.h"
+
+int OutputDriver::Execute(Run& run, int argc, char** argv)
+{
+    RunState::Scope scope(run.GetState());
+    Prepare();
+    Application application;
+    int code = 1;
+    if (application.Start(argc, argv, code)) {
+        FopParseProject& project = *FopParseProject::GetInstance();
+        application.InitProject();
+        Templates::GetInstance()->InitTemplateFolder(project.GetProgramPath());
+        if (!application.LoadEquation()) {
+            code = 1;
+        } else {
+            if (!Config::GetInstance().GetEqOnly()) {
+                project.PrepareParse();
+                if (!project.Error() && !OutputDriver(*project.GetLayerStack()).Compose())
+                    project.SetError();
+            }
+            code = project.Error() ? 1 : 0;
+        }
+    }
+    return application.Finish(code);
+}
+
+void OutputDriver::Prepare()
+{
+    CompositionState::Current().SetUnitFactory(
+        [](TransformedModule& cls) -> TransformationUnit* { return new JampackModuleTransform(cls); });
+}
+
+bool OutputDriver::Compose()
+{
+    StringArray generated;
+    PLFactory::GetClassNames(generated);
+    m_Stack.AddGeneratedModules(generated);
+    m_GeneratedCount = 0;
+    m_DependentCount = 0;
+    if (!m_Stack.Parse())
+        return false;
+    TransformClasses();
+    ClassOutput::CloseRemainingOpenFiles();
+    if (m_Stack.m_bHasDynamicLayer)
+        FeatureFileNames::GenerateFeatureClasses(m_Stack);
+    m_Stack.RemoveDeadOutputs();
+    return true;
+}
+
+void OutputDriver::TransformClasses()
+{
+    MapStringTo<TransformedModule*>& classes = m_Stack.m_ComposedClasses;
+    m_Stack.BeginTransform();
+    // What the outputs of each class parsed in this run name; cutting up
+    // the code after a class reports its faults here, the first time.
+    UsedClassNames used;
+    for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
+        TransformedModule* cls = node->GetValue();
+        if (!cls->IsParsed())
+            continue;
+        StringSet& names = used[cls];
+        StringSet forward, include;
+        for (int i = 0; i < cls->GetModules().GetCount(); ++i)
+            ModuleOutput::Of(*cls->GetModules()[i]).GetUsedClasses(names, forward, include);
+        for (auto* n = forward.GetFirst(); n; n = forward.GetNext(n))
+            names.Add(n->GetKey());
+        for (auto* n = include.GetFirst(); n; n = include.GetNext(n))
+            names.Add(n->GetKey());
+    }
+    m_Stack.FindMixinOnlyClasses(used);
+    for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
+        TransformedModule* cls = node->GetValue();
+        if (cls->IsParsed() && !cls->IsMixinOnly() && Transform(*cls))
+            ++m_GeneratedCount;
+    }
+    m_Stack.SecondTransformStep();
+    RecomposeClassesOfChangedBinding();
+    EndTransformation();
+    SaveFiles();
+    TouchDependingFiles();
+    Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "%d files generated (%d + %d dependent)\n",
+                        m_GeneratedCount + m_DependentCount, m_GeneratedCount, m_DependentCount);
+}
+
+void OutputDriver::RecomposeClassesOfChangedBinding()
+{
+    MapStringTo<TransformedModule*>& classes = m_Stack.m_ComposedClasses;
+    for (;;) {
+        bool recomposed = false;
+        for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
+            TransformedModule* cls = node->GetValue();
+            // A module that fails to parse now was reported; the class keeps
+            // its outputs as a full run would not write them either.
+            if (!cls->IsBindingOutdated() || !cls->Parse(true))
+                continue;
+            if (Transform(*cls))
+                ++m_GeneratedCount;
+            recomposed = true;
+        }
+        if (!recomposed)
+            return;
+        m_Stack.SpreadAccessFlagsAnew();
+    }
+}
+
+void OutputDriver::EndTransformation()
+{
+    LayerStack::MethodCounts counts;
+    for (int i = 0; i < m_Stack.GetCount(); ++i) {
+        Layer& layer = *m_Stack[i];
+        for (int m = 0; m < layer.m_FopModules.GetCount(); ++m)
+            if (FOPModule* module = layer.m_FopModules[m])
+                ModuleOutput::Of(*module).GetTransformedFuncs().GetMethodCount(
+                    counts.m_Methods, counts.m_InlinedMethods, counts.m_Extensions, counts.m_InlinedExtensions);
+    }
+    m_Stack.PrintLayerLoc(counts);
+    MapStringTo<TransformedModule*>& classes = m_Stack.m_ComposedClasses;
+    for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node))
+        EndTransform(*node->GetValue());
+    m_Stack.ReportErrorsOfSplUse();
+}
+
+void OutputDriver::SaveFiles()
+{
+    MapStringTo<TransformedModule*>& classes = m_Stack.m_ComposedClasses;
+    for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
+        TransformedModule* cls = node->GetValue();
+        int errors = ErrorLog::GetErrorCount();
+        Save(*cls);
+        // A class whose files could not all be written is not counted.
+        if (ErrorLog::GetErrorCount() > errors && cls->WasSaved() && m_GeneratedCount > 0)
+            --m_GeneratedCount;
+    }
+}
+
+void OutputDriver::TouchDependingFiles()
+{
+    m_Stack.SetAnyOutputChanged(ClassOutput::GetAllFiles().HasChangedFile());
+    MapStringTo<TransformedModule*>& classes = m_Stack.m_ComposedClasses;
+    for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
+        TransformedModule* cls = node->GetValue();
+        if (cls->IsMixinOnly())
+            continue;
+        if (!cls->IsTransformed()) {
+            if (cls->DependensOnChangedModule()) {
+                cls->Touch();
+                ++m_DependentCount;
+            }
+            continue;
+        }
+        // A class with an error was not saved; its files are not this run's.
+        if (cls->HasError() || !cls->GetFirstModule())
+            continue;
+        KeepUnchangedOutputTimes(*cls);
+    }
+}
+
+bool OutputDriver::Transform(TransformedModule& cls)
+{
+    int const errors = Diagnostics::GetErrorCount();
+    bool transformed = cls.PrepareTransform();
+    if (transformed) {
+        ClassOutput::Of(cls).TransformModules();
+        cls.SetTransformed();
+    }
+    cls.FailOnErrorsSince(errors);
+    return transformed && !cls.HasError();
+}
+
+void OutputDriver::EndTransform(TransformedModule& cls)
+{
+    if (!cls.OnTransformEnd())
+        return;
+    int const errors = Diagnostics::GetErrorCount();
+    ClassOutput::Of(cls).AddSplPtr();
+    cls.FailOnErrorsSince(errors);
+}
+
+void OutputDriver::Save(TransformedModule& cls)
+{
+    if (!cls.BeginSave())
+        return;
+    ClassOutput& output = ClassOutput::Of(cls);
+    output.OpenOutputFiles();
+    output.SaveModules();
+    output.CloseModules();
+    cls.EndSave();
+}
+
+void OutputDriver::KeepUnchangedOutputTimes(TransformedModule& cls)
+{
+    ModuleOutput& first = ModuleOutput::Of(*cls.GetFirstModule());
+    OutFile* decl = first.GetDeclFile();
+    if (!decl || !decl->IsOpened())
+        return;
+    if (cls.HasOutputChanged(true) || cls.DependensOnChangedModule())
+        return;
+    ErrorLog::OnUserInfo("no changes found", decl->GetPath());
+    decl->RestoreMTime();
+    OutFile* impl = first.GetImplFile();
+    if (impl && impl != decl && impl->GetPath() != decl->GetPath() && impl->IsOpened()
+        && !cls.HasOutputChanged(false)) {
+        ErrorLog::OnUserInfo("no changes found", impl->GetPath());
+        impl->RestoreMTime();
+    }
+}

@@ -1,0 +1,62 @@
+// The run of the tool, driven from the output side: the composition reads
+// the command line, loads the equation and parses the product line, then
+// hands its composed classes over; this driver transforms and writes them,
+// calling the composition's steps in between, and writes the product
+// line's generated classes. Calls go down only: the composition asks
+// nothing of the code generation and is told nothing by it.
+#pragma once
+
+class LayerStack;
+class Run;
+class TransformedModule;
+
+class OutputDriver {
+public:
+    // Reads the command line and composes, with the run's state installed on
+    // the calling thread; the exit code (0 or 1).
+    static int Execute(Run& run, int argc, char** argv);
+    // What the code generation gives a run before anything is composed: the
+    // type of the transformation units. Execute does it; a test that
+    // composes without it calls it.
+    static void Prepare();
+
+    explicit OutputDriver(LayerStack& stack) : m_Stack(stack) {}
+
+    // Parses the product line, then transforms and writes its classes;
+    // false when a class failed to parse (nothing is written then).
+    bool Compose();
+
+    // The steps for one class.
+    // Transforms the class's modules when the composition lets it be
+    // composed; false when it is not, also when an error was reported while
+    // transforming it.
+    static bool Transform(TransformedModule& cls);
+    // After every class was transformed: adds the product-line pointer when
+    // the class needs it.
+    static void EndTransform(TransformedModule& cls);
+    // Writes the class's outputs and its dependency file; nothing for a
+    // class not written in this run.
+    static void Save(TransformedModule& cls);
+    // After a run that wrote the class: gives each output whose content did
+    // not change its earlier time back ("no changes found"), unless the
+    // class depends on a changed module.
+    static void KeepUnchangedOutputTimes(TransformedModule& cls);
+
+private:
+    void TransformClasses();
+    // Composes again the classes not parsed in this run whose binding the
+    // class-access graph now decides otherwise (IsBindingOutdated), until
+    // none is left.
+    void RecomposeClassesOfChangedBinding();
+    // The layers' sizes and method counts, then the product-line pointers.
+    void EndTransformation();
+    void SaveFiles();
+    // Gives unchanged outputs their old times back and touches the classes
+    // that depend on a changed one.
+    void TouchDependingFiles();
+
+    LayerStack& m_Stack;
+    // Composed classes generated, dependent classes touched in this run.
+    int m_GeneratedCount = 0;
+    int m_DependentCount = 0;
+};

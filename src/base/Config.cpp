@@ -13,19 +13,10 @@ Config::Config()
 {
 }
 
-Config::~Config()
-{
-    RemoveOptions();
-}
-
 void Config::RemoveOptions()
 {
-    for (int i = 0; i < m_Options.GetCount(); ++i)
-        delete m_Options[i];
-    for (int i = 0; i < m_Params.GetCount(); ++i)
-        delete m_Params[i];
-    m_Options.RemoveAll();
-    m_Params.RemoveAll();
+    m_Options.clear();
+    m_Params.clear();
 }
 
 Config& Config::GetInstance()
@@ -124,8 +115,7 @@ bool Config::OnOption(Str const& text)
     char const* equals = strchr(text, '=');
     Str name = equals ? text.Left(static_cast<size_t>(equals - text.GetBuffer())) : text;
     char const* value = equals ? equals + 1 : "";
-    for (int i = 0; i < m_Options.GetCount(); ++i) {
-        Option* option = m_Options[i];
+    for (auto const& option : m_Options) {
         if (option->GetName() != name)
             continue;
         if (*value && option->IsSwitch())
@@ -142,20 +132,20 @@ bool Config::OnOption(Str const& text)
 
 void Config::AddOption(Str const& name, Str const& help, bool& target)
 {
-    m_Options.Add(new BoolOption(name, help, target));
+    m_Options.push_back(std::make_unique<BoolOption>(name, help, target));
     target = false;
 }
 
 void Config::AddOption(Str const& name, Str const& help, char const** target, char const* def)
 {
-    m_Options.Add(new StrOption(name, help, target, def));
+    m_Options.push_back(std::make_unique<StrOption>(name, help, target, def));
     if (!def)
         *target = StrOption::m_UndefinedVal;
 }
 
 void Config::AddParam(Str const& name, Str const& help, char const** target, char const* def)
 {
-    m_Params.Add(new StrOption(name, help, target, def));
+    m_Params.push_back(std::make_unique<StrOption>(name, help, target, def));
     if (!def)
         *target = StrOption::m_UndefinedVal;
 }
@@ -163,9 +153,8 @@ void Config::AddParam(Str const& name, Str const& help, char const** target, cha
 Str Config::GetOptions() const
 {
     Str list;
-    for (int i = 0; i < m_Options.GetCount(); ++i) {
-        Option const* option = m_Options[i];
-        if (i)
+    for (auto const& option : m_Options) {
+        if (!list.IsEmpty())
             list += "\n";
         Str flag = "-" + option->GetName();
         while (flag.GetLength() < 20)
@@ -181,10 +170,10 @@ Str Config::GetOptions() const
 Str Config::GetParams() const
 {
     Str names;
-    for (int i = 0; i < m_Params.GetCount(); ++i) {
-        if (i)
+    for (auto const& param : m_Params) {
+        if (!names.IsEmpty())
             names += " ";
-        names += m_Params[i]->GetName();
+        names += param->GetName();
     }
     return names;
 }
@@ -192,9 +181,8 @@ Str Config::GetParams() const
 Str Config::GetSettings() const
 {
     Str lines;
-    for (int i = 0; i < m_Options.GetCount(); ++i) {
-        Option const* option = m_Options[i];
-        if (i)
+    for (auto const& option : m_Options) {
+        if (!lines.IsEmpty())
             lines += "\n";
         lines += "-";
         lines += option->GetName();

@@ -4,16 +4,17 @@
 // it answers false.
 #pragma once
 
-#include "base/Array.h"
 #include "base/Option.h"
 #include "base/Str.h"
+
+#include <memory>
+#include <vector>
 
 class Config {
 public:
     Config();
     Config(Config const&) = delete;
     Config& operator=(Config const&) = delete;
-    ~Config();
 
     // The settings of the run working on this thread (RunState).
     static Config& GetInstance();
@@ -45,6 +46,7 @@ public:
     void AddOption(Str const& name, Str const& help, char const** target, char const* def);
     void AddParam(Str const& name, Str const& help, char const** target, char const* def);
 
+    int GetOptionCount() const { return static_cast<int>(m_Options.size()); }
     // One line per option: name padded to 20, help text, (+) or (-).
     Str GetOptions() const;
     // The parameter names joined by blanks.
@@ -67,8 +69,19 @@ public:
     bool GetEq() const { return m_bEq; }
     bool GetLinkDir() const { return m_bLinkDir; }
 
-    Array<Option*, Option* const&> m_Options;
-    Array<Option*, Option* const&> m_Params;
+    // For tests that compose with other settings.
+    void SetNoLine(bool noLine) { m_bNoLine = noLine; }
+    char const* GetNameSpaceOption() const { return m_pNameSpace; }
+    void SetNameSpaceOption(char const* nameSpace) { m_pNameSpace = nameSpace; }
+
+private:
+    static Str Value(char const* target);
+    // Reports the command line's mistake; false.
+    bool Refuse(Str const& text);
+    void RemoveOptions();
+
+    std::vector<std::unique_ptr<Option>> m_Options;
+    std::vector<std::unique_ptr<Option>> m_Params;
     char const* m_pSpare;
     bool m_bGpp;
     bool m_bNoLine;
@@ -79,15 +92,8 @@ public:
     char const* m_pOutDir;
     char const* m_pEquation;
     bool m_bLinkDir;
-
-private:
-    static Str Value(char const* target);
-    // Reports the command line's mistake; false.
-    bool Refuse(Str const& text);
-
     bool m_bHelpAsked = false;
     bool m_bRefused = false;
-    void RemoveOptions();
 
     Str m_EquationName;
 };

@@ -19,10 +19,53 @@ public:
         if (child)
             child->m_pParent = static_cast<T*>(this);
     }
+    // Puts child into position index (made, empty, when missing); a child
+    // that is not null gets this node as parent. A former occupant is only
+    // dropped from the position.
+    void SetChild(int index, T* child)
+    {
+        if (index < 0)
+            return;
+        while (GetChildCount() <= index)
+            m_Childs.Add(nullptr);
+        m_Childs[index] = child;
+        if (child)
+            child->m_pParent = static_cast<T*>(this);
+    }
+    // Puts child before position index (later ones move up) and makes this
+    // node its parent.
+    void InsertChild(int index, T& child)
+    {
+        m_Childs.InsertAt(index, &child);
+        child.m_pParent = static_cast<T*>(this);
+    }
+    // Takes the child at index out (later ones move down); a child whose
+    // parent this node is has none afterwards.
+    void RemoveChildAt(int index)
+    {
+        T* child = m_Childs[index];
+        m_Childs.RemoveAt(index, 1);
+        if (child && child->m_pParent == this)
+            child->m_pParent = nullptr;
+    }
+    // Drops every child; those whose parent this node is have none
+    // afterwards.
+    void RemoveAllChildren()
+    {
+        for (int i = 0; i < GetChildCount(); ++i)
+            if (T* child = m_Childs[i])
+                if (child->m_pParent == this)
+                    child->m_pParent = nullptr;
+        m_Childs.RemoveAll();
+    }
+
     int GetChildCount() const { return m_Childs.GetCount(); }
     T* GetChild(int index) const { return m_Childs[index]; }
     T* GetParent() const { return m_pParent; }
+    // Sets the parent alone: the node is not entered among its children.
+    void SetParent(T* parent) { m_pParent = parent; }
 
+private:
     Array<T*> m_Childs;
     T* m_pParent;
 };
@@ -48,7 +91,7 @@ public:
         if (from >= count || to < from)
             return text;
         for (int i = from; i < count && i <= to; ++i) {
-            T* child = this->m_Childs[i];
+            T* child = this->GetChild(i);
             if (!child)
                 continue;
             if (i != 0)
@@ -58,5 +101,9 @@ public:
         return text;
     }
 
+    // The text between two children's texts; " " unless set.
+    void SetSeparator(char const* separator) { m_pSeparator = separator; }
+
+private:
     char const* m_pSeparator;
 };

@@ -156,6 +156,25 @@ public:
         return node;
     }
 
+    // The entry of the key; a new one with a default value when missing.
+    HashNode* FindOrAdd(KArg key)
+    {
+        uint32_t hash = Traits::Hash(key);
+        if (m_Buckets.GetCount() == 0)
+            MakeBuckets();
+        HashList* bucket = Bucket(hash);
+        HashNode* node = m_Index.GetCount() != 0 ? FindIndexed(hash, key) : FindIn(bucket, hash, key);
+        if (!node) {
+            node = new HashNode(hash, key);
+            node->m_pNext = bucket->m_pHead;
+            bucket->m_pHead = node;
+            ++m_Count;
+            if (m_bIndexed)
+                AddToIndex(node);
+        }
+        return node;
+    }
+
     // Removes the key's entry; false when there is none.
     bool Remove(KArg key)
     {
@@ -200,26 +219,6 @@ public:
         if (node->m_pNext)
             return node->m_pNext;
         return FirstFrom(static_cast<int>(node->m_Hash % static_cast<uint32_t>(m_Buckets.GetCount())) + 1);
-    }
-
-protected:
-    // The entry of the key; a new one with a default value when missing.
-    HashNode* FindOrAdd(KArg key)
-    {
-        uint32_t hash = Traits::Hash(key);
-        if (m_Buckets.GetCount() == 0)
-            MakeBuckets();
-        HashList* bucket = Bucket(hash);
-        HashNode* node = m_Index.GetCount() != 0 ? FindIndexed(hash, key) : FindIn(bucket, hash, key);
-        if (!node) {
-            node = new HashNode(hash, key);
-            node->m_pNext = bucket->m_pHead;
-            bucket->m_pHead = node;
-            ++m_Count;
-            if (m_bIndexed)
-                AddToIndex(node);
-        }
-        return node;
     }
 
 private:

@@ -19,16 +19,7 @@ NameMap<QualName>& NameBase<QualName>::Registry()
 template <>
 Name* NameBase<Name>::GetName(char const* text, Lex::Token* token)
 {
-    NameMap<Name>& registry = Registry();
-    ++registry.m_Requests;
-    Name* name;
-    if (auto* node = registry.Find(text)) {
-        name = node->GetValue();
-    } else {
-        ++registry.m_Allocations;
-        name = new Name(text);
-        registry.Put(text, name);
-    }
+    Name* name = Registry().Intern(text);
     if (token)
         name->m_Locations.Add(token->location);
     return name;
@@ -58,16 +49,7 @@ QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
         key += "::";
         key += components[i]->GetText();
     }
-    NameMap<QualName>& registry = Registry();
-    ++registry.m_Requests;
-    QualName* qualName;
-    if (auto* node = registry.Find(key)) {
-        qualName = node->GetValue();
-    } else {
-        ++registry.m_Allocations;
-        qualName = new QualName(key);
-        registry.Put(key, qualName);
-    }
+    QualName* qualName = Registry().Intern(key);
     // A qualified name gets its components when it is made, and each of
     // them then lists it; a name that is listed need not be searched again,
     // which keeps names such as "std" cheap however many qualified names

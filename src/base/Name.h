@@ -45,6 +45,22 @@ public:
     // "namerequests: %d / allocs: %d (%dkB)\n" on standard output.
     void PrintDebugInfo() const;
 
+    // The object of the text, made when missing; every call counts as a
+    // request, every object made as an allocation.
+    T* Intern(char const* text)
+    {
+        ++m_Requests;
+        if (auto* node = this->Find(text))
+            return node->GetValue();
+        ++m_Allocations;
+        T* object = new T(text);
+        this->Put(text, object);
+        return object;
+    }
+    int32_t GetRequests() const { return m_Requests; }
+    int32_t GetAllocations() const { return m_Allocations; }
+
+private:
     int32_t m_Requests;
     int32_t m_Allocations;
 };
@@ -68,7 +84,8 @@ public:
     // The registry of the run working on this thread (RunState).
     static NameMap<T>& Registry();
 
-    ObjArray<Lex::Location, Lex::Location const&> m_Locations;
+    // The locations of the tokens the name was requested for, in order.
+    ObjArray<Lex::Location, Lex::Location const&> const& GetLocations() const { return m_Locations; }
 
 protected:
     explicit NameBase(char const* text);
@@ -77,6 +94,7 @@ protected:
     Str m_Text;
     Str m_LowerText;
     char const* m_pText;
+    ObjArray<Lex::Location, Lex::Location const&> m_Locations;
 
     friend class NameMap<T>;
 };
@@ -89,15 +107,20 @@ public:
     // the array is not cleared first.
     void GetQualNames(Array<char const*, char const* const&>& texts) const;
 
-    // The qualified names that have this name among their components, in
-    // order of first registration.
-    Array<QualName*, QualName* const&> m_QualNames;
+    // The number of qualified names that have this name among their
+    // components.
+    int GetQualNameCount() const { return m_QualNames.GetCount(); }
 
 private:
     friend class NameBase<Name>;
     friend class NameMap<Name>;
+    friend class QualName;
     explicit Name(char const* text) : NameBase<Name>(text) {}
     ~Name() {}
+
+    // The qualified names that have this name among their components, in
+    // order of first registration.
+    Array<QualName*, QualName* const&> m_QualNames;
 };
 
 class QualName : public NameBase<QualName> {
@@ -112,6 +135,8 @@ public:
     // The name without its last component; "::" when nothing is left.
     Str GetScopeName() const;
 
+    // The components, outermost first.
+    Array<Name*, Name* const&> const& GetComponents() const { return m_Components; }
     int GetComponentCount() const { return m_Components.GetCount(); }
     Name* GetLastComponent() const
     {
@@ -119,12 +144,12 @@ public:
         return n ? m_Components[n - 1] : nullptr;
     }
 
-    Array<Name*, Name* const&> m_Components;
-
 private:
     friend class NameMap<QualName>;
     explicit QualName(char const* text) : NameBase<QualName>(text) {}
     ~QualName() {}
+
+    Array<Name*, Name* const&> m_Components;
 };
 
 template <>

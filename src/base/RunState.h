@@ -1,9 +1,9 @@
-// What one run of the tool keeps in the base layer: the interned names, the
-// message counters and the consumer they go to, the log, the command-line
-// settings, the folders made and resolved, the record of the files written
-// and the disk. The run object of the composition owns one; nothing of a run
-// lives in a static, so two runs in one process, one after the other or on
-// two threads, share nothing.
+// What one run of the tool keeps in the base layer: the arena of the
+// parser's model, the interned names, the message counters and the consumer
+// they go to, the log, the command-line settings, the folders made and
+// resolved, the record of the files written and the disk. The run object of
+// the composition owns one; nothing of a run lives in a static, so two runs
+// in one process, one after the other or on two threads, share nothing.
 //
 // The code of the lower layers reaches the state of its run through
 // Current(): a run installs its state on its thread for as long as it works
@@ -12,6 +12,7 @@
 // so that no lower folder needs to know the higher ones.
 #pragma once
 
+#include "base/Arena.h"
 #include "base/Config.h"
 #include "base/Diagnostics.h"
 #include "base/DiskInterface.h"
@@ -62,6 +63,10 @@ public:
     template <class T>
     T& Get();
 
+    // The parser's model of the run: syntax nodes, scopes, infos and code
+    // fragments. It goes after the parts, which point into it.
+    Arena& GetModel() { return m_Model; }
+
     // Diagnostics: reports may come from the run's helper threads.
     std::mutex m_DiagLock;
     DiagnosticConsumer* m_pConsumer = nullptr;
@@ -95,6 +100,8 @@ private:
     // Parts are asked for from the run's helper threads too.
     std::mutex m_PartLock;
     std::vector<std::pair<std::type_index, std::unique_ptr<Part>>> m_Parts;
+
+    Arena m_Model;
 };
 
 template <class T>

@@ -111,8 +111,8 @@ bool FOPModule::FOP_ParseFile()
     SimpleTU* tu = GetParseUnit();
     if (!tu)
         return false;
-    m_pMainClass = tu->m_Classes.GetFirstValue();
-    m_ClassCount = tu->m_Classes.GetAddedCount();
+    m_pMainClass = tu->GetClasses().GetFirstValue();
+    m_ClassCount = tu->GetClasses().GetAddedCount();
     return true;
 }
 
@@ -142,7 +142,7 @@ void FOPModule::FindMainClass()
     if (!tu)
         return;
     Array<NodeClassDef*> classes;
-    tu->m_Classes.GetAllValues(classes);
+    tu->GetClasses().GetAllValues(classes);
     m_ClassCount = classes.GetCount();
     // The class named like the module is the module's class; other types of
     // the module are its helpers. A class whose name drops a prefix letter
@@ -208,9 +208,9 @@ FuncInfo* SpecializedTemplate(SimpleTU& tu, NodeFuncDecl& decl)
     FuncInfo* own = decl.GetInfo();
     if (words < 3 || !own)
         return nullptr;
-    for (int i = 0; i < tu.m_FuncDecls.GetCount(); ++i) {
-        FuncInfo* info = tu.m_FuncDecls[i]->GetInfo();
-        if (info && info != own && info->GetDecl() == tu.m_FuncDecls[i] && !tu.m_FuncDecls[i]->IsQualified()
+    for (int i = 0; i < tu.GetFuncDecls().GetCount(); ++i) {
+        FuncInfo* info = tu.GetFuncDecls()[i]->GetInfo();
+        if (info && info != own && info->GetDecl() == tu.GetFuncDecls()[i] && !tu.GetFuncDecls()[i]->IsQualified()
             && info->GetStrName() == own->GetStrName())
             return info;
     }
@@ -237,16 +237,16 @@ void FOPModule::DropHelperMembers()
     SimpleTU* tu = GetParseUnit();
     if (!tu || !m_pMainClass)
         return;
-    for (int i = tu->m_FuncDecls.GetCount(); i-- > 0;)
-        if (InOtherClass(tu->m_FuncDecls[i], m_pMainClass))
-            tu->m_FuncDecls.RemoveAt(i, 1);
-    for (int i = tu->m_FuncDefs.GetCount(); i-- > 0;)
-        if (InOtherClass(tu->m_FuncDefs[i], m_pMainClass))
-            tu->m_FuncDefs.RemoveAt(i, 1);
-    for (int i = tu->m_MemberVars.GetCount(); i-- > 0;) {
-        MemberVarInfo* var = tu->m_MemberVars[i];
-        if (var && InOtherClass(var->m_pNode, m_pMainClass))
-            tu->m_MemberVars.RemoveAt(i, 1);
+    for (int i = tu->GetFuncDecls().GetCount(); i-- > 0;)
+        if (InOtherClass(tu->GetFuncDecls()[i], m_pMainClass))
+            tu->RemoveFuncDecl(i);
+    for (int i = tu->GetFuncDefs().GetCount(); i-- > 0;)
+        if (InOtherClass(tu->GetFuncDefs()[i], m_pMainClass))
+            tu->RemoveFuncDef(i);
+    for (int i = tu->GetMemberVars().GetCount(); i-- > 0;) {
+        MemberVarInfo* var = tu->GetMemberVars()[i];
+        if (var && InOtherClass(var->GetNode(), m_pMainClass))
+            tu->RemoveMemberVar(i);
     }
 }
 
@@ -280,29 +280,29 @@ void FOPModule::OnParsed()
     SimpleTU* tu = GetParseUnit();
     if (!m_pTransformedClass || !tu)
         return;
-    for (int i = 0; i < tu->m_FuncDecls.GetCount(); ++i) {
-        FuncInfo* info = tu->m_FuncDecls[i]->GetInfo();
+    for (int i = 0; i < tu->GetFuncDecls().GetCount(); ++i) {
+        FuncInfo* info = tu->GetFuncDecls()[i]->GetInfo();
         if (!info)
             continue;
-        info->m_pModule = this;
+        info->SetModule(this);
         // An advice names the pointcut it applies to, the class's composed
         // one: it refines no lower advice and keeps that name, and the
         // advices of all layers run.
-        if (IsUndeclaredDefinition(*tu->m_FuncDecls[i]) || info->m_AopType == AOPInfo::AOP_ADVICE)
+        if (IsUndeclaredDefinition(*tu->GetFuncDecls()[i]) || info->GetAopType() == AOPInfo::AOP_ADVICE)
             continue;
         NodeFuncDecl* refined = m_pTransformedClass->GetRefinedMethod(*this, *info);
         NodeFuncDecl* refining = m_pTransformedClass->GetRefiningMethod(*this, *info);
-        info->m_pRefined = refined ? refined->GetInfo() : nullptr;
-        info->m_pRefining = refining ? refining->GetInfo() : nullptr;
+        info->SetRefined(refined ? refined->GetInfo() : nullptr);
+        info->SetRefining(refining ? refining->GetInfo() : nullptr);
     }
     // An explicit specialization after the class specializes the module's
     // member template and is renamed with it when a higher layer refines it.
-    for (int i = 0; i < tu->m_FuncDecls.GetCount(); ++i) {
-        NodeFuncDecl* decl = tu->m_FuncDecls[i];
+    for (int i = 0; i < tu->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* decl = tu->GetFuncDecls()[i];
         FuncInfo* info = decl->GetInfo();
         if (info && IsUndeclaredDefinition(*decl))
             if (FuncInfo* primary = SpecializedTemplate(*tu, *decl))
-                info->m_pRefining = primary->m_pRefining;
+                info->SetRefining(primary->GetRefining());
     }
 }
 
@@ -311,11 +311,11 @@ void FOPModule::GetMembers(MapStringTo<MemberInfo*>& members)
     SimpleTU* tu = GetParseUnit();
     if (!m_pTransformedClass || !tu)
         return;
-    for (int i = 0; i < tu->m_FuncDecls.GetCount(); ++i)
-        if (FuncInfo* info = tu->m_FuncDecls[i]->GetInfo())
+    for (int i = 0; i < tu->GetFuncDecls().GetCount(); ++i)
+        if (FuncInfo* info = tu->GetFuncDecls()[i]->GetInfo())
             members.Put(info->GetNameText(), static_cast<MemberInfo*>(info));
-    for (int i = 0; i < tu->m_MemberVars.GetCount(); ++i)
-        if (MemberVarInfo* var = tu->m_MemberVars[i])
+    for (int i = 0; i < tu->GetMemberVars().GetCount(); ++i)
+        if (MemberVarInfo* var = tu->GetMemberVars()[i])
             members.Put(var->GetNameText(), static_cast<MemberInfo*>(var));
 }
 
@@ -336,7 +336,7 @@ bool FOPModule::ValidModule()
     // without such a class, the module's classes are listed.
     if (m_ClassCount != 1 && !matches) {
         Array<Name*> names;
-        tu->m_Classes.GetAllNames(names);
+        tu->GetClasses().GetAllNames(names);
         Str list;
         if (names.GetCount() > 0) {
             list = "(";

@@ -36,7 +36,7 @@ bool MixinExpansion::ProcessMixins()
     // module.
     for (int i = count - 1; i >= 0; --i) {
         NodeBaseClass* base = bases->GetBase(i);
-        if (!base || base->m_Access != ACCESS_MIXIN)
+        if (!base || base->GetAccess() != ACCESS_MIXIN)
             continue;
         hadMixin = true;
         if (!AddMixinClass(*base))
@@ -132,8 +132,8 @@ void MixinExpansion::DropProvidedDeclarations(Array<FOPModule*>& modules)
         SimpleTU* tu = copy->IsMixin() ? copy->GetParseUnit() : nullptr;
         if (!tu || !copy->GetMainClass())
             continue;
-        for (int i = tu->m_FuncDecls.GetCount() - 1; i >= 0; --i) {
-            NodeFuncDecl* decl = tu->m_FuncDecls[i];
+        for (int i = tu->GetFuncDecls().GetCount() - 1; i >= 0; --i) {
+            NodeFuncDecl* decl = tu->GetFuncDecls()[i];
             FuncInfo* f = decl->GetInfo();
             if (!f || f->GetDef() || f->IsConstructor() || f->IsDestructor() ||
                 decl->GetClass() != copy->GetMainClass() || SyntaxEdit::DefaultedOrDeleted(*decl))
@@ -156,7 +156,7 @@ void MixinExpansion::DropProvidedDeclarations(Array<FOPModule*>& modules)
             if (!provided || definedByMixin)
                 continue;
             SyntaxEdit::DropDeclaration(*decl);
-            tu->m_FuncDecls.RemoveAt(i, 1);
+            tu->RemoveFuncDecl(i);
         }
     }
 }

@@ -199,7 +199,7 @@ bool ParseProject::GetClasses(char const* filter, char const**& names, int& coun
         for (char& c : wanted)
             c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     Array<Name*> classes;
-    m_pParser->GetProjectDB().m_Classes.GetAllNames(classes);
+    m_pParser->GetProjectDB().GetClasses().GetAllNames(classes);
     found.clear();
     for (int i = 0; i < classes.GetCount(); ++i) {
         Name* name = classes[i];

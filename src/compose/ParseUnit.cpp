@@ -51,7 +51,7 @@ private:
 } // namespace
 
 ParseUnit::ParseUnit(ParseProject& project)
-    : m_pTokenListener(nullptr), m_pTU(nullptr), m_pUnit(nullptr), m_pPrescanned(nullptr), m_PrescannedTime(0),
+    : m_pTokenListener(nullptr), m_pUnit(nullptr), m_pPrescanned(nullptr), m_PrescannedTime(0),
       m_pScannedUnit(nullptr), m_pScanner(&project.GetScanner()), m_pParser(&project.GetParser()), m_Time(0),
       m_ReadTime(0), m_ListedTime(0), m_ListedSize(0), m_bListedRegular(false), m_pProject(&project)
 {
@@ -145,13 +145,12 @@ bool ParseUnit::Parse(bool verbose)
     }
 
     m_pParser->SetTokenListener(m_pTokenListener);
-    SimpleTU* tu = m_pParser->parse(*m_pUnit, *m_pProject);
+    m_pTU = m_pParser->parse(*m_pUnit, *m_pProject);
     m_pParser->SetTokenListener(nullptr);
     // The tokens stay alive with the unit: nodes point into them.
     m_pScannedUnit = m_pUnit;
     m_pUnit = nullptr;
-    m_pTU = tu;
-    return tu != nullptr;
+    return m_pTU != nullptr;
 }
 
 bool ParseUnit::GetStamp(FileTimeNs& t, long long& size) const

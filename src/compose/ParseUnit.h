@@ -7,6 +7,7 @@
 #include "compose/ParseUnitInfo.h"
 
 #include <ctime>
+#include <memory>
 
 namespace Lex {
 class CScanner;
@@ -23,8 +24,8 @@ class ParseUnit : public FileName {
 public:
     // Takes the next id; binds the project's scanner and parser; no file.
     explicit ParseUnit(ParseProject& project);
-    // The parse result and its token list are kept: nodes and tokens live
-    // until the process ends.
+    // The token list is kept: tokens live until the process ends. The
+    // parse result goes; its nodes stay with the run.
     ~ParseUnit() override;
     ParseUnit(ParseUnit const&) = delete;
     ParseUnit& operator=(ParseUnit const&) = delete;
@@ -63,7 +64,7 @@ public:
     void PrintDebugInfo();
 
     // Null until a parse succeeded.
-    SimpleTU* GetTU() const { return m_pTU; }
+    SimpleTU* GetTU() const { return m_pTU.get(); }
     // The scanned unit of the last parse (its token list); null before.
     Lex::FileUnit* GetUnit() const { return m_pScannedUnit; }
     ParseProject& GetProject() const { return *m_pProject; }
@@ -71,7 +72,7 @@ public:
 
 private:
     CTokenListener* m_pTokenListener;
-    SimpleTU* m_pTU;
+    std::unique_ptr<SimpleTU> m_pTU;
     // Reads and scans the file into a new unit, telling errors what goes
     // wrong; null when it cannot be read or the scan stopped early.
     // The absolute path of the file: its links followed, its folder

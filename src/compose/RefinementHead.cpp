@@ -125,9 +125,9 @@ void GetFields(FOPModule& module, Array<MemberVarInfo*>& fields)
     NodeClassDef* main = module.GetMainClass();
     if (!tu || !main)
         return;
-    for (int i = 0; i < tu->m_MemberVars.GetCount(); ++i) {
-        MemberVarInfo* var = tu->m_MemberVars[i];
-        if (var && var->m_pNode && IsMainClassScope(var->m_pNode->GetScope(), main))
+    for (int i = 0; i < tu->GetMemberVars().GetCount(); ++i) {
+        MemberVarInfo* var = tu->GetMemberVars()[i];
+        if (var && var->GetNode() && IsMainClassScope(var->GetNode()->GetScope(), main))
             fields.Add(var);
     }
 }
@@ -178,7 +178,7 @@ void GetNestedTypes(FOPModule& module, Array<Lex::Token*>& names)
 
 Lex::Token* FieldToken(MemberVarInfo& var)
 {
-    NodeID* id = var.m_pNode ? var.m_pNode->GetID() : nullptr;
+    NodeID* id = var.GetNode() ? var.GetNode()->GetID() : nullptr;
     return id ? id->GetFirstToken() : nullptr;
 }
 
@@ -334,7 +334,7 @@ bool RefinementHead::Check(FOPModule& module)
             NodeBaseClass* base = bases->GetBase(i);
             Str name = base->GetID() ? base->GetID()->AsString() : Str();
             for (int j = 0; NodeBaseClass* other = introBases->GetBase(j); ++j) {
-                if (!other->GetID() || other->GetID()->AsString() != name || other->m_Access == base->m_Access)
+                if (!other->GetID() || other->GetID()->AsString() != name || other->GetAccess() == base->GetAccess())
                     continue;
                 module.PrintError("this refinement names the base class " + name + " with another access than " +
                                       introPath + ", which introduces class " + className +

@@ -49,7 +49,7 @@ void TransformationUnit::SetBindingUnitName(char const* name)
 bool TransformationUnit::HasMethod(FuncInfo& func)
 {
     // The module that read the function is asked first.
-    FOPModule* own = func.m_pModule;
+    FOPModule* own = func.GetModule();
     if (own && own->GetTransformationModule() == this && own->HasMethodObject(func))
         return true;
     for (int i = 0; i < m_Modules.GetCount(); ++i)
@@ -71,9 +71,9 @@ FuncInfo* TransformationUnit::GetTopRefining(FuncInfo& f)
             break;
         }
         passed.push_back(top);
-        if (!top->m_pRefining || !HasMethod(*top->m_pRefining))
+        if (!top->GetRefining() || !HasMethod(*top->GetRefining()))
             break;
-        top = top->m_pRefining;
+        top = top->GetRefining();
     }
     for (FuncInfo* func : passed)
         m_TopRefining[func] = top;

@@ -230,7 +230,7 @@ void TransformedModule::InitModuleInstantiations()
             continue;
         VarDeclInfo* var = member->GetVarDeclInfo();
         TypeInfo* type = var ? var->GetType() : nullptr;
-        if (!type || type->m_Indirection != TypeInfo::BY_VALUE || !type->GetName())
+        if (!type || type->GetIndirection() != TypeInfo::BY_VALUE || !type->GetName())
             continue;
         if (TransformedModule* accessed = m_pLayerStack->GetModule(type->GetNameText()))
             StoreClassAccess(accessed);

@@ -91,8 +91,8 @@ bool BaseTransform::DeleteRefines()
         return true;
     }
     NodeKeyword* key = decl->GetKey();
-    if (key && key->m_pRefines && key->m_pRefines->GetToken())
-        key->m_pRefines->DeleteToken();
+    if (key && key->GetRefines() && key->GetRefines()->GetToken())
+        key->GetRefines()->DeleteToken();
     return true;
 }
 
@@ -111,8 +111,8 @@ void BaseTransform::OnBeginTransform(FuncInfo& f)
     m_pFunc = &f;
     m_bIsConstructor = f.IsConstructor();
     m_bIsDestructor = f.IsDestructor();
-    m_pRefinedFunc = f.m_pRefined;
-    m_pRefiningFunc = f.m_pRefining;
+    m_pRefinedFunc = f.GetRefined();
+    m_pRefiningFunc = f.GetRefining();
     m_SuperName = m_pRefinedFunc ? m_pRefinedFunc->GetStrName() : Str();
 }
 
@@ -120,8 +120,8 @@ bool BaseTransform::TransformDefinitions()
 {
     if (!m_pClassDB)
         return true;
-    for (int i = 0; i < m_pClassDB->m_FuncDefs.GetCount(); ++i) {
-        NodeFuncDef* def = m_pClassDB->m_FuncDefs[i];
+    for (int i = 0; i < m_pClassDB->GetFuncDefs().GetCount(); ++i) {
+        NodeFuncDef* def = m_pClassDB->GetFuncDefs()[i];
         NodeFuncDecl* decl = def ? def->GetDecl() : nullptr;
         FuncInfo* f = decl ? decl->GetInfo() : nullptr;
         if (!f)
@@ -170,8 +170,8 @@ bool NamesWord(Str const& text, Str const& word)
 
 bool BaseTransform::IsCopyOrMoveConstructor() const
 {
-    return m_bIsConstructor && m_pFunc && m_pFunc->m_pParams && m_pFunc->m_pParams->GetChildCount() == 1
-           && NamesWord(m_pFunc->m_pParams->TypesAsString(), m_pModule->GetName());
+    return m_bIsConstructor && m_pFunc && m_pFunc->GetParams() && m_pFunc->GetParams()->GetChildCount() == 1
+           && NamesWord(m_pFunc->GetParams()->TypesAsString(), m_pModule->GetName());
 }
 
 void BaseTransform::CheckNewConstructor(NodeFuncDef& def)
@@ -226,8 +226,8 @@ bool BaseTransform::TransformDeclarations()
 {
     if (!m_pClassDB)
         return true;
-    for (int i = 0; i < m_pClassDB->m_FuncDecls.GetCount(); ++i) {
-        NodeFuncDecl* decl = m_pClassDB->m_FuncDecls[i];
+    for (int i = 0; i < m_pClassDB->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* decl = m_pClassDB->GetFuncDecls()[i];
         FuncInfo* f = decl ? decl->GetInfo() : nullptr;
         if (!f || m_HandledFuncs.Contains(f))
             continue;
@@ -246,7 +246,7 @@ bool BaseTransform::TransformFuncDecl(FuncNode& node)
     bool parsed = true;
     NodeFuncDecl* decl = node.GetDecl();
     FuncInfo* f = decl ? decl->GetInfo() : nullptr;
-    if (f && f->m_AopType == AOPInfo::AOP_POINTCUT && !m_SuperName.IsEmpty()) {
+    if (f && f->GetAopType() == AOPInfo::AOP_POINTCUT && !m_SuperName.IsEmpty()) {
         NodeID* name = decl->GetNameNode();
         Lex::Token* first = name ? name->GetLastToken() : nullptr;
         Lex::Token* semicolon = nullptr;
@@ -302,8 +302,8 @@ bool BaseTransform::FOP_Transform_TransformFuncDecl(FuncNode& node)
         TransformFuncDeclStmt_Int(true, *d2);
     // Other declarations after the class (`X::X() = default;`) name the
     // same function and take its new name too.
-    for (int i = 0; m_pClassDB && i < m_pClassDB->m_FuncDecls.GetCount(); ++i) {
-        NodeFuncDecl* other = m_pClassDB->m_FuncDecls[i];
+    for (int i = 0; m_pClassDB && i < m_pClassDB->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* other = m_pClassDB->GetFuncDecls()[i];
         if (!other || other == d1 || other == d2 || other->GetInfo() != f || !other->IsQualified())
             continue;
         if (!newName.IsEmpty())

@@ -78,8 +78,8 @@ void ClassOutput::AddSplPtr()
     Array<FOPModule*>& modules = m_Class.GetModules();
     for (int i = 0; i < modules.GetCount(); ++i) {
         SimpleTU* tu = modules[i]->GetParseUnit();
-        for (int k = 0; tu && k < tu->db()->m_FuncDecls.GetCount(); ++k) {
-            FuncInfo* info = tu->db()->m_FuncDecls[k]->GetInfo();
+        for (int k = 0; tu && k < tu->db()->GetFuncDecls().GetCount(); ++k) {
+            FuncInfo* info = tu->db()->GetFuncDecls()[k]->GetInfo();
             if (info && info->IsConstructor())
                 return;
         }

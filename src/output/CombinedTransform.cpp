@@ -36,17 +36,17 @@ bool CombinedTransform::FuncInSameBindingUnit(FuncInfo& f) { return m_Decorator.
 
 bool CombinedTransform::RefinedFuncInSameBindingUnit()
 {
-    return m_pFunc && m_pFunc->m_pRefined && FuncInSameBindingUnit(*m_pFunc->m_pRefined);
+    return m_pFunc && m_pFunc->GetRefined() && FuncInSameBindingUnit(*m_pFunc->GetRefined());
 }
 
 bool CombinedTransform::RefiningFuncInSameBindingUnit()
 {
-    return m_pFunc && m_pFunc->m_pRefining && FuncInSameBindingUnit(*m_pFunc->m_pRefining);
+    return m_pFunc && m_pFunc->GetRefining() && FuncInSameBindingUnit(*m_pFunc->GetRefining());
 }
 
 FuncInfo* CombinedTransform::GetRefinedFuncInSameBindingUnit()
 {
-    for (FuncInfo* f = m_pFunc ? m_pFunc->m_pRefined : nullptr; f; f = f->m_pRefined)
+    for (FuncInfo* f = m_pFunc ? m_pFunc->GetRefined() : nullptr; f; f = f->GetRefined())
         if (FuncInSameBindingUnit(*f))
             return f;
     return nullptr;
@@ -163,14 +163,14 @@ int UnitRank(FuncInfo& f)
 
 bool CombinedTransform::CheckUnitOrder()
 {
-    if (!m_pFunc || m_bIsConstructor || m_bIsDestructor || (!m_pFunc->m_pRefined && !m_pFunc->m_pRefining))
+    if (!m_pFunc || m_bIsConstructor || m_bIsDestructor || (!m_pFunc->GetRefined() && !m_pFunc->GetRefining()))
         return true;
     FuncInfo* lowest = m_pFunc;
-    while (lowest->m_pRefined)
-        lowest = lowest->m_pRefined;
+    while (lowest->GetRefined())
+        lowest = lowest->GetRefined();
     std::vector<FuncInfo*> versions;
     std::vector<int> units;
-    for (FuncInfo* f = lowest; f; f = f->m_pRefining) {
+    for (FuncInfo* f = lowest; f; f = f->GetRefining()) {
         int rank = UnitRank(*f);
         if (rank < 0)
             return true;
@@ -182,7 +182,7 @@ bool CombinedTransform::CheckUnitOrder()
     if (!UnitCallOrder(units).FindMisplaced(misplaced, left) || versions[misplaced] != m_pFunc || misplaced == 0)
         return true;
     auto unitName = [&](size_t i) {
-        return versions[i]->m_pModule ? versions[i]->m_pModule->GetBindingUnitName() : Str();
+        return versions[i]->GetModule() ? versions[i]->GetModule()->GetBindingUnitName() : Str();
     };
     Str names;
     for (size_t i = 0; i < versions.size(); ++i) {
@@ -226,8 +226,8 @@ bool CombinedTransform::TransformDeclarations()
         return true;
     // f() and f() const share one function info: the second declaration
     // gets its own interface method.
-    for (int i = 0; i < m_pClassDB->m_FuncDecls.GetCount(); ++i) {
-        NodeFuncDecl* decl = m_pClassDB->m_FuncDecls[i];
+    for (int i = 0; i < m_pClassDB->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* decl = m_pClassDB->GetFuncDecls()[i];
         FuncInfo* f = decl ? decl->GetInfo() : nullptr;
         if (!f || f->GetDecl() == decl ||
             DecoratorTransform::GetSignatureKey(*f, decl) == DecoratorTransform::GetSignatureKey(*f))
@@ -382,7 +382,7 @@ bool CombinedTransform::TransformCtorInitializer(NodeFuncDef& ctor)
     FuncInfo* refining = GetRefiningFuncInSameBindingUnit();
     if (!refining)
         return UnitConstructors::SplitBody(ctor, *m_pModule, GetLayerInterfaceName(), m_ClassName);
-    for (FuncInfo* f = refining; f; f = f->m_pRefining)
+    for (FuncInfo* f = refining; f; f = f->GetRefining())
         if (FuncInSameBindingUnit(*f))
             refining = f;
     FuncNode* node = refining->GetNode();

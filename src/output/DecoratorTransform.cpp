@@ -61,7 +61,7 @@ DecoratorTransform::DecoratorTransform(BaseTransform& transform)
 
 LayerDecorator* DecoratorTransform::GetBindingUnit(FuncInfo& f)
 {
-    Layer* layer = f.m_pModule ? f.m_pModule->GetLayer() : nullptr;
+    Layer* layer = f.GetModule() ? f.GetModule()->GetLayer() : nullptr;
     return layer ? LayerDecorator::Of(*layer) : nullptr;
 }
 
@@ -74,7 +74,7 @@ bool DecoratorTransform::FuncInSameBindingUnit(FuncInfo& f)
 bool DecoratorTransform::HasRefiningInBindingUnit(LayerDecorator& unit)
 {
     FuncInfo* current = m_pTransform->m_pFunc;
-    for (FuncInfo* f = current ? current->m_pRefining : nullptr; f; f = f->m_pRefining)
+    for (FuncInfo* f = current ? current->GetRefining() : nullptr; f; f = f->GetRefining())
         if (GetBindingUnit(*f) == &unit)
             return true;
     return false;
@@ -83,7 +83,7 @@ bool DecoratorTransform::HasRefiningInBindingUnit(LayerDecorator& unit)
 FuncInfo* DecoratorTransform::GetJampackRefinedMethod()
 {
     FuncInfo* current = m_pTransform->m_pFunc;
-    for (FuncInfo* f = current ? current->m_pRefined : nullptr; f; f = f->m_pRefined) {
+    for (FuncInfo* f = current ? current->GetRefined() : nullptr; f; f = f->GetRefined()) {
         LayerDecorator* unit = GetBindingUnit(*f);
         if (unit && HasRefiningInBindingUnit(*unit))
             return f;
@@ -94,7 +94,7 @@ FuncInfo* DecoratorTransform::GetJampackRefinedMethod()
 FuncInfo* DecoratorTransform::GetRefiningInSameUnit()
 {
     FuncInfo* current = m_pTransform->m_pFunc;
-    for (FuncInfo* f = current ? current->m_pRefining : nullptr; f; f = f->m_pRefining)
+    for (FuncInfo* f = current ? current->GetRefining() : nullptr; f; f = f->GetRefining())
         if (FuncInSameBindingUnit(*f))
             return f;
     return nullptr;

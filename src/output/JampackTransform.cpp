@@ -31,7 +31,7 @@ namespace {
 // Some version of the function below f has a body.
 bool LowerHasBody(FuncInfo& f)
 {
-    for (FuncInfo* lower = &f; lower; lower = lower->m_pRefined)
+    for (FuncInfo* lower = &f; lower; lower = lower->GetRefined())
         if (lower->GetDef())
             return true;
     return false;
@@ -117,9 +117,9 @@ bool JampackTransform::HasMemberVariables(TransformedModule& cls, int depth)
     for (int m = 0; m < modules.GetCount(); ++m) {
         SimpleTU* tu = modules[m] ? modules[m]->GetParseUnit() : nullptr;
         ClassDB* db = tu ? tu->db() : nullptr;
-        for (int i = 0; db && i < db->m_MemberVars.GetCount(); ++i) {
-            MemberVarInfo* field = db->m_MemberVars[i];
-            if (field && !(field->m_pType && field->m_pType->m_bStatic))
+        for (int i = 0; db && i < db->GetMemberVars().GetCount(); ++i) {
+            MemberVarInfo* field = db->GetMemberVars()[i];
+            if (field && !(field->GetType() && field->GetType()->IsStatic()))
                 return true;
         }
         // A base that is not composed may hold any; a composed one is asked.
@@ -146,7 +146,7 @@ Str JampackTransform::GetSwitchedOffCall() { return m_SuperName; }
 bool JampackTransform::RenameFunc(FuncInfo& f)
 {
     ModuleTransform* unit = ModuleTransform::Of(*m_pModule);
-    return f.m_pRefining && unit && unit->HasMethod(*f.m_pRefining);
+    return f.GetRefining() && unit && unit->HasMethod(*f.GetRefining());
 }
 
 Str JampackTransform::GetTransformedFuncName(FuncInfo& f)
@@ -300,7 +300,7 @@ void JampackTransform::OnTokSuperCall(Lex::Token* superToken, Lex::Token* separa
         DeleteToken(*separator);
         name->text = Lex::StrHashTable::insert(m_SuperName.GetBuffer());
         // A `&&`-qualified function is called on an rvalue of the object.
-        if (m_pFunc && m_pFunc->m_Qualifiers.GetLength() >= 2 && m_pFunc->m_Qualifiers.Right(2) == "&&") {
+        if (m_pFunc && m_pFunc->GetQualifiers().GetLength() >= 2 && m_pFunc->GetQualifiers().Right(2) == "&&") {
             Str object;
             object.Format("static_cast<%s&&>(*this).", m_pModule->GetName().GetBuffer());
             name->AddTokenBefore(*NewTextToken(object));

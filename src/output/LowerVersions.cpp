@@ -22,8 +22,8 @@ Str LowerVersions::List(FOPModule& module, Str const& name)
         SimpleTU* tu = lower[i]->GetParseUnit();
         if (!tu)
             continue;
-        for (int j = 0; j < tu->m_FuncDecls.GetCount(); ++j) {
-            NodeFuncDecl* decl = tu->m_FuncDecls[j];
+        for (int j = 0; j < tu->GetFuncDecls().GetCount(); ++j) {
+            NodeFuncDecl* decl = tu->GetFuncDecls()[j];
             if (!decl || !decl->GetInfo())
                 continue;
             Str key = OriginalKey(*lower[i], *decl);

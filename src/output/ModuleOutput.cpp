@@ -291,10 +291,10 @@ Lex::Token* ModuleOutput::MacroBeforeClass()
     SimpleTU* tu = m_Module.GetParseUnit();
     NodeClassDecl* head = Main() ? Main()->GetClassDecl() : nullptr;
     Lex::Token* key = head ? head->GetFirstToken() : nullptr;
-    if (!tu || !key || tu->m_MacroStatements.GetCount() == 0)
+    if (!tu || !key || tu->GetMacroStatements().GetCount() == 0)
         return nullptr;
     // Recorded in the order of the file: the first one tells.
-    Lex::Token* first = tu->m_MacroStatements[0];
+    Lex::Token* first = tu->GetMacroStatements()[0];
     for (Lex::Token* t = first; t; t = t->next())
         if (t == key)
             return first;

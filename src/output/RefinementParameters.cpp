@@ -74,7 +74,7 @@ NodeType* ByValueType(NodeFuncDecl& decl, int index)
     NodeFuncParams* params = decl.GetParams();
     Node* param = params ? params->GetParam(index) : nullptr;
     NodeType* type = param && param->GetKind() == NT_VAR_DECL ? static_cast<NodeVarDecl*>(param)->GetType() : nullptr;
-    return type && type->GetTypeInfo().m_Indirection == TypeInfo::BY_VALUE ? type : nullptr;
+    return type && type->GetTypeInfo().GetIndirection() == TypeInfo::BY_VALUE ? type : nullptr;
 }
 
 // Standard types that can be moved but not copied.
@@ -104,7 +104,7 @@ std::vector<bool> RefinementParameters::MovedAway(FuncInfo& top)
     std::vector<int> moves;
     std::vector<int> reads;
     NodeFuncDecl* topDecl = nullptr;
-    for (FuncInfo* version = &top; version; version = version->m_pRefined) {
+    for (FuncInfo* version = &top; version; version = version->GetRefined()) {
         NodeFuncDef* def = version->GetDef();
         NodeFuncDecl* decl = def ? def->GetDecl() : nullptr;
         if (!decl)

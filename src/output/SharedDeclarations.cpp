@@ -78,7 +78,7 @@ bool Is(Lex::Token* t, char const* text) { return t && std::strcmp(Text(*t), tex
 
 void SharedDeclarations::AddBase(TransformedModule& cls, NodeBaseClass& base, Str const& name)
 {
-    Str access = ConvertAccessTypeToString(base.m_Access);
+    Str access = ConvertAccessTypeToString(base.GetAccess());
     if (IsVirtualBase(base))
         access = "virtual " + access;
     ClassOutput::Of(cls).AddBaseClass(access, name, BaseText(base, name));

@@ -38,7 +38,7 @@ void SetCondition(Lex::Token& token, bool&& flag) = delete;
 // An array of objects has no single object to hand the pointer to.
 bool IsArray(MemberVarInfo& field)
 {
-    NodeID* id = field.m_pNode ? field.m_pNode->GetID() : nullptr;
+    NodeID* id = field.GetNode() ? field.GetNode()->GetID() : nullptr;
     Lex::Token* next = id && id->GetLastToken() ? BaseTransform::NextNonWhite(id->GetLastToken()) : nullptr;
     return next && next->type == Lex::TOK_OPEN_SQUARE;
 }
@@ -117,7 +117,7 @@ bool SplArguments::HasRefiningInOtherUnitOnly()
     if (!own || !m_pClass || m_pClass->IsSingleBindingUnit())
         return false;
     LayerDecorator* unit = DecoratorTransform::GetBindingUnit(*own);
-    for (FuncInfo* f = own->m_pRefining; f; f = f->m_pRefining)
+    for (FuncInfo* f = own->GetRefining(); f; f = f->GetRefining())
         if (DecoratorTransform::GetBindingUnit(*f) == unit)
             return false;
     return true;
@@ -129,10 +129,10 @@ void SplArguments::GetMemberObjects(Array<FOPModule*> const& modules, LayerStack
     for (int m = 0; m < modules.GetCount(); ++m) {
         SimpleTU* tu = modules[m]->GetParseUnit();
         ClassDB* db = tu ? tu->db() : nullptr;
-        for (int i = 0; db && i < db->m_MemberVars.GetCount(); ++i) {
-            MemberVarInfo* field = db->m_MemberVars[i];
-            TypeInfo* type = field ? field->m_pType : nullptr;
-            Name* typeName = type && type->m_Indirection == TypeInfo::BY_VALUE && !type->m_bStatic
+        for (int i = 0; db && i < db->GetMemberVars().GetCount(); ++i) {
+            MemberVarInfo* field = db->GetMemberVars()[i];
+            TypeInfo* type = field ? field->GetType() : nullptr;
+            Name* typeName = type && type->GetIndirection() == TypeInfo::BY_VALUE && !type->IsStatic()
                                  ? type->GetName()
                                  : nullptr;
             TransformedModule* member = typeName ? stack.GetModule(typeName->c_str()) : nullptr;
@@ -179,10 +179,10 @@ bool SplArguments::TransformCtorInitializer(NodeFuncDef& def)
             if (t->type == Lex::TOK_OPEN_ROUND && prev && prev->type == Lex::TOK_ID && prevPrev &&
                 (prevPrev->type == Lex::TOK_COMMA || prevPrev->type == Lex::TOK_COLON)) {
                 MemberVarInfo* field = m_pTransform->m_pClassDB->GetField(Text(*prev));
-                TypeInfo* type = field ? field->m_pType : nullptr;
+                TypeInfo* type = field ? field->GetType() : nullptr;
                 // Only a member object is constructed with the product line;
                 // a pointer or reference is initialised with a value.
-                if (type && type->m_Indirection != TypeInfo::BY_VALUE)
+                if (type && type->GetIndirection() != TypeInfo::BY_VALUE)
                     type = nullptr;
                 Name* typeName = type ? type->GetName() : nullptr;
                 TransformedModule* member = typeName ? m_pTransform->GetModule(typeName->c_str()) : nullptr;

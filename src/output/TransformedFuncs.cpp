@@ -29,20 +29,20 @@ TransformedFuncs::~TransformedFuncs()
 Str TransformedFuncs::GetFuncName(FuncInfo const& f)
 {
     Str key;
-    if (f.m_AopType == AOPInfo::AOP_POINTCUT)
+    if (f.GetAopType() == AOPInfo::AOP_POINTCUT)
         key = "pointcut ";
-    else if (f.m_AopType == AOPInfo::AOP_ADVICE)
+    else if (f.GetAopType() == AOPInfo::AOP_ADVICE)
         key = "advice ";
     key += f.GetStrName();
     key += "(";
-    if (f.m_pParams)
-        key += f.m_pParams->TypesAsString();
+    if (f.GetParams())
+        key += f.GetParams()->TypesAsString();
     else
         key += "NULL";
     key += ")";
-    if (!f.m_Qualifiers.IsEmpty()) {
+    if (!f.GetQualifiers().IsEmpty()) {
         key += " ";
-        key += f.m_Qualifiers;
+        key += f.GetQualifiers();
     }
     return key;
 }
@@ -84,10 +84,10 @@ void TransformedFuncs::GetName(FuncInfo const& f, Str& oldName, Str& key) const
 
 bool TransformedFuncs::IsInlined(FOPModule* module, FuncInfo* other)
 {
-    if (!module || !other || !other->m_pModule)
+    if (!module || !other || !other->GetModule())
         return false;
     Layer* mine = module->GetLayer();
-    Layer* theirs = other->m_pModule->GetLayer();
+    Layer* theirs = other->GetModule()->GetLayer();
     if (!mine || !theirs)
         return false;
     if (mine == theirs)
@@ -111,9 +111,9 @@ void TransformedFuncs::GetMethodCount(int& methods, int& inlinedMethods, int& ex
         NodeFuncDef* def = decl->GetDef();
         bool definedInDecl = def && def->GetDecl() == decl;
         ++methods;
-        if (f->m_pRefined) {
+        if (f->GetRefined()) {
             ++extensions;
-            if (IsInlined(f->m_pModule, f->m_pRefined)) {
+            if (IsInlined(f->GetModule(), f->GetRefined())) {
                 ++inlinedExtensions;
                 ++inlinedMethods;
             }

@@ -111,8 +111,8 @@ void AddModuleSignatures(FOPModule& module, std::vector<UnitConstructors::Signat
     ClassDB* db = tu ? tu->db() : nullptr;
     if (!db)
         return;
-    for (int i = 0; i < db->m_FuncDecls.GetCount(); ++i) {
-        NodeFuncDecl* decl = db->m_FuncDecls[i];
+    for (int i = 0; i < db->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* decl = db->GetFuncDecls()[i];
         if (!decl || !IsOwnConstructor(*decl, module))
             continue;
         hasAny = true;

@@ -195,7 +195,7 @@ void CBaseParser::OpenCurly()
 {
     NodeBlock* block = new NodeBlock();
     AddNode(*block);
-    block->m_pPrecedingNode = m_State.CreateIDNode();
+    block->SetPrecedingNode(m_State.CreateIDNode());
     m_State.AddBlock(*block);
     OnNewBlock(*block);
     m_State.GetBlocks().SetActBlock(block);
@@ -257,7 +257,7 @@ void CBaseParser::OnTokSemiColon()
 
 void CBaseParser::OnNewBlock(NodeBlock& block)
 {
-    Node* name = block.m_pPrecedingNode;
+    Node* name = block.GetPrecedingNode();
     if (name && name->GetKind() == NT_ID && LastKeywordIs(m_State, Lex::TOK_NAMESPACE)) {
         AddNamespace(*static_cast<NodeID*>(name), block);
         return;
@@ -306,12 +306,12 @@ void CBaseParser::AddNamespace(NodeID& name, NodeBlock& block)
     if (outer && own > 1 && own <= count) {
         for (int i = count - own; i < count - 1; ++i) {
             Lex::Token* token = tokens[i - (count - own)];
-            Name* component = qualName->m_Components[i];
+            Name* component = qualName->GetComponents()[i];
             Scope* scope = outer->GetFirstChild(component);
             if (!scope || scope->GetType() != SCOPE_NAMESPACE) {
                 Array<Name*> names;
                 for (int k = 0; k <= i; ++k)
-                    names.Add(qualName->m_Components[k]);
+                    names.Add(qualName->GetComponents()[k]);
                 NodeID* id = new NodeID(token, token, QualName::GetName(names));
                 scope = new NSScope(*new NodeNSDef(*new NodeNSDecl(*id), nullptr));
                 outer->AddChild(*scope);

@@ -173,12 +173,12 @@ void CClassHeadParser::AddClassKey()
     NodeKeyword* refines = m_State.GetStatement().GetLastKeyword();
     int back = 1;
     if (refines && refines->GetToken() && refines->GetToken()->type == Lex::TOK_REFINES) {
-        key->m_pRefines = refines;
+        key->SetRefines(refines);
         back = 2;
     }
     Node* before = m_State.GetWindow().GetLastNode(back);
     if (before && before->GetKind() == NT_CLASS_MODIFIER)
-        key->m_pClassModifier = static_cast<NodeClassModifier*>(before);
+        key->SetClassModifier(static_cast<NodeClassModifier*>(before));
     AddKeyword(*key);
 }
 
@@ -216,7 +216,7 @@ bool CClassHeadParser::CheckRefinementHead()
 
 void CClassHeadParser::CheckWordsBeforeKey(NodeKeyword& key)
 {
-    Lex::Token* stop = key.m_pRefines ? key.m_pRefines->GetToken() : key.GetToken();
+    Lex::Token* stop = key.GetRefines() ? key.GetRefines()->GetToken() : key.GetToken();
     Lex::Token* start = m_State.GetCursor().GetStatementStart();
     if (!stop || !start)
         return;
@@ -460,7 +460,7 @@ void CClassHeadParser::OnNewBlock(NodeBlock& block)
         return;
     def->SetBody(&block);
     NodeClassDecl* head = def->GetClassDecl();
-    block.m_pPrecedingNode = head ? head->ChildAt(1) : nullptr;
+    block.SetPrecedingNode(head ? head->ChildAt(1) : nullptr);
     if (head && head->IsAspect())
         m_State.EnterScope(*new AspectScope(*def));
     else
@@ -472,13 +472,13 @@ NodeClassDef* CClassHeadParser::AddClass(NodeID& name)
     NodeKeyword* key = m_State.GetStatement().GetLastKeyword();
     if (!key || !key->GetToken())
         return nullptr;
-    if (key->m_pRefines && !key->m_pRefines->GetToken())
+    if (key->GetRefines() && !key->GetRefines()->GetToken())
         return nullptr;
     CheckWordsBeforeKey(*key);
     if (m_State.IsFatalError())
         return nullptr;
     NodeClassDef* def = nullptr;
-    if (key->m_pRefines) {
+    if (key->GetRefines()) {
         def = new NodeRefinementDef(*new NodeRefinementDecl(*key, name));
     } else {
         // Java's `class Box<T>` declares type parameters, no specialization.

@@ -139,7 +139,7 @@ bool CDeclaratorReader::OnTypeOfExpression()
     Array<Name*> names;
     names.Add(Name::GetName(NodeType::Spell(word, close).GetBuffer(), word));
     NodeID* id = new NodeID(word, close, QualName::GetName(names));
-    id->m_Modifiers = m_State.GetPendingName().GetModifiers();
+    id->SetModifiers(m_State.GetPendingName().GetModifiers());
     m_State.GetPendingName().ClearModifiers();
     m_State.AddNode(*id);
     m_State.CreateType(id, true);
@@ -278,12 +278,12 @@ bool CDeclaratorReader::OnDeclaratorParen()
     NodeType* type = nullptr;
     if (IsType(before))
         type = static_cast<NodeType*>(before);
-    else if (before && before->GetKind() == NT_ID && brace->m_pPrecedingNode == before)
+    else if (before && before->GetKind() == NT_ID && brace->GetPrecedingNode() == before)
         type = m_State.CreateType(static_cast<NodeID*>(before), false);
     if (!type)
         return false;
     // The variable is a pointer (or reference) to what the type names.
-    type->GetTypeInfo().m_Indirection = t->type == Lex::TOK_MUL ? TypeInfo::POINTER : TypeInfo::REFERENCE;
+    type->GetTypeInfo().SetIndirection(t->type == Lex::TOK_MUL ? TypeInfo::POINTER : TypeInfo::REFERENCE);
     Node* name = m_State.CreateIDNode();
     m_State.CloseRound();
     // A typedef names a type, no variable.
@@ -333,5 +333,5 @@ void CDeclaratorReader::SetDeclaratorTypeName(NodeType& type, Lex::Token* name, 
         text += NodeType::Spell(name->next(), last);
     TypeInfo& info = type.GetTypeInfo();
     info.SetName(Name::GetName(text.GetBuffer(), first));
-    info.m_Indirection = TypeInfo::BY_VALUE;
+    info.SetIndirection(TypeInfo::BY_VALUE);
 }

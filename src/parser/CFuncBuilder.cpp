@@ -50,7 +50,7 @@ bool TokenIs(Node* node, int type)
 void AdoptInfo(InfoWithMembers& owner, Info& info)
 {
     if (owner.HasMember(info))
-        info.m_pParent = &owner;
+        info.SetParent(&owner);
     else
         owner.AddChild(&info);
 }
@@ -257,7 +257,7 @@ NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
             modifier = static_cast<NodeModifier*>(trailing);
     }
     if (!name || name->GetKind() != NT_ID || !after || after->GetKind() != NT_ROUND_BRACE
-        || static_cast<NodeRoundBrace*>(after)->m_pPrecedingNode != name)
+        || static_cast<NodeRoundBrace*>(after)->GetPrecedingNode() != name)
         return nullptr;
     NodeID* id = static_cast<NodeID*>(name);
     // A static assertion looks like a call and declares nothing.
@@ -323,9 +323,9 @@ NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
         TypeInfo& trailing = trailingType->GetTypeInfo();
         if (returnType) {
             TypeInfo& written = returnType->GetTypeInfo();
-            trailing.m_bVirtual = trailing.m_bVirtual || written.m_bVirtual;
-            trailing.m_bStatic = trailing.m_bStatic || written.m_bStatic;
-            trailing.m_bInline = trailing.m_bInline || written.m_bInline;
+            trailing.SetVirtual(trailing.IsVirtual() || written.IsVirtual());
+            trailing.SetStatic(trailing.IsStatic() || written.IsStatic());
+            trailing.SetInline(trailing.IsInline() || written.IsInline());
         }
         decl->SetReturnTypeInfo(trailing);
     }
@@ -342,7 +342,7 @@ NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
         }
     }
     if (isFriend) {
-        decl->m_bFriend = true;
+        decl->SetFriend();
         return decl;
     }
     if (state.GetClassState().GetActClass())
@@ -358,7 +358,7 @@ InfoWithMembers* CFuncBuilder::GetScope(QualName* name)
 {
     CParserState& state = *m_pState;
     if (name) {
-        Scope* scope = state.GetScopes().FindScope(state.GetScopes().GetActScope(), name->m_Components,
+        Scope* scope = state.GetScopes().FindScope(state.GetScopes().GetActScope(), name->GetComponents(),
                                                    name->GetComponentCount() - 1);
         if (IsClassScope(scope))
             return &static_cast<ClassScope*>(scope)->GetClassDef().GetClassInfo();
@@ -430,7 +430,7 @@ NodeFuncDef* CFuncBuilder::AddFuncDef(NodeFuncDecl& decl, NodeInitDecl* initiali
     NodeFuncDef* def = new NodeFuncDef(decl, initializers, body);
     // A friend's definition is read (its body passed over) but filed
     // nowhere.
-    if (decl.m_bFriend)
+    if (decl.IsFriend())
         return def;
     if (state.IsJavaLike() && OutsideEveryClass(state, body)) {
         // Java and C# have no functions outside a class: a `}` too many
@@ -462,7 +462,7 @@ NodeFuncDef* CFuncBuilder::AddFuncDef(NodeFuncDecl& decl, NodeInitDecl* initiali
 void CFuncBuilder::AddFuncDecl(NodeFuncDecl& decl)
 {
     CParserState& state = *m_pState;
-    if (decl.m_bFriend)
+    if (decl.IsFriend())
         return;
     InfoWithMembers* owner = nullptr;
     if (NodeClassDef* cls = state.GetClassState().GetActClass())

@@ -106,7 +106,7 @@ void CNonLocalScopeParser::OnTokColon()
         return;
     }
     OnNewFuncDef(*def);
-    if (m_State.GetConfig().m_bSkipInitializers)
+    if (m_State.GetConfig().GetSkipInitializers())
         m_State.GetDeclarators().SkipInitializerList();
 }
 
@@ -128,7 +128,7 @@ void CNonLocalScopeParser::OpenCurly()
         return;
     }
     OnNewFuncDef(*def);
-    if (m_State.GetScopes().GetActFunction() && m_State.GetConfig().m_bSkipFuncBodies) {
+    if (m_State.GetScopes().GetActFunction() && m_State.GetConfig().GetSkipFuncBodies()) {
         m_State.GetCursor().SkipCurlyBlock();
         m_State.CloseCurly();
     }
@@ -159,7 +159,7 @@ bool CGlobalScopeParser::OnMacroStatement()
     if (!end)
         return false;
     if (ClassDB* db = state.GetFileDB())
-        db->m_MacroStatements.Add(token);
+        db->AddMacroStatement(*token);
     state.GetCursor().SkipTo(end, false);
     state.ResetActStatement();
     return true;

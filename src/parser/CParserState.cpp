@@ -244,17 +244,17 @@ void CParserState::AddBlock(NodeBlock& block)
 void CParserState::AddFuncDecl(NodeFuncDecl& decl)
 {
     if (m_pProjectDB)
-        m_pProjectDB->m_FuncDecls.Add(&decl);
+        m_pProjectDB->AddFuncDecl(decl);
     if (m_pFileDB)
-        m_pFileDB->m_FuncDecls.Add(&decl);
+        m_pFileDB->AddFuncDecl(decl);
 }
 
 void CParserState::AddFuncDef(NodeFuncDef& def)
 {
     if (m_pProjectDB)
-        m_pProjectDB->m_FuncDefs.Add(&def);
+        m_pProjectDB->AddFuncDef(def);
     if (m_pFileDB)
-        m_pFileDB->m_FuncDefs.Add(&def);
+        m_pFileDB->AddFuncDef(def);
     if (NodeFuncDecl* decl = def.GetDecl())
         AddFuncDecl(*decl);
 }
@@ -262,7 +262,7 @@ void CParserState::AddFuncDef(NodeFuncDef& def)
 void CParserState::AddNS(NodeNSDef& def)
 {
     if (m_pProjectDB)
-        m_pProjectDB->m_Namespaces.Add(def);
+        m_pProjectDB->AddNamespace(def);
 }
 
 void CParserState::AddClass(NodeClassDef& def)
@@ -271,9 +271,9 @@ void CParserState::AddClass(NodeClassDef& def)
     ScopeType scope = act ? act->GetType() : SCOPE_FILE;
     if (scope != SCOPE_CLASS && scope != SCOPE_ASPECT) {
         if (m_pProjectDB)
-            m_pProjectDB->m_Classes.Add(def);
+            m_pProjectDB->AddClass(def);
         if (m_pFileDB)
-            m_pFileDB->m_Classes.Add(def);
+            m_pFileDB->AddClass(def);
     }
     if (NodeTemplateDef* head = m_Template.TakeClosed()) {
         if (NodeClassDecl* decl = def.GetClassDecl())

@@ -62,15 +62,15 @@ TypeInfo* DeclaratorType(NodeType& type, NodeID* id)
     // A name in brackets (`void (*cb)(int)`) has the type its declarator
     // gave the declaration.
     Lex::Token* after = id ? TokenScan::NextSignificant(id->GetLastToken()) : nullptr;
-    if (!id || indirection == shared.m_Indirection || (after && after->type == Lex::TOK_CLOSE_ROUND))
+    if (!id || indirection == shared.GetIndirection() || (after && after->type == Lex::TOK_CLOSE_ROUND))
         return &shared;
     TypeInfo* own = new TypeInfo(shared.GetName());
-    own->m_Indirection = indirection;
-    own->m_bConst = shared.m_bConst;
-    own->m_bVirtual = shared.m_bVirtual;
-    own->m_bStatic = shared.m_bStatic;
-    own->m_bInline = shared.m_bInline;
-    own->m_bAbstract = shared.m_bAbstract;
+    own->SetIndirection(indirection);
+    own->SetConst(shared.IsConst());
+    own->SetVirtual(shared.IsVirtual());
+    own->SetStatic(shared.IsStatic());
+    own->SetInline(shared.IsInline());
+    own->SetAbstract(shared.IsAbstract());
     return own;
 }
 
@@ -114,7 +114,7 @@ void CParserState::GetQualNames(Array<Name*>& names, Lex::Token*& first, Lex::To
     first = nullptr;
     last = nullptr;
     for (int i = 1; i < m_Blocks.GetCount(); ++i) {
-        Node* nameNode = m_Blocks.GetAt(i)->m_pPrecedingNode;
+        Node* nameNode = m_Blocks.GetAt(i)->GetPrecedingNode();
         if (!nameNode || nameNode->GetKind() != NT_ID || !nameNode->GetName())
             continue;
         // namespace A::B { gives its members both names.
@@ -123,13 +123,13 @@ void CParserState::GetQualNames(Array<Name*>& names, Lex::Token*& first, Lex::To
         int have = names.GetCount();
         bool nested = owner && owner->GetKind() == NT_NS_DEF && nsName && nsName->GetComponentCount() > have + 1;
         for (int k = 0; nested && k < have; ++k)
-            nested = nsName->m_Components[k] == names[k];
+            nested = nsName->GetComponents()[k] == names[k];
         if (!nested) {
             names.Add(nameNode->GetName());
             continue;
         }
         for (int k = have; k < nsName->GetComponentCount(); ++k)
-            names.Add(nsName->m_Components[k]);
+            names.Add(nsName->GetComponents()[k]);
     }
     int n = m_Pending.GetCount();
     int op = -1;
@@ -194,7 +194,7 @@ void CParserState::NameSpecialization(NodeID& name)
         return;
     Array<Name*> names;
     for (int i = 0; i < qual->GetComponentCount(); ++i)
-        names.Add(qual->m_Components[i]);
+        names.Add(qual->GetComponents()[i]);
     names[names.GetCount() - 1] = Name::GetName(NodeType::Spell(last, close).GetBuffer(), last);
     name.SetQualName(QualName::GetName(names));
 }
@@ -218,7 +218,7 @@ Node* CParserState::CreateIDNode()
     NodeID* id = nullptr;
     if (QualName* name = GetQualName(first, last, nullptr)) {
         id = new NodeID(first, last, name);
-        id->m_Modifiers = m_Pending.GetModifiers();
+        id->SetModifiers(m_Pending.GetModifiers());
         for (int i = 0; i < m_Pending.GetTemplateArgs().GetCount(); ++i)
             id->SetChild(i, m_Pending.GetTemplateArgs()[i]);
         m_Pending.PutIdNode(m_Pending.GetAt(n - 1), id);
@@ -236,7 +236,7 @@ NodeType* CParserState::CreateType(NodeID* id, bool record)
     NodeType* type = nullptr;
     if (id) {
         type = new NodeType(*id);
-        type->AddModifiers(id->m_Modifiers);
+        type->AddModifiers(id->GetModifiers());
     } else {
         if (!m_Cursor.GetActToken())
             return nullptr;
@@ -292,9 +292,9 @@ void CParserState::AddOperator(NodeOperator& op)
     if (!type)
         return;
     type->AddChild(&op);
-    type->GetTypeInfo().m_Indirection = kind == Lex::TOK_MUL ? TypeInfo::POINTER
-        : kind == Lex::TOK_AND                                ? TypeInfo::REFERENCE
-                                                              : TypeInfo::RVALUE_REFERENCE;
+    type->GetTypeInfo().SetIndirection(kind == Lex::TOK_MUL   ? TypeInfo::POINTER
+                                       : kind == Lex::TOK_AND ? TypeInfo::REFERENCE
+                                                              : TypeInfo::RVALUE_REFERENCE);
 }
 
 void CParserState::OpenRound()
@@ -311,7 +311,7 @@ void CParserState::OpenRound()
         else
             owner = m_Statement.Find(NT_ID);
     }
-    brace->m_pPrecedingNode = owner;
+    brace->SetPrecedingNode(owner);
     AddNode(*brace);
     m_Statement.PushRound(brace);
 }
@@ -407,12 +407,12 @@ void CParserState::CloseVarDecl()
             NodeID* id = assignment->GetID();
             MemberVarInfo* info = new MemberVarInfo(id ? id->GetName() : nullptr);
             info->SetType(DeclaratorType(*type, id));
-            info->m_pNode = assignment;
+            info->SetNode(assignment);
             info->SetAccess(ACCESS_PRIVATE);
             if (m_pProjectDB)
-                m_pProjectDB->m_MemberVars.Add(info);
+                m_pProjectDB->AddMemberVar(*info);
             if (m_pFileDB)
-                m_pFileDB->m_MemberVars.Add(info);
+                m_pFileDB->AddMemberVar(*info);
         }
     }
     decl->SetScope(m_Scopes.GetActScope());

@@ -97,7 +97,7 @@ bool IsModifierType(int type)
 // the arguments of a call, which the declaration contexts do not hold).
 bool IsParameterList(NodeRoundBrace* brace)
 {
-    Node* owner = brace ? brace->m_pPrecedingNode : nullptr;
+    Node* owner = brace ? brace->GetPrecedingNode() : nullptr;
     return owner && owner->GetKind() == NT_ID;
 }
 
@@ -362,7 +362,7 @@ bool CRoundBlockParser::OnPointerQualifier()
         // at once, before the declarator) qualifies that type, as it does
         // in front of it.
         NodeType* built = static_cast<NodeType*>(last);
-        if (type == Lex::TOK_RESTRICT || built->GetTypeInfo().m_Indirection != TypeInfo::BY_VALUE
+        if (type == Lex::TOK_RESTRICT || built->GetTypeInfo().GetIndirection() != TypeInfo::BY_VALUE
             || before->GetKind() != NT_TOKEN || !CRoundBlockParser::IsSimpleType(token->type))
             return false;
         Array<NodeModifier*> qualifier;

@@ -71,6 +71,24 @@ public:
     int GetClassCount() const { return m_Classes.GetAddedCount(); }
     int GetNamespaceCount() const { return m_Namespaces.GetAddedCount(); }
 
+    Array<NodeFuncDef*> const& GetFuncDefs() const { return m_FuncDefs; }
+    FuncDeclList const& GetFuncDecls() const { return m_FuncDecls; }
+    Array<MemberVarInfo*> const& GetMemberVars() const { return m_MemberVars; }
+    CSameNameObjectMap<NodeClassDef> const& GetClasses() const { return m_Classes; }
+    CSameNameObjectMap<NodeNSDef> const& GetNamespaces() const { return m_Namespaces; }
+    Array<Lex::Token*> const& GetMacroStatements() const { return m_MacroStatements; }
+
+    void AddFuncDef(NodeFuncDef& def) { m_FuncDefs.Add(&def); }
+    void AddFuncDecl(NodeFuncDecl& decl) { m_FuncDecls.Add(&decl); }
+    void AddMemberVar(MemberVarInfo& var) { m_MemberVars.Add(&var); }
+    void AddClass(NodeClassDef& def) { m_Classes.Add(def); }
+    void AddNamespace(NodeNSDef& def) { m_Namespaces.Add(def); }
+    void AddMacroStatement(Lex::Token& first) { m_MacroStatements.Add(&first); }
+    void RemoveFuncDef(int index) { m_FuncDefs.RemoveAt(index, 1); }
+    void RemoveFuncDecl(int index) { m_FuncDecls.RemoveAt(index, 1); }
+    void RemoveMemberVar(int index) { m_MemberVars.RemoveAt(index, 1); }
+
+private:
     Array<NodeFuncDef*> m_FuncDefs;
     FuncDeclList m_FuncDecls;
     Array<MemberVarInfo*> m_MemberVars;

@@ -46,6 +46,6 @@ DbNode* DbNode::Create(DbNodeTypes kind, char const* text)
         return nullptr;
     }
     if (text && *text)
-        node->m_Text = text;
+        node->SetText(text);
     return node;
 }

@@ -3,7 +3,7 @@
 // A fragment owns nothing it points to.
 #pragma once
 
-#include "scanner/BlockPool.h"
+#include "parser/ModelArena.h"
 #include "base/GraphNode.h"
 #include "base/Str.h"
 
@@ -27,11 +27,9 @@ enum DbNodeTypes : int {
 
 class DbNode : public PrintableGraphNode<DbNode> {
 public:
-    // Code fragments live until the end of the run. They come from the
-    // block pool; allocating them here also names them for the leak checker,
-    // which is told to let them be.
-    static void* operator new(std::size_t size) { return Lex::BlockPool::Alloc(size); }
-    static void operator delete(void* p, std::size_t size) { Lex::BlockPool::Free(p, size); }
+    // Code fragments belong to the run's model arena and go with the run.
+    static void* operator new(std::size_t size) { return ModelArena::Alloc(size, &Arena::Destroy<DbNode>); }
+    static void operator delete(void* p) { Arena::Release(p); }
 
     explicit DbNode(DbNodeTypes kind) : m_Kind(kind) {}
 
@@ -39,6 +37,11 @@ public:
     // text as its own text; null for kind 12 and unknown kinds.
     static DbNode* Create(DbNodeTypes kind, char const* text);
 
+    DbNodeTypes GetKind() const { return m_Kind; }
+    Str const& GetText() const { return m_Text; }
+    void SetText(Str const& text) { m_Text = text; }
+
+private:
     DbNodeTypes m_Kind;
     Str m_Text;
 };
@@ -47,7 +50,7 @@ public:
 class DbNodeText : public DbNode {
 public:
     explicit DbNodeText(DbNodeTypes kind) : DbNode(kind) {}
-    Str AsString() override { return m_Text; }
+    Str AsString() override { return GetText(); }
 };
 
 // Prints the opening text, the children and the closing text.
@@ -59,6 +62,7 @@ public:
     }
     Str AsString() override;
 
+private:
     char const* m_pClose;
     char const* m_pOpen;
 };

@@ -46,7 +46,7 @@ void FuncBodyParser::Init(FuncNode& node)
     m_pFunc = &node;
     NodeFuncDecl* decl = node.GetDecl();
     FuncInfo* info = decl ? decl->GetInfo() : nullptr;
-    m_pRefined = info ? info->m_pRefined : nullptr;
+    m_pRefined = info ? info->GetRefined() : nullptr;
     m_pFirst = nullptr;
     m_pLast = nullptr;
     m_pPrev = nullptr;
@@ -127,7 +127,7 @@ bool FuncBodyParser::IsStaticMember(char const* className, char const* memberNam
     ComposedClass* module = GetModule(className);
     MemberInfo* member = module ? module->GetMember(memberName) : nullptr;
     TypeInfo* type = member ? member->GetTypeInfo() : nullptr;
-    return type && type->m_bStatic;
+    return type && type->IsStatic();
 }
 
 Lex::Token* FuncBodyParser::Consume()

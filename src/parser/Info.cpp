@@ -53,7 +53,7 @@ std::atomic<unsigned> Info::s_MemberRenames{0};
 
 void Info::SetName(Name* name)
 {
-    if (name != m_pName && dynamic_cast<InfoWithMembers*>(m_pParent))
+    if (name != m_pName && dynamic_cast<InfoWithMembers*>(GetParent()))
         s_MemberRenames.fetch_add(1, std::memory_order_relaxed);
     m_pName = name;
 }
@@ -72,15 +72,6 @@ char const* Info::GetNameText() const
 Str Info::AsString()
 {
     return Str(GetNameText());
-}
-
-void Info::SetChild(int index, Info* child)
-{
-    while (m_Childs.GetCount() <= index)
-        m_Childs.Add(nullptr);
-    m_Childs[index] = child;
-    if (child)
-        child->m_pParent = this;
 }
 
 DbNode* Info::GetDbNode()
@@ -123,11 +114,11 @@ FuncInfo* InfoWithMembers::FindFuncInfo(Name& name, AOPInfo::AopTypes aop, Param
         if (!child || child->GetName() != &name)
             continue;
         FuncInfo* func = child->GetFuncInfo();
-        if (!func || func->m_AopType != aop)
+        if (!func || func->GetAopType() != aop)
             continue;
-        if (params && (func->m_bDestructor != destructor || !func->SameParams(*params)))
+        if (params && (func->IsDestructor() != destructor || !func->SameParams(*params)))
             continue;
-        if (qualifiers && !(func->m_Qualifiers == qualifiers))
+        if (qualifiers && !(func->GetQualifiers() == qualifiers))
             continue;
         return func;
     }
@@ -148,13 +139,13 @@ bool TypeInfo::SameType(TypeInfo& other) const
     // parameter's own const is no part of the function's type.
     if (m_Indirection != BY_VALUE && m_bConst != other.m_bConst)
         return false;
-    return m_pName == other.m_pName && m_Indirection == other.m_Indirection;
+    return GetName() == other.GetName() && m_Indirection == other.m_Indirection;
 }
 
 DbNode* TypeInfo::CreateDbNode()
 {
     DbNode* node = new DbNodeType;
-    node->m_Text = AsString();
+    node->SetText(AsString());
     AddChildDbNodes(*node);
     return node;
 }
@@ -163,13 +154,13 @@ DbNode* TypeInfo::CreateDbNode()
 
 FuncInfo* FuncBodyInfo::GetFunc() const
 {
-    return m_pParent ? m_pParent->GetFuncInfo() : nullptr;
+    return GetParent() ? GetParent()->GetFuncInfo() : nullptr;
 }
 
 DbNode* FuncBodyInfo::CreateDbNode()
 {
     DbNode* node = new DbNodeFuncBody;
-    node->m_Text = m_Text;
+    node->SetText(m_Text);
     AddChildDbNodes(*node);
     return node;
 }
@@ -201,8 +192,8 @@ bool ParamListInfo::SameParams(ParamListInfo& other)
     for (int i = 0; i < count; ++i) {
         VarDeclInfo* mine = dynamic_cast<VarDeclInfo*>(GetChild(i));
         VarDeclInfo* theirs = dynamic_cast<VarDeclInfo*>(other.GetChild(i));
-        TypeInfo* a = mine ? mine->m_pType : nullptr;
-        TypeInfo* b = theirs ? theirs->m_pType : nullptr;
+        TypeInfo* a = mine ? mine->GetType() : nullptr;
+        TypeInfo* b = theirs ? theirs->GetType() : nullptr;
         if (!a || !b || !a->SameType(*b))
             return false;
     }
@@ -260,34 +251,34 @@ NodeFuncDecl* FuncInfo::GetDecl() const
 
 bool FuncInfo::IsVirtual() const
 {
-    return m_pType && m_pType->m_bVirtual;
+    return GetType() && GetType()->IsVirtual();
 }
 
 bool FuncInfo::IsStatic() const
 {
-    return m_pType && m_pType->m_bStatic;
+    return GetType() && GetType()->IsStatic();
 }
 
 bool FuncInfo::IsInline() const
 {
-    return m_pType && m_pType->m_bInline;
+    return GetType() && GetType()->IsInline();
 }
 
 void FuncInfo::SetIsVirtual(bool value)
 {
-    if (m_pType)
-        m_pType->m_bVirtual = value;
+    if (GetType())
+        GetType()->SetVirtual(value);
 }
 
 void FuncInfo::SetIsInline(bool value)
 {
-    if (m_pType)
-        m_pType->m_bInline = value;
+    if (GetType())
+        GetType()->SetInline(value);
 }
 
 Str FuncInfo::GetStrName() const
 {
-    Name* name = m_pNode ? m_pNode->GetName() : m_pName;
+    Name* name = m_pNode ? m_pNode->GetName() : GetName();
     char const* plain = name && name->c_str() ? name->c_str() : "";
     Str text;
     // A destructor made from text may carry its '~' in the name already.
@@ -336,7 +327,7 @@ void FuncInfo::SetParams(ParamListInfo* params)
 DbNode* FuncInfo::CreateDbNode()
 {
     DbNode* node = new DbNodeFunc;
-    node->m_Text = GetStrName();
+    node->SetText(GetStrName());
     for (int i = 0; i < 2; ++i) {
         Info* child = GetChild(i);
         DbNode* fragment = child ? child->GetDbNode() : nullptr;
@@ -366,7 +357,7 @@ Str LocalVarInfo::AsString()
 DbNode* NSInfo::CreateDbNode()
 {
     DbNode* node = new DbNodeNamespace;
-    node->m_Text = GetNameText();
+    node->SetText(GetNameText());
     AddChildDbNodes(*node);
     return node;
 }
@@ -374,7 +365,7 @@ DbNode* NSInfo::CreateDbNode()
 DbNode* ClassInfo::CreateDbNode()
 {
     DbNode* node = new DbNodeClass;
-    node->m_Text = GetNameText();
+    node->SetText(GetNameText());
     AddChildDbNodes(*node);
     return node;
 }

@@ -5,7 +5,7 @@
 // through the current source-code printer.
 #pragma once
 
-#include "scanner/BlockPool.h"
+#include "parser/ModelArena.h"
 #include "base/Array.h"
 #include "base/GraphNode.h"
 #include "base/Str.h"
@@ -41,11 +41,9 @@ struct AOPInfo {
 
 class Info : public GraphNode<Info> {
 public:
-    // Info objects live until the end of the run. They come from the
-    // block pool; allocating them here also names them for the leak checker,
-    // which is told to let them be.
-    static void* operator new(std::size_t size) { return Lex::BlockPool::Alloc(size); }
-    static void operator delete(void* p, std::size_t size) { Lex::BlockPool::Free(p, size); }
+    // Info objects belong to the run's model arena and go with the run.
+    static void* operator new(std::size_t size) { return ModelArena::Alloc(size, &Arena::Destroy<Info>); }
+    static void operator delete(void* p) { Arena::Release(p); }
 
     // A null name stands for "__unnamed__".
     explicit Info(Name* name);
@@ -68,10 +66,6 @@ public:
     static unsigned GetMemberRenameCount() { return s_MemberRenames.load(std::memory_order_relaxed); }
     char const* GetNameText() const;
 
-    // Puts child into position index (made when missing) and makes this info
-    // its parent.
-    void SetChild(int index, Info* child);
-
     // The stored fragment, made by CreateDbNode and stored when missing.
     DbNode* GetDbNode();
     // Appends the fragment of each child that has one to node's children.
@@ -80,12 +74,14 @@ public:
     // The interned "__unnamed__".
     static Name* Unnamed();
 
-    DbNode* m_pDbNode;
-    Name* m_pName;
     // The base classes of a class (BaseClassInfo), filled by the class builder.
-    Array<Info*> m_IsA;
+    Array<Info*> const& GetIsA() const { return m_IsA; }
+    void AddIsA(Info& base) { m_IsA.Add(&base); }
 
 private:
+    DbNode* m_pDbNode;
+    Name* m_pName;
+    Array<Info*> m_IsA;
     // Process-wide for the reason NodeID's rename count is.
     static std::atomic<unsigned> s_MemberRenames;
 };
@@ -151,10 +147,11 @@ public:
     AccessTypes GetAccess() const { return m_Access; }
     void SetAccess(AccessTypes access) { m_Access = access; }
 
-    AccessTypes m_Access;
-
 protected:
     ~MemberInfo() {}
+
+private:
+    AccessTypes m_Access;
 };
 
 class TypeInfo : public InfoPrint<TypeInfo, Info> {
@@ -167,6 +164,21 @@ public:
     bool SameType(TypeInfo& other) const;
 
     enum { BY_VALUE = 0, REFERENCE = 1, POINTER = 2, RVALUE_REFERENCE = 3 };
+    int GetIndirection() const { return m_Indirection; }
+    void SetIndirection(int indirection) { m_Indirection = indirection; }
+    bool IsConst() const { return m_bConst; }
+    void SetConst(bool value) { m_bConst = value; }
+    bool IsVirtual() const { return m_bVirtual; }
+    void SetVirtual(bool value) { m_bVirtual = value; }
+    bool IsStatic() const { return m_bStatic; }
+    void SetStatic(bool value) { m_bStatic = value; }
+    // Never printed.
+    bool IsInline() const { return m_bInline; }
+    void SetInline(bool value) { m_bInline = value; }
+    bool IsAbstract() const { return m_bAbstract; }
+    void SetAbstract(bool value) { m_bAbstract = value; }
+
+private:
     int m_Indirection;
     bool m_bConst;
     bool m_bVirtual;
@@ -188,6 +200,7 @@ public:
         this->SetChild(0, type);
     }
 
+private:
     TypeInfo* m_pType;
 };
 
@@ -202,6 +215,7 @@ public:
     // The function whose body this is.
     FuncInfo* GetFunc() const;
 
+private:
     Str m_Text;
 };
 
@@ -228,7 +242,7 @@ public:
 
     FuncInfo* GetFuncInfo() override { return this; }
     DbNode* CreateDbNode() override;
-    TypeInfo* GetTypeInfo() override { return m_pType; }
+    TypeInfo* GetTypeInfo() override { return GetType(); }
     bool IsMethod() override { return true; }
 
     NodeFuncDecl* GetDecl() const;
@@ -262,6 +276,27 @@ public:
     // node. It reads the function nodes and is defined with them.
     void OnChange();
 
+    AOPInfo::AopTypes GetAopType() const { return m_AopType; }
+    void SetAopType(AOPInfo::AopTypes type) { m_AopType = type; }
+    void SetNode(FuncNode* node) { m_pNode = node; }
+    void SetDestructor(bool value) { m_bDestructor = value; }
+    void SetConstructor(bool value) { m_bConstructor = value; }
+    // The cv- and ref-qualifiers written after the parameters, one blank
+    // between them ("const", "const &&"); empty for none. Overloads may
+    // differ in them alone.
+    Str const& GetQualifiers() const { return m_Qualifiers; }
+    void SetQualifiers(Str const& qualifiers) { m_Qualifiers = qualifiers; }
+    // The same function in the layer below and in the layer above.
+    FuncInfo* GetRefined() const { return m_pRefined; }
+    void SetRefined(FuncInfo* refined) { m_pRefined = refined; }
+    FuncInfo* GetRefining() const { return m_pRefining; }
+    void SetRefining(FuncInfo* refining) { m_pRefining = refining; }
+    FOPModule* GetModule() const { return m_pModule; }
+    void SetModule(FOPModule* module) { m_pModule = module; }
+
+private:
+    void Init();
+
     AOPInfo::AopTypes m_AopType;
     FuncBodyInfo m_Body;
     ParamListInfo* m_pParams;
@@ -269,16 +304,10 @@ public:
     NodeFuncDef* m_pDef;
     bool m_bDestructor;
     bool m_bConstructor;
-    // The cv- and ref-qualifiers written after the parameters, one blank
-    // between them ("const", "const &&"); empty for none. Overloads may
-    // differ in them alone.
     Str m_Qualifiers;
-    FuncInfo* m_pRefined;  // the same function in the layer below
-    FuncInfo* m_pRefining; // the same function in the layer above
+    FuncInfo* m_pRefined;
+    FuncInfo* m_pRefining;
     FOPModule* m_pModule;
-
-private:
-    void Init();
 };
 
 // A variable. Without a printed form of its own it prints its name.
@@ -291,6 +320,10 @@ public:
 
     // The declarator in the declaration's variable list; null for parameters
     // and variables made by a builder.
+    NodeAssignment* GetNode() const { return m_pNode; }
+    void SetNode(NodeAssignment* node) { m_pNode = node; }
+
+private:
     NodeAssignment* m_pNode;
 };
 
@@ -300,7 +333,7 @@ public:
 
     Str AsString() override;
     bool IsField() override { return true; }
-    TypeInfo* GetTypeInfo() override { return m_pType; }
+    TypeInfo* GetTypeInfo() override { return GetType(); }
     VarDeclInfo* GetVarDeclInfo() override { return this; }
 };
 
@@ -350,5 +383,6 @@ public:
     NodeClassDef* GetDef() const { return m_pDef; }
     void SetDef(NodeClassDef* def) { m_pDef = def; }
 
+private:
     NodeClassDef* m_pDef;
 };

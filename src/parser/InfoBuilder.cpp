@@ -67,9 +67,9 @@ FuncInfo* ClassInfoBuilder::AddMember(char const* returnType, char const* name)
     func->SetType(new TypeInfo(returnType ? Name::GetName(returnType) : Info::Unnamed()));
     if (!returnType) {
         if (name && name[0] == '~')
-            func->m_bDestructor = true;
+            func->SetDestructor(true);
         else
-            func->m_bConstructor = true;
+            func->SetConstructor(true);
     }
     m_pClass->AddChild(func);
     return func;
@@ -77,7 +77,7 @@ FuncInfo* ClassInfoBuilder::AddMember(char const* returnType, char const* name)
 
 void ClassInfoBuilder::AddBase(Str const& name)
 {
-    m_pClass->m_IsA.Add(new BaseClassInfo(Name::GetName(name)));
+    m_pClass->AddIsA(*new BaseClassInfo(Name::GetName(name)));
 }
 
 MemberVarInfo* ClassInfoBuilder::AddMemberVar(Str const& type, Str const& name, bool isPublic)

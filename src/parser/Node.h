@@ -3,7 +3,7 @@
 // is edited through the nodes. Nodes never own their children or tokens.
 #pragma once
 
-#include "scanner/BlockPool.h"
+#include "parser/ModelArena.h"
 #include "base/GraphNode.h"
 #include "base/Str.h"
 #include "scanner/Token.h"
@@ -64,11 +64,9 @@ enum SourceLanguage : uint32_t {
 
 class Node : public PrintableGraphNode<Node> {
 public:
-    // Syntax nodes live until the end of the run. They come from the
-    // block pool; allocating them here also names them for the leak checker,
-    // which is told to let them be.
-    static void* operator new(std::size_t size) { return Lex::BlockPool::Alloc(size); }
-    static void operator delete(void* p, std::size_t size) { Lex::BlockPool::Free(p, size); }
+    // Syntax nodes belong to the run's model arena and go with the run.
+    static void* operator new(std::size_t size) { return ModelArena::Alloc(size, &Arena::Destroy<Node>); }
+    static void operator delete(void* p) { Arena::Release(p); }
 
     explicit Node(NodeTypes kind);
     ~Node() override;
@@ -83,7 +81,7 @@ public:
     NodeTypes GetKind() const { return m_Kind; }
 
     // Child index, or null when the position does not exist.
-    Node* ChildAt(int index) const { return index >= 0 && index < GetChildCount() ? m_Childs[index] : nullptr; }
+    Node* ChildAt(int index) const { return index >= 0 && index < GetChildCount() ? GetChild(index) : nullptr; }
     // The child at index when it is a node of the given kind; null otherwise.
     template <class T>
     T* ChildAs(int index, NodeTypes kind) const
@@ -93,10 +91,6 @@ public:
     }
     // Index of child among the children, -1 when it is none of them.
     int IndexOfChild(Node const* child) const;
-    // Puts child into position index (made, empty, when missing); a child
-    // that is not null gets this node as parent. A former occupant is only
-    // dropped from the position.
-    void SetChild(int index, Node* child);
     // Takes child out of the children (later ones move down) and clears its
     // parent; false when it is none of them.
     bool RemoveChild(Node* child);

@@ -29,10 +29,13 @@ public:
     // `;` or `}`. An entry whose tokens are gone already is left alone.
     void DeleteTokens() override;
 
+    AccessTypes GetAccess() const { return m_Access; }
+
+private:
     AccessTypes m_Access;
 };
 
-// The entries in source order; m_pClass is the class whose list it is.
+// The entries in source order, of one class.
 class NodeBaseClassDecl : public Node {
 public:
     explicit NodeBaseClassDecl(NodeClassDef* cls = nullptr);
@@ -46,5 +49,10 @@ public:
     // the keyword's token type (none for any other type). No token changes.
     NodeBaseClass* AddBaseClass(Lex::CTokens access, Lex::Token& first, NodeID& id);
 
+    // The class whose list it is.
+    NodeClassDef* GetClass() const { return m_pClass; }
+    void SetClass(NodeClassDef* cls) { m_pClass = cls; }
+
+private:
     NodeClassDef* m_pClass;
 };

@@ -19,11 +19,14 @@ public:
 
     // The node the bracket belongs to (the name that stood right before it,
     // or another node of the statement); null when there is none.
-    Node* m_pPrecedingNode;
+    Node* GetPrecedingNode() const { return m_pPrecedingNode; }
+    void SetPrecedingNode(Node* node) { m_pPrecedingNode = node; }
 
 protected:
     NodeBrace(NodeTypes kind, char open, char close, Lex::Token* first);
 
+private:
+    Node* m_pPrecedingNode;
     char m_Open;
     char m_Close;
 };

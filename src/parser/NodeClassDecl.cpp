@@ -8,10 +8,10 @@ NodeClassDecl::NodeClassDecl(NodeKeyword& key, NodeID& id) : Node(NT_CLASS_DECL)
 {
     SetChild(0, nullptr);
     SetChild(1, &id);
-    if (key.m_pClassModifier)
-        m_pFirstToken = key.m_pClassModifier->GetToken();
-    else if (key.m_pRefines)
-        m_pFirstToken = key.m_pRefines->GetToken();
+    if (key.GetClassModifier())
+        m_pFirstToken = key.GetClassModifier()->GetToken();
+    else if (key.GetRefines())
+        m_pFirstToken = key.GetRefines()->GetToken();
     else
         m_pFirstToken = key.GetToken();
 }

@@ -30,6 +30,7 @@ public:
     // `template` the tokens stay and no node is made.
     void CopyTemplDef(NodeTemplateDef& head);
 
+private:
     NodeKeyword* m_pKey;
 };
 

@@ -58,7 +58,7 @@ void NodeClassDef::SetBaseClassDecl(NodeBaseClassDecl* list)
     if (!list)
         return;
     SetChild(2, list);
-    list->m_pClass = this;
+    list->SetClass(this);
 }
 
 void NodeClassDef::AddBaseClass(AccessTypes access, Lex::List& tokens, NodeID& id)
@@ -120,14 +120,13 @@ void NodeClassDef::CopyBaseClass(NodeBaseClass& entry)
     NodeID* name = entry.GetID();
     if (!name)
         return;
-    Lex::List* copy = FirstAndLastToken(entry.GetFirstToken(), entry.GetEndToken()).GetTokenCopy();
+    std::unique_ptr<Lex::List> copy = FirstAndLastToken(entry.GetFirstToken(), entry.GetEndToken()).GetTokenCopy();
     if (!copy)
         return;
     if (!copy->empty()) {
         NodeID* id = new NodeID(static_cast<Lex::Token*>(copy->first()), static_cast<Lex::Token*>(copy->last()),
                                 QualName::GetName(name->AsString()));
-        AddBaseClass(entry.m_Access, *copy, *id);
+        AddBaseClass(entry.GetAccess(), *copy, *id);
     }
     Release(*copy);
-    delete copy;
 }

@@ -61,9 +61,9 @@ FuncInfo* NodeFuncDecl::GetInfo(InfoWithMembers& members, NodeFuncDecl& decl, No
         info = members.FindFuncInfo(*name, aop, &params.GetParamListInfo(), op != nullptr, qualifiers.GetBuffer());
     if (!info) {
         info = new FuncInfo(decl, id.GetName());
-        info->m_Qualifiers = qualifiers;
+        info->SetQualifiers(qualifiers);
     }
-    info->m_AopType = aop;
+    info->SetAopType(aop);
     return info;
 }
 
@@ -197,8 +197,8 @@ bool NodeFuncDecl::IsSame(NodeFuncDecl& other)
 {
     if (&other == this)
         return true;
-    bool const pointcut = m_pInfo->m_AopType == AOPInfo::AOP_POINTCUT;
-    bool const otherPointcut = other.m_pInfo->m_AopType == AOPInfo::AOP_POINTCUT;
+    bool const pointcut = m_pInfo->GetAopType() == AOPInfo::AOP_POINTCUT;
+    bool const otherPointcut = other.m_pInfo->GetAopType() == AOPInfo::AOP_POINTCUT;
     if (pointcut != otherPointcut)
         return false;
     if (GetQualName() != other.GetQualName())
@@ -215,7 +215,7 @@ bool NodeFuncDecl::IsSame(NodeFuncDecl& other)
     NodeFuncParams* otherParams = other.GetParams();
     if (!params || !otherParams)
         return false;
-    if (!(m_pInfo->m_Qualifiers == other.m_pInfo->m_Qualifiers))
+    if (!(m_pInfo->GetQualifiers() == other.m_pInfo->GetQualifiers()))
         return false;
     return params->GetParamListInfo().SameParams(otherParams->GetParamListInfo());
 }
@@ -290,7 +290,7 @@ void NodeFuncDecl::SetReturnType(Str const& text)
         formerFirst->AddTokenAfter(*token);
         former->Delete();
         if (former->GetParent() == this)
-            former->m_pParent = nullptr;
+            former->SetParent(nullptr);
     } else {
         // A destructor's `~` stays next to the name.
         NodeOperator* op = GetOperator();
@@ -329,7 +329,7 @@ void NodeFuncDecl::SetIsDestructor(bool is, Str const& type)
         NodeOperator* op = GetOperator();
         if (op && op->GetToken()) {
             op->DeleteToken();
-            op->m_pParent = nullptr;
+            op->SetParent(nullptr);
             SetChild(1, nullptr);
         }
     }

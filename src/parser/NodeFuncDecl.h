@@ -89,14 +89,16 @@ public:
     // it when not.
     void SetIsDestructor(bool is, Str const& type);
 
+    // A friend function declared in a class: no member of it, and kept out
+    // of the class databases.
+    bool IsFriend() const { return m_bFriend; }
+    void SetFriend() { m_bFriend = true; }
+
+private:
     NodeClassDef* m_pClass;
     NodeFuncDef* m_pDef;
     FuncInfo* m_pInfo;
-    // A friend function declared in a class: no member of it, and kept out
-    // of the class databases.
     bool m_bFriend = false;
-
-private:
     // The name's first token when it is in a list.
     Lex::Token* NameToken() const;
 };

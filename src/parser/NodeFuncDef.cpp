@@ -74,9 +74,9 @@ void NodeFuncDef::DeleteInitializer()
         return;
     SetChild(1, nullptr);
     init->DeleteTokens();
-    init->m_pFunc = nullptr;
+    init->ClearFunc();
     if (init->GetParent() == this)
-        init->m_pParent = nullptr;
+        init->SetParent(nullptr);
 }
 
 void NodeFuncDef::AddInitializer(NodeInitDecl* list)
@@ -87,7 +87,7 @@ void NodeFuncDef::AddInitializer(NodeInitDecl* list)
     if (own) {
         // The merged list is used up: its tokens now belong to the own list.
         own->AddInitializer(list);
-        list->m_pFunc = nullptr;
+        list->ClearFunc();
         return;
     }
     NodeBlock* body = GetBody();

@@ -16,7 +16,7 @@ namespace {
 bool IsVoid(NodeType& type)
 {
     Lex::Token* token = type.GetChildCount() == 1 && type.ChildAt(0) ? type.ChildAt(0)->GetToken() : nullptr;
-    return token && token->type == Lex::TOK_VOID && type.GetTypeInfo().m_Indirection == TypeInfo::BY_VALUE;
+    return token && token->type == Lex::TOK_VOID && type.GetTypeInfo().GetIndirection() == TypeInfo::BY_VALUE;
 }
 
 } // namespace
@@ -97,15 +97,15 @@ void NodeFuncParams::InitParamListInfo()
         // methods, `f(int a[])` and `f(int*)` one.
         TypeInfo* info = &type->GetTypeInfo();
         int pointers = i < depths.GetCount() ? depths[i] : -1;
-        int recorded = info->m_Indirection == TypeInfo::POINTER ? 1 : 0;
-        if (pointers > recorded && info->m_Indirection != TypeInfo::REFERENCE
-            && info->m_Indirection != TypeInfo::RVALUE_REFERENCE) {
+        int recorded = info->GetIndirection() == TypeInfo::POINTER ? 1 : 0;
+        if (pointers > recorded && info->GetIndirection() != TypeInfo::REFERENCE
+            && info->GetIndirection() != TypeInfo::RVALUE_REFERENCE) {
             Str spelled = info->GetName() ? info->GetName()->c_str() : "";
             for (int k = 1; k < pointers; ++k)
                 spelled += "*";
             TypeInfo* decayed = new TypeInfo(Name::GetName(spelled.GetBuffer()));
-            decayed->m_Indirection = TypeInfo::POINTER;
-            decayed->m_bConst = info->m_bConst;
+            decayed->SetIndirection(TypeInfo::POINTER);
+            decayed->SetConst(info->IsConst());
             info = decayed;
         }
         m_ParamListInfo.AddChild(*name, *info);

@@ -52,7 +52,7 @@ bool NodeID::Rename(char const* text, bool retoken)
     if (!retoken)
         return true;
 
-    Array<Name*, Name* const&> const& parts = m_pQualName->m_Components;
+    Array<Name*, Name* const&> const& parts = m_pQualName->GetComponents();
     Lex::Token* token = m_pLastToken;
     for (int i = parts.GetCount() - 1; i >= 0; --i) {
         char const* part = parts[i]->c_str();
@@ -70,4 +70,11 @@ bool NodeID::Rename(char const* text, bool retoken)
         token = prev;
     }
     return true;
+}
+
+void NodeID::RemoveModifier(NodeModifier const& modifier)
+{
+    for (int k = m_Modifiers.GetCount() - 1; k >= 0; --k)
+        if (m_Modifiers[k] == &modifier)
+            m_Modifiers.RemoveAt(k, 1);
 }

@@ -38,7 +38,11 @@ public:
     bool Rename(char const* text, bool retoken);
 
     // The modifier nodes that stood before the name; not owned.
-    Array<NodeModifier*> m_Modifiers;
+    Array<NodeModifier*> const& GetModifiers() const { return m_Modifiers; }
+    void SetModifiers(Array<NodeModifier*> const& modifiers) { m_Modifiers = modifiers; }
+    void AddModifier(NodeModifier& modifier) { m_Modifiers.Add(&modifier); }
+    // Drops every entry of the modifier.
+    void RemoveModifier(NodeModifier const& modifier);
 
 private:
     // Process-wide: it only tells an index that it may be stale, and a
@@ -47,4 +51,5 @@ private:
     static std::atomic<unsigned> s_Renames;
     Name* m_pName;
     QualName* m_pQualName;
+    Array<NodeModifier*> m_Modifiers;
 };

@@ -67,7 +67,7 @@ NodeInitDecl::NodeInitDecl(Lex::Token* colon) : Node(NT_INIT_DECL), FirstAndLast
 void NodeInitDecl::Func(NodeFuncDef* def)
 {
     m_pFunc = def;
-    m_pParent = def;
+    SetParent(def);
 }
 
 void NodeInitDecl::CopyInitializerTokens(NodeInitDecl* source, Lex::Token* after)

@@ -28,6 +28,9 @@ public:
     // Removes the first entry that begins with name, with one separator;
     // removing the only entry removes the whole list from its function.
     void RemoveInitializers(char const* name);
+    // The list no longer belongs to a function (its parent stays).
+    void ClearFunc() { m_pFunc = nullptr; }
 
+private:
     NodeFuncDef* m_pFunc;
 };

@@ -17,6 +17,12 @@ class NodeKeyword : public NodeToken {
 public:
     explicit NodeKeyword(Lex::Token* token) : NodeToken(NT_KEYWORD, token), m_pRefines(nullptr), m_pClassModifier(nullptr) {}
 
+    NodeKeyword* GetRefines() const { return m_pRefines; }
+    void SetRefines(NodeKeyword* refines) { m_pRefines = refines; }
+    NodeClassModifier* GetClassModifier() const { return m_pClassModifier; }
+    void SetClassModifier(NodeClassModifier* modifier) { m_pClassModifier = modifier; }
+
+private:
     NodeKeyword* m_pRefines;
     NodeClassModifier* m_pClassModifier;
 };

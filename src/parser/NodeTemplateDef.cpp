@@ -8,7 +8,7 @@ NodeTemplateDef::NodeTemplateDef(Lex::Token* keyword)
 NodeTempleInstanceDef::NodeTempleInstanceDef(Lex::Token* first)
     : Node(NT_TEMPLE_INSTANCE_DEF), FirstAndLastToken(first, nullptr)
 {
-    m_pSeparator = ",";
+    SetSeparator(",");
 }
 
 Str NodeTempleInstanceDef::AsString()

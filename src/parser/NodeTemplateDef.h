@@ -12,6 +12,7 @@ public:
 
     Lex::Token* GetTemplateToken() const { return m_pTemplateToken; }
 
+private:
     Lex::Token* m_pTemplateToken;
 };
 

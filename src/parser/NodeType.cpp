@@ -105,7 +105,7 @@ bool NodeType::AddSimpleTypeToken(NodeToken& token)
         return false;
     Str text;
     for (int i = 0; i < GetChildCount(); ++i) {
-        Node* child = m_Childs[i];
+        Node* child = GetChild(i);
         if (!child || child->GetKind() == NT_MODIFIER)
             continue;
         if (child->GetKind() != NT_TOKEN || !IsSimpleTypeWord(child->GetToken()))
@@ -120,10 +120,9 @@ bool NodeType::AddSimpleTypeToken(NodeToken& token)
     text += word->text->text;
     // A trailing const stays the last child.
     int at = GetChildCount();
-    while (at > 0 && m_Childs[at - 1] && m_Childs[at - 1]->GetKind() == NT_MODIFIER)
+    while (at > 0 && GetChild(at - 1) && GetChild(at - 1)->GetKind() == NT_MODIFIER)
         --at;
-    m_Childs.InsertAt(at, &token);
-    token.m_pParent = this;
+    InsertChild(at, token);
     m_TypeInfo.SetName(Name::GetName(text.GetBuffer()));
     return true;
 }
@@ -145,7 +144,7 @@ Lex::Token* NodeType::GetFirstToken()
     // `virtual`) no longer marks where the type begins.
     Lex::Token* result = nullptr;
     for (int i = 0; i < GetChildCount() && !result; ++i)
-        result = LinkedToken(m_Childs[i]);
+        result = LinkedToken(GetChild(i));
     if (!result)
         return nullptr;
     for (int i = 0; i < m_Modifiers.GetCount(); ++i) {
@@ -197,13 +196,10 @@ void NodeType::DeleteModifier(NodeModifier* modifier)
     m_Modifiers.RemoveAt(index, 1);
     // The name id took the same modifier nodes when the type was made.
     for (int i = 0; i < GetChildCount(); ++i) {
-        Node* child = m_Childs[i];
+        Node* child = GetChild(i);
         if (!child || child->GetKind() != NT_ID)
             continue;
-        Array<NodeModifier*>& own = static_cast<NodeID*>(child)->m_Modifiers;
-        for (int k = own.GetCount() - 1; k >= 0; --k)
-            if (own[k] == modifier)
-                own.RemoveAt(k, 1);
+        static_cast<NodeID*>(child)->RemoveModifier(*modifier);
     }
     DeleteChild(modifier);
 }
@@ -221,16 +217,16 @@ bool NodeType::ReleaseModifier(NodeModifier* modifier)
     Lex::Token* token = modifier->GetToken();
     switch (token ? token->type : Lex::TOK_NONE) {
     case Lex::TOK_CONST:
-        m_TypeInfo.m_bConst = false;
+        m_TypeInfo.SetConst(false);
         break;
     case Lex::TOK_INLINE:
-        m_TypeInfo.m_bInline = false;
+        m_TypeInfo.SetInline(false);
         break;
     case Lex::TOK_STATIC:
-        m_TypeInfo.m_bStatic = false;
+        m_TypeInfo.SetStatic(false);
         break;
     case Lex::TOK_VIRTUAL:
-        m_TypeInfo.m_bVirtual = false;
+        m_TypeInfo.SetVirtual(false);
         break;
     default:
         break;
@@ -258,15 +254,10 @@ void NodeType::DeleteChild(Node* child)
 
 void NodeType::Delete()
 {
-    for (int i = 0; i < GetChildCount(); ++i) {
-        Node* child = m_Childs[i];
-        if (!child)
-            continue;
-        child->DeleteTokens();
-        if (child->GetParent() == this)
-            child->m_pParent = nullptr;
-    }
-    m_Childs.RemoveAll();
+    for (int i = 0; i < GetChildCount(); ++i)
+        if (Node* child = GetChild(i))
+            child->DeleteTokens();
+    RemoveAllChildren();
     m_Modifiers.RemoveAll();
 }
 
@@ -283,8 +274,7 @@ void NodeType::AddModifiers(Array<NodeModifier*> const& modifiers)
         if (type == Lex::TOK_CONST) {
             AddChild(modifier);
         } else {
-            m_Childs.InsertAt(0, modifier);
-            modifier->m_pParent = this;
+            InsertChild(0, *modifier);
         }
         switch (type) {
         case Lex::TOK_CONST:
@@ -311,7 +301,7 @@ Str NodeType::AsString(NodeVariableList& declarators)
     bool written = false;
     bool first = true;
     for (int i = 0; i < GetChildCount(); ++i) {
-        Node* child = m_Childs[i];
+        Node* child = GetChild(i);
         if (!child)
             continue;
         if (!first)

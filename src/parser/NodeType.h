@@ -54,11 +54,11 @@ public:
     // info's flag.
     void AddModifiers(Array<NodeModifier*> const& modifiers);
 
-    void SetIsConst() { m_TypeInfo.m_bConst = true; }
-    void SetIsStatic() { m_TypeInfo.m_bStatic = true; }
-    void SetIsInline() { m_TypeInfo.m_bInline = true; }
-    void SetIsVirtual() { m_TypeInfo.m_bVirtual = true; }
-    void SetIsAbstract() { m_TypeInfo.m_bAbstract = true; }
+    void SetIsConst() { m_TypeInfo.SetConst(true); }
+    void SetIsStatic() { m_TypeInfo.SetStatic(true); }
+    void SetIsInline() { m_TypeInfo.SetInline(true); }
+    void SetIsVirtual() { m_TypeInfo.SetVirtual(true); }
+    void SetIsAbstract() { m_TypeInfo.SetAbstract(true); }
 
     using Node::AsString;
     // The declaration text: the children separated by blanks, with the

@@ -16,7 +16,7 @@ NodeID* NodeAssignment::GetID() const
 
 NodeVariableList::NodeVariableList(NodeVarDecl* decl) : Node(NT_VARIABLE_LIST), m_pDecl(decl)
 {
-    m_pSeparator = ",";
+    SetSeparator(",");
 }
 
 NodeVarDecl::NodeVarDecl(NodeType* type) : Node(NT_VAR_DECL)

@@ -20,6 +20,10 @@ class NodeVariableList : public Node {
 public:
     explicit NodeVariableList(NodeVarDecl* decl = nullptr);
 
+    // The declaration whose declarators these are.
+    NodeVarDecl* GetDecl() const { return m_pDecl; }
+
+private:
     NodeVarDecl* m_pDecl;
 };
 

@@ -3,11 +3,13 @@
 // with the ones saved below it.
 #pragma once
 
-#include "base/Array.h"
 #include "base/Map.h"
 #include "base/RunState.h"
+#include "parser/PrintConfig.h"
 
-class PrintConfig;
+#include <memory>
+#include <vector>
+
 class SourceCodePrinter;
 
 class ParserRunState : public RunState::Part {
@@ -16,15 +18,13 @@ public:
     static ParserRunState& Current() { return RunState::Current().Get<ParserRunState>(); }
 
     ParserRunState() {}
-    // Closes the configuration in use and those saved.
-    ~ParserRunState() override;
 
     // Names that FuncBodyParser reports as meta-variables after "<".
     StringSet m_MetaVars;
 
     // The current printer (SourceCodePrinter::GetCurrent), owned by the
-    // configuration in use.
+    // configuration in use or by a saved one.
     SourceCodePrinter* m_pPrinter = nullptr;
-    PrintConfig* m_pUsedConfig = nullptr;
-    Array<PrintConfig*> m_SavedPrinters;
+    std::unique_ptr<PrintConfig> m_pUsedConfig;
+    std::vector<std::unique_ptr<PrintConfig>> m_SavedConfigs;
 };

@@ -4,30 +4,28 @@
 #include "parser/SourceCodePrinter.h"
 
 PrintConfig::PrintConfig()
-    : m_MemberSeparator("\n"), m_ParamSeparator(", "), m_BaseSeparator(", "), m_bDeleteOnClose(false),
-      m_bOmitVarNames(false), m_bPrintBodies(true), m_pPrinter(nullptr)
+    : m_MemberSeparator("\n"), m_ParamSeparator(", "), m_BaseSeparator(", "), m_bOmitVarNames(false),
+      m_bPrintBodies(true)
 {
 }
 
-PrintConfig::~PrintConfig()
+PrintConfig::~PrintConfig() {}
+
+SourceCodePrinter& PrintConfig::GetPrinter()
 {
-    delete m_pPrinter;
+    if (!m_pPrinter)
+        m_pPrinter = CreatePrinter();
+    return *m_pPrinter;
 }
 
-void PrintConfig::Close()
+std::unique_ptr<SourceCodePrinter> CppCodePrintConfig::CreatePrinter()
 {
-    if (m_bDeleteOnClose)
-        delete this;
+    return std::make_unique<CppCodePrinter>(this);
 }
 
-SourceCodePrinter* CppCodePrintConfig::CreatePrinter()
+std::unique_ptr<SourceCodePrinter> CCodePrintConfig::CreatePrinter()
 {
-    return new CppCodePrinter(this);
-}
-
-SourceCodePrinter* CCodePrintConfig::CreatePrinter()
-{
-    return new CCodePrinter(this);
+    return std::make_unique<CCodePrinter>(this);
 }
 
 HtmlCodePrintConfig::HtmlCodePrintConfig()
@@ -36,83 +34,77 @@ HtmlCodePrintConfig::HtmlCodePrintConfig()
     m_BaseSeparator = "";
 }
 
-SourceCodePrinter* HtmlCodePrintConfig::CreatePrinter()
+std::unique_ptr<SourceCodePrinter> HtmlCodePrintConfig::CreatePrinter()
 {
-    return new HtmlCodePrinter(this);
+    return std::make_unique<HtmlCodePrinter>(this);
 }
 
-SourceCodePrinter* HtmlDokuPrintConfig::CreatePrinter()
+std::unique_ptr<SourceCodePrinter> HtmlDokuPrintConfig::CreatePrinter()
 {
-    return new HtmlDokuPrinter(this);
+    return std::make_unique<HtmlDokuPrinter>(this);
 }
 
-SourceCodePrinter* SourceCodePrinterFactory::SetConfig(PrintConfig& config, bool deleteOnClose)
+SourceCodePrinter* SourceCodePrinterFactory::SetConfig(std::unique_ptr<PrintConfig> config)
 {
     ParserRunState& run = ParserRunState::Current();
-    run.m_pPrinter = nullptr;
-    if (run.m_pUsedConfig && run.m_pUsedConfig != &config)
-        run.m_pUsedConfig->Close();
-    run.m_pUsedConfig = &config;
-    config.m_bDeleteOnClose = deleteOnClose;
-    delete config.m_pPrinter;
-    config.m_pPrinter = config.CreatePrinter();
-    run.m_pPrinter = config.m_pPrinter;
-    return config.m_pPrinter;
+    SourceCodePrinter* printer = &config->GetPrinter();
+    run.m_pPrinter = printer;
+    run.m_pUsedConfig = std::move(config);
+    return printer;
 }
 
 SourceCodePrinter* SourceCodePrinterFactory::CreateDefaultPrinter()
 {
     ParserRunState& run = ParserRunState::Current();
     if (!run.m_pUsedConfig)
-        SetConfig(*new CppCodePrintConfig, true);
-    return run.m_pUsedConfig->m_pPrinter;
+        SetConfig(std::make_unique<CppCodePrintConfig>());
+    return &run.m_pUsedConfig->GetPrinter();
 }
 
 SourceCodePrinter* SourceCodePrinterFactory::InitCppPrinter()
 {
-    return SetConfig(*new CppCodePrintConfig, true);
+    return SetConfig(std::make_unique<CppCodePrintConfig>());
 }
 
 SourceCodePrinter* SourceCodePrinterFactory::InitCPrinter()
 {
-    return SetConfig(*new CCodePrintConfig, true);
+    return SetConfig(std::make_unique<CCodePrintConfig>());
 }
 
 SourceCodePrinter* SourceCodePrinterFactory::InitCInterfaceCreator()
 {
-    return SetConfig(*new CCodePrintConfig, true);
+    return SetConfig(std::make_unique<CCodePrintConfig>());
 }
 
 SourceCodePrinter* SourceCodePrinterFactory::InitHtmlPrinter()
 {
-    return SetConfig(*new HtmlCodePrintConfig, true);
+    return SetConfig(std::make_unique<HtmlCodePrintConfig>());
 }
 
 SourceCodePrinter* SourceCodePrinterFactory::InitHtmlDokuPrinter()
 {
-    PrintConfig* config = new HtmlDokuPrintConfig;
-    config->m_bPrintBodies = false;
-    return SetConfig(*config, true);
+    return SetConfig(std::make_unique<HtmlDokuPrintConfig>());
 }
 
 PrintConfig* SourceCodePrinterFactory::GetUsedConfig()
 {
-    return ParserRunState::Current().m_pUsedConfig;
+    return ParserRunState::Current().m_pUsedConfig.get();
 }
 
 void SourceCodePrinterFactory::SavePrinter()
 {
     ParserRunState& run = ParserRunState::Current();
-    run.m_SavedPrinters.Add(run.m_pUsedConfig);
-    run.m_pUsedConfig = nullptr;
+    run.m_SavedConfigs.push_back(std::move(run.m_pUsedConfig));
 }
 
 void SourceCodePrinterFactory::RestorePrinter()
 {
     ParserRunState& run = ParserRunState::Current();
-    int n = run.m_SavedPrinters.GetCount();
-    if (n == 0)
+    if (run.m_SavedConfigs.empty())
         return;
-    run.m_pUsedConfig = run.m_SavedPrinters[n - 1];
-    run.m_SavedPrinters.RemoveAt(n - 1, 1);
+    std::unique_ptr<PrintConfig> restored = std::move(run.m_SavedConfigs.back());
+    run.m_SavedConfigs.pop_back();
+    if (run.m_pUsedConfig && run.m_pPrinter == &run.m_pUsedConfig->GetPrinter())
+        run.m_pPrinter = restored ? &restored->GetPrinter() : nullptr;
+    run.m_pUsedConfig = std::move(restored);
 }

@@ -2,56 +2,77 @@
 // factory that installs a configuration and its printer as the current one.
 #pragma once
 
-#include "base/Array.h"
 #include "base/Str.h"
+
+#include <memory>
 
 class SourceCodePrinter;
 
 class PrintConfig {
 public:
     PrintConfig();
-    virtual ~PrintConfig(); // deletes the printer
+    virtual ~PrintConfig();
+    PrintConfig(PrintConfig const&) = delete;
+    PrintConfig& operator=(PrintConfig const&) = delete;
 
     virtual Str GetLanguage() { return Str("undefined"); }
-    virtual SourceCodePrinter* CreatePrinter() = 0;
 
-    // Deletes the configuration when it was installed for deletion on close.
-    void Close();
+    // The configuration's printer, made on first use.
+    SourceCodePrinter& GetPrinter();
+
+    Str const& GetMemberSeparator() const { return m_MemberSeparator; }
+    Str const& GetParamSeparator() const { return m_ParamSeparator; }
+    Str const& GetBaseSeparator() const { return m_BaseSeparator; }
+    // Set while a signature is printed.
+    bool GetOmitVarNames() const { return m_bOmitVarNames; }
+    void SetOmitVarNames(bool omit) { m_bOmitVarNames = omit; }
+    bool GetPrintBodies() const { return m_bPrintBodies; }
+    void SetPrintBodies(bool print) { m_bPrintBodies = print; }
+
+protected:
+    virtual std::unique_ptr<SourceCodePrinter> CreatePrinter() = 0;
 
     Str m_MemberSeparator;
     Str m_ParamSeparator;
     Str m_BaseSeparator;
-    bool m_bDeleteOnClose;
-    bool m_bOmitVarNames; // set while a signature is printed
-    bool m_bPrintBodies;
-    SourceCodePrinter* m_pPrinter; // owned
 
-    PrintConfig(PrintConfig const&) = delete;
-    PrintConfig& operator=(PrintConfig const&) = delete;
+private:
+    bool m_bOmitVarNames;
+    bool m_bPrintBodies;
+    std::unique_ptr<SourceCodePrinter> m_pPrinter;
 };
 
 class CppCodePrintConfig : public PrintConfig {
 public:
     Str GetLanguage() override { return Str("C++"); }
-    SourceCodePrinter* CreatePrinter() override;
+
+protected:
+    std::unique_ptr<SourceCodePrinter> CreatePrinter() override;
 };
 
 class CCodePrintConfig : public PrintConfig {
 public:
     Str GetLanguage() override { return Str("C"); }
-    SourceCodePrinter* CreatePrinter() override;
+
+protected:
+    std::unique_ptr<SourceCodePrinter> CreatePrinter() override;
 };
 
 class HtmlCodePrintConfig : public PrintConfig {
 public:
     HtmlCodePrintConfig();
     Str GetLanguage() override { return Str("HTML"); }
-    SourceCodePrinter* CreatePrinter() override;
+
+protected:
+    std::unique_ptr<SourceCodePrinter> CreatePrinter() override;
 };
 
 class HtmlDokuPrintConfig : public HtmlCodePrintConfig {
 public:
-    SourceCodePrinter* CreatePrinter() override;
+    HtmlDokuPrintConfig() { SetPrintBodies(false); }
+
+protected:
+    std::unique_ptr<SourceCodePrinter> CreatePrinter() override;
 };
 
 class SourceCodePrinterFactory {
@@ -59,9 +80,9 @@ public:
     SourceCodePrinterFactory() {}
     ~SourceCodePrinterFactory() {}
 
-    // Closes the installed configuration and installs config with a new
-    // printer, which becomes the current printer and is returned.
-    static SourceCodePrinter* SetConfig(PrintConfig& config, bool deleteOnClose);
+    // Installs config in place of the installed configuration, which goes;
+    // its printer becomes the current printer and is returned.
+    static SourceCodePrinter* SetConfig(std::unique_ptr<PrintConfig> config);
     // The installed configuration's printer; installs the C++ one first.
     static SourceCodePrinter* CreateDefaultPrinter();
 
@@ -72,7 +93,8 @@ public:
     static SourceCodePrinter* InitHtmlDokuPrinter();
 
     // Pushes the installed configuration and clears it; Restore pops it back
-    // without changing the current printer.
+    // in place of one installed since, which goes, and changes the current
+    // printer only when it was the one that went.
     static void SavePrinter();
     static void RestorePrinter();
 

@@ -1,8 +1,7 @@
 // Definitions by their simple name: for each interned name the definitions
 // of that name in order of addition. The same definition reached twice
 // (same qualified name) is listed once; definitions of one simple name in
-// different namespaces are all listed. The map owns the per-name arrays,
-// not the definitions.
+// different namespaces are all listed. The map does not own the definitions.
 #pragma once
 
 #include "base/Array.h"
@@ -29,27 +28,19 @@ inline NodeID* NameNodeOf(NodeNSDef& def)
 }
 
 template <class T>
-class CSameNameObjectMap : public Map<Name*, Array<T*>*> {
+class CSameNameObjectMap : public Map<Name*, Array<T*>> {
 public:
     CSameNameObjectMap() : m_Added(0)
     {
         this->InitBuckets(29);
         this->SetIndexed();
     }
-    ~CSameNameObjectMap() override
-    {
-        for (auto* entry = this->GetFirst(); entry; entry = this->GetNext(entry))
-            delete entry->GetValue();
-    }
 
     void Add(T& object)
     {
         NodeID* id = NameNodeOf(object);
         Name* key = id ? id->GetName() : nullptr;
-        auto* entry = this->Find(key);
-        if (!entry)
-            entry = this->Put(key, new Array<T*>);
-        AddToList(*entry->GetValue(), object);
+        AddToList(this->FindOrAdd(key)->GetValue(), object);
     }
 
     // Appends the object unless one with the same qualified name is listed.
@@ -68,7 +59,7 @@ public:
     void GetAllValues(Array<T*>& values) const
     {
         for (auto* entry = this->GetFirst(); entry; entry = this->GetNext(entry))
-            values.Append(*entry->GetValue());
+            values.Append(entry->GetValue());
     }
 
     // Every name, in the same order.
@@ -82,8 +73,8 @@ public:
     T* GetFirstValue() const
     {
         for (auto* entry = this->GetFirst(); entry; entry = this->GetNext(entry))
-            if (entry->GetValue()->GetCount() > 0)
-                return (*entry->GetValue())[0];
+            if (entry->GetValue().GetCount() > 0)
+                return entry->GetValue()[0];
         return nullptr;
     }
 

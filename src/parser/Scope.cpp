@@ -13,33 +13,21 @@ Scope::Scope(ScopeType type, Node& node) : m_Type(type), m_pNode(&node), m_pPare
     m_Children.SetIndexed();
 }
 
-Scope::~Scope()
-{
-    for (auto* entry = m_Children.GetFirst(); entry; entry = m_Children.GetNext(entry))
-        delete entry->GetValue();
-    m_Children.RemoveAll();
-}
+Scope::~Scope() {}
 
 void Scope::AddChild(Scope& child)
 {
     Name* name = child.m_pNode->GetName();
     if (!name)
         return;
-    auto* entry = m_Children.Find(name);
-    Array<Scope*>* list = entry ? entry->GetValue() : nullptr;
-    if (!list) {
-        list = new Array<Scope*>;
-        m_Children.Put(name, list);
-    }
-    list->Add(&child);
+    m_Children.FindOrAdd(name)->GetValue().Add(&child);
     child.m_pParent = this;
 }
 
 Scope* Scope::GetFirstChild(Name* name) const
 {
     auto* entry = m_Children.Find(name);
-    Array<Scope*>* list = entry ? entry->GetValue() : nullptr;
-    return list && list->GetCount() > 0 ? (*list)[0] : nullptr;
+    return entry && entry->GetValue().GetCount() > 0 ? entry->GetValue()[0] : nullptr;
 }
 
 InfoWithMembers* ScopeWithFunctions::GetInfoWithWembers()

@@ -5,7 +5,7 @@
 // Scopes never own their children, nodes or infos.
 #pragma once
 
-#include "scanner/BlockPool.h"
+#include "parser/ModelArena.h"
 #include "base/Array.h"
 #include "base/Map.h"
 
@@ -29,14 +29,11 @@ enum ScopeType : int {
 
 class Scope {
 public:
-    // Scopes live until the end of the run. They come from the
-    // block pool; allocating them here also names them for the leak checker,
-    // which is told to let them be.
-    static void* operator new(std::size_t size) { return Lex::BlockPool::Alloc(size); }
-    static void operator delete(void* p, std::size_t size) { Lex::BlockPool::Free(p, size); }
+    // Scopes belong to the run's model arena and go with the run.
+    static void* operator new(std::size_t size) { return ModelArena::Alloc(size, &Arena::Destroy<Scope>); }
+    static void operator delete(void* p) { Arena::Release(p); }
 
     Scope(ScopeType type, Node& node);
-    // Frees the per-name arrays; the child scopes stay.
     virtual ~Scope();
     Scope(Scope const&) = delete;
     Scope& operator=(Scope const&) = delete;
@@ -55,12 +52,14 @@ public:
     Node& GetNode() const { return *m_pNode; }
     Scope* GetParent() const { return m_pParent; }
 
-    Map<Name*, Array<Scope*>*> m_Children;
-
 protected:
     ScopeType m_Type;
     Node* m_pNode;
     Scope* m_pParent;
+
+private:
+    // The child scopes by the names of their nodes, in order.
+    Map<Name*, Array<Scope*>> m_Children;
 };
 
 // The scopes whose info holds member functions and variables.

@@ -82,10 +82,10 @@ SimpleCPPParser::SimpleCPPParser() : m_pFileNode(nullptr), m_pTokenListener(null
     m_ParserState.SetProjectDB(&m_ProjectDB);
 }
 
-SimpleTU* SimpleCPPParser::parse(Lex::Unit& unit, ParseServices& project)
+std::unique_ptr<SimpleTU> SimpleCPPParser::parse(Lex::Unit& unit, ParseServices& project)
 {
     Lex::ErrorStream& errors = project.GetErrorStream();
-    SimpleTU* tu = new SimpleTU(errors);
+    auto tu = std::make_unique<SimpleTU>(errors);
     m_ParserState.SetFileDB(tu->db());
     char const* name = unit.name() ? unit.name() : "";
     m_ParserState.SetFileName(Str(name));
@@ -98,7 +98,6 @@ SimpleTU* SimpleCPPParser::parse(Lex::Unit& unit, ParseServices& project)
     Lex::Token* first = provider.start();
     if (!first) {
         m_ParserState.SetFileDB(nullptr);
-        delete tu;
         return nullptr;
     }
     tu->SetFirstToken(first);
@@ -107,19 +106,16 @@ SimpleTU* SimpleCPPParser::parse(Lex::Unit& unit, ParseServices& project)
     // into a structure that would drop or misplace its code.
     if (!BracketCheck::Check(first)) {
         m_ParserState.SetFileDB(nullptr);
-        delete tu;
         return nullptr;
     }
     parse(provider);
     m_Errors.Shift(errors);
 
-    // The result belongs to the caller from here on (or is freed): the
-    // state must not keep pointing at it.
+    // The result belongs to the caller from here on (or goes): the state
+    // must not keep pointing at it.
     m_ParserState.SetFileDB(nullptr);
-    if (m_ParserState.IsFatalError()) {
-        delete tu;
+    if (m_ParserState.IsFatalError())
         return nullptr;
-    }
     return tu;
 }
 

@@ -7,6 +7,8 @@
 #include "parser/ClassDB.h"
 #include "scanner/ErrorCollector.h"
 
+#include <memory>
+
 namespace Lex {
 class TokenProvider;
 class Unit;
@@ -23,9 +25,8 @@ public:
     SimpleCPPParser(SimpleCPPParser const&) = delete;
     SimpleCPPParser& operator=(SimpleCPPParser const&) = delete;
 
-    // Parses the unit; the new result is the caller's. Null for an empty
-    // unit or a fatal parse error (the result is freed then).
-    SimpleTU* parse(Lex::Unit& unit, ParseServices& project);
+    // Parses the unit. Null for an empty unit or a fatal parse error.
+    std::unique_ptr<SimpleTU> parse(Lex::Unit& unit, ParseServices& project);
     // The token loop over a provider positioned at the file's first token.
     void parse(Lex::TokenProvider& provider);
 

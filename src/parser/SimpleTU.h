@@ -5,9 +5,6 @@
 
 #include "parser/ClassDB.h"
 
-#include <cstddef>
-#include <new>
-
 namespace Lex {
 class ErrorStream;
 class Token;
@@ -15,12 +12,6 @@ class Token;
 
 class SimpleTU : public ClassDB {
 public:
-    // Parse results live until the end of the run, like the nodes they
-    // hold. Allocating them here names them for the leak checker, which is
-    // told to let them be.
-    static void* operator new(std::size_t size) { return ::operator new(size); }
-    static void operator delete(void* p) { ::operator delete(p); }
-
     // The stream is not kept.
     explicit SimpleTU(Lex::ErrorStream& errors);
 

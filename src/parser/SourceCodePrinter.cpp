@@ -49,8 +49,8 @@ void SourceCodePrinter::PrintChilds(Info& info, Str& out, Str const& separator, 
 void SourceCodePrinter::PrintIsA(Info& info, Str& out, Str const& separator, bool trailing)
 {
     bool printed = false;
-    for (int i = 0; i < info.m_IsA.GetCount(); ++i) {
-        Info* base = info.m_IsA[i];
+    for (int i = 0; i < info.GetIsA().GetCount(); ++i) {
+        Info* base = info.GetIsA()[i];
         if (!base)
             continue;
         if (printed)
@@ -83,22 +83,22 @@ void SourceCodePrinter::Print(Info& info, Str& out)
 void SourceCodePrinter::Print(FuncInfo& info, Str& out)
 {
     PrintSignature(info, out);
-    if (m_pConfig->m_bPrintBodies)
+    if (m_pConfig->GetPrintBodies())
         PrintChild(info, out, 2);
     out += ";";
 }
 
 void SourceCodePrinter::PrintSignature(FuncInfo& info, Str& out)
 {
-    bool omit = m_pConfig->m_bOmitVarNames;
-    m_pConfig->m_bOmitVarNames = true;
+    bool omit = m_pConfig->GetOmitVarNames();
+    m_pConfig->SetOmitVarNames(true);
     if (TypeInfo* type = info.GetType()) {
         Print(*type, out);
         out += " ";
     }
     out += NameOf(info);
     PrintChild(info, out, 1);
-    m_pConfig->m_bOmitVarNames = omit;
+    m_pConfig->SetOmitVarNames(omit);
 }
 
 void SourceCodePrinter::Print(ClassInfo& info, Str& out)
@@ -112,18 +112,18 @@ void SourceCodePrinter::Print(ClassInfo& info, Str& out)
 
 void SourceCodePrinter::PrintChilds(ClassInfo& info, Str& out)
 {
-    PrintChilds(info, out, m_pConfig->m_MemberSeparator, true);
+    PrintChilds(info, out, m_pConfig->GetMemberSeparator(), true);
 }
 
 void SourceCodePrinter::Print(NSInfo& info, Str& out)
 {
-    PrintChilds(info, out, m_pConfig->m_MemberSeparator, true);
+    PrintChilds(info, out, m_pConfig->GetMemberSeparator(), true);
 }
 
 void SourceCodePrinter::Print(ParamListInfo& info, Str& out)
 {
     out += "(";
-    PrintChilds(info, out, m_pConfig->m_ParamSeparator, false);
+    PrintChilds(info, out, m_pConfig->GetParamSeparator(), false);
     out += ")";
 }
 
@@ -159,7 +159,7 @@ void SourceCodePrinter::Print(LocalVarInfo& info, Str& out)
 {
     PrintChilds(info, out, Str(" "), false);
     // An unnamed parameter prints its type alone.
-    if (!m_pConfig->m_bOmitVarNames && info.GetName() != Info::Unnamed()) {
+    if (!m_pConfig->GetOmitVarNames() && info.GetName() != Info::Unnamed()) {
         out += " ";
         out += NameOf(info);
     }
@@ -167,19 +167,19 @@ void SourceCodePrinter::Print(LocalVarInfo& info, Str& out)
 
 void SourceCodePrinter::Print(TypeInfo& info, Str& out)
 {
-    if (info.m_bStatic)
+    if (info.IsStatic())
         out += "static ";
-    if (info.m_bVirtual)
+    if (info.IsVirtual())
         out += "virtual ";
-    if (info.m_bConst)
+    if (info.IsConst())
         out += "const ";
     if (info.GetName() != Info::Unnamed())
         out += NameOf(info);
-    if (info.m_Indirection == TypeInfo::POINTER)
+    if (info.GetIndirection() == TypeInfo::POINTER)
         out += "*";
-    else if (info.m_Indirection == TypeInfo::REFERENCE)
+    else if (info.GetIndirection() == TypeInfo::REFERENCE)
         out += "&";
-    else if (info.m_Indirection == TypeInfo::RVALUE_REFERENCE)
+    else if (info.GetIndirection() == TypeInfo::RVALUE_REFERENCE)
         out += "&&";
 }
 
@@ -194,7 +194,7 @@ void CppCodePrinter::Print(FuncInfo& info, Str& out)
     }
     out += NameOf(info);
     PrintChild(info, out, 1);
-    if (m_pConfig->m_bPrintBodies)
+    if (m_pConfig->GetPrintBodies())
         PrintChild(info, out, 2);
     else
         out += ";";
@@ -204,12 +204,12 @@ void CppCodePrinter::Print(ClassInfo& info, Str& out)
 {
     out += "class ";
     out += NameOf(info);
-    if (info.m_IsA.GetCount() > 0) {
+    if (info.GetIsA().GetCount() > 0) {
         out += " : ";
-        PrintIsA(info, out, m_pConfig->m_BaseSeparator, false);
+        PrintIsA(info, out, m_pConfig->GetBaseSeparator(), false);
     }
     out += "{\n";
-    PrintChilds(info, out, m_pConfig->m_MemberSeparator, true);
+    PrintChilds(info, out, m_pConfig->GetMemberSeparator(), true);
     out += "};\n";
 }
 
@@ -242,7 +242,7 @@ void CCodePrinter::Print(ClassInfo& info, Str& out)
     out += "//generated from class ";
     out += NameOf(info);
     out += "{\n";
-    PrintChilds(info, out, m_pConfig->m_MemberSeparator, true);
+    PrintChilds(info, out, m_pConfig->GetMemberSeparator(), true);
 }
 
 void CCodePrinter::Print(FuncBodyInfo& info, Str& out)
@@ -277,14 +277,14 @@ void CInterfaceCreator::Print(FuncBodyInfo& info, Str& out)
 
 void HtmlCodePrinter::Print(ClassInfo& info, Str& out)
 {
-    if (info.m_IsA.GetCount() > 0) {
+    if (info.GetIsA().GetCount() > 0) {
         out += " Base ";
-        PrintIsA(info, out, m_pConfig->m_BaseSeparator, false);
+        PrintIsA(info, out, m_pConfig->GetBaseSeparator(), false);
     }
     out += "<br /><br />";
     PrintBold("Members: ", out);
     out += "<br />";
-    PrintChilds(info, out, m_pConfig->m_MemberSeparator, true);
+    PrintChilds(info, out, m_pConfig->GetMemberSeparator(), true);
 }
 
 void HtmlCodePrinter::PrintBold(char const* text, Str& out)

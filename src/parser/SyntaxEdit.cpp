@@ -89,7 +89,7 @@ void SyntaxEdit::DeleteToken(Lex::Token& token) { token.delete_token(); }
 void SyntaxEdit::MakeInline(NodeFuncDecl& decl)
 {
     FuncInfo* f = decl.GetInfo();
-    if (f && f->m_AopType == AOPInfo::AOP_POINTCUT)
+    if (f && f->GetAopType() == AOPInfo::AOP_POINTCUT)
         return;
     decl.SetIsInline();
 }

@@ -14,7 +14,7 @@ void FirstToken::CopyBefore(FirstAndLastToken& source)
     if (!m_pFirstToken)
         return;
     Lex::List* list = m_pFirstToken->list();
-    Lex::List* copy = source.GetTokenCopy();
+    std::unique_ptr<Lex::List> copy = source.GetTokenCopy();
     if (!copy)
         return;
     Lex::Token* first = static_cast<Lex::Token*>(copy->first());
@@ -24,7 +24,6 @@ void FirstToken::CopyBefore(FirstAndLastToken& source)
     }
     // The duplicates were never part of a unit; when they could not be placed
     // they go with the copy list.
-    delete copy;
 }
 
 bool FirstAndLastToken::IsValidRange() const
@@ -39,11 +38,11 @@ bool FirstAndLastToken::IsValidRange() const
     return false;
 }
 
-Lex::List* FirstAndLastToken::GetTokenCopy() const
+std::unique_ptr<Lex::List> FirstAndLastToken::GetTokenCopy() const
 {
     if (!IsValidRange())
         return nullptr;
-    return m_pFirstToken->list()->copy(m_pFirstToken, m_pLastToken).release();
+    return m_pFirstToken->list()->copy(m_pFirstToken, m_pLastToken);
 }
 
 void FirstAndLastToken::DeleteAllTokens()

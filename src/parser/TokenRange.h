@@ -5,6 +5,8 @@
 
 #include "scanner/Token.h"
 
+#include <memory>
+
 class FirstAndLastToken;
 
 class FirstToken {
@@ -53,9 +55,9 @@ public:
     // reached by walking forward from the first.
     bool IsValidRange() const;
 
-    // A new list (owned by the caller) of duplicates of the range's tokens;
-    // null when the range is not valid.
-    Lex::List* GetTokenCopy() const;
+    // A new list of duplicates of the range's tokens; null when the range is
+    // not valid.
+    std::unique_ptr<Lex::List> GetTokenCopy() const;
     // Unlinks the range's tokens from their list; nothing when the range is
     // not valid. The end pointers stay as they are.
     void DeleteAllTokens();

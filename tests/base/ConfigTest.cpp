@@ -89,7 +89,7 @@ TEST(Config, CommandLines)
         EXPECT_STREQ(c.nameSpace, config.GetNameSpace()) << label;
         EXPECT_EQ(c.noline, config.GetNoLine()) << label;
         EXPECT_TRUE(config.GetGpp()) << label;
-        EXPECT_EQ(8, config.m_Options.GetCount()) << label;
+        EXPECT_EQ(8, config.GetOptionCount()) << label;
         // An unknown option is told with the usage; a refusal alone.
         bool unknown = run.printed.find("unknown option") != std::string::npos;
         EXPECT_EQ(run.printed.find("mosa++ : error: ") == 0 && !unknown, config.IsRefused()) << label;
@@ -106,7 +106,7 @@ TEST(Config, SwitchesAndValues)
     EXPECT_TRUE(config.GetLinkDir());
     EXPECT_TRUE(config.GetEqOnly());
     EXPECT_STREQ("src", config.GetSourceDir());
-    EXPECT_EQ(StrOption::m_UndefinedVal, config.m_pOutDir);
+    EXPECT_STREQ("", config.GetOutDir());
 }
 
 TEST(Config, OptionList)
@@ -154,7 +154,7 @@ TEST(Config, SecondInitStartsAfresh)
     }();
     EXPECT_TRUE(Parse(config, {"-noline", "-o=out", "a.equation"}).result);
     EXPECT_TRUE(Parse(config, {"b.equation"}).result);
-    EXPECT_EQ(8, config.m_Options.GetCount());
+    EXPECT_EQ(8, config.GetOptionCount());
     EXPECT_STREQ("equation", config.GetParams());
     EXPECT_STREQ(options, config.GetOptions());
     EXPECT_FALSE(config.GetNoLine());

@@ -67,7 +67,7 @@ TEST(PrintableGraphNode, PrintsChildrenJoinedBySeparator)
     };
     for (Case const& c : cases) {
         TextNode node;
-        node.m_pSeparator = c.separator;
+        node.SetSeparator(c.separator);
         for (TextNode* child : c.children)
             node.AddChild(child);
         Str text = c.from < -1 ? node.AsString() : node.PrintChilds(c.from, c.to);
@@ -78,7 +78,7 @@ TEST(PrintableGraphNode, PrintsChildrenJoinedBySeparator)
 TEST(PrintableGraphNode, ChildrenPrintThemselves)
 {
     TextNode x("x"), y("y"), inner, outer;
-    inner.m_pSeparator = "+";
+    inner.SetSeparator("+");
     inner.AddChild(&x);
     inner.AddChild(&y);
     outer.AddChild(&inner);

@@ -19,7 +19,7 @@ struct Counts {
 template <class T>
 Counts Now()
 {
-    return {NameBase<T>::Registry().m_Requests, NameBase<T>::Registry().m_Allocations};
+    return {NameBase<T>::Registry().GetRequests(), NameBase<T>::Registry().GetAllocations()};
 }
 
 std::vector<std::string> Texts(Array<char const*, char const* const&> const& texts)
@@ -59,13 +59,13 @@ TEST(Name, RecordsLocationOfEveryTokenRequest)
     token.location = Lex::Location(Lex::Filename("a.h"), 12);
 
     Name* name = Name::GetName("NameTestLoc");
-    EXPECT_EQ(0, name->m_Locations.GetCount());
+    EXPECT_EQ(0, name->GetLocations().GetCount());
     Name::GetName("NameTestLoc", &token);
     Name::GetName("NameTestLoc", &token);
     Name::GetName("NameTestLoc");
-    ASSERT_EQ(2, name->m_Locations.GetCount());
-    EXPECT_EQ(12, name->m_Locations[1].line());
-    EXPECT_STREQ("a.h", name->m_Locations[1].filename().name());
+    ASSERT_EQ(2, name->GetLocations().GetCount());
+    EXPECT_EQ(12, name->GetLocations()[1].line());
+    EXPECT_STREQ("a.h", name->GetLocations()[1].filename().name());
 }
 
 TEST(QualName, ComponentsGiveTextAndBackLinks)
@@ -79,11 +79,11 @@ TEST(QualName, ComponentsGiveTextAndBackLinks)
     QualName* q = QualName::GetName(components);
     EXPECT_STREQ("::QnA::QnB", q->c_str());
     ASSERT_EQ(2, q->GetComponentCount());
-    EXPECT_EQ(a, q->m_Components[0]);
+    EXPECT_EQ(a, q->GetComponents()[0]);
     EXPECT_EQ(b, q->GetLastComponent());
     EXPECT_EQ(q, QualName::GetName(components));
-    EXPECT_EQ(1, a->m_QualNames.GetCount());
-    EXPECT_EQ(1, b->m_QualNames.GetCount());
+    EXPECT_EQ(1, a->GetQualNameCount());
+    EXPECT_EQ(1, b->GetQualNameCount());
 
     Counts names = Now<Name>();
     Counts quals = Now<QualName>();
@@ -92,8 +92,8 @@ TEST(QualName, ComponentsGiveTextAndBackLinks)
     EXPECT_EQ(names.allocations, Now<Name>().allocations);
     EXPECT_EQ(quals.requests + 1, Now<QualName>().requests);
     EXPECT_EQ(quals.allocations, Now<QualName>().allocations);
-    EXPECT_EQ(1, a->m_QualNames.GetCount());
-    EXPECT_EQ(0, q->m_Locations.GetCount());
+    EXPECT_EQ(1, a->GetQualNameCount());
+    EXPECT_EQ(0, q->GetLocations().GetCount());
 }
 
 TEST(QualName, TextsSplitAtRunsOfColons)

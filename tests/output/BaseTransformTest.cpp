@@ -12,7 +12,7 @@ namespace {
 
 NodeFuncDecl* FirstDecl(Parsed& p)
 {
-    return p.tu && p.tu->m_FuncDecls.GetCount() ? p.tu->m_FuncDecls[0] : nullptr;
+    return p.tu && p.tu->GetFuncDecls().GetCount() ? p.tu->GetFuncDecls()[0] : nullptr;
 }
 
 } // namespace

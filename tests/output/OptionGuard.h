@@ -8,16 +8,16 @@ namespace testutil {
 class OptionGuard {
 public:
     OptionGuard(bool noLine, char const* nameSpace)
-        : m_bNoLine(Config::GetInstance().m_bNoLine), m_pNameSpace(Config::GetInstance().m_pNameSpace)
+        : m_bNoLine(Config::GetInstance().GetNoLine()), m_pNameSpace(Config::GetInstance().GetNameSpaceOption())
     {
-        Config::GetInstance().m_bNoLine = noLine;
+        Config::GetInstance().SetNoLine(noLine);
         if (nameSpace)
-            Config::GetInstance().m_pNameSpace = nameSpace;
+            Config::GetInstance().SetNameSpaceOption(nameSpace);
     }
     ~OptionGuard()
     {
-        Config::GetInstance().m_bNoLine = m_bNoLine;
-        Config::GetInstance().m_pNameSpace = m_pNameSpace;
+        Config::GetInstance().SetNoLine(m_bNoLine);
+        Config::GetInstance().SetNameSpaceOption(m_pNameSpace);
     }
     OptionGuard(OptionGuard const&) = delete;
     OptionGuard& operator=(OptionGuard const&) = delete;

@@ -19,7 +19,7 @@ std::string Defaults(char const* params)
 {
     std::string text = std::string("class A { void f(") + params + "); };";
     Parsed p(text.c_str());
-    NodeFuncDecl* decl = p.tu && p.tu->m_FuncDecls.GetCount() ? p.tu->m_FuncDecls[0] : nullptr;
+    NodeFuncDecl* decl = p.tu && p.tu->GetFuncDecls().GetCount() ? p.tu->GetFuncDecls()[0] : nullptr;
     if (!decl)
         return "no declaration";
     std::string out;

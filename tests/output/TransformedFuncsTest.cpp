@@ -12,8 +12,8 @@ namespace {
 
 NodeFuncDecl* Decl(Parsed& p, char const* name)
 {
-    for (int i = 0; i < p.tu->m_FuncDecls.GetCount(); ++i) {
-        NodeFuncDecl* decl = p.tu->m_FuncDecls[i];
+    for (int i = 0; i < p.tu->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* decl = p.tu->GetFuncDecls()[i];
         if (decl->GetInfo() && std::string(decl->GetInfo()->GetStrName().GetBuffer()) == name)
             return decl;
     }
@@ -29,8 +29,8 @@ std::string Key(Parsed& p, char const* name)
 // Records every declaration of the unit under its own key.
 void AddAll(Parsed& p, TransformedFuncs& funcs)
 {
-    for (int i = 0; i < p.tu->m_FuncDecls.GetCount(); ++i) {
-        NodeFuncDecl* decl = p.tu->m_FuncDecls[i];
+    for (int i = 0; i < p.tu->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* decl = p.tu->GetFuncDecls()[i];
         if (decl->GetInfo()->GetDecl() != decl)
             continue;
         Str key = TransformedFuncs::GetFuncName(*decl->GetInfo());
@@ -58,9 +58,9 @@ TEST(TransformedFuncs, SignatureKeys)
 
     FuncInfo textOnly(Name::GetName("f"));
     EXPECT_STREQ("f(NULL)", TransformedFuncs::GetFuncName(textOnly).GetBuffer());
-    textOnly.m_AopType = AOPInfo::AOP_POINTCUT;
+    textOnly.SetAopType(AOPInfo::AOP_POINTCUT);
     EXPECT_STREQ("pointcut f(NULL)", TransformedFuncs::GetFuncName(textOnly).GetBuffer());
-    textOnly.m_AopType = AOPInfo::AOP_ADVICE;
+    textOnly.SetAopType(AOPInfo::AOP_ADVICE);
     EXPECT_STREQ("advice f(NULL)", TransformedFuncs::GetFuncName(textOnly).GetBuffer());
 }
 
@@ -138,7 +138,7 @@ TEST(TransformedFuncs, ExtensionsOfOtherModulesAreNotInlinedWithoutModules)
     ASSERT_TRUE(lower.tu && upper.tu);
     FuncInfo* refined = Decl(lower, "f")->GetInfo();
     FuncInfo* refining = Decl(upper, "f")->GetInfo();
-    refining->m_pRefined = refined;
+    refining->SetRefined(refined);
 
     TransformedFuncs funcs;
     AddAll(upper, funcs);

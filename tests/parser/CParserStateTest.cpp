@@ -34,7 +34,7 @@ NodeClassDef* OpenClass(ParseState& p, char const* name, int n = 0)
     state.AddClass(*def);
     NodeBlock* body = new NodeBlock;
     state.AddBlock(*body);
-    body->m_pPrecedingNode = def->GetClassDecl()->GetID();
+    body->SetPrecedingNode(def->GetClassDecl()->GetID());
     def->SetBody(body);
     state.GetBlocks().SetActBlock(body);
     state.EnterScope(*new ClassScope(*def));
@@ -48,7 +48,7 @@ NodeNSDef* OpenNamespace(ParseState& p, char const* name)
     NodeBlock* body = new NodeBlock;
     state.AddBlock(*body);
     NodeNSDef* def = new NodeNSDef(*new NodeNSDecl(*p.scanned.Id(name)), body);
-    body->m_pPrecedingNode = def->ChildAt(0)->ChildAt(0);
+    body->SetPrecedingNode(def->ChildAt(0)->ChildAt(0));
     state.GetBlocks().GetActBlock()->AddChild(def);
     state.GetBlocks().SetActBlock(body);
     state.EnterScope(*new NSScope(*def));

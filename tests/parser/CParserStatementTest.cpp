@@ -39,9 +39,9 @@ std::string NameOf(Node* node)
 // The declaration of a member variable made at `;`.
 NodeVarDecl* DeclOf(MemberVarInfo* info)
 {
-    if (!info || !info->m_pNode || !info->m_pNode->GetParent())
+    if (!info || !info->GetNode() || !info->GetNode()->GetParent())
         return nullptr;
-    return static_cast<NodeVariableList*>(info->m_pNode->GetParent())->m_pDecl;
+    return static_cast<NodeVariableList*>(info->GetNode()->GetParent())->GetDecl();
 }
 
 } // namespace
@@ -50,7 +50,7 @@ TEST(StatementAssembly, QualifiedTypeAndDeclarator)
 {
     ParseState p("A::B x;");
     Feed(p);
-    ASSERT_EQ(1, p.tu.m_MemberVars.GetCount());
+    ASSERT_EQ(1, p.tu.GetMemberVars().GetCount());
     MemberVarInfo* x = p.tu.GetField("x");
     ASSERT_NE(nullptr, x);
     NodeVarDecl* decl = DeclOf(x);
@@ -72,10 +72,10 @@ TEST(StatementAssembly, TwoDeclaratorsShareOneDeclaration)
     ParseState p("int a, b;");
     p.state.GetClassState().OnAccessModifier(Lex::TOK_PUBLIC);
     Feed(p);
-    ASSERT_EQ(2, p.projectDB.m_MemberVars.GetCount());
-    ASSERT_EQ(2, p.tu.m_MemberVars.GetCount());
-    MemberVarInfo* a = p.projectDB.m_MemberVars[0];
-    MemberVarInfo* b = p.projectDB.m_MemberVars[1];
+    ASSERT_EQ(2, p.projectDB.GetMemberVars().GetCount());
+    ASSERT_EQ(2, p.tu.GetMemberVars().GetCount());
+    MemberVarInfo* a = p.projectDB.GetMemberVars()[0];
+    MemberVarInfo* b = p.projectDB.GetMemberVars()[1];
     EXPECT_STREQ("a", a->GetNameText());
     EXPECT_STREQ("b", b->GetNameText());
     // Member variables are private whatever the access keyword says.
@@ -103,18 +103,18 @@ TEST(StatementAssembly, OperatorNameAndParameterInItsBracket)
     EXPECT_EQ(p.scanned("operator"), id->GetLastToken());
 
     // The parameter is declared under the bracket and makes no member.
-    EXPECT_EQ(0, p.tu.m_MemberVars.GetCount());
+    EXPECT_EQ(0, p.tu.GetMemberVars().GetCount());
     Node* o = p.state.GetPendingName().GetIdNode(*p.scanned("o"));
     ASSERT_NE(nullptr, o);
     ASSERT_NE(nullptr, o->GetParent());
-    NodeVarDecl* param = static_cast<NodeVariableList*>(o->GetParent()->GetParent())->m_pDecl;
+    NodeVarDecl* param = static_cast<NodeVariableList*>(o->GetParent()->GetParent())->GetDecl();
     ASSERT_NE(nullptr, param);
     ASSERT_NE(nullptr, param->GetParent());
     ASSERT_EQ(NT_ROUND_BRACE, param->GetParent()->GetKind());
     NodeRoundBrace* brace = static_cast<NodeRoundBrace*>(param->GetParent());
-    EXPECT_EQ(id, brace->m_pPrecedingNode);
+    EXPECT_EQ(id, brace->GetPrecedingNode());
     EXPECT_EQ(p.scanned(")"), brace->GetLastToken());
-    EXPECT_EQ(TypeInfo::REFERENCE, param->GetType()->GetTypeInfo().m_Indirection);
+    EXPECT_EQ(TypeInfo::REFERENCE, param->GetType()->GetTypeInfo().GetIndirection());
     EXPECT_EQ(nullptr, param->GetScope());
 }
 
@@ -136,7 +136,7 @@ TEST(StatementAssembly, PointerAndReferenceMarksGoToTheType)
         Feed(p);
         MemberVarInfo* info = p.tu.GetField(c.name);
         ASSERT_NE(nullptr, info) << c.text;
-        EXPECT_EQ(c.indirection, info->GetType()->m_Indirection) << c.text;
+        EXPECT_EQ(c.indirection, info->GetType()->GetIndirection()) << c.text;
         NodeType* type = DeclOf(info)->GetType();
         Node* last = type->GetChild(type->GetChildCount() - 1);
         if (c.mark) {
@@ -154,7 +154,7 @@ TEST(StatementAssembly, ModifiersGoToTheNextName)
     Feed(p);
     MemberVarInfo* c = p.tu.GetField("c");
     ASSERT_NE(nullptr, c);
-    EXPECT_TRUE(c->GetType()->m_bConst);
+    EXPECT_TRUE(c->GetType()->IsConst());
     EXPECT_STREQ("Foo", c->GetType()->GetNameText());
 }
 
@@ -193,7 +193,7 @@ TEST(StatementAssembly, BracketsStandForTheirContentsInTheWindow)
     ASSERT_EQ(NT_ROUND_BRACE, brace->GetKind());
     EXPECT_EQ(p.scanned(")"), static_cast<NodeRoundBrace*>(brace)->GetLastToken());
     EXPECT_EQ("f", NameOf(state.GetWindow().GetLastNode(2)));
-    EXPECT_EQ(state.GetWindow().GetLastNode(2), static_cast<NodeRoundBrace*>(brace)->m_pPrecedingNode);
+    EXPECT_EQ(state.GetWindow().GetLastNode(2), static_cast<NodeRoundBrace*>(brace)->GetPrecedingNode());
     EXPECT_EQ(2, state.GetWindow().GetLastIDOrOperatorPos());
 
     ParseState twice("g()()");
@@ -268,7 +268,7 @@ TEST(StatementAssembly, IdentifierRunsAndDroppedNames)
     EXPECT_EQ(2, state.GetPendingName().GetCount());
 
     NodeBlock* body = new NodeBlock(nullptr);
-    body->m_pPrecedingNode = p.scanned.Id("x");
+    body->SetPrecedingNode(p.scanned.Id("x"));
     state.GetBlocks().Push(*body);
     Lex::Token* first = nullptr;
     Lex::Token* last = nullptr;

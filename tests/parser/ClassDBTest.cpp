@@ -48,21 +48,21 @@ TEST(ClassDB, SameQualifiedClassOnceSameSimpleNameInTwoNamespacesTwice)
     Scanned s("class A A A B");
     ClassDB db;
     NodeClassDef* first = Class(s, "A", 0, "N::A");
-    db.m_Classes.Add(*first);
-    db.m_Classes.Add(*Class(s, "A", 1, "N::A"));
-    db.m_Classes.Add(*first);
+    db.AddClass(*first);
+    db.AddClass(*Class(s, "A", 1, "N::A"));
+    db.AddClass(*first);
     EXPECT_EQ(1, db.GetClassCount());
 
     NodeClassDef* other = Class(s, "A", 2, "M::A");
-    db.m_Classes.Add(*other);
-    db.m_Classes.Add(*Class(s, "B", 0, "B"));
+    db.AddClass(*other);
+    db.AddClass(*Class(s, "B", 0, "B"));
     EXPECT_EQ(3, db.GetClassCount());
 
     Array<NodeClassDef*> values;
-    db.m_Classes.GetAllValues(values);
+    db.GetClasses().GetAllValues(values);
     ASSERT_EQ(3, values.GetCount());
     Array<Name*> names;
-    db.m_Classes.GetAllNames(names);
+    db.GetClasses().GetAllNames(names);
     ASSERT_EQ(2, names.GetCount());
     std::set<std::string> texts;
     for (int i = 0; i < names.GetCount(); ++i)
@@ -70,15 +70,15 @@ TEST(ClassDB, SameQualifiedClassOnceSameSimpleNameInTwoNamespacesTwice)
     EXPECT_EQ((std::set<std::string>{"A", "B"}), texts);
 
     // Within one name the definitions keep their order of addition.
-    auto* entry = db.m_Classes.Find(Name::GetName("A"));
+    auto* entry = db.GetClasses().Find(Name::GetName("A"));
     ASSERT_NE(nullptr, entry);
-    ASSERT_EQ(2, entry->GetValue()->GetCount());
-    EXPECT_EQ(first, (*entry->GetValue())[0]);
-    EXPECT_EQ(other, (*entry->GetValue())[1]);
-    EXPECT_EQ(values[0], db.m_Classes.GetFirstValue());
+    ASSERT_EQ(2, entry->GetValue().GetCount());
+    EXPECT_EQ(first, entry->GetValue()[0]);
+    EXPECT_EQ(other, entry->GetValue()[1]);
+    EXPECT_EQ(values[0], db.GetClasses().GetFirstValue());
 
     ClassDB empty;
-    EXPECT_EQ(nullptr, empty.m_Classes.GetFirstValue());
+    EXPECT_EQ(nullptr, empty.GetClasses().GetFirstValue());
     EXPECT_EQ(0, empty.GetClassCount());
 }
 
@@ -92,8 +92,8 @@ TEST(ClassDB, FunctionLookups)
 
     NodeFuncDecl* f = Func(s, a, "f");
     NodeFuncDecl* g = Func(s, a, "g");
-    db.m_FuncDecls.Add(f);
-    db.m_FuncDecls.Add(g);
+    db.AddFuncDecl(*f);
+    db.AddFuncDecl(*g);
     EXPECT_EQ(2, db.GetFuncDeclCount());
     EXPECT_EQ(0, db.GetFuncDefCount());
 
@@ -120,21 +120,21 @@ TEST(ClassDB, FunctionLookupsFollowRemovalsAndRenames)
     NodeFuncDecl* g = Func(s, a, "g");
     NodeFuncDecl* otherF = Func(s, b, "f", 1);
     NodeFuncDecl* otherG = Func(s, b, "g", 1);
-    db.m_FuncDecls.Add(f);
-    db.m_FuncDecls.Add(g);
-    db.m_FuncDecls.Add(f); // twice: one removal leaves it declared
+    db.AddFuncDecl(*f);
+    db.AddFuncDecl(*g);
+    db.AddFuncDecl(*f); // twice: one removal leaves it declared
     EXPECT_EQ(f, db.GetFuncDecl(*otherF->GetInfo()));
 
-    db.m_FuncDecls.RemoveAt(0, 1);
+    db.RemoveFuncDecl(0);
     EXPECT_TRUE(db.HasFuncObject(*f->GetInfo()));
     EXPECT_EQ(f, db.GetFuncDecl(*otherF->GetInfo()));
-    db.m_FuncDecls.RemoveAt(1, 1);
+    db.RemoveFuncDecl(1);
     EXPECT_FALSE(db.HasFuncObject(*f->GetInfo()));
     EXPECT_EQ(nullptr, db.GetFuncDecl(*otherF->GetInfo()));
 
     // A declaration renamed after a look-up is found under its new name only.
     EXPECT_EQ(g, db.GetFuncDecl(*otherG->GetInfo()));
-    db.m_FuncDecls.Add(f);
+    db.AddFuncDecl(*f);
     g->Rename("f");
     EXPECT_EQ(g, db.GetFuncDecl(*otherF->GetInfo()));
     EXPECT_EQ(nullptr, db.GetFuncDecl(*otherG->GetInfo()));
@@ -146,9 +146,9 @@ TEST(ClassDB, FieldByExactName)
     MemberVarInfo* ab = new MemberVarInfo(Name::GetName("ab"));
     MemberVarInfo* a = new MemberVarInfo(Name::GetName("a"));
     MemberVarInfo* again = new MemberVarInfo(Name::GetName("a"));
-    db.m_MemberVars.Add(ab);
-    db.m_MemberVars.Add(a);
-    db.m_MemberVars.Add(again);
+    db.AddMemberVar(*ab);
+    db.AddMemberVar(*a);
+    db.AddMemberVar(*again);
     EXPECT_EQ(a, db.GetField("a"));
     EXPECT_EQ(ab, db.GetField("ab"));
     EXPECT_EQ(nullptr, db.GetField("abc"));
@@ -184,7 +184,7 @@ TEST(ClassDB, RegistrationThroughTheParserState)
     state.AddNS(*ns);
     EXPECT_EQ(1, p.projectDB.GetNamespaceCount());
     EXPECT_EQ(0, p.tu.GetNamespaceCount());
-    EXPECT_EQ(0, p.tu.m_Namespaces.GetCount());
+    EXPECT_EQ(0, p.tu.GetNamespaces().GetCount());
 
     // A class outside classes reaches both; a nested one neither, but both
     // become children of the current block.
@@ -211,5 +211,5 @@ TEST(ClassDB, RegistrationThroughTheParserState)
     EXPECT_EQ(1, p.tu.GetFuncDefCount());
     EXPECT_EQ(2, p.tu.GetFuncDeclCount());
     EXPECT_EQ(1, p.projectDB.GetFuncDefCount());
-    EXPECT_EQ(decl, p.projectDB.m_FuncDecls[0]);
+    EXPECT_EQ(decl, p.projectDB.GetFuncDecls()[0]);
 }

@@ -65,16 +65,16 @@ TEST(NodeClassDef, AddBaseClassOnceAndTwice)
     EXPECT_EQ("class X : public Base{\n};", s.Text());
     NodeBaseClassDecl* list = cls->GetBaseClassDecl();
     ASSERT_NE(nullptr, list);
-    EXPECT_EQ(cls, list->m_pClass);
+    EXPECT_EQ(cls, list->GetClass());
     EXPECT_EQ(cls, list->GetParent());
     ASSERT_NE(nullptr, list->GetBase(0));
-    EXPECT_EQ(ACCESS_PUBLIC, list->GetBase(0)->m_Access);
+    EXPECT_EQ(ACCESS_PUBLIC, list->GetBase(0)->GetAccess());
     EXPECT_EQ("Base", NameOf(list->GetBase(0)->GetID()));
 
     cls->AddBaseClass(ACCESS_NONE, "Base2"); // no access is written as public
     EXPECT_EQ("class X : public Base, public Base2{\n};", s.Text());
     ASSERT_NE(nullptr, list->GetBase(1));
-    EXPECT_EQ(ACCESS_PUBLIC, list->GetBase(1)->m_Access);
+    EXPECT_EQ(ACCESS_PUBLIC, list->GetBase(1)->GetAccess());
     EXPECT_EQ(nullptr, list->GetBase(2));
 
     // Entries added this way can be removed again.
@@ -160,7 +160,7 @@ TEST(NodeBaseClassDecl, AccessOfNewEntriesFollowsTheKeyword)
     };
     for (auto const& c : cases) {
         NodeBaseClass* entry = list.AddBaseClass(c.type, *s("A"), *s.Id("A"));
-        EXPECT_EQ(c.access, entry->m_Access);
+        EXPECT_EQ(c.access, entry->GetAccess());
         EXPECT_EQ(s("A"), entry->GetFirstToken());
         EXPECT_EQ(&list, entry->GetParent());
     }
@@ -181,7 +181,7 @@ TEST(NodeClassDef, CopyBaseClass)
     NodeBaseClass* copy = to->GetBaseClassDecl()->GetBase(0);
     ASSERT_NE(nullptr, copy);
     EXPECT_EQ("T", NameOf(copy->GetID()));
-    EXPECT_EQ(ACCESS_PUBLIC, copy->m_Access);
+    EXPECT_EQ(ACCESS_PUBLIC, copy->GetAccess());
 
     // Once the entry's tokens are gone there is nothing to copy.
     from->GetBaseClassDecl()->DeleteBase(*entry);
@@ -240,11 +240,11 @@ TEST(NodeClassDecl, HeadsRefinementsAndAspects)
 {
     Scanned s("public refines class X {}; aspect A {};");
     NodeKeyword* key = new NodeKeyword(s("class"));
-    key->m_pRefines = new NodeKeyword(s("refines"));
-    key->m_pClassModifier = new NodeClassModifier(s("public"));
+    key->SetRefines(new NodeKeyword(s("refines")));
+    key->SetClassModifier(new NodeClassModifier(s("public")));
     NodeRefinementDecl* head = new NodeRefinementDecl(*key, *s.Id("X"));
     EXPECT_EQ(s("public"), head->GetFirstToken());
-    key->m_pClassModifier = nullptr;
+    key->SetClassModifier(nullptr);
     EXPECT_EQ(s("refines"), NodeRefinementDecl(*key, *s.Id("X")).GetFirstToken());
     EXPECT_FALSE(head->IsAspect());
     EXPECT_EQ(NT_CLASS_DECL, head->GetKind());

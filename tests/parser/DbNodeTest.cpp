@@ -32,12 +32,12 @@ TEST(DbNode, CreateByKind)
             continue;
         }
         ASSERT_NE(nullptr, node) << c.kind;
-        EXPECT_EQ(c.kind, node->m_Kind);
-        EXPECT_EQ("T", S(node->m_Text));
+        EXPECT_EQ(c.kind, node->GetKind());
+        EXPECT_EQ("T", S(node->GetText()));
         node->AddChild(DbNode::Create(DB_TEXT0, "(c)"));
         EXPECT_EQ(c.printed, S(node->AsString())) << c.kind;
     }
-    EXPECT_EQ("", S(DbNode::Create(DB_TEXT0, nullptr)->m_Text));
+    EXPECT_EQ("", S(DbNode::Create(DB_TEXT0, nullptr)->GetText()));
 }
 
 TEST(DbNode, ClassFragmentsSkipMembersWithoutOneAndReuseStoredOnes)
@@ -51,17 +51,17 @@ TEST(DbNode, ClassFragmentsSkipMembersWithoutOneAndReuseStoredOnes)
     DbNode* first = cls.CreateDbNode();
     ASSERT_EQ(1, first->GetChildCount()); // the member variable has none
     DbNode* func = first->GetChild(0);
-    EXPECT_EQ(DB_FUNC, func->m_Kind);
-    EXPECT_EQ("X", S(func->m_Text));
+    EXPECT_EQ(DB_FUNC, func->GetKind());
+    EXPECT_EQ("X", S(func->GetText()));
     ASSERT_EQ(2, func->GetChildCount());
-    EXPECT_EQ(DB_TYPE, func->GetChild(0)->m_Kind);
-    EXPECT_EQ(DB_FUNC_PARAMS, func->GetChild(1)->m_Kind);
+    EXPECT_EQ(DB_TYPE, func->GetChild(0)->GetKind());
+    EXPECT_EQ(DB_FUNC_PARAMS, func->GetChild(1)->GetKind());
 
     DbNode* second = cls.CreateDbNode();
     EXPECT_NE(first, second);
     EXPECT_EQ(func, second->GetChild(0)); // stored in the function info
-    EXPECT_EQ(DB_CLASS, second->m_Kind);
-    EXPECT_EQ("X", S(second->m_Text));
+    EXPECT_EQ(DB_CLASS, second->GetKind());
+    EXPECT_EQ("X", S(second->GetText()));
 }
 
 TEST(DbNode, FunctionFragmentHasNullForAMissingReturnType)
@@ -74,7 +74,7 @@ TEST(DbNode, FunctionFragmentHasNullForAMissingReturnType)
     ASSERT_EQ(2, node->GetChildCount());
     EXPECT_EQ(nullptr, node->GetChild(0));
     DbNode* list = node->GetChild(1);
-    EXPECT_EQ(list, params->m_pDbNode);
+    EXPECT_EQ(list, params->GetDbNode());
     ASSERT_EQ(0, list->GetChildCount()); // parameters have no fragment
     // Printing skips the null child; the fragments print no texts of their own.
     EXPECT_EQ(" ", S(node->AsString()));
@@ -91,12 +91,12 @@ TEST(DbNode, InfoKindsWithoutFragments)
 
     NSInfo ns(Name::GetName("N"));
     DbNode* node = ns.CreateDbNode();
-    EXPECT_EQ(DB_NAMESPACE, node->m_Kind);
-    EXPECT_EQ("N", S(node->m_Text));
+    EXPECT_EQ(DB_NAMESPACE, node->GetKind());
+    EXPECT_EQ("N", S(node->GetText()));
 
     FuncBodyInfo body;
     body.SetText("x();");
-    EXPECT_EQ("x();", S(body.CreateDbNode()->m_Text));
+    EXPECT_EQ("x();", S(body.CreateDbNode()->GetText()));
 }
 
 } // namespace

@@ -95,7 +95,7 @@ struct Classes {
         composition["CX"] = &x;
         a.members["m"] = &m;
         a.members["x"] = &xField;
-        staticType.m_bStatic = true;
+        staticType.SetStatic(true);
         s.SetType(&staticType);
         t.SetType(&plainType);
         x.members["s"] = &s;
@@ -226,7 +226,7 @@ TEST(FuncBodyParser, ReportsTheUsesInSmallBodies)
             lowerDecl->GetNameNode()->SetFirstToken(nullptr);
         if (w.refined == PRIVATE_TOKEN_NO_FILE)
             lowerDecl->GetNameNode()->SetFirstToken(noFile[0]);
-        f.decl->GetInfo()->m_pRefined = w.refined == NONE ? nullptr : refined;
+        f.decl->GetInfo()->SetRefined(w.refined == NONE ? nullptr : refined);
 
         Recorder events;
         FuncBodyParser parser(*f.def, events);

@@ -114,12 +114,12 @@ inline Func Build(Scanned& s, InfoWithMembers& scope, Lex::Token* open, NodeClas
     NodeType* type = nullptr;
     if (typeToken && typeToken->type == Lex::TOK_ID) {
         NodeID* typeId = s.Id(typeToken);
-        typeId->m_Modifiers = modifiers;
+        typeId->SetModifiers(modifiers);
         type = new NodeType(*typeId);
     } else if (typeToken) {
         type = new NodeType(*new NodeToken(typeToken));
     } else {
-        id->m_Modifiers = modifiers;
+        id->SetModifiers(modifiers);
     }
     if (type) {
         type->AddModifiers(modifiers);

@@ -29,7 +29,7 @@ std::string S(Str const& text)
 TypeInfo* Type(char const* name, int indirection = 0)
 {
     TypeInfo* type = new TypeInfo(N(name));
-    type->m_Indirection = indirection;
+    type->SetIndirection(indirection);
     return type;
 }
 
@@ -81,7 +81,7 @@ TEST(FuncInfo, StrNameComesFromTheNodeWithTildeForADestructor)
     NamedFuncNode node("A");
     FuncInfo func(node, N("old"));
     EXPECT_EQ("A", S(func.GetStrName()));
-    func.m_bDestructor = true;
+    func.SetDestructor(true);
     EXPECT_EQ("~A", S(func.GetStrName()));
     node.m_pName = N("Renamed");
     EXPECT_EQ("~Renamed", S(func.GetStrName()));
@@ -115,8 +115,8 @@ TEST(InfoWithMembers, FindFuncInfoMatchesNameAopTypeDestructorMarkAndParams)
     ClassInfo cls(N("C"));
     auto add = [&](char const* name, AOPInfo::AopTypes aop, bool destructor, ParamListInfo* params) {
         FuncInfo* func = new FuncInfo(N(name));
-        func->m_AopType = aop;
-        func->m_bDestructor = destructor;
+        func->SetAopType(aop);
+        func->SetDestructor(destructor);
         func->SetParams(params);
         cls.AddChild(func);
         return func;
@@ -146,7 +146,7 @@ TEST(InfoWithMembers, FindFuncInfoSeesMembersAddedOrRenamedAfterALookUp)
     auto add = [&](char const* name, char const* qualifiers) {
         FuncInfo* func = new FuncInfo(N(name));
         func->SetParams(Params({Type("int")}));
-        func->m_Qualifiers = qualifiers;
+        func->SetQualifiers(qualifiers);
         cls.AddChild(func);
         return func;
     };
@@ -170,7 +170,7 @@ TEST(InfoWithMembers, FindFuncInfoSeesMembersAddedOrRenamedAfterALookUp)
 TEST(ParamListInfo, SameParamsComparesTypeNamesAndIndirectionOnly)
 {
     TypeInfo* constInt = Type("int");
-    constInt->m_bConst = true;
+    constInt->SetConst(true);
     struct {
         ParamListInfo* a;
         ParamListInfo* b;
@@ -296,8 +296,8 @@ TEST(ClassInfoBuilder, MemberVariablesAndBases)
     EXPECT_EQ(shown->GetType(), shown->GetChild(0));
     cls.AddBase("A");
     cls.AddBase("A");
-    EXPECT_EQ(2, cls.GetClass()->m_IsA.GetCount());
-    EXPECT_EQ(0, cls.GetClass()->m_IsA[0]->GetChildCount());
+    EXPECT_EQ(2, cls.GetClass()->GetIsA().GetCount());
+    EXPECT_EQ(0, cls.GetClass()->GetIsA()[0]->GetChildCount());
 }
 
 TEST(Info, FilesAndPlainVariablesPrintTheirName)

@@ -17,8 +17,8 @@ namespace {
 std::string Vars(Parsed& p)
 {
     std::string text;
-    for (int i = 0; p.tu && i < p.tu->m_MemberVars.GetCount(); ++i) {
-        MemberVarInfo* var = p.tu->m_MemberVars[i];
+    for (int i = 0; p.tu && i < p.tu->GetMemberVars().GetCount(); ++i) {
+        MemberVarInfo* var = p.tu->GetMemberVars()[i];
         text += i ? " " : "";
         text += std::string(var->GetNameText()) + ":" + var->GetType()->AsString().GetBuffer() + "/"
             + ConvertAccessTypeToString(var->GetAccess());
@@ -202,6 +202,6 @@ TEST(MemberDeclarations, TrailingReturnTypesKeepTheHead)
         Check(c);
     Parsed p("class A { virtual auto f() -> int = 0; auto g() -> int; };");
     ASSERT_NE(nullptr, p.tu);
-    EXPECT_TRUE(p.tu->m_FuncDecls[0]->GetInfo()->IsVirtual());
-    EXPECT_FALSE(p.tu->m_FuncDecls[1]->GetInfo()->IsVirtual());
+    EXPECT_TRUE(p.tu->GetFuncDecls()[0]->GetInfo()->IsVirtual());
+    EXPECT_FALSE(p.tu->GetFuncDecls()[1]->GetInfo()->IsVirtual());
 }

@@ -147,9 +147,9 @@ TEST(ModernClassHeads, NestedNamespaceNamesReachItsMembers)
     Parsed p("namespace A::B {\nclass X { void f(); void g(); };\nvoid X::f() { }\n}\nvoid A::B::X::g() { }");
     ASSERT_NE(nullptr, p.tu);
     EXPECT_EQ("", p.out);
-    ASSERT_EQ(4, p.tu->m_FuncDecls.GetCount());
+    ASSERT_EQ(4, p.tu->GetFuncDecls().GetCount());
     for (int i = 0; i < 2; ++i) {
-        NodeFuncDecl* decl = p.tu->m_FuncDecls[i];
+        NodeFuncDecl* decl = p.tu->GetFuncDecls()[i];
         EXPECT_NE(nullptr, decl->GetDef()) << decl->GetName()->c_str();
         EXPECT_STREQ(i ? "::A::B::X::g" : "::A::B::X::f", decl->GetQualName()->c_str());
     }
@@ -217,17 +217,17 @@ TEST(ModernClassHeads, BaseEntriesKeepVirtualAndQualifiedTemplateNames)
     ASSERT_EQ(3, bases->GetChildCount());
     NodeBaseClass* inner = bases->GetBase(0);
     EXPECT_EQ("Inner", NameOf(inner));
-    EXPECT_EQ(ACCESS_PUBLIC, inner->m_Access);
+    EXPECT_EQ(ACCESS_PUBLIC, inner->GetAccess());
     EXPECT_EQ(p.scanned("public"), inner->GetFirstToken());
     EXPECT_EQ(p.scanned("Inner"), inner->GetEndToken());
     EXPECT_STREQ("Y::Inner", inner->GetID()->GetQualName()->c_str() + 2);
     ASSERT_NE(nullptr, inner->GetTemplArgs());
     EXPECT_EQ("<int>", std::string(inner->GetTemplArgs()->AsString().GetBuffer()));
     EXPECT_EQ("A", NameOf(bases->GetBase(1)));
-    EXPECT_EQ(ACCESS_PUBLIC, bases->GetBase(1)->m_Access);
+    EXPECT_EQ(ACCESS_PUBLIC, bases->GetBase(1)->GetAccess());
     EXPECT_EQ(p.scanned("virtual", 0), bases->GetBase(1)->GetFirstToken());
     EXPECT_EQ("C", NameOf(bases->GetBase(2)));
-    EXPECT_EQ(ACCESS_PRIVATE, bases->GetBase(2)->m_Access);
+    EXPECT_EQ(ACCESS_PRIVATE, bases->GetBase(2)->GetAccess());
     EXPECT_EQ(p.scanned("virtual", 1), bases->GetBase(2)->GetFirstToken());
 
     // Copies take the whole entry, `virtual` and the name after the
@@ -264,9 +264,9 @@ TEST(ModernClassHeads, DeclaratorsAfterABodyHaveTheClassAsType)
     };
     for (auto const& v : vars) {
         MemberVarInfo* info = nullptr;
-        for (int i = 0; i < p.tu->m_MemberVars.GetCount(); ++i)
-            if (p.tu->m_MemberVars[i]->GetNameText() == std::string(v.name))
-                info = p.tu->m_MemberVars[i];
+        for (int i = 0; i < p.tu->GetMemberVars().GetCount(); ++i)
+            if (p.tu->GetMemberVars()[i]->GetNameText() == std::string(v.name))
+                info = p.tu->GetMemberVars()[i];
         ASSERT_NE(nullptr, info) << v.name;
         EXPECT_STREQ(v.type, info->GetType()->GetNameText()) << v.name;
         Node* id = state.GetPendingName().GetIdNode(*p.scanned(v.name));

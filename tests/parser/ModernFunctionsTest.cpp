@@ -17,7 +17,7 @@ namespace {
 
 NodeFuncDecl* Decl(Parsed& p, int index)
 {
-    return p.tu && index < p.tu->m_FuncDecls.GetCount() ? p.tu->m_FuncDecls[index] : nullptr;
+    return p.tu && index < p.tu->GetFuncDecls().GetCount() ? p.tu->GetFuncDecls()[index] : nullptr;
 }
 
 struct Case {
@@ -179,7 +179,7 @@ TEST(ModernFunctions, InfosTellFunctionsApart)
              "  void h(int); void h(int*); void k(int); };\n"
              "void A::k(int n) {}");
     ASSERT_NE(nullptr, p.tu);
-    ASSERT_EQ(9, p.tu->m_FuncDecls.GetCount());
+    ASSERT_EQ(9, p.tu->GetFuncDecls().GetCount());
     for (int i = 0; i < 7; ++i)
         for (int j = i + 1; j < 8; ++j)
             EXPECT_NE(Decl(p, i)->GetInfo(), Decl(p, j)->GetInfo()) << i << " " << j;
@@ -235,8 +235,8 @@ TEST(ModernFunctions, MemberVariableTypes)
              "  long long big; A::Inner in; };");
     ASSERT_NE(nullptr, p.tu);
     std::string types;
-    for (int i = 0; i < p.tu->m_MemberVars.GetCount(); ++i) {
-        MemberVarInfo* var = p.tu->m_MemberVars[i];
+    for (int i = 0; i < p.tu->GetMemberVars().GetCount(); ++i) {
+        MemberVarInfo* var = p.tu->GetMemberVars()[i];
         types += std::string(i ? " " : "") + var->GetNameText() + ":" + var->GetType()->AsString().GetBuffer();
     }
     EXPECT_EQ("m:std::map<int,std::string> items:std::vector<Item*> n:unsigned long name:char* big:long long "

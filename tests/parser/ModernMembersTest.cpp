@@ -37,7 +37,7 @@ void Check(Case const& c, char const* file = "A.h")
 // The parameter count of the first declaration.
 int ParamCount(Parsed& p)
 {
-    NodeFuncDecl* decl = p.tu && p.tu->m_FuncDecls.GetCount() ? p.tu->m_FuncDecls[0] : nullptr;
+    NodeFuncDecl* decl = p.tu && p.tu->GetFuncDecls().GetCount() ? p.tu->GetFuncDecls()[0] : nullptr;
     NodeFuncParams* params = decl ? decl->GetParams() : nullptr;
     return params ? params->GetParamCount() : -1;
 }
@@ -125,8 +125,8 @@ TEST(ModernMembers, ArrayBoundGoesToTheType)
     Parsed p("class A { int arr[4]; };");
     MemberVarInfo* arr = p.tu->GetField("arr");
     ASSERT_NE(nullptr, arr);
-    NodeAssignment* declarator = static_cast<NodeAssignment*>(arr->m_pNode);
-    NodeVarDecl* decl = static_cast<NodeVariableList*>(declarator->GetParent())->m_pDecl;
+    NodeAssignment* declarator = static_cast<NodeAssignment*>(arr->GetNode());
+    NodeVarDecl* decl = static_cast<NodeVariableList*>(declarator->GetParent())->GetDecl();
     // The declarator stands in front of the bound, whose range is whole.
     EXPECT_EQ("int arr[]", std::string(decl->PrintChilds().GetBuffer()));
     NodeSquareBrace* bound = decl->GetType()->ChildAs<NodeSquareBrace>(1, NT_SQUARE_BRACE);
@@ -140,7 +140,7 @@ TEST(ModernMembers, TemplateArgumentsStayWithTheirName)
     Parsed p("class A { std::map<int, std::string> m; void f(std::vector<int> a, int b); };");
     MemberVarInfo* m = p.tu->GetField("m");
     ASSERT_NE(nullptr, m);
-    NodeVarDecl* decl = static_cast<NodeVariableList*>(m->m_pNode->GetParent())->m_pDecl;
+    NodeVarDecl* decl = static_cast<NodeVariableList*>(m->GetNode()->GetParent())->GetDecl();
     NodeID* name = static_cast<NodeID*>(decl->GetType()->ChildAt(0));
     ASSERT_EQ(NT_ID, name->GetKind());
     EXPECT_STREQ("map", name->GetName()->c_str());
@@ -165,8 +165,8 @@ TEST(ModernMembers, BraceInitializedConstructorKeepsItsBody)
     ASSERT_NE(nullptr, p.tu);
     EXPECT_EQ("class A : public B { def ::A::A/private:init def ::A::f/private }", p.Outline());
     EXPECT_EQ("v/private w/private", Vars(*p.tu));
-    ASSERT_EQ(2, p.tu->m_FuncDefs.GetCount());
-    NodeFuncDef* ctor = p.tu->m_FuncDefs[0];
+    ASSERT_EQ(2, p.tu->GetFuncDefs().GetCount());
+    NodeFuncDef* ctor = p.tu->GetFuncDefs()[0];
     NodeBlock* body = ctor->GetBody();
     ASSERT_NE(nullptr, body);
     EXPECT_EQ(p.scanned("{", 3), body->GetFirstToken());
@@ -201,10 +201,10 @@ TEST(ModernMembers, FunctionPointerDeclaratorsAreNoFunctions)
     Parsed p("class A { void (*cb)(int); void f(void (*g)(int), int n); };");
     ASSERT_NE(nullptr, p.tu);
     EXPECT_EQ("cb/private", Vars(*p.tu));
-    ASSERT_EQ(1, p.tu->m_FuncDecls.GetCount());
-    EXPECT_STREQ("f", p.tu->m_FuncDecls[0]->GetName()->c_str());
+    ASSERT_EQ(1, p.tu->GetFuncDecls().GetCount());
+    EXPECT_STREQ("f", p.tu->GetFuncDecls()[0]->GetName()->c_str());
     ASSERT_EQ(2, ParamCount(p));
-    Node* g = p.tu->m_FuncDecls[0]->GetParams()->GetParam(0);
+    Node* g = p.tu->GetFuncDecls()[0]->GetParams()->GetParam(0);
     ASSERT_EQ(NT_VAR_DECL, g->GetKind());
     // The type is the function pointer's as a whole, not a pointer to its
     // result type.
@@ -227,12 +227,12 @@ TEST(ModernMembers, QualifiedPointersKeepTheirDeclarators)
     EXPECT_EQ("", p.out);
     EXPECT_EQ("s/private", Vars(*p.tu));
     ASSERT_EQ(3, ParamCount(p));
-    NodeFuncParams* params = p.tu->m_FuncDecls[0]->GetParams();
+    NodeFuncParams* params = p.tu->GetFuncDecls()[0]->GetParams();
     char const* const names[] = {"p", "q", "r"};
     for (int i = 0; i < 3; ++i) {
         NodeVarDecl* param = static_cast<NodeVarDecl*>(params->GetParam(i));
         ASSERT_EQ(NT_VAR_DECL, param->GetKind());
-        EXPECT_EQ(TypeInfo::POINTER, param->GetType()->GetTypeInfo().m_Indirection) << names[i];
+        EXPECT_EQ(TypeInfo::POINTER, param->GetType()->GetTypeInfo().GetIndirection()) << names[i];
         NodeAssignment* declarator = param->GetVariableList()->ChildAs<NodeAssignment>(0, NT_ASSIGNMENT);
         ASSERT_NE(nullptr, declarator) << names[i];
         EXPECT_STREQ(names[i], declarator->GetID()->GetName()->c_str());
@@ -250,8 +250,8 @@ TEST(ModernMembers, BraceEntriesOfAParsedInitializerListAreRemovedWhole)
     };
     for (auto const& c : cases) {
         Parsed p("X() : b{2}, a{1, 2}, c(3) {}");
-        ASSERT_EQ(1, p.tu->m_FuncDefs.GetCount());
-        NodeInitDecl* init = p.tu->m_FuncDefs[0]->GetInitDecl();
+        ASSERT_EQ(1, p.tu->GetFuncDefs().GetCount());
+        NodeInitDecl* init = p.tu->GetFuncDefs()[0]->GetInitDecl();
         ASSERT_NE(nullptr, init);
         init->RemoveInitializers(c.name);
         EXPECT_EQ(c.result, p.scanned.Text()) << c.name;
@@ -279,14 +279,14 @@ TEST(ModernMembers, OverloadsByQualifiersAreDifferentFunctions)
     ASSERT_TRUE(p.tu);
     std::string infos;
     std::set<FuncInfo*> seen;
-    for (int i = 0; i < p.tu->m_FuncDecls.GetCount(); ++i) {
-        FuncInfo* f = p.tu->m_FuncDecls[i]->GetInfo();
+    for (int i = 0; i < p.tu->GetFuncDecls().GetCount(); ++i) {
+        FuncInfo* f = p.tu->GetFuncDecls()[i]->GetInfo();
         if (!seen.insert(f).second)
             continue;
-        infos += std::string(" ") + f->GetStrName().GetBuffer() + "[" + f->m_Qualifiers.GetBuffer() + "]";
+        infos += std::string(" ") + f->GetStrName().GetBuffer() + "[" + f->GetQualifiers().GetBuffer() + "]";
     }
     EXPECT_EQ(" f[] f[const] g[&] g[&&] g[const &] h[] h[] t[const]", infos);
-    ASSERT_EQ(10, p.tu->m_FuncDecls.GetCount());
-    EXPECT_EQ(p.tu->m_FuncDecls[1]->GetInfo(), p.tu->m_FuncDecls[8]->GetInfo());
-    EXPECT_EQ(p.tu->m_FuncDecls[3]->GetInfo(), p.tu->m_FuncDecls[9]->GetInfo());
+    ASSERT_EQ(10, p.tu->GetFuncDecls().GetCount());
+    EXPECT_EQ(p.tu->GetFuncDecls()[1]->GetInfo(), p.tu->GetFuncDecls()[8]->GetInfo());
+    EXPECT_EQ(p.tu->GetFuncDecls()[3]->GetInfo(), p.tu->GetFuncDecls()[9]->GetInfo());
 }

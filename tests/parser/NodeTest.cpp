@@ -161,7 +161,7 @@ TEST(NodeID, HasModifier)
     NodeModifier modifier(pointcut);
     NodeID id(s[1], s[1], QualName::GetName("f"));
     EXPECT_FALSE(id.HasModifier(Lex::TOK_POINTCUT));
-    id.m_Modifiers.Add(&modifier);
+    id.AddModifier(modifier);
     EXPECT_TRUE(id.HasModifier(Lex::TOK_POINTCUT));
     EXPECT_FALSE(id.HasModifier(Lex::TOK_ADVICE));
 }

@@ -83,7 +83,7 @@ inline std::string Outline(Node* node)
             text += " :";
             for (int i = 0; NodeBaseClass* base = bases->GetBase(i); ++i) {
                 text += i ? ", " : " ";
-                text += ConvertAccessTypeToString(base->m_Access);
+                text += ConvertAccessTypeToString(base->GetAccess());
                 text += " " + NameText(base->GetID() ? base->GetID()->GetName() : nullptr);
                 if (NodeTempleInstanceDef* args = base->GetTemplArgs())
                     text += args->AsString().GetBuffer();
@@ -113,7 +113,7 @@ inline std::string Outline(Node* node)
     }
     case NT_BLOCK: {
         NodeBlock* block = static_cast<NodeBlock*>(node);
-        std::string name = block->m_pPrecedingNode ? NameText(block->m_pPrecedingNode->GetName()) + " " : "";
+        std::string name = block->GetPrecedingNode() ? NameText(block->GetPrecedingNode()->GetName()) + " " : "";
         return name + "{ " + OutlineChildren(node) + " }";
     }
     default:
@@ -125,8 +125,8 @@ inline std::string Outline(Node* node)
 inline std::string Vars(ClassDB const& db)
 {
     std::string text;
-    for (int i = 0; i < db.m_MemberVars.GetCount(); ++i) {
-        MemberVarInfo* info = db.m_MemberVars[i];
+    for (int i = 0; i < db.GetMemberVars().GetCount(); ++i) {
+        MemberVarInfo* info = db.GetMemberVars()[i];
         if (!text.empty())
             text += " ";
         text += info->GetNameText();
@@ -151,7 +151,7 @@ struct Parsed {
     {
         parser.SetTokenListener(listener);
         testutil::Captured captured;
-        tu.reset(parser.parse(scanned.unit, project));
+        tu = parser.parse(scanned.unit, project);
         out = captured.All();
     }
 
@@ -162,8 +162,8 @@ struct Parsed {
     std::string Functions() const
     {
         std::string text;
-        for (int i = 0; tu && i < tu->m_FuncDecls.GetCount(); ++i) {
-            NodeFuncDecl* decl = tu->m_FuncDecls[i];
+        for (int i = 0; tu && i < tu->GetFuncDecls().GetCount(); ++i) {
+            NodeFuncDecl* decl = tu->GetFuncDecls()[i];
             FuncInfo* info = decl->GetInfo();
             if (!text.empty())
                 text += " | ";

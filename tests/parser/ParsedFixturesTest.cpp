@@ -60,7 +60,7 @@ TEST(ParsedFixtures, OutOfClassDefinitionsFindTheirDeclarations)
     // The inline constructor and empty(), the destructor, push and pop.
     ASSERT_EQ(5, tu.GetFuncDefCount());
     for (int i = 2; i < 5; ++i) {
-        NodeFuncDef* def = tu.m_FuncDefs[i];
+        NodeFuncDef* def = tu.GetFuncDefs()[i];
         FuncInfo* info = def->GetDecl()->GetInfo();
         NodeFuncDecl* decl = info->GetDecl();
         ASSERT_NE(nullptr, decl);
@@ -68,11 +68,11 @@ TEST(ParsedFixtures, OutOfClassDefinitionsFindTheirDeclarations)
         EXPECT_EQ(def, decl->GetDef()) << def->GetName()->c_str();
         EXPECT_EQ(def, info->GetDef()) << def->GetName()->c_str();
     }
-    EXPECT_TRUE(tu.m_FuncDefs[2]->GetDecl()->GetInfo()->IsDestructor());
+    EXPECT_TRUE(tu.GetFuncDefs()[2]->GetDecl()->GetInfo()->IsDestructor());
 
     // The namespace is known to the project, the class to the file.
     EXPECT_EQ(1, p->parser.GetProjectDB().GetNamespaceCount());
-    NodeClassDef* stack = tu.m_Classes.GetFirstValue();
+    NodeClassDef* stack = tu.GetClasses().GetFirstValue();
     ASSERT_NE(nullptr, stack);
     EXPECT_STREQ("::store::Stack", stack->GetClassDecl()->GetID()->GetQualName()->c_str());
     EXPECT_EQ(p->scanned("public", 0), stack->GetBaseClassDecl()->GetBase(0)->GetFirstToken());
@@ -82,7 +82,7 @@ TEST(ParsedFixtures, OutOfClassDefinitionsFindTheirDeclarations)
 TEST(ParsedFixtures, RefinementAspectAndJavaModule)
 {
     std::unique_ptr<Parsed> top = ParseFixture("StackTop.h");
-    NodeClassDef* refinement = top->tu->m_Classes.GetFirstValue();
+    NodeClassDef* refinement = top->tu->GetClasses().GetFirstValue();
     ASSERT_NE(nullptr, refinement);
     EXPECT_TRUE(refinement->IsRefinement());
     EXPECT_EQ(top->scanned("refines"), refinement->GetClassDecl()->GetFirstToken());
@@ -90,12 +90,12 @@ TEST(ParsedFixtures, RefinementAspectAndJavaModule)
     std::unique_ptr<Parsed> trace = ParseFixture("Trace.ah");
     NodeFuncDecl* pointcut = trace->tu->GetFuncDecl("stackCalls");
     ASSERT_NE(nullptr, pointcut);
-    EXPECT_EQ(AOPInfo::AOP_POINTCUT, pointcut->GetInfo()->m_AopType);
-    EXPECT_TRUE(trace->tu->m_Classes.GetFirstValue()->GetClassDecl()->IsAspect());
+    EXPECT_EQ(AOPInfo::AOP_POINTCUT, pointcut->GetInfo()->GetAopType());
+    EXPECT_TRUE(trace->tu->GetClasses().GetFirstValue()->GetClassDecl()->IsAspect());
 
     std::unique_ptr<Parsed> account = ParseFixture("Account.jak");
     EXPECT_TRUE(account->parser.GetState().IsJavaLike());
-    NodeClassDef* cls = account->tu->m_Classes.GetFirstValue();
+    NodeClassDef* cls = account->tu->GetClasses().GetFirstValue();
     ASSERT_NE(nullptr, cls);
     EXPECT_EQ(nullptr, cls->GetBaseClassDecl());
     EXPECT_EQ(account->scanned("public", 0), cls->GetClassDecl()->GetFirstToken());

@@ -241,8 +241,8 @@ TEST(ScopesAndBlocks, SuperInFrontOfAQualifiedName)
         EXPECT_EQ(std::string("\n") + row.text, p.scanned.Text()) << row.text;
         SuperEvents events;
         testutil::Captured captured;
-        for (int i = 0; i < p.tu->m_FuncDefs.GetCount(); ++i)
-            FuncBodyParser(*p.tu->m_FuncDefs[i], events).Parse();
+        for (int i = 0; i < p.tu->GetFuncDefs().GetCount(); ++i)
+            FuncBodyParser(*p.tu->GetFuncDefs()[i], events).Parse();
         std::string out = captured.All();
         EXPECT_EQ(row.events, events.text) << row.text;
         EXPECT_EQ(row.out, out) << row.text;

@@ -51,8 +51,8 @@ public:
 
 NodeClassDef* ClassOf(Parsed& p, char const* name)
 {
-    auto* entry = p.tu->m_Classes.Find(Name::GetName(name));
-    return entry && entry->GetValue()->GetCount() ? (*entry->GetValue())[0] : nullptr;
+    auto* entry = p.tu->GetClasses().Find(Name::GetName(name));
+    return entry && entry->GetValue().GetCount() ? entry->GetValue()[0] : nullptr;
 }
 
 } // namespace
@@ -109,9 +109,9 @@ TEST(SimpleCPPParser, BaseEntriesKeepTheirTokens)
     NodeBaseClassDecl* bases = ClassOf(p, "A")->GetBaseClassDecl();
     ASSERT_NE(nullptr, bases);
     ASSERT_EQ(2, bases->GetChildCount());
-    EXPECT_EQ(ACCESS_PUBLIC, bases->GetBase(0)->m_Access);
+    EXPECT_EQ(ACCESS_PUBLIC, bases->GetBase(0)->GetAccess());
     EXPECT_EQ(p.scanned("public"), bases->GetBase(0)->GetFirstToken());
-    EXPECT_EQ(ACCESS_PRIVATE, bases->GetBase(1)->m_Access);
+    EXPECT_EQ(ACCESS_PRIVATE, bases->GetBase(1)->GetAccess());
     EXPECT_EQ(p.scanned("virtual"), bases->GetBase(1)->GetFirstToken());
 
     // A qualified name is one entry over all its tokens, named by its last
@@ -164,7 +164,7 @@ TEST(SimpleCPPParser, FunctionNodes)
     Parsed p("class A {\n A() : b(1), c(2) { x = 1; }\n virtual ~A();\n const int* g(int a) const;\n};");
     Scanned& s = p.scanned;
     ASSERT_EQ(1, p.tu->GetFuncDefCount());
-    NodeFuncDef* ctor = p.tu->m_FuncDefs[0];
+    NodeFuncDef* ctor = p.tu->GetFuncDefs()[0];
     NodeInitDecl* init = ctor->GetInitDecl();
     ASSERT_NE(nullptr, init);
     EXPECT_EQ(s(":"), init->GetFirstToken());
@@ -180,7 +180,7 @@ TEST(SimpleCPPParser, FunctionNodes)
 
     NodeFuncDecl* dtor = p.tu->GetFuncDecl("A");
     ASSERT_NE(nullptr, dtor);
-    dtor = p.tu->m_FuncDecls[1];
+    dtor = p.tu->GetFuncDecls()[1];
     EXPECT_EQ(s("~"), dtor->GetOperator()->GetToken());
     EXPECT_EQ(nullptr, dtor->GetReturnType());
     EXPECT_EQ(s(";", 1), dtor->GetLastToken());
@@ -203,9 +203,9 @@ TEST(SimpleCPPParser, PointcutDefinitionIsPassedOver)
 {
     Parsed p("aspect L {\n pointcut p() = call(\"% f()\") && within(x);\n advice p() : before() { y; }\n};", "L.ah");
     EXPECT_EQ("", p.out);
-    NodeFuncDecl* decl = p.tu->m_FuncDecls[0];
+    NodeFuncDecl* decl = p.tu->GetFuncDecls()[0];
     EXPECT_STREQ("p", decl->GetName()->c_str());
-    EXPECT_EQ(AOPInfo::AOP_POINTCUT, decl->GetInfo()->m_AopType);
+    EXPECT_EQ(AOPInfo::AOP_POINTCUT, decl->GetInfo()->GetAopType());
     EXPECT_EQ(p.scanned(";"), decl->GetLastToken());
     EXPECT_EQ(nullptr, p.parser.GetState().GetPendingName().GetIdNode(*p.scanned("within")));
     EXPECT_EQ(nullptr, p.parser.GetState().GetPendingName().GetIdNode(*p.scanned("x")));

@@ -61,9 +61,9 @@ TEST(CppCodePrinter, FunctionWithoutBodiesEndsWithSemicolon)
     FuncInfoBuilder f(cls, "int", "get");
     f.AddArgs("long a");
     PrintConfig& config = *SourceCodePrinter::GetCurrent().m_pConfig;
-    config.m_bPrintBodies = false;
+    config.SetPrintBodies(false);
     Str text = f.GetFunc()->AsString();
-    config.m_bPrintBodies = true;
+    config.SetPrintBodies(true);
     EXPECT_EQ("private: int get(long a);", S(text));
 }
 
@@ -84,11 +84,11 @@ TEST(SourceCodePrinter, Types)
     };
     for (auto const& c : cases) {
         TypeInfo* type = Type(c.name);
-        type->m_bStatic = c.isStatic;
-        type->m_bVirtual = c.isVirtual;
-        type->m_bConst = c.isConst;
-        type->m_bInline = true; // never printed
-        type->m_Indirection = c.indirection;
+        type->SetStatic(c.isStatic);
+        type->SetVirtual(c.isVirtual);
+        type->SetConst(c.isConst);
+        type->SetInline(true); // never printed
+        type->SetIndirection(c.indirection);
         EXPECT_EQ(c.text, S(type->AsString()));
     }
 }
@@ -101,7 +101,7 @@ TEST(SourceCodePrinter, ParametersKeepNamesExceptInSignatures)
     FuncInfo* func = f.GetFunc();
     EXPECT_EQ("(int a, Foo& b)", S(func->GetParams()->AsString()));
     EXPECT_EQ("void set(int, Foo&)", S(func->GetSignature(true)));
-    EXPECT_FALSE(SourceCodePrinter::GetCurrent().m_pConfig->m_bOmitVarNames);
+    EXPECT_FALSE(SourceCodePrinter::GetCurrent().m_pConfig->GetOmitVarNames());
     EXPECT_EQ("int a", S(func->GetParams()->GetChild(0)->AsString()));
 }
 
@@ -156,7 +156,7 @@ TEST(SourceCodePrinter, BaseOperationsDifferFromCpp)
     EXPECT_EQ("void f<NULL>{\n};", S(out));
 
     out = "";
-    base.Print(*static_cast<BaseClassInfo*>(cls->m_IsA[0]), out);
+    base.Print(*static_cast<BaseClassInfo*>(cls->GetIsA()[0]), out);
     EXPECT_EQ("A", S(out));
 }
 
@@ -172,7 +172,7 @@ TEST(PrintConfig, OtherConfigurationsCanBeInstalledAndReplaced)
 
     SourceCodePrinter* doku = SourceCodePrinterFactory::InitHtmlDokuPrinter();
     EXPECT_NE(nullptr, dynamic_cast<HtmlDokuPrinter*>(doku));
-    EXPECT_FALSE(doku->m_pConfig->m_bPrintBodies);
+    EXPECT_FALSE(doku->m_pConfig->GetPrintBodies());
 
     SourceCodePrinterFactory::InitCPrinter();
     EXPECT_EQ("//generated from class X{\n<public> int n;\nvoid f<NULL>{\n};\n", S(cls->AsString()));
@@ -194,6 +194,19 @@ TEST(PrintConfig, SaveAndRestoreLeaveTheCurrentPrinter)
     EXPECT_EQ(used, SourceCodePrinterFactory::GetUsedConfig());
     SourceCodePrinterFactory::RestorePrinter(); // empty stack: nothing
     EXPECT_EQ(used, SourceCodePrinterFactory::GetUsedConfig());
+}
+
+// A configuration installed after a save goes when the saved one comes
+// back; the current printer was its printer, so it becomes the restored one's.
+TEST(PrintConfig, RestoringReplacesAConfigurationInstalledSinceTheSave)
+{
+    ClassInfo* cls = SampleClass();
+    SourceCodePrinter* current = &SourceCodePrinter::GetCurrent();
+    SourceCodePrinterFactory::SavePrinter();
+    SourceCodePrinterFactory::InitHtmlPrinter();
+    SourceCodePrinterFactory::RestorePrinter();
+    EXPECT_EQ(current, SourceCodePrinter::GetInstalled());
+    EXPECT_EQ("public: int n;\nprivate: void f<NULL>{\n}\n", S(cls->ChildsAsString()));
 }
 
 TEST(HtmlCodePrinter, BoldAndHeading)

@@ -48,8 +48,8 @@ TEST(NodeType, ModifiersGoInFrontOfTheNameInReverseOrderAndConstBehind)
     EXPECT_EQ(s("static"), type->GetFirstToken());
     TypeInfo& info = type->GetTypeInfo();
     EXPECT_EQ("int", std::string(info.GetNameText()));
-    EXPECT_TRUE(info.m_bStatic && info.m_bVirtual && info.m_bConst);
-    EXPECT_FALSE(info.m_bInline || info.m_bAbstract);
+    EXPECT_TRUE(info.IsStatic() && info.IsVirtual() && info.IsConst());
+    EXPECT_FALSE(info.IsInline() || info.IsAbstract());
     EXPECT_EQ(s("virtual"), type->GetModifier(Lex::TOK_VIRTUAL)->GetToken());
     EXPECT_EQ(s("static"), type->GetModifier("static")->GetToken());
     EXPECT_EQ(nullptr, type->GetModifier(Lex::TOK_INLINE));
@@ -72,9 +72,9 @@ TEST(NodeType, FirstTokenLooksTenTokensAheadAndSkipsUnlinkedModifiers)
 
     Scanned named("static Foo x;");
     NodeID* id = named.Id("Foo");
-    id->m_Modifiers.Add(new NodeModifier(named("static")));
+    id->AddModifier(*new NodeModifier(named("static")));
     NodeType fromId(*id);
-    fromId.AddModifiers(id->m_Modifiers);
+    fromId.AddModifiers(id->GetModifiers());
     EXPECT_EQ("Foo", std::string(fromId.GetTypeInfo().GetNameText()));
     EXPECT_EQ(named("static"), fromId.GetFirstToken());
 
@@ -86,10 +86,10 @@ TEST(NodeType, DeleteModifierRemovesTokenNodeAndIdEntryButKeepsFlags)
 {
     Scanned s("virtual override Foo f();");
     NodeID* id = s.Id("Foo");
-    id->m_Modifiers.Add(new NodeModifier(s("virtual")));
-    id->m_Modifiers.Add(new NodeModifier(s("override")));
+    id->AddModifier(*new NodeModifier(s("virtual")));
+    id->AddModifier(*new NodeModifier(s("override")));
     NodeType type(*id);
-    type.AddModifiers(id->m_Modifiers);
+    type.AddModifiers(id->GetModifiers());
 
     type.DeleteModifier(Lex::TOK_STATIC); // not carried: nothing happens
     EXPECT_EQ("virtual override Foo f();", s.Text());
@@ -102,7 +102,7 @@ TEST(NodeType, DeleteModifierRemovesTokenNodeAndIdEntryButKeepsFlags)
     EXPECT_EQ(nullptr, type.GetModifier(Lex::TOK_OVERRIDE));
     EXPECT_FALSE(id->HasModifier(Lex::TOK_OVERRIDE));
     EXPECT_TRUE(id->HasModifier(Lex::TOK_VIRTUAL));
-    EXPECT_TRUE(type.GetTypeInfo().m_bVirtual);
+    EXPECT_TRUE(type.GetTypeInfo().IsVirtual());
 
     NodeModifier stranger(s("f"));
     type.DeleteModifier(&stranger);
@@ -128,7 +128,7 @@ TEST(Nodes, Texts)
     pair.GetVariableList()->AddChild(new NodeAssignment(s.Id("a")));
     pair.GetVariableList()->AddChild(new NodeAssignment(s.Id("b")));
     EXPECT_EQ("int a,b", S(pair.PrintChilds()));
-    EXPECT_EQ(&pair, pair.GetVariableList()->m_pDecl);
+    EXPECT_EQ(&pair, pair.GetVariableList()->GetDecl());
 
     NodeType* arrayType = new NodeType(*new NodeToken(s("int", 1)));
     NodeSquareBrace* bound = new NodeSquareBrace(s("["));

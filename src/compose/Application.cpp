@@ -76,7 +76,7 @@ bool Application::LoadEquation()
     // The default output folder is hidden in the source folder.
     if (Config::GetInstance().GetOutDir().IsEmpty())
         Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "output folder %s\n",
-                            ErrorLog::Escape(project->GetLayerStack()->m_OutDir).GetBuffer());
+                            ErrorLog::Escape(project->GetLayerStack()->GetOutDir()).GetBuffer());
     return true;
 }
 

@@ -228,7 +228,7 @@ void ClassDependencies::Save(Str const& path)
         for (auto* entry = names->GetFirst(); entry; entry = names->GetNext(entry))
             if (TransformedModule* cls = m_Owner.GetLayerStack()->GetModule(entry->GetKey()))
                 bound[cls->GetName().GetBuffer()] = cls;
-    if (m_Owner.GetLayerStack()->m_bHasDynamicLayer)
+    if (m_Owner.GetLayerStack()->HasDynamicLayer())
         for (std::string const& name : accessed)
             text += AccessPrefix + Str(name.c_str()) + "\n";
     for (auto const& entry : bound) {
@@ -337,7 +337,7 @@ bool ClassDependencies::HasModuleSetChanged()
     // Each mixin class must still consist of the files its copies were
     // made from.
     for (auto* entry = m_RecordedMixins.GetFirst(); entry; entry = m_RecordedMixins.GetNext(entry)) {
-        auto* found = m_Owner.GetLayerStack()->m_ComposedClasses.Find(entry->GetKey());
+        auto* found = m_Owner.GetLayerStack()->GetComposedClasses().Find(entry->GetKey());
         if (!found)
             return true;
         StringArray mixinPaths;

@@ -41,26 +41,6 @@ LayerStack::~LayerStack()
     delete m_pEquation;
 }
 
-bool LayerStack::InitDirectories()
-{
-    return OutputFolder::InitDirectories(*this);
-}
-
-bool LayerStack::OpenOutputFolder()
-{
-    return OutputFolder::Open(*this);
-}
-
-Str LayerStack::GetOutputOptions() const
-{
-    return OutputFolder::GetOptions(*this);
-}
-
-bool LayerStack::IsSafeOutputFolder(Str const& outDir)
-{
-    return OutputFolder::IsSafe(*this, outDir);
-}
-
 bool LayerStack::InitLayers()
 {
     if (m_pEquation->m_bHasDynamicLayer)
@@ -212,21 +192,6 @@ void LayerStack::GetDependingFiles(Str const& name, Set<TransformedModule*, Tran
     }
 }
 
-void LayerStack::AddDerivativeLayer(Layer& layer, Str const& folder, Str const& linkName, Str const& linkPath)
-{
-    DerivativeLayers::AddDerivativeLayer(*this, layer, folder, linkName, linkPath);
-}
-
-LayerConfig* LayerStack::CreateDerivateConfig(StringSet& parentNames)
-{
-    return DerivativeLayers::CreateDerivateConfig(*this, parentNames);
-}
-
-bool LayerStack::TransformEquationFiles()
-{
-    return DerivativeLayers::TransformEquationFiles(*this);
-}
-
 bool LayerStack::LoadEquation(char const* path)
 {
     Str copy(path);
@@ -265,7 +230,7 @@ bool LayerStack::OnEquationChanged()
                               "' is not a C++ identifier, and a product line with binding units names its "
                               "interface class after it: rename the equation file",
                           m_pEquation->GetPath());
-    if (!InitDirectories())
+    if (!OutputFolder::InitDirectories(*this))
         return false;
     if (!InitLayers())
         return false;
@@ -274,9 +239,9 @@ bool LayerStack::OnEquationChanged()
     if (ErrorLog::GetErrorCount() > m_EquationErrors)
         return false;
     // Derived layers found while listing may lie anywhere.
-    if (!IsSafeOutputFolder(m_OutDir))
+    if (!OutputFolder::IsSafe(*this, m_OutDir))
         return false;
-    return OpenOutputFolder();
+    return OutputFolder::Open(*this);
 }
 
 void LayerStack::PrepareParse()
@@ -400,11 +365,6 @@ bool LayerStack::ParseComposedBases(TransformedModule& cls, int depth, Str& fail
     return true;
 }
 
-void LayerStack::RemoveDeadOutputs()
-{
-    OutputFolder::RemoveDeadOutputs(*this);
-}
-
 void LayerStack::PrescanModules()
 {
     if (ThreadPool::GetThreadCount() <= 1 || !FopParseProject::GetInstance()->IsRebuild())
@@ -438,8 +398,34 @@ void LayerStack::TransformNonSourceFiles()
     for (int i = 0; i < GetCount(); ++i)
         (*this)[i]->ProcessNonSourceFiles();
     int changed = 0;
-    int appended = AppendFile::CloseAll(m_AppendFiles, changed);
+    int appended = CloseAppendFiles(changed);
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "%d files appended (%d changed)\n", appended, changed);
+}
+
+AppendFile& LayerStack::GetAppendFile(char const* fileName)
+{
+    // A target that cannot be opened stays in the table: every file
+    // appended to it then reports its failed write.
+    std::unique_ptr<AppendFile>& file = m_AppendFiles[fileName];
+    if (!file)
+        file = std::make_unique<AppendFile>(m_OutDir + "/" + fileName);
+    return *file;
+}
+
+int LayerStack::CloseAppendFiles(int& changed, std::function<void(AppendFile const&)> const& onClosed)
+{
+    int total = 0;
+    changed = 0;
+    for (auto* node = m_AppendFiles.GetFirst(); node; node = m_AppendFiles.GetNext(node)) {
+        AppendFile& file = *node->GetValue();
+        ++total;
+        if (file.Close())
+            ++changed;
+        if (onClosed)
+            onClosed(file);
+    }
+    m_AppendFiles.RemoveAll();
+    return total;
 }
 
 void LayerStack::SecondTransformStep()

@@ -76,8 +76,8 @@ bool MixinExpansion::AddMixinClass(NodeBaseClass& base)
                    at && !at->location.empty() ? at->location.line() : 0);
         return false;
     }
-    Set<TransformedModule*>& inProgress = CompositionState::Current().m_MixinsInProgress;
-    if (mixinClass == cls || inProgress.Contains(mixinClass)) {
+    CompositionState& state = CompositionState::Current();
+    if (mixinClass == cls || state.IsMixinInProgress(mixinClass)) {
         m_Module.PrintError(Str().Format("recursive mixin %s", name.GetBuffer()), 0);
         return false;
     }
@@ -95,11 +95,11 @@ bool MixinExpansion::AddMixinClass(NodeBaseClass& base)
     for (int i = 0; i < mixinClass->GetModules().GetCount(); ++i)
         if (!mixinClass->GetModules()[i]->IsMixin())
             own.Add(mixinClass->GetModules()[i]);
-    inProgress.Add(mixinClass);
+    state.SetMixinInProgress(mixinClass, true);
     bool ok = true;
     for (int i = 0; ok && i < own.GetCount(); ++i)
         ok = AddMixinRefinement(*own[i]);
-    inProgress.Remove(mixinClass);
+    state.SetMixinInProgress(mixinClass, false);
     return ok;
 }
 
@@ -209,7 +209,7 @@ void MixinExpansion::FindMixinOnlyClasses(LayerStack& stack, UsedClassNames cons
     Set<TransformedModule*> named;
     usedAsMixin.SetIndexed();
     named.SetIndexed();
-    for (auto* node = stack.m_ComposedClasses.GetFirst(); node; node = stack.m_ComposedClasses.GetNext(node)) {
+    for (auto* node = stack.GetComposedClasses().GetFirst(); node; node = stack.GetComposedClasses().GetNext(node)) {
         TransformedModule* cls = node->GetValue();
         StringSet names;
         if (cls->IsParsed()) {
@@ -238,7 +238,7 @@ void MixinExpansion::FindMixinOnlyClasses(LayerStack& stack, UsedClassNames cons
                 named.Add(other);
         }
     }
-    for (auto* node = stack.m_ComposedClasses.GetFirst(); node; node = stack.m_ComposedClasses.GetNext(node)) {
+    for (auto* node = stack.GetComposedClasses().GetFirst(); node; node = stack.GetComposedClasses().GetNext(node)) {
         TransformedModule* cls = node->GetValue();
         cls->SetMixinOnly(usedAsMixin.Contains(cls) && !named.Contains(cls));
     }

@@ -21,7 +21,7 @@ ParseUnit::ParseUnit(ParseProject& project)
       m_pScannedUnit(nullptr),
       m_pScanner(&project.GetScanner()), m_pParser(&project.GetParser()), m_Time(0), m_ReadTime(0), m_ListedTime(0), m_ListedSize(0), m_pProject(&project)
 {
-    m_Info.m_ID = CompositionState::Current().m_NextUnitID++;
+    m_Info.m_ID = CompositionState::Current().TakeUnitID();
 }
 
 ParseUnit::~ParseUnit() {}

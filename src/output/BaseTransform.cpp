@@ -388,7 +388,7 @@ void BaseTransform::OnClassInstantiation(Lex::Token& newToken, Lex::Token& class
 bool BaseTransform::OnModuleInstantiation(TransformedModule& target, Lex::Token& newToken, Lex::Token& classToken)
 {
     LayerStack* stack = m_pLayer ? m_pLayer->m_pStack : nullptr;
-    if (!stack || !stack->m_bHasDynamicLayer)
+    if (!stack || !stack->HasDynamicLayer())
         return false;
     bool ownMixed = !m_pTransformedModule || !m_pTransformedModule->IsSingleBindingUnit();
     if (ownMixed && !target.IsSingleBindingUnit())
@@ -581,6 +581,6 @@ Str BaseTransform::GetTransformedLayerName(char const* layerName)
 Str BaseTransform::GetLayerInterfaceName()
 {
     LayerStack* stack = m_pLayer ? m_pLayer->m_pStack : nullptr;
-    return stack ? stack->m_ProductLineName : Str();
+    return stack ? stack->GetProductLineName() : Str();
 }
 

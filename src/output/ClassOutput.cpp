@@ -66,7 +66,7 @@ void ClassOutput::AddSplPtr()
     if (!m_Class.IsPureJampack() || !first)
         return;
     // The product-line interface bears the product-line name.
-    Str spl = m_Class.GetLayerStack()->m_ProductLineName;
+    Str spl = m_Class.GetLayerStack()->GetProductLineName();
     Str cls = first->GetClassName();
     Str code = CombinedTransform::GetSplPtrCode(spl, cls);
     auto& unit = static_cast<JampackModuleTransform&>(Unit(m_Class, 0));

@@ -66,11 +66,11 @@ void LayerDecorator::Init(Layer& layer)
 {
     m_bLinkDynamic = layer.LinkDynamic();
     m_pLayerStack = layer.m_pStack;
-    m_bMetaInfo = m_pLayerStack && m_pLayerStack->m_pEquation && m_pLayerStack->m_pEquation->m_bMetaInfo;
+    m_bMetaInfo = m_pLayerStack && m_pLayerStack->GetEquation().m_bMetaInfo;
     m_BindingName = layer.GetBindingName();
     m_LayerClassName = GetLayerClassName(m_BindingName);
     // The product-line interface bears the product-line name.
-    m_InterfaceName = m_pLayerStack ? m_pLayerStack->m_ProductLineName : Str();
+    m_InterfaceName = m_pLayerStack ? m_pLayerStack->GetProductLineName() : Str();
     m_pClassFile->SetName(m_LayerClassName);
     m_pClassFile->m_Includes.Add(m_InterfaceName);
     m_pFirstLayer = m_pLayerStack ? GetTopmostLayerOfBindingUnit(*m_pLayerStack, *this) : nullptr;

@@ -283,7 +283,7 @@ TEST(DependencyFile, RecursiveDeclarationDependencies)
             TransformedModule& cls = *classes.back();
             cls.SetName(entry.first);
             cls.SetNoOutDir(false);
-            stack.m_ComposedClasses[entry.first] = &cls;
+            stack.AddComposedClass(entry.first, cls);
             for (auto const& name : entry.second)
                 cls.GetDeclDependencyNames().Add(name.c_str());
         }
@@ -345,7 +345,7 @@ TEST(DependencyFile, TransitiveTouchOfDependants)
     ComposedLine::SetTime(first.tmp.path("L1/Z.h"), old + 10);
 
     ComposedLine next;
-    next.stack.m_OutDir = first.stack.m_OutDir;
+    next.stack.SetOutDir(first.stack.GetOutDir());
     next.configs.emplace_back(new LayerConfig(Str("L1")));
     Layer& again = *next.stack.NewLayer(*next.configs.back(), Str(first.tmp.path("L1").c_str()), nullptr);
     for (Module const& m : modules)

@@ -234,8 +234,8 @@ TEST(TransformedModuleChangeDetection, TimesAndModuleSets)
         if (c.grow)
             first.tmp.file("L2/Foo.h", "refines class Foo { int x; };\n");
         ComposedLine next;
-        next.stack.m_OutDir = first.stack.m_OutDir;
-        next.stack.m_SourceDir = first.stack.m_SourceDir;
+        next.stack.SetOutDir(first.stack.GetOutDir());
+        next.stack.SetSourceDir(first.stack.GetSourceDir());
         auto layer = [&](char const* name) -> Layer& {
             next.configs.emplace_back(new LayerConfig(Str(name)));
             return *next.stack.NewLayer(*next.configs.back(), Str(first.tmp.path(name).c_str()), nullptr);
@@ -322,7 +322,7 @@ TEST(TransformedModuleChangeDetection, UnchangedClassIsNotParsed)
     disk.SetSeconds(first.tmp.path("out/Foo.h"), t);
 
     ComposedLine next;
-    next.stack.m_OutDir = first.stack.m_OutDir;
+    next.stack.SetOutDir(first.stack.GetOutDir());
     next.configs.emplace_back(new LayerConfig(Str("L1")));
     Layer& again = *next.stack.NewLayer(*next.configs.back(), Str(first.tmp.path("L1").c_str()), nullptr);
     again.AddModule(*next.project.AddFile(first.tmp.path("L1/Foo.h").c_str()));
@@ -352,7 +352,7 @@ TEST(TransformedModuleChangeDetection, EditedMixinRecomposesItsUser)
         if (edit)
             disk.SetSeconds(first.tmp.path("L1/M.h"), t + 5);
         ComposedLine next;
-        next.stack.m_OutDir = first.stack.m_OutDir;
+        next.stack.SetOutDir(first.stack.GetOutDir());
         for (char const* name : {"L1", "L2"}) {
             next.configs.emplace_back(new LayerConfig(Str(name)));
             next.stack.NewLayer(*next.configs.back(), Str(first.tmp.path(name).c_str()), nullptr);
@@ -401,7 +401,7 @@ TEST(TransformedModuleOutDir, FolderFreedBeforeTheClassIsWritten)
 TEST(TransformedModuleOutDir, NothingIsWrittenWithoutAnOutputFolder)
 {
     ComposedLine line;
-    line.stack.m_OutDir = "";
+    line.stack.SetOutDir("");
     Layer& l1 = line.AddLayer("L1");
     line.AddModule(l1, "Zq9Foo.h", "class Zq9Foo { };\n");
     TransformedModule& cls = *line.Class("Zq9Foo");
@@ -468,8 +468,8 @@ TEST(TransformedModuleDependencies, RecursiveDeclarationDependenciesEnd)
     TransformedModule a(stack), b(stack);
     a.SetName("A");
     b.SetName("B");
-    stack.m_ComposedClasses["A"] = &a;
-    stack.m_ComposedClasses["B"] = &b;
+    stack.AddComposedClass("A", a);
+    stack.AddComposedClass("B", b);
     a.GetDeclDependencyNames().Add("B");
     b.GetDeclDependencyNames().Add("A");
     a.SetNoOutDir(false);

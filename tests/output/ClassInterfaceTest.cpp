@@ -34,7 +34,7 @@ protected:
     {
         m_folder.folder("codetemplates");
         m_folder.folder("codetemplates/general");
-        m_stack.m_ProductLineName = "pl";
+        m_stack.SetProductLineName("pl");
         m_interface.SetName("Foo");
         UseTemplate(Template);
     }
@@ -55,7 +55,7 @@ protected:
         TransformedModule& cls = *m_classes.back();
         for (int i = 0; i < units; ++i)
             cls.AddTransformationModule(new JampackModuleTransform(cls));
-        m_stack.m_ComposedClasses[name] = &cls;
+        m_stack.AddComposedClass(name, cls);
         return cls;
     }
 
@@ -117,7 +117,7 @@ TEST_F(ClassInterfaceTest, PureJampackBaseIsABaseButNoDelegation)
 
 TEST_F(ClassInterfaceTest, RuntimeAdaptStoresObjects)
 {
-    m_stack.m_pEquation->m_bRuntimeAdapt = true;
+    m_stack.GetEquation().m_bRuntimeAdapt = true;
     EXPECT_NE(std::string::npos, Text().find("\n store\n"));
 }
 

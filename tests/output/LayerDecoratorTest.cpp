@@ -49,7 +49,7 @@ TEST(LayerDecorator, FactoryMethodsAndStaticForwarders)
     Templates templates;
     templates.SetTemplateFolder(line.tmp.path("codetemplates").c_str());
     templates.LoadFolder();
-    line.stack.m_ProductLineName = "pl";
+    line.stack.SetProductLineName("pl");
     Layer& l1 = line.AddLayer("L1");
     Layer& l2 = line.AddLayer("L2 bindingunit x.y");
     LayerDecorator& bottom = *LayerDecorator::Of(l1);

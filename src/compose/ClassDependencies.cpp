@@ -219,7 +219,8 @@ void ClassDependencies::Save(Str const& path)
     std::set<std::string> accessed;
     std::map<std::string, TransformedModule*> bound;
     bound[m_Owner.GetName().GetBuffer()] = &m_Owner;
-    for (auto* entry = m_Owner.GetAccessNode().m_Accessed.GetFirst(); entry; entry = m_Owner.GetAccessNode().m_Accessed.GetNext(entry)) {
+    Set<TransformedModule*> const& accesses = m_Owner.GetAccessNode().GetAccessed();
+    for (auto* entry = accesses.GetFirst(); entry; entry = accesses.GetNext(entry)) {
         TransformedModule* cls = entry->GetKey();
         accessed.insert(cls->GetName().GetBuffer());
         bound[cls->GetName().GetBuffer()] = cls;
@@ -268,7 +269,7 @@ void ClassDependencies::UpdateIndirectDeclDependencies()
         if (!cls || cls == &m_Owner)
             continue;
         m_IndirectDeclDependencies.Add(cls);
-        cls->GetDeclDependencies(m_IndirectDeclDependencies);
+        cls->GetDependencies().GetDeclDependencies(m_IndirectDeclDependencies);
     }
     m_bUpdatingDecl = false;
     m_bIndirectDeclDone = true;
@@ -302,12 +303,12 @@ bool ClassDependencies::DependensOnChangedModule()
             continue;
         if (!anyChanged) {
             if (!cls->GetDependencies().m_bIndirectDeclDone)
-                cls->UpdateIndirectDeclDependencies();
+                cls->GetDependencies().UpdateIndirectDeclDependencies();
             continue;
         }
         if (cls->HasOutputChanged(true))
             return true;
-        cls->GetDeclDependencies(reached);
+        cls->GetDependencies().GetDeclDependencies(reached);
     }
     if (!m_bIndirectDeclDone)
         UpdateIndirectDeclDependencies();

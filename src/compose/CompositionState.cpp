@@ -3,6 +3,7 @@
 #include "base/Diagnostics.h"
 #include "compose/FOPModule.h"
 #include "compose/FopParseProject.h"
+#include "compose/TransformationUnit.h"
 
 #include <cstdlib>
 
@@ -20,7 +21,7 @@ FopParseProject& CompositionState::GetProject()
     return *m_pProject;
 }
 
-TransformationUnit* CompositionState::NewUnit(TransformedModule& cls)
+std::unique_ptr<TransformationUnit> CompositionState::NewUnit(TransformedModule& cls)
 {
     if (!m_UnitFactory) {
         Diagnostics::Report(DiagKind::Failure, DiagStream::Err, DiagFlush::After,

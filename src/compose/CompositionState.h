@@ -35,9 +35,9 @@ public:
     // composition groups a class's modules into units, the code generation
     // gives the units their type. Set by the run before any class is
     // prepared.
-    using UnitFactory = std::function<TransformationUnit*(TransformedModule&)>;
+    using UnitFactory = std::function<std::unique_ptr<TransformationUnit>(TransformedModule&)>;
     void SetUnitFactory(UnitFactory factory) { m_UnitFactory = std::move(factory); }
-    TransformationUnit* NewUnit(TransformedModule& cls);
+    std::unique_ptr<TransformationUnit> NewUnit(TransformedModule& cls);
 
     // The feature module of the module object, made for layer on first use
     // and shared by every layer that lists the module.

@@ -93,7 +93,6 @@ public:
     // layer differ.
     Str GetRenameLayerName() const;
     bool IsRefinement() const;
-    bool IsMetaLayerModule() const;
     bool ForceStaticCompose() const;
     bool IsFinal() const;
     void SetTransformedClass(TransformedModule& cls) { m_pTransformedClass = &cls; }

@@ -184,7 +184,7 @@ void LayerStack::GetDependingFiles(Str const& name, Set<TransformedModule*, Tran
 {
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
         TransformedModule* cls = node->GetValue();
-        if (node->GetKey() == name || result.Contains(cls) || !cls->Depends(name))
+        if (node->GetKey() == name || result.Contains(cls) || !cls->GetDependencies().Depends(name))
             continue;
         result.Add(cls);
         if (recursive)
@@ -275,18 +275,18 @@ bool LayerStack::Parse()
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
         TransformedModule* cls = node->GetValue();
         Str failed;
-        if (cls->IsParsed() && !cls->IsSingleBindingUnit() && !ParseComposedBases(*cls, 0, failed))
+        if (cls->IsParsed() && !cls->GetScheme().IsSingleBindingUnit() && !ParseComposedBases(*cls, 0, failed))
             return StopAtParseFailure(failed);
     }
     // A class whose forward declaration changed (another namespace, class
     // key or template head) is declared anew by the classes that use it.
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
         TransformedModule* used = node->GetValue();
-        if (!used->IsParsed() || used->GetRecordedForward().IsEmpty() ||
-            used->GetForwardDeclaration() == used->GetRecordedForward())
+        if (!used->IsParsed() || used->GetDependencies().GetRecordedForward().IsEmpty() ||
+            used->GetForwardDeclaration() == used->GetDependencies().GetRecordedForward())
             continue;
         for (auto* user = m_ComposedClasses.GetFirst(); user; user = m_ComposedClasses.GetNext(user))
-            if (!user->GetValue()->IsParsed() && user->GetValue()->Depends(node->GetKey()) &&
+            if (!user->GetValue()->IsParsed() && user->GetValue()->GetDependencies().Depends(node->GetKey()) &&
                 !user->GetValue()->Parse(true))
                 return StopAtParseFailure(user->GetKey());
     }
@@ -319,17 +319,18 @@ bool LayerStack::ParseClassesNamingNewClasses()
     known.SetIndexed();
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
         ClassDependencies& record = node->GetValue()->GetDependencies();
-        for (StringSet* names : {&record.m_DeclDependencies, &record.m_ImplDependencies})
+        for (StringSet* names : {&record.GetDeclDependencyNames(), &record.GetImplDependencyNames()})
             for (auto* entry = names->GetFirst(); entry; entry = names->GetNext(entry))
                 known.Add(entry->GetKey());
-        for (auto* entry = record.m_RecordedMixins.GetFirst(); entry; entry = record.m_RecordedMixins.GetNext(entry))
+        MapStringTo<StringArray*> const& mixins = record.GetRecordedMixins();
+        for (auto* entry = mixins.GetFirst(); entry; entry = mixins.GetNext(entry))
             known.Add(entry->GetKey());
     }
     // A class without a record of its own (new, or failed last run) that no
     // record names.
     StringSet fresh;
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
-        if (!node->GetValue()->HasSourceRecord() && !known.Contains(node->GetKey())) {
+        if (!node->GetValue()->GetDependencies().HasSourceRecord() && !known.Contains(node->GetKey())) {
             fresh.Add(node->GetKey());
             fresh.Add("C" + node->GetKey());
         }
@@ -434,7 +435,7 @@ void LayerStack::SecondTransformStep()
     // run: its modules are the same.
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
         if (!node->GetValue()->IsParsed())
-            node->GetValue()->StoreRecordedAccesses();
+            node->GetValue()->GetDependencies().StoreRecordedAccesses();
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
         node->GetValue()->SecondTransformStep();
 }
@@ -442,7 +443,7 @@ void LayerStack::SecondTransformStep()
 void LayerStack::SpreadAccessFlagsAnew()
 {
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
-        node->GetValue()->GetAccessNode().m_DynAccess = ClassAccessGraphNode::DynAccessNotSet;
+        node->GetValue()->GetAccessNode().ResetDynAccess();
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
         node->GetValue()->SecondTransformStep();
 }

@@ -224,11 +224,12 @@ void MixinExpansion::FindMixinOnlyClasses(LayerStack& stack, UsedClassNames cons
                         usedAsMixin.Add(mixin);
             }
         } else {
-            for (auto* n = cls->GetDeclDependencyNames().GetFirst(); n; n = cls->GetDeclDependencyNames().GetNext(n))
-                names.Add(n->GetKey());
-            for (auto* n = cls->GetImplDependencyNames().GetFirst(); n; n = cls->GetImplDependencyNames().GetNext(n))
-                names.Add(n->GetKey());
-            for (auto* n = cls->GetRecordedMixins().GetFirst(); n; n = cls->GetRecordedMixins().GetNext(n))
+            ClassDependencies& record = cls->GetDependencies();
+            for (StringSet* included : {&record.GetDeclDependencyNames(), &record.GetImplDependencyNames()})
+                for (auto* n = included->GetFirst(); n; n = included->GetNext(n))
+                    names.Add(n->GetKey());
+            MapStringTo<StringArray*> const& mixins = record.GetRecordedMixins();
+            for (auto* n = mixins.GetFirst(); n; n = mixins.GetNext(n))
                 if (TransformedModule* mixin = stack.GetModule(n->GetKey()))
                     usedAsMixin.Add(mixin);
         }

@@ -65,7 +65,7 @@ Str ClassInterface::GetDelegatingBase()
     LayerStack* stack = m_pClass->GetLayerStack();
     for (int i = 0; stack && i < m_BaseNames.GetCount(); ++i) {
         TransformedModule* base = stack->GetModule(m_BaseNames[i]);
-        if (base && !base->IsPureJampack())
+        if (base && !base->GetScheme().IsPureJampack())
             return m_BaseNames[i];
     }
     return Str();

@@ -28,7 +28,7 @@ OutFileList& AllFiles()
 // The class's units as the code generator made them.
 ModuleTransform& Unit(TransformedModule& cls, int i)
 {
-    return *static_cast<ModuleTransform*>(cls.GetTransformations()[i]);
+    return static_cast<ModuleTransform&>(cls.GetScheme().GetUnit(i));
 }
 
 } // namespace
@@ -52,7 +52,7 @@ ClassOutput& ClassOutput::Of(TransformedModule& cls)
 
 void ClassOutput::TransformModules()
 {
-    int units = m_Class.GetTransformations().GetCount();
+    int units = m_Class.GetScheme().GetUnitCount();
     for (int i = 0; i < units; ++i)
         Unit(m_Class, i).BeginTransform();
     Array<FOPModule*>& modules = m_Class.GetModules();
@@ -63,7 +63,7 @@ void ClassOutput::TransformModules()
 void ClassOutput::AddSplPtr()
 {
     FOPModule* first = m_Class.GetFirstModule();
-    if (!m_Class.IsPureJampack() || !first)
+    if (!m_Class.GetScheme().IsPureJampack() || !first)
         return;
     // The product-line interface bears the product-line name.
     Str spl = m_Class.GetLayerStack()->GetProductLineName();
@@ -90,7 +90,7 @@ void ClassOutput::AddSplPtr()
     SplArguments::GetMemberObjects(modules, *m_Class.GetLayerStack(), names, classes);
     Str members;
     for (int i = 0; i < names.GetCount(); ++i)
-        if (classes[i]->GetAccessNode().m_DynAccess == ClassAccessGraphNode::DynAccessSet)
+        if (classes[i]->GetAccessNode().IsDynAccessSet())
             members += " " + names[i] + ".SetSplPtr(spl);";
     Str ctors;
     ctors.Format("\n\t%s() : __SPL_PTR(0) {}\n\t%s(%s& spl) : __SPL_PTR(&spl) {%s}", cls.GetBuffer(), cls.GetBuffer(),
@@ -100,7 +100,7 @@ void ClassOutput::AddSplPtr()
 
 void ClassOutput::OpenOutputFiles()
 {
-    for (int i = 0; i < m_Class.GetTransformations().GetCount(); ++i)
+    for (int i = 0; i < m_Class.GetScheme().GetUnitCount(); ++i)
         Unit(m_Class, i).OpenFiles();
 }
 
@@ -114,7 +114,7 @@ void ClassOutput::SaveModules()
 void ClassOutput::CloseModules()
 {
     WriteDecorator();
-    int units = m_Class.GetTransformations().GetCount();
+    int units = m_Class.GetScheme().GetUnitCount();
     for (int i = 0; i < units; ++i)
         Unit(m_Class, i).BeginCloseFiles();
     for (int i = 0; i < units; ++i)
@@ -126,21 +126,21 @@ void ClassOutput::CloseModules()
 void ClassOutput::WriteDecorator()
 {
     FOPModule* first = m_Class.GetFirstModule();
-    if (!m_Class.HasDynamicDelegation() || !first || !first->GetMainClass() || !m_Class.HasOutDir())
+    if (!m_Class.GetScheme().HasDynamicDelegation() || !first || !first->GetMainClass() || !m_Class.HasOutDir())
         return;
     m_pInterface->SaveDecoratorAndInterface(m_Class.GetDestDir() + m_Class.GetName() + ".h");
 }
 
 void ClassOutput::GetIncludesAndForwards(ModuleIncludes& includes)
 {
-    for (int i = 0; i < m_Class.GetTransformations().GetCount(); ++i)
+    for (int i = 0; i < m_Class.GetScheme().GetUnitCount(); ++i)
         Unit(m_Class, i).GetIncludesAndForwards(includes);
 }
 
 int ClassOutput::GetLocWritten()
 {
     int lines = 0;
-    for (int i = 0; i < m_Class.GetTransformations().GetCount(); ++i)
+    for (int i = 0; i < m_Class.GetScheme().GetUnitCount(); ++i)
         lines += Unit(m_Class, i).GetLocWritten();
     return lines;
 }

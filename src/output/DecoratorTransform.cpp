@@ -263,7 +263,7 @@ void DecoratorTransform::OnTokSuperCall(Lex::Token*, Lex::Token* separator, Lex:
 
 bool DecoratorTransform::OnModuleInstantiation(TransformedModule& cls, Lex::Token& newToken, Lex::Token& className)
 {
-    if (cls.HasDynamicDelegation())
+    if (cls.GetScheme().HasDynamicDelegation())
         CreateFactoryMethodInvocation(newToken, className, m_pTransform->m_bIsConstructor);
     return true;
 }

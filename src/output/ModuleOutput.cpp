@@ -85,7 +85,7 @@ bool ModuleOutput::Transform()
 
 bool ModuleOutput::DoTransformation()
 {
-    if (Class() && !Class()->IsPureJampack()) {
+    if (Class() && !Class()->GetScheme().IsPureJampack()) {
         CombinedTransform transformation(m_Module);
         transformation.Init();
         return transformation.Transform();
@@ -153,7 +153,7 @@ void ModuleOutput::CheckNameSpaces()
     // Composed per binding unit, the class is reached through an interface
     // and factories that name it from file scope, which an unnamed
     // namespace does not allow; told once, by its first module.
-    if (std::strstr(own.GetBuffer(), "(unnamed)") && Class() && !Class()->IsPureJampack()
+    if (std::strstr(own.GetBuffer(), "(unnamed)") && Class() && !Class()->GetScheme().IsPureJampack()
         && Class()->GetFirstModule() == &m_Module)
         m_Module.PrintWarning("class " + Class()->GetName() + " is inside namespace " + own +
                                   " of its module, but its interface for the binding units cannot name it from outside",
@@ -277,7 +277,7 @@ TrailingCode* ModuleOutput::GetTrailingCode()
     // The header of a class composed per binding unit is no header that
     // other files include: all the code goes to its implementation file.
     m_pTrailingCode = new TrailingCode;
-    bool separate = m_Module.IsCppModule() && (!Class() || Class()->IsPureJampack());
+    bool separate = m_Module.IsCppModule() && (!Class() || Class()->GetScheme().IsPureJampack());
     if (m_Module.IsMixin())
         m_pTrailingCode->SetMixinCopy(m_Module.GetMixinName(), m_Module.GetName());
     m_pTrailingCode->SetMacroBeforeClass(MacroBeforeClass());

@@ -49,7 +49,9 @@ int OutputDriver::Execute(Run& run, int argc, char** argv)
 void OutputDriver::Prepare()
 {
     CompositionState::Current().SetUnitFactory(
-        [](TransformedModule& cls) -> TransformationUnit* { return new JampackModuleTransform(cls); });
+        [](TransformedModule& cls) -> std::unique_ptr<TransformationUnit> {
+            return std::make_unique<JampackModuleTransform>(cls);
+        });
 }
 
 bool OutputDriver::Compose()
@@ -164,7 +166,7 @@ void OutputDriver::TouchDependingFiles()
         if (cls->IsMixinOnly())
             continue;
         if (!cls->IsTransformed()) {
-            if (cls->DependensOnChangedModule()) {
+            if (cls->GetDependencies().DependensOnChangedModule()) {
                 cls->Touch();
                 ++m_DependentCount;
             }
@@ -215,7 +217,7 @@ void OutputDriver::KeepUnchangedOutputTimes(TransformedModule& cls)
     OutFile* decl = first.GetDeclFile();
     if (!decl || !decl->IsOpened())
         return;
-    if (cls.HasOutputChanged(true) || cls.DependensOnChangedModule())
+    if (cls.HasOutputChanged(true) || cls.GetDependencies().DependensOnChangedModule())
         return;
     ErrorLog::OnUserInfo("no changes found", decl->GetPath());
     decl->RestoreMTime();

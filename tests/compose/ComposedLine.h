@@ -65,7 +65,7 @@ public:
         EXPECT_TRUE(cls) << name;
         if (!cls)
             return false;
-        if (cls->GetTransformations().GetCount() == 0)
+        if (cls->GetScheme().GetUnitCount() == 0)
             cls->PrepareParse();
         testutil::Captured captured;
         bool parsed = cls->Parse();

@@ -324,9 +324,9 @@ TEST(LayerStack, DependingClassesDirectAndThroughACycle)
     stack.AddComposedClass("X", x);
     stack.AddComposedClass("Y", y);
     stack.AddComposedClass("Z", z);
-    y.GetDeclDependencyNames().Add("X");
-    z.GetImplDependencyNames().Add("Y");
-    x.GetDeclDependencyNames().Add("Z");
+    y.GetDependencies().GetDeclDependencyNames().Add("X");
+    z.GetDependencies().GetImplDependencyNames().Add("Y");
+    x.GetDependencies().GetDeclDependencyNames().Add("Z");
 
     Set<TransformedModule*, TransformedModule*> direct;
     stack.GetDependingFiles("X", direct, false);

@@ -54,7 +54,7 @@ protected:
         m_classes.emplace_back(new TransformedModule(m_stack));
         TransformedModule& cls = *m_classes.back();
         for (int i = 0; i < units; ++i)
-            cls.AddTransformationModule(new JampackModuleTransform(cls));
+            cls.GetScheme().AddUnit(std::make_unique<JampackModuleTransform>(cls));
         m_stack.AddComposedClass(name, cls);
         return cls;
     }

@@ -29,15 +29,12 @@ FopParseProject* FopParseProject::GetInstance()
     return &CompositionState::Current().GetProject();
 }
 
-FopParseProject::FopParseProject() : m_pLayerStack(new LayerStack), m_bRebuild(true)
+FopParseProject::FopParseProject() : m_pLayerStack(std::make_unique<LayerStack>()), m_bRebuild(true)
 {
     m_pScanner->aspect_keywords(true);
 }
 
-FopParseProject::~FopParseProject()
-{
-    delete m_pLayerStack;
-}
+FopParseProject::~FopParseProject() = default;
 
 bool FopParseProject::Init(int argc, char** argv, bool)
 {

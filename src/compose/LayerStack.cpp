@@ -34,7 +34,9 @@ LayerStack::LayerStack()
 
 LayerStack::~LayerStack()
 {
-    // Layers point at their configurations, so they go first.
+    // The classes' units and outputs refer to the layers' feature modules;
+    // layers point at their configurations.
+    m_OwnedClasses.clear();
     for (int i = 0; i < GetCount(); ++i)
         delete (*this)[i];
     RemoveAll();
@@ -496,8 +498,8 @@ TransformedModule* LayerStack::AddFopModule(FOPModule& module)
 
 TransformedModule* LayerStack::CreateNewTransformedModule(FOPModule& module)
 {
-    // Composed classes live until the process ends.
-    TransformedModule* cls = new TransformedModule(*this, module);
+    m_OwnedClasses.push_back(std::make_unique<TransformedModule>(*this, module));
+    TransformedModule* cls = m_OwnedClasses.back().get();
     m_ComposedClasses.Put(module.GetName(), cls);
     return cls;
 }

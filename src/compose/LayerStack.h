@@ -16,6 +16,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class AppendFile;
 class EquationFile;
@@ -29,8 +30,8 @@ public:
     LayerStack();
     LayerStack(LayerStack const&) = delete;
     LayerStack& operator=(LayerStack const&) = delete;
-    // Deletes the layers, bottom first, then the equation (and with it the
-    // layer configurations). The composed classes are not deleted.
+    // Deletes the composed classes, then the layers, bottom first, then the
+    // equation (and with it the layer configurations).
     ~LayerStack() override;
 
     // Folders and layers.
@@ -157,7 +158,7 @@ public:
 
     // The composed classes by module name.
     MapStringTo<TransformedModule*> const& GetComposedClasses() const { return m_ComposedClasses; }
-    // Enters a class made elsewhere under the name.
+    // Enters a class made elsewhere (not owned) under the name.
     void AddComposedClass(Str const& name, TransformedModule& cls) { m_ComposedClasses.Put(name, &cls); }
 
     // The target of the file name among the open append files, made and
@@ -195,8 +196,9 @@ public:
     void SetGeneratorState(GeneratorState* state) { m_pGeneratorState.reset(state); }
 
 private:
-    // The composed classes by module name; the classes are not owned.
+    // The composed classes by module name, and those the stack made.
     MapStringTo<TransformedModule*> m_ComposedClasses;
+    std::vector<std::unique_ptr<TransformedModule>> m_OwnedClasses;
     // The open append files of the output folder by file name.
     MapStringTo<std::unique_ptr<AppendFile>> m_AppendFiles;
     Str m_SourceDir;

@@ -18,10 +18,8 @@
 #include "compose/GeneratorState.h"
 #include "parser/ComposedClass.h"
 
-#include <cstddef>
 #include <ctime>
 #include <memory>
-#include <new>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -40,11 +38,6 @@ class Token;
 
 class TransformedModule : public ComposedClass {
 public:
-    // Composed classes live until the end of the run. Allocating them here
-    // names them for the leak checker, which is told to let them be.
-    static void* operator new(std::size_t size) { return ::operator new(size); }
-    static void operator delete(void* p) { ::operator delete(p); }
-
     // Takes the module's name, creates the output folder and reads the
     // dependency file of the last run. The module enters the class by Add.
     TransformedModule(LayerStack& stack, FOPModule& module);

@@ -82,11 +82,11 @@ struct FooLine {
 // Project settings of a test that runs a second, incremental composition.
 class IncrementalRun {
 public:
-    IncrementalRun() : m_project(*FopParseProject::GetInstance()), m_rebuild(m_project.m_bRebuild)
+    IncrementalRun() : m_project(*FopParseProject::GetInstance()), m_rebuild(m_project.IsRebuild())
     {
-        m_project.m_bRebuild = false;
+        m_project.SetRebuild(false);
     }
-    ~IncrementalRun() { m_project.m_bRebuild = m_rebuild; }
+    ~IncrementalRun() { m_project.SetRebuild(m_rebuild); }
 
 private:
     FopParseProject& m_project;

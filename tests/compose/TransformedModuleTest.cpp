@@ -311,8 +311,8 @@ TEST(TransformedModuleChangeDetection, UnchangedClassIsNotParsed)
 {
     testutil::VirtualDisk disk;
     FopParseProject* project = FopParseProject::GetInstance();
-    bool rebuild = project->m_bRebuild;
-    project->m_bRebuild = false;
+    bool rebuild = project->IsRebuild();
+    project->SetRebuild(false);
     ComposedLine first;
     Layer& l1 = first.AddLayer("L1");
     first.AddModule(l1, "Foo.h", "class Foo { };\n");
@@ -329,7 +329,7 @@ TEST(TransformedModuleChangeDetection, UnchangedClassIsNotParsed)
     EXPECT_TRUE(next.Parse("Foo"));
     EXPECT_EQ("", next.out);
     EXPECT_FALSE(next.Class("Foo")->IsParsed());
-    project->m_bRebuild = rebuild;
+    project->SetRebuild(rebuild);
 }
 
 TEST(TransformedModuleChangeDetection, EditedMixinRecomposesItsUser)

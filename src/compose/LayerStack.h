@@ -16,6 +16,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class AppendFile;
@@ -193,7 +194,7 @@ public:
     bool HasDynamicLayer() const { return m_bHasDynamicLayer; }
     // What the code generator keeps with the stack (owned).
     GeneratorState* GetGeneratorState() const { return m_pGeneratorState.get(); }
-    void SetGeneratorState(GeneratorState* state) { m_pGeneratorState.reset(state); }
+    void SetGeneratorState(std::unique_ptr<GeneratorState> state) { m_pGeneratorState = std::move(state); }
 
 private:
     // The composed classes by module name, and those the stack made.

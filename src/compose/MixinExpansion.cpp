@@ -2,6 +2,7 @@
 
 #include "compose/CompositionState.h"
 #include "compose/FOPModule.h"
+#include "compose/FopParseProject.h"
 #include "compose/Layer.h"
 #include "compose/LayerStack.h"
 #include "compose/Module.h"
@@ -107,7 +108,7 @@ bool MixinExpansion::AddMixinRefinement(FOPModule& mixin)
 {
     // The copy reads the mixin's files under this module's name. Like every
     // module it lives until the end of the run.
-    Module* copy = new Module(*mixin.GetModule());
+    Module* copy = &FopParseProject::GetInstance()->AddModuleCopy(*mixin.GetModule());
     Str mixinName = mixin.GetName();
     copy->m_Name = m_Module.GetName();
     FOPModule* module = m_Module.GetLayer()->CreateModule(*copy);

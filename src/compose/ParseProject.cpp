@@ -18,19 +18,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <vector>
 
-ParseProject::ParseProject()
-    : m_pScanner(nullptr), m_pParser(nullptr), m_bError(false), m_pParserConfig(nullptr), m_bBusy(false),
-      m_ProgramTime(0)
+ParseProject::ParseProject() : m_bError(false), m_bBusy(false), m_ProgramTime(0)
 {
     CreateTools();
 }
 
 ParseProject::ParseProject(std::ostream& errors)
-    : m_Errors(errors), m_pScanner(nullptr), m_pParser(nullptr), m_bError(false), m_pParserConfig(nullptr),
-      m_bBusy(false), m_ProgramTime(0)
+    : m_Errors(errors), m_bError(false), m_bBusy(false), m_ProgramTime(0)
 {
     CreateTools();
 }
@@ -38,27 +36,18 @@ ParseProject::ParseProject(std::ostream& errors)
 void ParseProject::CreateTools()
 {
     m_Errors.reset();
-    m_pScanner = new Lex::CScanner(m_Errors);
+    m_pScanner = std::make_unique<Lex::CScanner>(m_Errors);
     m_pScanner->c_keywords(true);
     m_pScanner->cpp_keywords(true);
     m_pScanner->fop_keywords(true);
     m_pScanner->aspect_keywords(false);
     m_pScanner->wildcards(false);
     m_pScanner->pre_token_mode(false);
-    m_pParser = new SimpleCPPParser;
-    m_pParserConfig = new ParserConfig;
+    m_pParser = std::make_unique<SimpleCPPParser>();
+    m_pParserConfig = std::make_unique<ParserConfig>();
 }
 
-ParseProject::~ParseProject()
-{
-    for (auto* node = m_Modules.GetFirst(); node; node = m_Modules.GetNext(node))
-        delete node->GetValue();
-    m_Modules.RemoveAll();
-    m_ModuleList.RemoveAll();
-    delete m_pParserConfig;
-    delete m_pParser;
-    delete m_pScanner;
-}
+ParseProject::~ParseProject() = default;
 
 bool ParseProject::Init(int argc, char** argv, bool flag)
 {
@@ -96,7 +85,8 @@ Module* ParseProject::AddFile(char const* path, char const* folder)
     if (auto* node = m_Modules.Find(key)) {
         module = node->GetValue();
     } else {
-        module = new Module(*this, Str(folder));
+        m_OwnedModules.push_back(std::make_unique<Module>(*this, Str(folder)));
+        module = m_OwnedModules.back().get();
         m_Modules.Put(key, module);
         m_ModuleList.Add(module);
     }
@@ -108,6 +98,12 @@ Module* ParseProject::AddFile(char const* path, char const* folder)
         ErrorLog::OnError(text, file.GetPath(), 1);
     }
     return module;
+}
+
+Module& ParseProject::AddModuleCopy(Module& original)
+{
+    m_OwnedModules.push_back(std::make_unique<Module>(original));
+    return *m_OwnedModules.back();
 }
 
 bool ParseProject::ParseFiles()

@@ -13,6 +13,7 @@
 #include "scanner/ErrorStream.h"
 
 #include <ctime>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     virtual bool ParseFiles();
 
     Module* AddFile(char const* path, char const* folder);
+    // A copy of the module, made for a mixin (Module's copy constructor):
+    // owned by the project, but not one of its modules.
+    Module& AddModuleCopy(Module& original);
     // Runs ParseFiles once; nothing while a parse is running.
     void Parse();
     static int ParseThreadFunc(void* project);
@@ -74,12 +78,12 @@ public:
 
 protected:
     Lex::ErrorStream m_Errors;
-    Lex::CScanner* m_pScanner;
-    SimpleCPPParser* m_pParser;
+    std::unique_ptr<Lex::CScanner> m_pScanner;
+    std::unique_ptr<SimpleCPPParser> m_pParser;
     bool m_bError;
     Str m_ProgramPath;
-    ParserConfig* m_pParserConfig;
-    // Keyed by the absolute folder, "/" and the base name; owns the modules.
+    std::unique_ptr<ParserConfig> m_pParserConfig;
+    // Keyed by the absolute folder, "/" and the base name.
     MapStringTo<Module*> m_Modules;
     Array<Module*> m_ModuleList;
     bool m_bBusy;
@@ -89,6 +93,10 @@ private:
     // The answers of GetClasses and GetAllNames.
     std::vector<char const*> m_FoundClasses;
     Array<char const*, char const* const&> m_FoundNames;
+
+    // The modules and their copies; declared last, so that they go before
+    // the scanner and the parser that made their tokens and nodes.
+    std::vector<std::unique_ptr<Module>> m_OwnedModules;
 
     // The scanner, the parser and the parser configuration.
     void CreateTools();

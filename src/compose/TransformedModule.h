@@ -192,7 +192,7 @@ public:
     }
     // What the code generator keeps with the class (owned).
     GeneratorState* GetGeneratorState() const { return m_pGeneratorState.get(); }
-    void SetGeneratorState(GeneratorState* state) { m_pGeneratorState.reset(state); }
+    void SetGeneratorState(std::unique_ptr<GeneratorState> state) { m_pGeneratorState = std::move(state); }
 
 private:
     // Identity and place in the layer stack.

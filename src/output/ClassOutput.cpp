@@ -33,20 +33,17 @@ ModuleTransform& Unit(TransformedModule& cls, int i)
 
 } // namespace
 
-ClassOutput::ClassOutput(TransformedModule& cls) : m_Class(cls), m_pInterface(new ClassInterface(cls))
+ClassOutput::ClassOutput(TransformedModule& cls) : m_Class(cls), m_pInterface(std::make_unique<ClassInterface>(cls))
 {
     m_pInterface->SetName(cls.GetName());
 }
 
-ClassOutput::~ClassOutput()
-{
-    delete m_pInterface;
-}
+ClassOutput::~ClassOutput() = default;
 
 ClassOutput& ClassOutput::Of(TransformedModule& cls)
 {
     if (!cls.GetGeneratorState())
-        cls.SetGeneratorState(new ClassOutput(cls));
+        cls.SetGeneratorState(std::make_unique<ClassOutput>(cls));
     return static_cast<ClassOutput&>(*cls.GetGeneratorState());
 }
 

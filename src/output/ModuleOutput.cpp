@@ -46,7 +46,7 @@ ModuleOutput::~ModuleOutput()
 ModuleOutput& ModuleOutput::Of(FOPModule& module)
 {
     if (!module.GetGeneratorState())
-        module.SetGeneratorState(new ModuleOutput(module));
+        module.SetGeneratorState(std::make_unique<ModuleOutput>(module));
     return static_cast<ModuleOutput&>(*module.GetGeneratorState());
 }
 

@@ -31,7 +31,7 @@ TEST(LayerDecorator, OnePerBindingUnitAndTheUnitBelow)
     EXPECT_EQ(nullptr, LayerDecorator::Of(base)->GetSuperDecorator());
     EXPECT_EQ(nullptr, LayerDecorator::Of(meta)->GetSuperDecorator());
     EXPECT_STREQ("M", LayerDecorator::Of(meta)->m_BindingName.GetBuffer());
-    EXPECT_EQ(3, LayerDecorator::GetAll(line.stack).GetCount());
+    EXPECT_EQ(3u, LayerDecorator::GetAll(line.stack).size());
 }
 
 TEST(LayerDecorator, FactoryMethodsAndStaticForwarders)

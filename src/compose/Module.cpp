@@ -109,12 +109,3 @@ ParseUnit* Module::SetTokenListener(CTokenListener* listener)
     return m_Decl.SetTokenListener(listener);
 }
 
-int Module::SaveInfo(int fd)
-{
-    return m_Decl.SaveInfo(fd);
-}
-
-void Module::PrintDebugInfo()
-{
-    m_Decl.PrintDebugInfo();
-}

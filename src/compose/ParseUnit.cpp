@@ -3,7 +3,6 @@
 #include "base/Diagnostics.h"
 #include "base/DiskInterface.h"
 #include "base/ErrorLog.h"
-#include "compose/CompositionState.h"
 #include "compose/ParseProject.h"
 #include "parser/SimpleCPPParser.h"
 #include "parser/SimpleTU.h"
@@ -19,9 +18,8 @@
 ParseUnit::ParseUnit(ParseProject& project)
     : m_pTokenListener(nullptr), m_pTU(nullptr), m_pUnit(nullptr), m_pPrescanned(nullptr), m_PrescannedTime(0),
       m_pScannedUnit(nullptr),
-      m_pScanner(&project.GetScanner()), m_pParser(&project.GetParser()), m_Time(0), m_ReadTime(0), m_ListedTime(0), m_ListedSize(0), m_pProject(&project)
+      m_pScanner(&project.GetScanner()), m_pParser(&project.GetParser()), m_ReadTime(0), m_ListedTime(0), m_ListedSize(0), m_pProject(&project)
 {
-    m_Info.m_ID = CompositionState::Current().TakeUnitID();
 }
 
 ParseUnit::~ParseUnit() {}
@@ -129,18 +127,3 @@ ParseUnit* ParseUnit::SetTokenListener(CTokenListener* listener)
     return this;
 }
 
-int ParseUnit::SaveInfo(int fd)
-{
-    m_Info.m_Time = m_Time;
-    m_Info.m_Path = m_Path;
-    return m_Info.SaveToFile(fd);
-}
-
-void ParseUnit::PrintDebugInfo()
-{
-    Diagnostics::Printf(DiagKind::Listing, DiagFlush::None, "\n**** %s ****\n", m_Name.GetBuffer());
-    if (!m_pTU)
-        Diagnostics::Printf(DiagKind::Listing, DiagFlush::None, "not parsed\n");
-    else
-        m_pTU->Print();
-}

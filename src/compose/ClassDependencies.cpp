@@ -100,11 +100,7 @@ ClassDependencies::ClassDependencies(TransformedModule& owner) : m_Owner(owner)
     m_IndirectDeclDependencies.SetIndexed();
 }
 
-ClassDependencies::~ClassDependencies()
-{
-    for (auto* entry = m_RecordedMixins.GetFirst(); entry; entry = m_RecordedMixins.GetNext(entry))
-        delete entry->GetValue();
-}
+ClassDependencies::~ClassDependencies() = default;
 
 void ClassDependencies::Load(Str const& path)
 {
@@ -161,10 +157,7 @@ void ClassDependencies::Load(Str const& path)
                 continue;
             Str name;
             name.SetData(rest, static_cast<size_t>(colon - rest));
-            StringArray*& paths = m_RecordedMixins[name];
-            if (!paths)
-                paths = new StringArray;
-            paths->Add(colon + 1);
+            m_RecordedMixins[name].Add(colon + 1);
         } else {
             m_DeclDependencies.Add(line);
         }
@@ -343,7 +336,7 @@ bool ClassDependencies::HasModuleSetChanged()
             return true;
         StringArray mixinPaths;
         found->GetValue()->GetSourcePaths(mixinPaths);
-        StringArray const& recorded = *entry->GetValue();
+        StringArray const& recorded = entry->GetValue();
         for (int i = 0; i < mixinPaths.GetCount(); ++i)
             if (!ContainsString(recorded, mixinPaths[i]))
                 return true;
@@ -373,8 +366,8 @@ bool ClassDependencies::MentionsAny(StringSet const& names)
     for (int i = 0; i < modules.GetCount(); ++i)
         ForEachModuleFile(*modules[i], [&](Str const& file, Str const&) { files.Add(file); });
     for (auto* entry = m_RecordedMixins.GetFirst(); entry; entry = m_RecordedMixins.GetNext(entry))
-        for (int i = 0; i < entry->GetValue()->GetCount(); ++i)
-            files.Add((*entry->GetValue())[i]);
+        for (int i = 0; i < entry->GetValue().GetCount(); ++i)
+            files.Add(entry->GetValue()[i]);
     auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     for (int i = 0; i < files.GetCount(); ++i) {
         Str text;

@@ -79,7 +79,7 @@ public:
     // mixin copies by mixin class, whether it had a source record, and the
     // forward declaration.
     StringArray const& GetRecordedSources() const { return m_RecordedSources; }
-    MapStringTo<StringArray*> const& GetRecordedMixins() const { return m_RecordedMixins; }
+    MapStringTo<StringArray> const& GetRecordedMixins() const { return m_RecordedMixins; }
     bool HasSourceRecord() const { return m_bHasSourceRecord; }
     Str const& GetRecordedForward() const { return m_RecordedForward; }
 
@@ -101,7 +101,7 @@ private:
     // binding states other than plain of the class and the classes it
     // accessed or included, by name.
     StringArray m_RecordedSources;
-    MapStringTo<StringArray*> m_RecordedMixins;
+    MapStringTo<StringArray> m_RecordedMixins;
     bool m_bHasSourceRecord = false;
     Str m_RecordedForward;
     StringArray m_RecordedAccesses;

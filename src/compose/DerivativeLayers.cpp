@@ -116,9 +116,7 @@ bool DerivativeLayers::TransformEquationFiles(LayerStack& stack)
     }
     // The derived layers point at their configurations: the layers go
     // first.
-    for (int i = 0; i < stack.GetCount(); ++i)
-        delete stack[i];
-    stack.RemoveAll();
+    stack.DeleteLayers();
     stack.GetEquation().DeleteDerivatives();
     // Each composed file is imported at the front; a layer folder of its
     // name below the sources becomes the prefix of its layers.

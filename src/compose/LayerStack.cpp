@@ -26,7 +26,7 @@
 #include <vector>
 
 LayerStack::LayerStack()
-    : m_pEquation(new EquationFile(true)), m_bHasDynamicLayer(false)
+    : m_pEquation(std::make_unique<EquationFile>(true)), m_bHasDynamicLayer(false)
 {
     // A line may compose thousands of classes, each looked up by name.
     m_ComposedClasses.SetIndexed();
@@ -35,12 +35,16 @@ LayerStack::LayerStack()
 LayerStack::~LayerStack()
 {
     // The classes' units and outputs refer to the layers' feature modules;
-    // layers point at their configurations.
+    // layers point at their configurations, which the equation owns.
     m_OwnedClasses.clear();
+    DeleteLayers();
+}
+
+void LayerStack::DeleteLayers()
+{
     for (int i = 0; i < GetCount(); ++i)
         delete (*this)[i];
     RemoveAll();
-    delete m_pEquation;
 }
 
 bool LayerStack::InitLayers()
@@ -49,9 +53,7 @@ bool LayerStack::InitLayers()
         m_bHasDynamicLayer = true;
     Array<LayerConfig*> configs;
     configs = m_pEquation->m_LayerConfigs;
-    for (int i = 0; i < GetCount(); ++i)
-        delete (*this)[i];
-    RemoveAll();
+    DeleteLayers();
     StringArray folders;
     bool anyFound = false;
     for (int i = 0; i < configs.GetCount(); ++i) {
@@ -324,7 +326,7 @@ bool LayerStack::ParseClassesNamingNewClasses()
         for (StringSet* names : {&record.GetDeclDependencyNames(), &record.GetImplDependencyNames()})
             for (auto* entry = names->GetFirst(); entry; entry = names->GetNext(entry))
                 known.Add(entry->GetKey());
-        MapStringTo<StringArray*> const& mixins = record.GetRecordedMixins();
+        MapStringTo<StringArray> const& mixins = record.GetRecordedMixins();
         for (auto* entry = mixins.GetFirst(); entry; entry = mixins.GetNext(entry))
             known.Add(entry->GetKey());
     }

@@ -34,6 +34,8 @@ public:
     // Deletes the composed classes, then the layers, bottom first, then the
     // equation (and with it the layer configurations).
     ~LayerStack() override;
+    // Deletes the layers (they are owned) and empties the stack.
+    void DeleteLayers();
 
     // Folders and layers.
 
@@ -205,8 +207,7 @@ private:
     Str m_SourceDir;
     Str m_ProductLineName;
     Str m_OutDir;
-    // The main equation; owned.
-    EquationFile* m_pEquation;
+    std::unique_ptr<EquationFile> m_pEquation;
     bool m_bHasDynamicLayer;
     bool m_bAnyOutputChanged = true;
     // Class names that the generated factory code provides, and those of

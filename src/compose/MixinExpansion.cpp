@@ -229,7 +229,7 @@ void MixinExpansion::FindMixinOnlyClasses(LayerStack& stack, UsedClassNames cons
             for (StringSet* included : {&record.GetDeclDependencyNames(), &record.GetImplDependencyNames()})
                 for (auto* n = included->GetFirst(); n; n = included->GetNext(n))
                     names.Add(n->GetKey());
-            MapStringTo<StringArray*> const& mixins = record.GetRecordedMixins();
+            MapStringTo<StringArray> const& mixins = record.GetRecordedMixins();
             for (auto* n = mixins.GetFirst(); n; n = mixins.GetNext(n))
                 if (TransformedModule* mixin = stack.GetModule(n->GetKey()))
                     usedAsMixin.Add(mixin);

@@ -33,15 +33,12 @@ bool TextHasLineBreak(Lex::Token const& token)
 } // namespace
 
 ModuleOutput::ModuleOutput(FOPModule& module)
-    : m_Module(module), m_pTrailingCode(nullptr), m_bHasCppCode(false), m_bHasCppCodeKnown(false),
+    : m_Module(module), m_bHasCppCode(false), m_bHasCppCodeKnown(false),
       m_pUsingsEnd(nullptr)
 {
 }
 
-ModuleOutput::~ModuleOutput()
-{
-    delete m_pTrailingCode;
-}
+ModuleOutput::~ModuleOutput() = default;
 
 ModuleOutput& ModuleOutput::Of(FOPModule& module)
 {
@@ -117,18 +114,18 @@ OutFile* ModuleOutput::GetImplFile()
     return GenerateJampack() ? Unit()->GetImplFile() : nullptr;
 }
 
-CodeWriter* ModuleOutput::CreateCodeWriter()
+std::unique_ptr<CodeWriter> ModuleOutput::CreateCodeWriter()
 {
     if (m_Module.GetModule()->GetType() == Module::FT_JAK)
-        return new JavaCodeWriter(m_Module);
-    return new CppCodeWriter(m_Module);
+        return std::make_unique<JavaCodeWriter>(m_Module);
+    return std::make_unique<CppCodeWriter>(m_Module);
 }
 
 bool ModuleOutput::Save()
 {
     if (!Class())
         return false;
-    std::unique_ptr<CodeWriter> writer(CreateCodeWriter());
+    std::unique_ptr<CodeWriter> writer = CreateCodeWriter();
     return writer->Save();
 }
 
@@ -267,7 +264,7 @@ NodeClassDef* ModuleOutput::CloseDeclFile(OutFile& f)
 TrailingCode* ModuleOutput::GetTrailingCode()
 {
     if (m_pTrailingCode)
-        return m_pTrailingCode;
+        return m_pTrailingCode.get();
     if (!Main() || !Main()->GetBody())
         return nullptr;
     // The code starts after the ";" that ends the class declaration.
@@ -276,14 +273,14 @@ TrailingCode* ModuleOutput::GetTrailingCode()
         token = token->next();
     // The header of a class composed per binding unit is no header that
     // other files include: all the code goes to its implementation file.
-    m_pTrailingCode = new TrailingCode;
+    m_pTrailingCode = std::make_unique<TrailingCode>();
     bool separate = m_Module.IsCppModule() && (!Class() || Class()->GetScheme().IsPureJampack());
     if (m_Module.IsMixin())
         m_pTrailingCode->SetMixinCopy(m_Module.GetMixinName(), m_Module.GetName());
     m_pTrailingCode->SetMacroBeforeClass(MacroBeforeClass());
     if (token)
         m_pTrailingCode->Split(token->next(), separate);
-    return m_pTrailingCode;
+    return m_pTrailingCode.get();
 }
 
 Lex::Token* ModuleOutput::MacroBeforeClass()

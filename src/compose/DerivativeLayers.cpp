@@ -43,7 +43,7 @@ LayerConfig* DerivativeLayers::CreateDerivateConfig(LayerStack& stack, StringSet
     LayerConfig* lastParent = nullptr;
 
     Array<LayerConfig*> configs;
-    configs = stack.GetEquation().m_LayerConfigs;
+    configs = stack.GetEquation().GetLayerConfigs();
     for (int i = 0; i < configs.GetCount(); ++i) {
         LayerConfig* parent = configs[i];
         if (!parent || !parentNames.Contains(parent->m_LayerName))

@@ -49,10 +49,10 @@ void LayerStack::DeleteLayers()
 
 bool LayerStack::InitLayers()
 {
-    if (m_pEquation->m_bHasDynamicLayer)
+    if (m_pEquation->HasDynamicLayer())
         m_bHasDynamicLayer = true;
     Array<LayerConfig*> configs;
-    configs = m_pEquation->m_LayerConfigs;
+    configs = m_pEquation->GetLayerConfigs();
     DeleteLayers();
     StringArray folders;
     bool anyFound = false;
@@ -209,7 +209,7 @@ bool LayerStack::LoadEquation(char const* path)
         return false;
     // A product of no layers is never the one asked for: the file is
     // empty, holds only comments, or is not the equation meant.
-    if (m_pEquation->m_LayerConfigs.GetCount() == 0 && ErrorLog::GetErrorCount() == m_EquationErrors) {
+    if (m_pEquation->GetLayerConfigs().GetCount() == 0 && ErrorLog::GetErrorCount() == m_EquationErrors) {
         ErrorLog::OnError("the equation names no layers: list the layer folders below the source folder, one per "
                           "line, bottom first",
                           m_pEquation->GetPath());
@@ -229,7 +229,7 @@ bool LayerStack::OnEquationChanged()
                           config->m_File.IsEmpty() ? nullptr : config->m_File.GetBuffer(), config->m_Line);
     // The product-line interface of a line with binding units is a class
     // named after the equation.
-    if (m_pEquation->m_bHasDynamicLayer && !LayerConfig::IsIdentifier(m_ProductLineName))
+    if (m_pEquation->HasDynamicLayer() && !LayerConfig::IsIdentifier(m_ProductLineName))
         ErrorLog::OnError("the product-line name '" + m_ProductLineName +
                               "' is not a C++ identifier, and a product line with binding units names its "
                               "interface class after it: rename the equation file",

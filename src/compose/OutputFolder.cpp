@@ -156,8 +156,8 @@ bool OutputFolder::IsSafe(LayerStack& stack, Str const& outDir)
 
     StringArray sources;
     sources.Add(stack.GetSourceDir());
-    for (int i = 0; i < stack.GetEquation().m_LayerConfigs.GetCount(); ++i)
-        if (LayerConfig* layerConfig = stack.GetEquation().m_LayerConfigs[i])
+    for (int i = 0; i < stack.GetEquation().GetLayerConfigs().GetCount(); ++i)
+        if (LayerConfig* layerConfig = stack.GetEquation().GetLayerConfigs()[i])
             sources.Add(stack.GetAbsLayerDir(layerConfig->m_LayerName));
     for (int i = 0; i < stack.GetCount(); ++i)
         sources.Add(stack[i]->m_Dir);

@@ -89,7 +89,7 @@ void ClassInterface::CreateInterface()
         m_Text.Replace("//<IF_!BASE>", "");
     }
     LayerStack* stack = m_pClass->GetLayerStack();
-    bool runtimeAdapt = stack && stack->GetEquation().m_bRuntimeAdapt;
+    bool runtimeAdapt = stack && stack->GetEquation().HasRuntimeAdapt();
     m_Text.Replace("<IF_STORE_OBJECTS>", runtimeAdapt ? "" : "//<IF_STORE_OBJECTS>");
     if (delegating.IsEmpty()) {
         names.Add("Class");

@@ -229,8 +229,8 @@ bool DecoratorTransform::IsFieldOfOtherUnit(Lex::Token& name)
     FuncInfo* current = m_pTransform->m_pFunc;
     if (!member || !member->IsField() || !unit || !current)
         return false;
-    for (int i = 0; i < unit->m_Modules.GetCount(); ++i) {
-        SimpleTU* tu = unit->m_Modules[i]->GetParseUnit();
+    for (int i = 0; i < unit->GetModules().GetCount(); ++i) {
+        SimpleTU* tu = unit->GetModules()[i]->GetParseUnit();
         if (tu && tu->db()->GetField(Text(name)))
             return false;
     }

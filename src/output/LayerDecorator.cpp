@@ -64,7 +64,7 @@ void LayerDecorator::Init(Layer& layer)
 {
     m_bLinkDynamic = layer.LinkDynamic();
     m_pLayerStack = layer.m_pStack;
-    m_bMetaInfo = m_pLayerStack && m_pLayerStack->GetEquation().m_bMetaInfo;
+    m_bMetaInfo = m_pLayerStack && m_pLayerStack->GetEquation().HasMetaInfo();
     m_BindingName = layer.GetBindingName();
     m_LayerClassName = GetLayerClassName(m_BindingName);
     // The product-line interface bears the product-line name.

@@ -152,7 +152,7 @@ void SplArguments::PassSplToMembers(Lex::Token& at, char const* spl)
         return;
     StringArray names;
     Array<TransformedModule*> classes;
-    GetMemberObjects(unit->m_Modules, *layer->m_pStack, names, classes);
+    GetMemberObjects(unit->GetModules(), *layer->m_pStack, names, classes);
     Lex::Token* last = &at;
     for (int i = 0; i < names.GetCount(); ++i) {
         Str text;

@@ -250,8 +250,8 @@ TEST_F(LayerStackFolders, DerivedLayerFromALink)
     EXPECT_STREQ("A/B", derived.m_PlainName);
     EXPECT_STREQ(dir.path("F").c_str(), derived.m_Dir);
     EXPECT_EQ(2, derived.m_BaseLayers.GetCount());
-    ASSERT_EQ(4, stack.GetEquation().m_LayerConfigs.GetCount());
-    LayerConfig& config = *stack.GetEquation().m_LayerConfigs[2];
+    ASSERT_EQ(4, stack.GetEquation().GetLayerConfigs().GetCount());
+    LayerConfig& config = *stack.GetEquation().GetLayerConfigs()[2];
     EXPECT_TRUE(config.m_bDerivative);
     EXPECT_TRUE(config.m_bLoadDynamic);
     EXPECT_STREQ("B", config.GetBindingUnitName());
@@ -393,7 +393,7 @@ TEST(LayerStack, DerivedConfigurationFromItsParents)
         EXPECT_EQ(c.mode, mode);
         EXPECT_STREQ(c.unit, derived->GetBindingUnitName());
         // Placed directly after its last parent, below the top layer.
-        auto& configs = stack.GetEquation().m_LayerConfigs;
+        auto const& configs = stack.GetEquation().GetLayerConfigs();
         ASSERT_EQ(4, configs.GetCount());
         EXPECT_EQ(derived, configs[2]);
     }
@@ -405,5 +405,5 @@ TEST(LayerStack, DerivedConfigurationFromItsParents)
     strangers.Add("X");
     strangers.Add("Y");
     EXPECT_EQ(nullptr, DerivativeLayers::CreateDerivateConfig(stack, strangers));
-    EXPECT_EQ(1, stack.GetEquation().m_LayerConfigs.GetCount());
+    EXPECT_EQ(1, stack.GetEquation().GetLayerConfigs().GetCount());
 }

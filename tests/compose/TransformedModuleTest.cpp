@@ -41,8 +41,8 @@ std::vector<Names> UnitLayers(TransformedModule& cls)
     for (int u = 0; u < cls.GetScheme().GetUnitCount(); ++u) {
         Names layers;
         TransformationUnit& unit = cls.GetScheme().GetUnit(u);
-        for (int i = 0; i < unit.m_Modules.GetCount(); ++i)
-            layers.push_back(unit.m_Modules[i]->GetLayer()->m_PlainName.GetBuffer());
+        for (int i = 0; i < unit.GetModules().GetCount(); ++i)
+            layers.push_back(unit.GetModules()[i]->GetLayer()->m_PlainName.GetBuffer());
         units.push_back(layers);
     }
     return units;

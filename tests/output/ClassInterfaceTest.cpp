@@ -117,7 +117,7 @@ TEST_F(ClassInterfaceTest, PureJampackBaseIsABaseButNoDelegation)
 
 TEST_F(ClassInterfaceTest, RuntimeAdaptStoresObjects)
 {
-    m_stack.GetEquation().m_bRuntimeAdapt = true;
+    m_stack.GetEquation().SetRuntimeAdapt(true);
     EXPECT_NE(std::string::npos, Text().find("\n store\n"));
 }
 

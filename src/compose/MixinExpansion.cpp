@@ -110,7 +110,7 @@ bool MixinExpansion::AddMixinRefinement(FOPModule& mixin)
     // module it lives until the end of the run.
     Module* copy = &FopParseProject::GetInstance()->AddModuleCopy(*mixin.GetModule());
     Str mixinName = mixin.GetName();
-    copy->m_Name = m_Module.GetName();
+    copy->SetName(m_Module.GetName());
     FOPModule* module = m_Module.GetLayer()->CreateModule(*copy);
     if (!module)
         return false;

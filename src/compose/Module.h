@@ -61,7 +61,10 @@ public:
     ParseUnit const& GetDecl() const { return m_Decl; }
     ParseUnit const& GetImpl() const { return m_Impl; }
     ParseProject& GetProject() const { return m_Decl.GetProject(); }
+    // A mixin copy takes the name of the module it is copied below.
+    void SetName(Str const& name) { m_Name = name; }
 
+private:
     Str m_Name;
     Str m_Folder;
     ParseUnit m_Decl;

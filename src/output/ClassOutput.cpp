@@ -22,7 +22,7 @@ namespace {
 
 OutFileList& AllFiles()
 {
-    return OutputRunState::Current().m_AllFiles;
+    return OutputRunState::Current().GetAllFiles();
 }
 
 // The class's units as the code generator made them.

@@ -58,11 +58,11 @@ public:
     // chain, before its initializers are moved.
     std::vector<bool> const& GetMovedParams(FuncInfo& ctor);
 
-    Array<OutFile*> m_Files;
-    Array<FOPModule*> m_TrailingCodeModules;
-
 protected:
     bool IsOnFileList(OutFile& file);
+
+    Array<OutFile*> m_Files;
+    Array<FOPModule*> m_TrailingCodeModules;
 
 private:
     std::unordered_map<FuncInfo*, std::vector<bool>> m_MovedParams;

@@ -91,7 +91,7 @@ Str AppendFile::GetHeader(Str const& sourcePath, bool noLine)
 
 bool AppendFile::IsComposedClassFile(LayerStack& stack, Str const& name, Str const& ext)
 {
-    auto* entry = stack.m_ComposedClasses.Find(name);
+    auto* entry = stack.GetComposedClasses().Find(name);
     if (!entry)
         return false;
     static char const* const always[] = {"cpp", "h", "dep", nullptr};
@@ -105,17 +105,6 @@ bool AppendFile::IsComposedClassFile(LayerStack& stack, Str const& name, Str con
            || strcasecmp(ext, first->GetGeneratedImplFileExt()) == 0;
 }
 
-AppendFile* AppendFile::Get(LayerStack& stack, char const* fileName)
-{
-    if (auto* entry = stack.m_AppendFiles.Find(fileName))
-        return entry->GetValue();
-    // A target that cannot be opened stays in the table: every file
-    // appended to it then reports its failed write.
-    AppendFile* file = new AppendFile(stack.m_OutDir + "/" + fileName);
-    stack.m_AppendFiles.Put(fileName, file);
-    return file;
-}
-
 void AppendFile::AppendFileData(Layer& layer, Str const& path)
 {
     FileName file(path);
@@ -127,19 +116,17 @@ void AppendFile::AppendFileData(Layer& layer, Str const& path)
                             ErrorLog::Escape(target).GetBuffer());
         return;
     }
-    AppendFile* out = Get(*layer.m_pStack, target);
-    if (!out)
-        return;
+    AppendFile& out = layer.m_pStack->GetAppendFile(target);
 
     Str content;
     if (!TextFile::GetFileContent(path, content))
         ErrorLog::OnWarning("could not read from file", path);
 
     Str header = GetHeader(path, Config::GetInstance().GetNoLine());
-    out->Write(header.GetBuffer(), header.GetLength());
+    out.Write(header.GetBuffer(), header.GetLength());
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "appending file %s\n",
                         ErrorLog::Escape(layer.m_PlainName + "/" + target).GetBuffer());
-    out->Write(content.GetBuffer(), content.GetLength());
+    out.Write(content.GetBuffer(), content.GetLength());
 }
 
 bool AppendFile::CopyFile(Layer& layer, Str const& path)
@@ -186,19 +173,4 @@ int AppendFile::ProcessEquationFiles(Layer& layer)
     for (int i = 0; i < layer.m_EquationFiles.GetCount(); ++i)
         AppendFileData(layer, layer.m_EquationFiles[i]);
     return layer.m_EquationFiles.GetCount();
-}
-
-int AppendFile::CloseAll(MapStringTo<AppendFile*>& files, int& changed)
-{
-    int total = 0;
-    changed = 0;
-    for (auto* node = files.GetFirst(); node; node = files.GetNext(node)) {
-        AppendFile* file = node->GetValue();
-        ++total;
-        if (!file || file->Close())
-            ++changed;
-        delete file;
-    }
-    files.RemoveAll();
-    return total;
 }

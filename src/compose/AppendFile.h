@@ -9,7 +9,6 @@
 #pragma once
 
 #include "base/File.h"
-#include "base/Map.h"
 #include "base/Str.h"
 
 #include <cstddef>
@@ -34,7 +33,8 @@ public:
     // an error ("could not write to file") and keeps its old content.
     // Answers whether it changed.
     bool Close();
-    // The target's file name without folder and extension.
+    // The target's path and its file name without folder and extension.
+    Str const& GetPath() const { return m_File.GetName(); }
     Str GetBaseName() const;
 
     // The header line written before the content appended from sourcePath:
@@ -45,9 +45,6 @@ public:
     // writes: its declaration or implementation file, .cpp, .h or .dep.
     static bool IsComposedClassFile(LayerStack& stack, Str const& name, Str const& ext);
 
-    // The target of the file name in the stack's table, made and opened in
-    // the stack's output folder on first use.
-    static AppendFile* Get(LayerStack& stack, char const* fileName);
     // Appends one file of the layer to the same-named target, preceded by
     // its header; a file a composed class writes is skipped.
     static void AppendFileData(Layer& layer, Str const& path);
@@ -59,10 +56,8 @@ public:
     static int ProcessNonSourceFiles(Layer& layer);
     // The layer's equation files appended; answers their number.
     static int ProcessEquationFiles(Layer& layer);
-    // Closes and deletes every target of the table and empties it. Answers
-    // the number of targets; changed counts the changed ones.
-    static int CloseAll(MapStringTo<AppendFile*>& files, int& changed);
 
+private:
     // The content differs from the file it replaced.
     bool m_bChanged;
     // The target path and its status recorded before it was opened.

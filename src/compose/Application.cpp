@@ -12,12 +12,11 @@
 #include <cstdio>
 #include <cstring>
 
-Application::Application() : m_Argc(0), m_Argv(nullptr), m_pFirstArg(nullptr) {}
+Application::Application() : m_Argc(0), m_Argv(nullptr) {}
 
 bool Application::Start(int argc, char** argv, int& code)
 {
-    m_Argc = argc;
-    m_Argv = argv;
+    SetArguments(argc, argv);
     // The engine counts the run's errors, also those the scanner prints;
     // a scanner stream with its own target counts them through the log.
     ErrorLog::Reset();
@@ -51,8 +50,7 @@ int Application::Finish(int code)
 
 bool Application::Initialize()
 {
-    m_pFirstArg = m_Argc > 0 && m_Argv ? m_Argv[0] : nullptr;
-    Str path(m_pFirstArg);
+    Str path(m_Argc > 0 && m_Argv ? m_Argv[0] : nullptr);
     path.Replace("\\", "/");
     char const* slash = strrchr(path, '/');
     m_Name = slash ? Str(slash + 1) : path;
@@ -76,7 +74,7 @@ bool Application::LoadEquation()
     // The default output folder is hidden in the source folder.
     if (Config::GetInstance().GetOutDir().IsEmpty())
         Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "output folder %s\n",
-                            ErrorLog::Escape(project->GetLayerStack()->m_OutDir).GetBuffer());
+                            ErrorLog::Escape(project->GetLayerStack()->GetOutDir()).GetBuffer());
     return true;
 }
 

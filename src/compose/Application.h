@@ -20,6 +20,12 @@ public:
     // it was asked for (--help), 1 after it or after the error that says
     // why when the command line is refused.
     bool Start(int argc, char** argv, int& code);
+    // The command line that Initialize reads.
+    void SetArguments(int argc, char** argv)
+    {
+        m_Argc = argc;
+        m_Argv = argv;
+    }
     // Takes the program name from the first argument and parses the command
     // line; false when the usage must be printed.
     bool Initialize();
@@ -50,8 +56,8 @@ public:
     // "%s %s (%s : %s)": name, "- release", build date and time.
     Str GetVersionLine(char const* name) const;
 
+private:
     int m_Argc;
     char** m_Argv;
-    char const* m_pFirstArg;
     Str m_Name;
 };

@@ -6,10 +6,14 @@
 #include "compose/LayerConfig.h"
 #include "compose/TransformationUnit.h"
 
-TransformationUnit* BindingScheme::AddTransformationModule(TransformationUnit* unit)
+BindingScheme::BindingScheme(TransformedModule& cls) : m_Class(cls) {}
+
+BindingScheme::~BindingScheme() = default;
+
+TransformationUnit* BindingScheme::AddUnit(std::unique_ptr<TransformationUnit> unit)
 {
-    m_Transformations.Add(unit);
-    return unit;
+    m_Units.push_back(std::move(unit));
+    return m_Units.back().get();
 }
 
 bool BindingScheme::HasMixedBinding(Array<FOPModule*> const& modules)
@@ -24,7 +28,7 @@ void BindingScheme::InitTransformation(Array<FOPModule*> const& modules)
 {
     // The units are chosen once; a second call would give every module a
     // second unit.
-    if (m_Transformations.GetCount() > 0)
+    if (!m_Units.empty())
         return;
     bool mixed = HasMixedBinding(modules);
     m_bSingleBindingUnit = !mixed;
@@ -32,11 +36,10 @@ void BindingScheme::InitTransformation(Array<FOPModule*> const& modules)
         InitDelegationTransformation(modules);
         return;
     }
-    TransformationUnit* unit = CompositionState::Current().NewUnit(m_Class);
+    TransformationUnit* unit = AddUnit(CompositionState::Current().NewUnit(m_Class));
     for (int i = 0; i < modules.GetCount(); ++i)
         unit->AddModule(modules[i]);
-    AddTransformationModule(unit);
-    if (modules.GetCount() > 0 && m_Transformations.GetCount() == 1)
+    if (modules.GetCount() > 0 && m_Units.size() == 1)
         unit->SetBindingUnitName(modules[0]->GetBindingUnitName());
 }
 
@@ -49,9 +52,8 @@ void BindingScheme::InitDelegationTransformation(Array<FOPModule*> const& module
         Str name = module->GetBindingUnitName();
         TransformationUnit* unit = GetTransformationUnit(name);
         if (!unit) {
-            unit = CompositionState::Current().NewUnit(m_Class);
+            unit = AddUnit(CompositionState::Current().NewUnit(m_Class));
             unit->SetBindingUnitName(name);
-            AddTransformationModule(unit);
         }
         unit->AddModule(module);
     }
@@ -59,13 +61,13 @@ void BindingScheme::InitDelegationTransformation(Array<FOPModule*> const& module
 
 TransformationUnit* BindingScheme::GetTransformationUnit(char const* bindingUnitName)
 {
-    for (int i = 0; i < m_Transformations.GetCount(); ++i)
-        if (m_Transformations[i]->GetBindingUnitName() == bindingUnitName)
-            return m_Transformations[i];
+    for (auto const& unit : m_Units)
+        if (unit->GetBindingUnitName() == bindingUnitName)
+            return unit.get();
     return nullptr;
 }
 
-bool BindingScheme::IsPureJampack()
+bool BindingScheme::IsPureJampack() const
 {
-    return m_Transformations.GetCount() == 1 && m_Transformations[0]->IsJampackTransformation();
+    return m_Units.size() == 1 && m_Units[0]->IsJampackTransformation();
 }

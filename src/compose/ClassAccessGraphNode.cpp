@@ -26,7 +26,7 @@ void ClassAccessGraphNode::PropagateDynAccessFlag(DynamicInstAccess access)
     // A node flagged before is not visited again; this also ends cycles.
     if (m_DynAccess != DynAccessNotSet)
         return;
-    if (m_pOwner->HasDynamicDelegation())
+    if (m_pOwner->GetScheme().HasDynamicDelegation())
         access = DynAccessSet;
     m_DynAccess = access;
     if (access != DynAccessSet)

@@ -24,6 +24,15 @@ public:
     // set flag on to every accessing class; a node flagged before stops.
     void PropagateDynAccessFlag(DynamicInstAccess access);
 
+    // The classes the owner accesses, and those accessing it.
+    Set<TransformedModule*> const& GetAccessed() const { return m_Accessed; }
+    Set<TransformedModule*> const& GetAccessing() const { return m_Accessing; }
+    DynamicInstAccess GetDynAccess() const { return m_DynAccess; }
+    bool IsDynAccessSet() const { return m_DynAccess == DynAccessSet; }
+    // Clears the flag before it is spread anew.
+    void ResetDynAccess() { m_DynAccess = DynAccessNotSet; }
+
+private:
     Set<TransformedModule*> m_Accessed;
     Set<TransformedModule*> m_Accessing;
     TransformedModule* m_pOwner;

@@ -100,11 +100,7 @@ ClassDependencies::ClassDependencies(TransformedModule& owner) : m_Owner(owner)
     m_IndirectDeclDependencies.SetIndexed();
 }
 
-ClassDependencies::~ClassDependencies()
-{
-    for (auto* entry = m_RecordedMixins.GetFirst(); entry; entry = m_RecordedMixins.GetNext(entry))
-        delete entry->GetValue();
-}
+ClassDependencies::~ClassDependencies() = default;
 
 void ClassDependencies::Load(Str const& path)
 {
@@ -161,10 +157,7 @@ void ClassDependencies::Load(Str const& path)
                 continue;
             Str name;
             name.SetData(rest, static_cast<size_t>(colon - rest));
-            StringArray*& paths = m_RecordedMixins[name];
-            if (!paths)
-                paths = new StringArray;
-            paths->Add(colon + 1);
+            m_RecordedMixins[name].Add(colon + 1);
         } else {
             m_DeclDependencies.Add(line);
         }
@@ -219,7 +212,8 @@ void ClassDependencies::Save(Str const& path)
     std::set<std::string> accessed;
     std::map<std::string, TransformedModule*> bound;
     bound[m_Owner.GetName().GetBuffer()] = &m_Owner;
-    for (auto* entry = m_Owner.GetAccessNode().m_Accessed.GetFirst(); entry; entry = m_Owner.GetAccessNode().m_Accessed.GetNext(entry)) {
+    Set<TransformedModule*> const& accesses = m_Owner.GetAccessNode().GetAccessed();
+    for (auto* entry = accesses.GetFirst(); entry; entry = accesses.GetNext(entry)) {
         TransformedModule* cls = entry->GetKey();
         accessed.insert(cls->GetName().GetBuffer());
         bound[cls->GetName().GetBuffer()] = cls;
@@ -228,7 +222,7 @@ void ClassDependencies::Save(Str const& path)
         for (auto* entry = names->GetFirst(); entry; entry = names->GetNext(entry))
             if (TransformedModule* cls = m_Owner.GetLayerStack()->GetModule(entry->GetKey()))
                 bound[cls->GetName().GetBuffer()] = cls;
-    if (m_Owner.GetLayerStack()->m_bHasDynamicLayer)
+    if (m_Owner.GetLayerStack()->HasDynamicLayer())
         for (std::string const& name : accessed)
             text += AccessPrefix + Str(name.c_str()) + "\n";
     for (auto const& entry : bound) {
@@ -268,7 +262,7 @@ void ClassDependencies::UpdateIndirectDeclDependencies()
         if (!cls || cls == &m_Owner)
             continue;
         m_IndirectDeclDependencies.Add(cls);
-        cls->GetDeclDependencies(m_IndirectDeclDependencies);
+        cls->GetDependencies().GetDeclDependencies(m_IndirectDeclDependencies);
     }
     m_bUpdatingDecl = false;
     m_bIndirectDeclDone = true;
@@ -302,12 +296,12 @@ bool ClassDependencies::DependensOnChangedModule()
             continue;
         if (!anyChanged) {
             if (!cls->GetDependencies().m_bIndirectDeclDone)
-                cls->UpdateIndirectDeclDependencies();
+                cls->GetDependencies().UpdateIndirectDeclDependencies();
             continue;
         }
         if (cls->HasOutputChanged(true))
             return true;
-        cls->GetDeclDependencies(reached);
+        cls->GetDependencies().GetDeclDependencies(reached);
     }
     if (!m_bIndirectDeclDone)
         UpdateIndirectDeclDependencies();
@@ -337,12 +331,12 @@ bool ClassDependencies::HasModuleSetChanged()
     // Each mixin class must still consist of the files its copies were
     // made from.
     for (auto* entry = m_RecordedMixins.GetFirst(); entry; entry = m_RecordedMixins.GetNext(entry)) {
-        auto* found = m_Owner.GetLayerStack()->m_ComposedClasses.Find(entry->GetKey());
+        auto* found = m_Owner.GetLayerStack()->GetComposedClasses().Find(entry->GetKey());
         if (!found)
             return true;
         StringArray mixinPaths;
         found->GetValue()->GetSourcePaths(mixinPaths);
-        StringArray const& recorded = *entry->GetValue();
+        StringArray const& recorded = entry->GetValue();
         for (int i = 0; i < mixinPaths.GetCount(); ++i)
             if (!ContainsString(recorded, mixinPaths[i]))
                 return true;
@@ -372,8 +366,8 @@ bool ClassDependencies::MentionsAny(StringSet const& names)
     for (int i = 0; i < modules.GetCount(); ++i)
         ForEachModuleFile(*modules[i], [&](Str const& file, Str const&) { files.Add(file); });
     for (auto* entry = m_RecordedMixins.GetFirst(); entry; entry = m_RecordedMixins.GetNext(entry))
-        for (int i = 0; i < entry->GetValue()->GetCount(); ++i)
-            files.Add((*entry->GetValue())[i]);
+        for (int i = 0; i < entry->GetValue().GetCount(); ++i)
+            files.Add(entry->GetValue()[i]);
     auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     for (int i = 0; i < files.GetCount(); ++i) {
         Str text;

@@ -69,6 +69,22 @@ public:
 
     // The names the header and the implementation output include: read
     // from the file, then this run's.
+    StringSet& GetDeclDependencyNames() { return m_DeclDependencies; }
+    StringSet& GetImplDependencyNames() { return m_ImplDependencies; }
+    // The classes reached through the header's includes, and whether they
+    // are complete.
+    Set<TransformedModule*> const& GetIndirectDeclDependencies() const { return m_IndirectDeclDependencies; }
+    bool IsIndirectDeclDone() const { return m_bIndirectDeclDone; }
+    // From the file of the last run: the module paths, the paths of the
+    // mixin copies by mixin class, whether it had a source record, and the
+    // forward declaration.
+    StringArray const& GetRecordedSources() const { return m_RecordedSources; }
+    MapStringTo<StringArray> const& GetRecordedMixins() const { return m_RecordedMixins; }
+    bool HasSourceRecord() const { return m_bHasSourceRecord; }
+    Str const& GetRecordedForward() const { return m_RecordedForward; }
+
+private:
+    TransformedModule& m_Owner;
     StringSet m_DeclDependencies;
     StringSet m_ImplDependencies;
     // The classes reached through the header's includes.
@@ -85,7 +101,7 @@ public:
     // binding states other than plain of the class and the classes it
     // accessed or included, by name.
     StringArray m_RecordedSources;
-    MapStringTo<StringArray*> m_RecordedMixins;
+    MapStringTo<StringArray> m_RecordedMixins;
     bool m_bHasSourceRecord = false;
     Str m_RecordedForward;
     StringArray m_RecordedAccesses;
@@ -97,7 +113,4 @@ public:
     // The modification time and size ("<ns>:<size>") of each module file
     // the class was composed from, by path.
     MapStringToString m_RecordedStamps;
-
-private:
-    TransformedModule& m_Owner;
 };

@@ -1,7 +1,9 @@
 #include "compose/CompositionState.h"
 
 #include "base/Diagnostics.h"
+#include "compose/FOPModule.h"
 #include "compose/FopParseProject.h"
+#include "compose/TransformationUnit.h"
 
 #include <cstdlib>
 
@@ -19,7 +21,7 @@ FopParseProject& CompositionState::GetProject()
     return *m_pProject;
 }
 
-TransformationUnit* CompositionState::NewUnit(TransformedModule& cls)
+std::unique_ptr<TransformationUnit> CompositionState::NewUnit(TransformedModule& cls)
 {
     if (!m_UnitFactory) {
         Diagnostics::Report(DiagKind::Failure, DiagStream::Err, DiagFlush::After,
@@ -27,4 +29,33 @@ TransformationUnit* CompositionState::NewUnit(TransformedModule& cls)
         std::abort();
     }
     return m_UnitFactory(cls);
+}
+
+FOPModule& CompositionState::GetFeatureModule(Module& module, Layer& layer)
+{
+    // Large product lines hold tens of thousands of modules; the table is
+    // only looked up, so its bucket count changes no order of the output.
+    m_AllModules.InitBuckets(16381);
+    if (auto* node = m_AllModules.Find(&module))
+        return *node->GetValue();
+    FOPModule* fop = new FOPModule(module, layer);
+    m_AllModules.Put(&module, fop);
+    return *fop;
+}
+
+void CompositionState::DropFeatureModule(Module* module, FOPModule* fop)
+{
+    auto* node = m_AllModules.Find(module);
+    if (!fop || !node || node->GetValue() != fop)
+        return;
+    m_AllModules.Remove(module);
+    delete fop;
+}
+
+void CompositionState::SetMixinInProgress(TransformedModule* cls, bool inProgress)
+{
+    if (inProgress)
+        m_MixinsInProgress.Add(cls);
+    else
+        m_MixinsInProgress.Remove(cls);
 }

@@ -1,7 +1,7 @@
 // What the composition layer keeps of one run, a part of the run's state:
 // the composition project (made on first use), the run's source files, the
-// maker of transformation units, and the run's tables of feature modules, unit
-// ids, statistics and the mixin classes being expanded.
+// maker of transformation units, and the run's tables of feature modules,
+// statistics and the mixin classes being expanded.
 #pragma once
 
 #include "base/Map.h"
@@ -15,6 +15,7 @@
 
 class FOPModule;
 class FopParseProject;
+class Layer;
 class Module;
 class TransformationUnit;
 class TransformedModule;
@@ -34,22 +35,31 @@ public:
     // composition groups a class's modules into units, the code generation
     // gives the units their type. Set by the run before any class is
     // prepared.
-    using UnitFactory = std::function<TransformationUnit*(TransformedModule&)>;
+    using UnitFactory = std::function<std::unique_ptr<TransformationUnit>(TransformedModule&)>;
     void SetUnitFactory(UnitFactory factory) { m_UnitFactory = std::move(factory); }
-    TransformationUnit* NewUnit(TransformedModule& cls);
+    std::unique_ptr<TransformationUnit> NewUnit(TransformedModule& cls);
 
-    // One feature module per module object across all layers.
-    Map<Module*, FOPModule*> m_AllModules;
+    // The feature module of the module object, made for layer on first use
+    // and shared by every layer that lists the module.
+    FOPModule& GetFeatureModule(Module& module, Layer& layer);
+    // Deletes the module object's feature module when it is fop: a module
+    // shared by several layers goes with the first of them.
+    void DropFeatureModule(Module* module, FOPModule* fop);
+    // The feature modules by module object.
+    Map<Module*, FOPModule*> const& GetFeatureModules() const { return m_AllModules; }
     // The counts over every file written.
-    CodeStatistic m_GlobalStat;
-    // The id of the next parse unit.
-    int m_NextUnitID = 1;
+    CodeStatistic& GetGlobalStat() { return m_GlobalStat; }
     // The mixin classes whose copies are being made and parsed; meeting one
     // of them again is a mixin cycle.
-    Set<TransformedModule*> m_MixinsInProgress;
+    bool IsMixinInProgress(TransformedModule* cls) const { return m_MixinsInProgress.Contains(cls); }
+    void SetMixinInProgress(TransformedModule* cls, bool inProgress);
 
 private:
     std::unique_ptr<FopParseProject> m_pProject;
     SourceFiles m_SourceFiles;
     UnitFactory m_UnitFactory;
+    // One feature module per module object across all layers (owned).
+    Map<Module*, FOPModule*> m_AllModules;
+    CodeStatistic m_GlobalStat;
+    Set<TransformedModule*> m_MixinsInProgress;
 };

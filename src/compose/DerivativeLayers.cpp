@@ -43,7 +43,7 @@ LayerConfig* DerivativeLayers::CreateDerivateConfig(LayerStack& stack, StringSet
     LayerConfig* lastParent = nullptr;
 
     Array<LayerConfig*> configs;
-    configs = stack.m_pEquation->m_LayerConfigs;
+    configs = stack.GetEquation().GetLayerConfigs();
     for (int i = 0; i < configs.GetCount(); ++i) {
         LayerConfig* parent = configs[i];
         if (!parent || !parentNames.Contains(parent->m_LayerName))
@@ -94,7 +94,7 @@ LayerConfig* DerivativeLayers::CreateDerivateConfig(LayerStack& stack, StringSet
         config->SetLoadDynamic();
     if (!bindingUnit.IsEmpty())
         config->SetBindingUnit(bindingUnit);
-    stack.m_pEquation->InsertLayer(*config, *lastParent);
+    stack.GetEquation().InsertLayer(*config, *lastParent);
     return config;
 }
 
@@ -103,7 +103,7 @@ bool DerivativeLayers::TransformEquationFiles(LayerStack& stack)
     // On a first run the output folder may not exist yet.
     for (int i = 0; i < stack.GetCount(); ++i)
         if (stack[i]->m_EquationFiles.GetCount() > 0) {
-            Directory::CreateRecursive(stack.m_OutDir);
+            Directory::CreateRecursive(stack.GetOutDir());
             break;
         }
     int count = 0;
@@ -111,28 +111,22 @@ bool DerivativeLayers::TransformEquationFiles(LayerStack& stack)
         count += stack[i]->ProcessEquationFiles();
     if (Config::GetInstance().GetEqOnly() || count == 0) {
         int changed = 0;
-        AppendFile::CloseAll(stack.m_AppendFiles, changed);
+        stack.CloseAppendFiles(changed);
         return true;
     }
     // The derived layers point at their configurations: the layers go
     // first.
-    for (int i = 0; i < stack.GetCount(); ++i)
-        delete stack[i];
-    stack.RemoveAll();
-    stack.m_pEquation->DeleteDerivatives();
+    stack.DeleteLayers();
+    stack.GetEquation().DeleteDerivatives();
     // Each composed file is imported at the front; a layer folder of its
     // name below the sources becomes the prefix of its layers.
     bool ok = true;
-    for (auto* node = stack.m_AppendFiles.GetFirst(); node; node = stack.m_AppendFiles.GetNext(node)) {
-        AppendFile* file = node->GetValue();
-        Str path = file->m_File.GetName();
-        Str importText = file->GetBaseName();
-        file->Close();
-        delete file;
+    int changed = 0;
+    stack.CloseAppendFiles(changed, [&](AppendFile const& file) {
+        Str importText = file.GetBaseName();
         if (!Directory::exists(stack.GetAbsLayerDir(importText)))
             importText += " as .";
-        ok = stack.m_pEquation->Prepend(path, importText) && ok;
-    }
-    stack.m_AppendFiles.RemoveAll();
+        ok = stack.GetEquation().Prepend(file.GetPath(), importText) && ok;
+    });
     return stack.OnEquationChanged() && ok;
 }

@@ -59,13 +59,23 @@ public:
     // gets the switches); null otherwise.
     LayerConfig* FindSwitchWithoutConfiguration() const;
 
+    // The layers' configurations, bottom first.
+    Array<LayerConfig*> const& GetLayerConfigs() const { return m_LayerConfigs; }
+    // The equation's options: meta information for the layer decorators,
+    // run-time adaptation of the class interfaces, and whether a layer has
+    // a binding unit (set once, never cleared).
+    bool HasMetaInfo() const { return m_bMetaInfo; }
+    bool HasRuntimeAdapt() const { return m_bRuntimeAdapt; }
+    void SetRuntimeAdapt(bool adapt) { m_bRuntimeAdapt = adapt; }
+    bool HasDynamicLayer() const { return m_bHasDynamicLayer; }
+
+private:
     bool m_bOwnsConfigs;
     Array<LayerConfig*> m_LayerConfigs;
     bool m_bMetaInfo;
     bool m_bRuntimeAdapt;
     bool m_bHasDynamicLayer;
 
-private:
     char const* GetImportFile() const { return m_ImportFile.IsEmpty() ? nullptr : m_ImportFile.GetBuffer(); }
 
     // The importing file and line of an imported equation; empty and 0 for

@@ -448,11 +448,6 @@ bool FOPModule::IsRefinement() const
     return m_pMainClass && m_pMainClass->IsRefinement();
 }
 
-bool FOPModule::IsMetaLayerModule() const
-{
-    return m_pLayer->m_bMeta;
-}
-
 bool FOPModule::ForceStaticCompose() const
 {
     return m_pLayer->m_bMeta || m_pLayer->m_bStatic;
@@ -566,7 +561,7 @@ Str FOPModule::GetDeclFilePath()
 {
     if (!m_pTransformedClass)
         return Str();
-    if (m_pTransformedClass->IsPureJampack()) {
+    if (m_pTransformedClass->GetScheme().IsPureJampack()) {
         if (!m_pTransformationModule || !m_pTransformationModule->IsJampackTransformation())
             return Str();
         return m_pTransformationModule->GetDeclFilePath();

@@ -15,6 +15,7 @@
 
 #include <ctime>
 #include <memory>
+#include <utility>
 
 class FuncInfo;
 class Layer;
@@ -93,7 +94,6 @@ public:
     // layer differ.
     Str GetRenameLayerName() const;
     bool IsRefinement() const;
-    bool IsMetaLayerModule() const;
     bool ForceStaticCompose() const;
     bool IsFinal() const;
     void SetTransformedClass(TransformedModule& cls) { m_pTransformedClass = &cls; }
@@ -115,7 +115,7 @@ public:
     void SetRefinedModule(FOPModule* module) { m_pRefinedModule = module; }
     // What the code generator keeps with the module (owned).
     GeneratorState* GetGeneratorState() const { return m_pGeneratorState.get(); }
-    void SetGeneratorState(GeneratorState* state) { m_pGeneratorState.reset(state); }
+    void SetGeneratorState(std::unique_ptr<GeneratorState> state) { m_pGeneratorState = std::move(state); }
     int GetLoc() const { return m_Loc; }
     Str GetBindingUnitName();
     bool IsCppModule();

@@ -24,7 +24,7 @@ FileStatistics::FileStatistics(int* total)
 
 CodeStatistic& FileStatistics::GetGlobalStat()
 {
-    return CompositionState::Current().m_GlobalStat;
+    return CompositionState::Current().GetGlobalStat();
 }
 
 FileStatistics::~FileStatistics()

@@ -9,6 +9,7 @@
 #include "base/FileName.h"
 #include "base/OutputRecord.h"
 #include "compose/CompositionState.h"
+#include "compose/DerivativeLayers.h"
 #include "compose/EquationFile.h"
 #include "compose/FOPModule.h"
 #include "compose/Layer.h"
@@ -28,15 +29,12 @@ FopParseProject* FopParseProject::GetInstance()
     return &CompositionState::Current().GetProject();
 }
 
-FopParseProject::FopParseProject() : m_pLayerStack(new LayerStack), m_bRebuild(true)
+FopParseProject::FopParseProject() : m_pLayerStack(std::make_unique<LayerStack>()), m_bRebuild(true)
 {
     m_pScanner->aspect_keywords(true);
 }
 
-FopParseProject::~FopParseProject()
-{
-    delete m_pLayerStack;
-}
+FopParseProject::~FopParseProject() = default;
 
 bool FopParseProject::Init(int argc, char** argv, bool)
 {
@@ -63,7 +61,7 @@ bool FopParseProject::AddPath(char const* equation)
         return false;
     Config& config = Config::GetInstance();
     if (config.GetEqOnly() || config.GetEq()) {
-        if (!m_pLayerStack->TransformEquationFiles())
+        if (!DerivativeLayers::TransformEquationFiles(*m_pLayerStack))
             return false;
         if (config.GetEqOnly())
             return true;
@@ -107,8 +105,8 @@ void FopParseProject::PrepareParse()
     // The folder was checked when it was set up; the layers listed since
     // then (derived ones included) are checked again before a full rebuild
     // removes anything. The removal waits until every module parsed.
-    Str const& outDir = m_pLayerStack->m_OutDir;
-    if (m_bRebuild && (outDir.IsEmpty() || !m_pLayerStack->IsSafeOutputFolder(outDir)))
+    Str const& outDir = m_pLayerStack->GetOutDir();
+    if (m_bRebuild && (outDir.IsEmpty() || !OutputFolder::IsSafe(*m_pLayerStack, outDir)))
         m_bError = true;
 }
 
@@ -119,14 +117,14 @@ bool FopParseProject::HasEquationOrAppChanged()
     char const* reason = nullptr;
     if (OutputRecord::WasInterrupted())
         reason = "previous run did not finish";
-    else if (OutputRecord::Found() && OutputRecord::GetRecordedOptions() != m_pLayerStack->GetOutputOptions())
+    else if (OutputRecord::Found() && OutputRecord::GetRecordedOptions() != OutputFolder::GetOptions(*m_pLayerStack))
         reason = "options changed";
     if (reason) {
         Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "%s.. rebuilding complete sources\n", reason);
         return true;
     }
     FileTimeNs last = m_pLayerStack->GetLastTransformTime();
-    Str equation = m_pLayerStack->m_pEquation->GetChangedSince(last);
+    Str equation = m_pLayerStack->GetEquation().GetChangedSince(last);
     bool program = HasApplicationChangedSince(last);
     if (equation.IsEmpty() && !program)
         return false;
@@ -151,7 +149,7 @@ void FopParseProject::DeleteOutputFiles()
     // folder without a record the files are the user's.
     if (!OutputRecord::TakesExistingFiles())
         return;
-    MapStringTo<TransformedModule*>& classes = m_pLayerStack->m_ComposedClasses;
+    MapStringTo<TransformedModule*> const& classes = m_pLayerStack->GetComposedClasses();
     for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
         TransformedModule* cls = node->GetValue();
         if (!cls->HasOutDir() || !cls->GetFirstModule())

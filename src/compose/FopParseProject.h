@@ -9,6 +9,7 @@
 #include "compose/ParseProject.h"
 
 #include <ctime>
+#include <memory>
 
 class Layer;
 class LayerStack;
@@ -48,16 +49,17 @@ public:
     // by a full rebuild once every module parsed.
     void DeleteOutputFiles();
 
-    LayerStack* GetLayerStack() { return m_pLayerStack; }
-    // Whether every composed class re-parses its modules in this run.
+    LayerStack* GetLayerStack() { return m_pLayerStack.get(); }
+    // Whether every composed class re-parses its modules in this run: true
+    // from construction until PrepareParse settles it.
     bool IsRebuild() const { return m_bRebuild; }
-
-    // Owned.
-    LayerStack* m_pLayerStack;
-    // True from construction until PrepareParse settles it.
-    bool m_bRebuild;
+    void SetRebuild(bool rebuild) { m_bRebuild = rebuild; }
 
 private:
+    // Goes before the modules, which the base class deletes: the stack's
+    // classes and layers point into them.
+    std::unique_ptr<LayerStack> m_pLayerStack;
+    bool m_bRebuild;
     // The argument vector handed on by Init when argv[0] names no program
     // file: the running executable in its place. Kept for the parser
     // configuration, which holds on to it.

@@ -4,16 +4,8 @@
 // reads it.
 #pragma once
 
-#include <cstddef>
-#include <new>
-
 class GeneratorState {
 public:
-    // Kept as long as the model object, which may live until the end of the
-    // run. Allocating them here names them for the leak checker.
-    static void* operator new(std::size_t size) { return ::operator new(size); }
-    static void operator delete(void* p) { ::operator delete(p); }
-
     GeneratorState() = default;
     virtual ~GeneratorState() = default;
     GeneratorState(GeneratorState const&) = delete;

@@ -10,6 +10,7 @@
 #include "base/TextFile.h"
 #include "compose/AppendFile.h"
 #include "compose/CompositionState.h"
+#include "compose/DerivativeLayers.h"
 #include "compose/FOPModule.h"
 #include "compose/LayerConfig.h"
 #include "compose/LayerStack.h"
@@ -135,20 +136,14 @@ Layer::~Layer()
     // A feature module shared with another layer is deleted by the first of
     // its layers to go: its entry is gone for the others.
     int n = m_FopKeys.GetCount() < m_FopModules.GetCount() ? m_FopKeys.GetCount() : m_FopModules.GetCount();
-    Map<Module*, FOPModule*>& all = CompositionState::Current().m_AllModules;
-    for (int i = 0; i < n; ++i) {
-        FOPModule* fop = m_FopModules[i];
-        auto* node = all.Find(m_FopKeys[i]);
-        if (!fop || !node || node->GetValue() != fop)
-            continue;
-        all.Remove(m_FopKeys[i]);
-        delete fop;
-    }
+    CompositionState& state = CompositionState::Current();
+    for (int i = 0; i < n; ++i)
+        state.DropFeatureModule(m_FopKeys[i], m_FopModules[i]);
 }
 
 void Layer::InitOutDir()
 {
-    m_DestDir = m_pStack->m_OutDir;
+    m_DestDir = m_pStack->GetOutDir();
     if (Config::GetInstance().GetLinkDir() && m_pConfig->m_bLinkDynamic) {
         m_DestDir += "/";
         m_DestDir += m_pConfig->GetBindingUnitName();
@@ -415,7 +410,7 @@ void Layer::ProcessLink(Str const& folder, Str const& name, Str const& target)
     Str absolute = target.GetBuffer()[0] == '/' ? Directory::MakeAbsPath(target) : Directory::MakeAbsPath(folder, target);
     if (absolute.IsEmpty())
         absolute = target.GetBuffer()[0] == '/' ? target : JoinPath(folder, target);
-    m_pStack->AddDerivativeLayer(*this, absolute, linkName, JoinPath(folder, name));
+    DerivativeLayers::AddDerivativeLayer(*m_pStack, *this, absolute, linkName, JoinPath(folder, name));
 }
 
 void Layer::AddModule(Module& module)
@@ -428,17 +423,7 @@ void Layer::AddModule(Module& module)
 
 FOPModule* Layer::CreateModule(Module& module)
 {
-    FOPModule* fop = nullptr;
-    // Large product lines hold tens of thousands of modules; the table is
-    // only looked up, so its bucket count changes no order of the output.
-    Map<Module*, FOPModule*>& all = CompositionState::Current().m_AllModules;
-    all.InitBuckets(16381);
-    if (auto* node = all.Find(&module)) {
-        fop = node->GetValue();
-    } else {
-        fop = new FOPModule(module, *this);
-        all.Put(&module, fop);
-    }
+    FOPModule* fop = &CompositionState::Current().GetFeatureModule(module, *this);
     m_FopModules.Add(fop);
     m_FopKeys.Add(&module);
     return fop;

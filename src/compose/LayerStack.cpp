@@ -26,7 +26,7 @@
 #include <vector>
 
 LayerStack::LayerStack()
-    : m_pEquation(new EquationFile(true)), m_bHasDynamicLayer(false)
+    : m_pEquation(std::make_unique<EquationFile>(true)), m_bHasDynamicLayer(false)
 {
     // A line may compose thousands of classes, each looked up by name.
     m_ComposedClasses.SetIndexed();
@@ -34,42 +34,26 @@ LayerStack::LayerStack()
 
 LayerStack::~LayerStack()
 {
-    // Layers point at their configurations, so they go first.
+    // The classes' units and outputs refer to the layers' feature modules;
+    // layers point at their configurations, which the equation owns.
+    m_OwnedClasses.clear();
+    DeleteLayers();
+}
+
+void LayerStack::DeleteLayers()
+{
     for (int i = 0; i < GetCount(); ++i)
         delete (*this)[i];
     RemoveAll();
-    delete m_pEquation;
-}
-
-bool LayerStack::InitDirectories()
-{
-    return OutputFolder::InitDirectories(*this);
-}
-
-bool LayerStack::OpenOutputFolder()
-{
-    return OutputFolder::Open(*this);
-}
-
-Str LayerStack::GetOutputOptions() const
-{
-    return OutputFolder::GetOptions(*this);
-}
-
-bool LayerStack::IsSafeOutputFolder(Str const& outDir)
-{
-    return OutputFolder::IsSafe(*this, outDir);
 }
 
 bool LayerStack::InitLayers()
 {
-    if (m_pEquation->m_bHasDynamicLayer)
+    if (m_pEquation->HasDynamicLayer())
         m_bHasDynamicLayer = true;
     Array<LayerConfig*> configs;
-    configs = m_pEquation->m_LayerConfigs;
-    for (int i = 0; i < GetCount(); ++i)
-        delete (*this)[i];
-    RemoveAll();
+    configs = m_pEquation->GetLayerConfigs();
+    DeleteLayers();
     StringArray folders;
     bool anyFound = false;
     for (int i = 0; i < configs.GetCount(); ++i) {
@@ -204,27 +188,12 @@ void LayerStack::GetDependingFiles(Str const& name, Set<TransformedModule*, Tran
 {
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
         TransformedModule* cls = node->GetValue();
-        if (node->GetKey() == name || result.Contains(cls) || !cls->Depends(name))
+        if (node->GetKey() == name || result.Contains(cls) || !cls->GetDependencies().Depends(name))
             continue;
         result.Add(cls);
         if (recursive)
             GetDependingFiles(node->GetKey(), result, true);
     }
-}
-
-void LayerStack::AddDerivativeLayer(Layer& layer, Str const& folder, Str const& linkName, Str const& linkPath)
-{
-    DerivativeLayers::AddDerivativeLayer(*this, layer, folder, linkName, linkPath);
-}
-
-LayerConfig* LayerStack::CreateDerivateConfig(StringSet& parentNames)
-{
-    return DerivativeLayers::CreateDerivateConfig(*this, parentNames);
-}
-
-bool LayerStack::TransformEquationFiles()
-{
-    return DerivativeLayers::TransformEquationFiles(*this);
 }
 
 bool LayerStack::LoadEquation(char const* path)
@@ -240,7 +209,7 @@ bool LayerStack::LoadEquation(char const* path)
         return false;
     // A product of no layers is never the one asked for: the file is
     // empty, holds only comments, or is not the equation meant.
-    if (m_pEquation->m_LayerConfigs.GetCount() == 0 && ErrorLog::GetErrorCount() == m_EquationErrors) {
+    if (m_pEquation->GetLayerConfigs().GetCount() == 0 && ErrorLog::GetErrorCount() == m_EquationErrors) {
         ErrorLog::OnError("the equation names no layers: list the layer folders below the source folder, one per "
                           "line, bottom first",
                           m_pEquation->GetPath());
@@ -260,12 +229,12 @@ bool LayerStack::OnEquationChanged()
                           config->m_File.IsEmpty() ? nullptr : config->m_File.GetBuffer(), config->m_Line);
     // The product-line interface of a line with binding units is a class
     // named after the equation.
-    if (m_pEquation->m_bHasDynamicLayer && !LayerConfig::IsIdentifier(m_ProductLineName))
+    if (m_pEquation->HasDynamicLayer() && !LayerConfig::IsIdentifier(m_ProductLineName))
         ErrorLog::OnError("the product-line name '" + m_ProductLineName +
                               "' is not a C++ identifier, and a product line with binding units names its "
                               "interface class after it: rename the equation file",
                           m_pEquation->GetPath());
-    if (!InitDirectories())
+    if (!OutputFolder::InitDirectories(*this))
         return false;
     if (!InitLayers())
         return false;
@@ -274,9 +243,9 @@ bool LayerStack::OnEquationChanged()
     if (ErrorLog::GetErrorCount() > m_EquationErrors)
         return false;
     // Derived layers found while listing may lie anywhere.
-    if (!IsSafeOutputFolder(m_OutDir))
+    if (!OutputFolder::IsSafe(*this, m_OutDir))
         return false;
-    return OpenOutputFolder();
+    return OutputFolder::Open(*this);
 }
 
 void LayerStack::PrepareParse()
@@ -310,18 +279,18 @@ bool LayerStack::Parse()
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
         TransformedModule* cls = node->GetValue();
         Str failed;
-        if (cls->IsParsed() && !cls->IsSingleBindingUnit() && !ParseComposedBases(*cls, 0, failed))
+        if (cls->IsParsed() && !cls->GetScheme().IsSingleBindingUnit() && !ParseComposedBases(*cls, 0, failed))
             return StopAtParseFailure(failed);
     }
     // A class whose forward declaration changed (another namespace, class
     // key or template head) is declared anew by the classes that use it.
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
         TransformedModule* used = node->GetValue();
-        if (!used->IsParsed() || used->GetRecordedForward().IsEmpty() ||
-            used->GetForwardDeclaration() == used->GetRecordedForward())
+        if (!used->IsParsed() || used->GetDependencies().GetRecordedForward().IsEmpty() ||
+            used->GetForwardDeclaration() == used->GetDependencies().GetRecordedForward())
             continue;
         for (auto* user = m_ComposedClasses.GetFirst(); user; user = m_ComposedClasses.GetNext(user))
-            if (!user->GetValue()->IsParsed() && user->GetValue()->Depends(node->GetKey()) &&
+            if (!user->GetValue()->IsParsed() && user->GetValue()->GetDependencies().Depends(node->GetKey()) &&
                 !user->GetValue()->Parse(true))
                 return StopAtParseFailure(user->GetKey());
     }
@@ -354,17 +323,18 @@ bool LayerStack::ParseClassesNamingNewClasses()
     known.SetIndexed();
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
         ClassDependencies& record = node->GetValue()->GetDependencies();
-        for (StringSet* names : {&record.m_DeclDependencies, &record.m_ImplDependencies})
+        for (StringSet* names : {&record.GetDeclDependencyNames(), &record.GetImplDependencyNames()})
             for (auto* entry = names->GetFirst(); entry; entry = names->GetNext(entry))
                 known.Add(entry->GetKey());
-        for (auto* entry = record.m_RecordedMixins.GetFirst(); entry; entry = record.m_RecordedMixins.GetNext(entry))
+        MapStringTo<StringArray> const& mixins = record.GetRecordedMixins();
+        for (auto* entry = mixins.GetFirst(); entry; entry = mixins.GetNext(entry))
             known.Add(entry->GetKey());
     }
     // A class without a record of its own (new, or failed last run) that no
     // record names.
     StringSet fresh;
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
-        if (!node->GetValue()->HasSourceRecord() && !known.Contains(node->GetKey())) {
+        if (!node->GetValue()->GetDependencies().HasSourceRecord() && !known.Contains(node->GetKey())) {
             fresh.Add(node->GetKey());
             fresh.Add("C" + node->GetKey());
         }
@@ -400,11 +370,6 @@ bool LayerStack::ParseComposedBases(TransformedModule& cls, int depth, Str& fail
     return true;
 }
 
-void LayerStack::RemoveDeadOutputs()
-{
-    OutputFolder::RemoveDeadOutputs(*this);
-}
-
 void LayerStack::PrescanModules()
 {
     if (ThreadPool::GetThreadCount() <= 1 || !FopParseProject::GetInstance()->IsRebuild())
@@ -438,8 +403,34 @@ void LayerStack::TransformNonSourceFiles()
     for (int i = 0; i < GetCount(); ++i)
         (*this)[i]->ProcessNonSourceFiles();
     int changed = 0;
-    int appended = AppendFile::CloseAll(m_AppendFiles, changed);
+    int appended = CloseAppendFiles(changed);
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "%d files appended (%d changed)\n", appended, changed);
+}
+
+AppendFile& LayerStack::GetAppendFile(char const* fileName)
+{
+    // A target that cannot be opened stays in the table: every file
+    // appended to it then reports its failed write.
+    std::unique_ptr<AppendFile>& file = m_AppendFiles[fileName];
+    if (!file)
+        file = std::make_unique<AppendFile>(m_OutDir + "/" + fileName);
+    return *file;
+}
+
+int LayerStack::CloseAppendFiles(int& changed, std::function<void(AppendFile const&)> const& onClosed)
+{
+    int total = 0;
+    changed = 0;
+    for (auto* node = m_AppendFiles.GetFirst(); node; node = m_AppendFiles.GetNext(node)) {
+        AppendFile& file = *node->GetValue();
+        ++total;
+        if (file.Close())
+            ++changed;
+        if (onClosed)
+            onClosed(file);
+    }
+    m_AppendFiles.RemoveAll();
+    return total;
 }
 
 void LayerStack::SecondTransformStep()
@@ -448,7 +439,7 @@ void LayerStack::SecondTransformStep()
     // run: its modules are the same.
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
         if (!node->GetValue()->IsParsed())
-            node->GetValue()->StoreRecordedAccesses();
+            node->GetValue()->GetDependencies().StoreRecordedAccesses();
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
         node->GetValue()->SecondTransformStep();
 }
@@ -456,7 +447,7 @@ void LayerStack::SecondTransformStep()
 void LayerStack::SpreadAccessFlagsAnew()
 {
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
-        node->GetValue()->GetAccessNode().m_DynAccess = ClassAccessGraphNode::DynAccessNotSet;
+        node->GetValue()->GetAccessNode().ResetDynAccess();
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
         node->GetValue()->SecondTransformStep();
 }
@@ -509,8 +500,8 @@ TransformedModule* LayerStack::AddFopModule(FOPModule& module)
 
 TransformedModule* LayerStack::CreateNewTransformedModule(FOPModule& module)
 {
-    // Composed classes live until the process ends.
-    TransformedModule* cls = new TransformedModule(*this, module);
+    m_OwnedClasses.push_back(std::make_unique<TransformedModule>(*this, module));
+    TransformedModule* cls = m_OwnedClasses.back().get();
     m_ComposedClasses.Put(module.GetName(), cls);
     return cls;
 }

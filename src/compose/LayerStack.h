@@ -12,10 +12,12 @@
 #include "base/Str.h"
 #include "base/StringArray.h"
 #include "compose/GeneratorState.h"
-#include "compose/MixinExpansion.h"
 
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class AppendFile;
 class EquationFile;
@@ -29,25 +31,14 @@ public:
     LayerStack();
     LayerStack(LayerStack const&) = delete;
     LayerStack& operator=(LayerStack const&) = delete;
-    // Deletes the layers, bottom first, then the equation (and with it the
-    // layer configurations). The composed classes, the append files and the
-    // decorators are not deleted.
+    // Deletes the composed classes, then the layers, bottom first, then the
+    // equation (and with it the layer configurations).
     ~LayerStack() override;
+    // Deletes the layers (they are owned) and empties the stack.
+    void DeleteLayers();
 
     // Folders and layers.
 
-    // The source and output folders (OutputFolder). Source folder (-s, else
-    // the equation's folder) and output folder (-o, else
-    // "<source>/.output.<name>"), which is named but not made; false, after
-    // an error message, when the source folder cannot be entered or the
-    // output folder is refused (IsSafeOutputFolder).
-    bool InitDirectories();
-    // Makes the -o folder with its parents, opens its output record with
-    // this run's options and the XML log in it when it exists. False, after
-    // an error message, when the folder cannot be made.
-    bool OpenOutputFolder();
-    // The options that shape the outputs, as the output record keeps them.
-    Str GetOutputOptions() const;
     // One layer per equation entry, then the listing of every layer folder
     // (which may add derived layers); false, after an error, when a layer's
     // folder does not exist, or a layer guarded by a run-time feature switch
@@ -75,20 +66,6 @@ public:
     // with recursive, those depending on them) and are not in result yet.
     void GetDependingFiles(Str const& name, Set<TransformedModule*, TransformedModule*>& result, bool recursive);
 
-    // Derived layers and the layers' own equation files (DerivativeLayers).
-
-    // A link named linkName in layer's folder pointing at folder: the layer
-    // derived from layer's parents and the layer the link names. linkPath
-    // is the link's, which the errors about the derived layer name.
-    void AddDerivativeLayer(Layer& layer, Str const& folder, Str const& linkName, Str const& linkPath = Str());
-    // The configuration of a derived layer, inserted into the equation
-    // after its last parent; null when the layer exists already or no
-    // parent is in the equation.
-    LayerConfig* CreateDerivateConfig(StringSet& parentNames);
-    // Composes the layers' equation files (-eq, -eqonly); false when the
-    // equation extended by them cannot be set up.
-    bool TransformEquationFiles();
-
     // The run.
 
     // Loads the equation ('\' read as '/') and sets up folders and layers;
@@ -113,11 +90,6 @@ public:
     void BeginTransform();
     // Appends the layers' plain files into the output folder.
     void TransformNonSourceFiles();
-    // Marks the classes used only as mixins: copied into the classes that
-    // name them as mixins and named by no other class (used: the names the
-    // outputs of each class parsed in this run use). Such a class is not
-    // written on its own: its code may call what only its users have.
-    void FindMixinOnlyClasses(UsedClassNames const& used) { MixinExpansion::FindMixinOnlyClasses(*this, used); }
     // Spreads the classes' accesses of the product line through the
     // class-access graph.
     void SecondTransformStep();
@@ -187,10 +159,20 @@ public:
     bool HasModule(Str const& name);
     // End of composed classes by module name
 
-    // The composed classes by module name; the classes are not owned.
-    MapStringTo<TransformedModule*> m_ComposedClasses;
-    // The open append files of the output folder by file name.
-    MapStringTo<AppendFile*> m_AppendFiles;
+    // The composed classes by module name.
+    MapStringTo<TransformedModule*> const& GetComposedClasses() const { return m_ComposedClasses; }
+    // Enters a class made elsewhere (not owned) under the name.
+    void AddComposedClass(Str const& name, TransformedModule& cls) { m_ComposedClasses.Put(name, &cls); }
+
+    // The target of the file name among the open append files, made and
+    // opened in the output folder on first use.
+    AppendFile& GetAppendFile(char const* fileName);
+    // Closes and forgets the open append files, in table order, handing
+    // each to onClosed (when given) once it is closed. Answers their
+    // number; changed counts the changed ones.
+    int CloseAppendFiles(int& changed, std::function<void(AppendFile const&)> const& onClosed = nullptr);
+    int GetAppendFileCount() const { return m_AppendFiles.GetCount(); }
+
     // Whether any output file changed in the run; until the run's files are
     // written, assumed so.
     bool IsAnyOutputChanged() const { return m_bAnyOutputChanged; }
@@ -200,27 +182,33 @@ public:
     // Records that some module uses the generated class of that name.
     void AddReferencedGeneratedName(char const* name) { m_ReferencedGeneratedNames.Add(name); }
     // The absolute source folder; layer names are folder paths below it.
-    Str m_SourceDir;
-    // The equation's name.
-    Str m_ProductLineName;
+    Str const& GetSourceDir() const { return m_SourceDir; }
+    void SetSourceDir(Str const& folder) { m_SourceDir = folder; }
     // The absolute output folder.
-    Str m_OutDir;
-    // The main equation; owned.
-    EquationFile* m_pEquation;
-    bool m_bHasDynamicLayer;
+    Str const& GetOutDir() const { return m_OutDir; }
+    void SetOutDir(Str const& folder) { m_OutDir = folder; }
+    // The equation's name.
+    Str const& GetProductLineName() const { return m_ProductLineName; }
+    void SetProductLineName(Str const& name) { m_ProductLineName = name; }
+    // The main equation.
+    EquationFile& GetEquation() const { return *m_pEquation; }
+    // Some layer of the equation has a binding unit.
+    bool HasDynamicLayer() const { return m_bHasDynamicLayer; }
     // What the code generator keeps with the stack (owned).
     GeneratorState* GetGeneratorState() const { return m_pGeneratorState.get(); }
-    void SetGeneratorState(GeneratorState* state) { m_pGeneratorState.reset(state); }
-    // False, after an error message that says why, for an output folder
-    // the tool must not write into (OutputFolder::IsSafe).
-    bool IsSafeOutputFolder(Str const& outDir);
-    // Removes the recorded outputs that this run did not write and no
-    // composed class kept: those of classes gone from the product line,
-    // composed again without them or failing to compose, and plain files
-    // no layer provides any more.
-    void RemoveDeadOutputs();
+    void SetGeneratorState(std::unique_ptr<GeneratorState> state) { m_pGeneratorState = std::move(state); }
 
 private:
+    // The composed classes by module name, and those the stack made.
+    MapStringTo<TransformedModule*> m_ComposedClasses;
+    std::vector<std::unique_ptr<TransformedModule>> m_OwnedClasses;
+    // The open append files of the output folder by file name.
+    MapStringTo<std::unique_ptr<AppendFile>> m_AppendFiles;
+    Str m_SourceDir;
+    Str m_ProductLineName;
+    Str m_OutDir;
+    std::unique_ptr<EquationFile> m_pEquation;
+    bool m_bHasDynamicLayer;
     bool m_bAnyOutputChanged = true;
     // Class names that the generated factory code provides, and those of
     // them that some module uses.

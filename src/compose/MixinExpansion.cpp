@@ -2,6 +2,7 @@
 
 #include "compose/CompositionState.h"
 #include "compose/FOPModule.h"
+#include "compose/FopParseProject.h"
 #include "compose/Layer.h"
 #include "compose/LayerStack.h"
 #include "compose/Module.h"
@@ -76,8 +77,8 @@ bool MixinExpansion::AddMixinClass(NodeBaseClass& base)
                    at && !at->location.empty() ? at->location.line() : 0);
         return false;
     }
-    Set<TransformedModule*>& inProgress = CompositionState::Current().m_MixinsInProgress;
-    if (mixinClass == cls || inProgress.Contains(mixinClass)) {
+    CompositionState& state = CompositionState::Current();
+    if (mixinClass == cls || state.IsMixinInProgress(mixinClass)) {
         m_Module.PrintError(Str().Format("recursive mixin %s", name.GetBuffer()), 0);
         return false;
     }
@@ -95,11 +96,11 @@ bool MixinExpansion::AddMixinClass(NodeBaseClass& base)
     for (int i = 0; i < mixinClass->GetModules().GetCount(); ++i)
         if (!mixinClass->GetModules()[i]->IsMixin())
             own.Add(mixinClass->GetModules()[i]);
-    inProgress.Add(mixinClass);
+    state.SetMixinInProgress(mixinClass, true);
     bool ok = true;
     for (int i = 0; ok && i < own.GetCount(); ++i)
         ok = AddMixinRefinement(*own[i]);
-    inProgress.Remove(mixinClass);
+    state.SetMixinInProgress(mixinClass, false);
     return ok;
 }
 
@@ -107,9 +108,9 @@ bool MixinExpansion::AddMixinRefinement(FOPModule& mixin)
 {
     // The copy reads the mixin's files under this module's name. Like every
     // module it lives until the end of the run.
-    Module* copy = new Module(*mixin.GetModule());
+    Module* copy = &FopParseProject::GetInstance()->AddModuleCopy(*mixin.GetModule());
     Str mixinName = mixin.GetName();
-    copy->m_Name = m_Module.GetName();
+    copy->SetName(m_Module.GetName());
     FOPModule* module = m_Module.GetLayer()->CreateModule(*copy);
     if (!module)
         return false;
@@ -209,7 +210,7 @@ void MixinExpansion::FindMixinOnlyClasses(LayerStack& stack, UsedClassNames cons
     Set<TransformedModule*> named;
     usedAsMixin.SetIndexed();
     named.SetIndexed();
-    for (auto* node = stack.m_ComposedClasses.GetFirst(); node; node = stack.m_ComposedClasses.GetNext(node)) {
+    for (auto* node = stack.GetComposedClasses().GetFirst(); node; node = stack.GetComposedClasses().GetNext(node)) {
         TransformedModule* cls = node->GetValue();
         StringSet names;
         if (cls->IsParsed()) {
@@ -224,11 +225,12 @@ void MixinExpansion::FindMixinOnlyClasses(LayerStack& stack, UsedClassNames cons
                         usedAsMixin.Add(mixin);
             }
         } else {
-            for (auto* n = cls->GetDeclDependencyNames().GetFirst(); n; n = cls->GetDeclDependencyNames().GetNext(n))
-                names.Add(n->GetKey());
-            for (auto* n = cls->GetImplDependencyNames().GetFirst(); n; n = cls->GetImplDependencyNames().GetNext(n))
-                names.Add(n->GetKey());
-            for (auto* n = cls->GetRecordedMixins().GetFirst(); n; n = cls->GetRecordedMixins().GetNext(n))
+            ClassDependencies& record = cls->GetDependencies();
+            for (StringSet* included : {&record.GetDeclDependencyNames(), &record.GetImplDependencyNames()})
+                for (auto* n = included->GetFirst(); n; n = included->GetNext(n))
+                    names.Add(n->GetKey());
+            MapStringTo<StringArray> const& mixins = record.GetRecordedMixins();
+            for (auto* n = mixins.GetFirst(); n; n = mixins.GetNext(n))
                 if (TransformedModule* mixin = stack.GetModule(n->GetKey()))
                     usedAsMixin.Add(mixin);
         }
@@ -238,7 +240,7 @@ void MixinExpansion::FindMixinOnlyClasses(LayerStack& stack, UsedClassNames cons
                 named.Add(other);
         }
     }
-    for (auto* node = stack.m_ComposedClasses.GetFirst(); node; node = stack.m_ComposedClasses.GetNext(node)) {
+    for (auto* node = stack.GetComposedClasses().GetFirst(); node; node = stack.GetComposedClasses().GetNext(node)) {
         TransformedModule* cls = node->GetValue();
         cls->SetMixinOnly(usedAsMixin.Contains(cls) && !named.Contains(cls));
     }

@@ -7,21 +7,13 @@
 #include "base/Str.h"
 #include "compose/ParseUnit.h"
 
-#include <cstddef>
 #include <ctime>
-#include <new>
 
 class CTokenListener;
 class ParseProject;
 
 class Module {
 public:
-    // Modules, and the copies made for mixins, live until the end of the
-    // run. Allocating them here names them for the leak checker, which is
-    // told to let them be.
-    static void* operator new(std::size_t size) { return ::operator new(size); }
-    static void operator delete(void* p) { ::operator delete(p); }
-
     // File types by extension (compared without regard to case).
     enum FileType {
         FT_NONE = 0,
@@ -60,8 +52,6 @@ public:
     Str RelPath(Str const& path) const;
     ParseUnit* SetTokenListener(CTokenListener* listener);
     // Writes the declaration unit's record.
-    int SaveInfo(DiskWriter& writer);
-    void PrintDebugInfo();
 
     Str const& GetName() const { return m_Name; }
     Str const& GetFolder() const { return m_Folder; }
@@ -71,7 +61,10 @@ public:
     ParseUnit const& GetDecl() const { return m_Decl; }
     ParseUnit const& GetImpl() const { return m_Impl; }
     ParseProject& GetProject() const { return m_Decl.GetProject(); }
+    // A mixin copy takes the name of the module it is copied below.
+    void SetName(Str const& name) { m_Name = name; }
 
+private:
     Str m_Name;
     Str m_Folder;
     ParseUnit m_Decl;

@@ -156,9 +156,9 @@ bool OutputFolder::IsSafe(LayerStack& stack, Str const& outDir)
     }
 
     StringArray sources;
-    sources.Add(stack.m_SourceDir);
-    for (int i = 0; i < stack.m_pEquation->m_LayerConfigs.GetCount(); ++i)
-        if (LayerConfig* layerConfig = stack.m_pEquation->m_LayerConfigs[i])
+    sources.Add(stack.GetSourceDir());
+    for (int i = 0; i < stack.GetEquation().GetLayerConfigs().GetCount(); ++i)
+        if (LayerConfig* layerConfig = stack.GetEquation().GetLayerConfigs()[i])
             sources.Add(stack.GetAbsLayerDir(layerConfig->m_LayerName));
     for (int i = 0; i < stack.GetCount(); ++i)
         sources.Add(stack[i]->m_Dir);
@@ -168,7 +168,7 @@ bool OutputFolder::IsSafe(LayerStack& stack, Str const& outDir)
 
     // Every equation file read, imports included; those this run composed
     // itself into the output folder (-eq) are its own.
-    StringArray const& equations = stack.m_pEquation->GetReadFiles();
+    StringArray const& equations = stack.GetEquation().GetReadFiles();
     for (int i = 0; i < equations.GetCount(); ++i)
         if (!OutputRecord::IsFromThisRun(equations[i]) && Contains(out, FolderOf(equations[i])))
             refuse("contains the equation file '" + equations[i] + "'");
@@ -196,60 +196,58 @@ bool OutputFolder::IsSafe(LayerStack& stack, Str const& outDir)
 bool OutputFolder::InitDirectories(LayerStack& stack)
 {
     Config& config = Config::GetInstance();
+    EquationFile& equation = stack.GetEquation();
     Str sourceOption = config.GetSourceDir();
-    if (!sourceOption.IsEmpty()) {
-        stack.m_SourceDir = Directory::MakeAbsPath(sourceOption);
-        if (stack.m_SourceDir.IsEmpty()) {
-            ErrorLog::OnError("source folder '" + sourceOption + "' not found");
-            return false;
-        }
-    } else {
-        stack.m_SourceDir = stack.m_pEquation->GetDir();
-        if (stack.m_SourceDir.IsEmpty()) {
-            ErrorLog::OnError("source folder of equation '" + stack.m_pEquation->GetName() + "' not found");
-            return false;
-        }
+    Str source = sourceOption.IsEmpty() ? equation.GetDir() : Directory::MakeAbsPath(sourceOption);
+    stack.SetSourceDir(source);
+    if (source.IsEmpty()) {
+        ErrorLog::OnError(sourceOption.IsEmpty() ? "source folder of equation '" + equation.GetName() + "' not found"
+                                                 : "source folder '" + sourceOption + "' not found");
+        return false;
     }
 
     // The output folder is only named here; it is judged and made once the
     // layers are known (OpenOutputFolder), before anything is written.
     Str outOption = config.GetOutDir();
+    Str out;
     if (!outOption.IsEmpty()) {
         Str value = outOption;
         value.Replace("\\", "/");
-        stack.m_OutDir = Resolve(value);
-        if (stack.m_OutDir.IsEmpty()) {
-            ReportNoOutputFolder(outOption);
-            return false;
-        }
+        out = Resolve(value);
     } else {
-        stack.m_OutDir = stack.m_SourceDir == "/" ? Str("") : stack.m_SourceDir;
-        stack.m_OutDir += "/.output.";
-        stack.m_OutDir += stack.m_ProductLineName;
+        out = source == "/" ? Str("") : source;
+        out += "/.output.";
+        out += stack.GetProductLineName();
     }
-    return IsSafe(stack, stack.m_OutDir);
+    stack.SetOutDir(out);
+    if (out.IsEmpty()) {
+        ReportNoOutputFolder(outOption);
+        return false;
+    }
+    return IsSafe(stack, out);
 }
 
 bool OutputFolder::Open(LayerStack& stack)
 {
     Config& config = Config::GetInstance();
     if (!config.GetOutDir().IsEmpty()) {
-        Directory::CreateRecursive(stack.m_OutDir);
-        Str made = Directory::MakeAbsPath(stack.m_OutDir);
+        Directory::CreateRecursive(stack.GetOutDir());
+        Str made = Directory::MakeAbsPath(stack.GetOutDir());
         if (made.IsEmpty()) {
             ReportNoOutputFolder(config.GetOutDir());
             return false;
         }
-        stack.m_OutDir = made;
+        stack.SetOutDir(made);
     }
+    Str const& out = stack.GetOutDir();
     OutputRecord::SetOptions(GetOptions(stack));
-    OutputRecord::Open(stack.m_OutDir);
+    OutputRecord::Open(out);
     // The log is kept in the output folder once that exists; a run that
     // cannot mark the folder's record as running writes nothing.
-    if (Directory::exists(stack.m_OutDir)) {
+    if (Directory::exists(out)) {
         if (!OutputRecord::Start())
             return false;
-        ErrorLog::InitLogFile(stack.m_OutDir + "/mosac.log.xml");
+        ErrorLog::InitLogFile(out + "/mosac.log.xml");
     }
     return true;
 }
@@ -259,7 +257,7 @@ Str OutputFolder::GetOptions(LayerStack const& stack)
     Config& config = Config::GetInstance();
     Str options;
     options.Format("noline=%d namespace=%s source=%s linkdir=%d gpp=%d eq=%d", config.GetNoLine() ? 1 : 0,
-                   config.GetNameSpace().GetBuffer(), stack.m_SourceDir.GetBuffer(), config.GetLinkDir() ? 1 : 0,
+                   config.GetNameSpace().GetBuffer(), stack.GetSourceDir().GetBuffer(), config.GetLinkDir() ? 1 : 0,
                    config.GetGpp() ? 1 : 0, config.GetEq() ? 1 : 0);
     return options;
 }
@@ -295,12 +293,12 @@ void OutputFolder::RemoveDeadOutputs(LayerStack& stack)
         // A class not composed in this run keeps its files; one composed
         // again keeps those it wrote now, and one whose composition failed
         // keeps none, as a run from scratch would write none.
-        if (auto* entry = stack.m_ComposedClasses.Find(stem))
+        if (auto* entry = stack.GetComposedClasses().Find(stem))
             if (!entry->GetValue()->IsParsed() && !entry->GetValue()->IsMixinOnly())
                 continue;
         // The factory class is written only in a run that composes a class
         // using it; it serves the classes not composed again as well.
-        if (stack.m_bHasDynamicLayer && stack.IsGeneratedClassName(stem))
+        if (stack.HasDynamicLayer() && stack.IsGeneratedClassName(stem))
             continue;
         OutputRecord::Remove(paths[i]);
     }

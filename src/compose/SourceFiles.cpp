@@ -46,7 +46,7 @@ SourceFiles& SourceFiles::Current()
 
 void SourceFiles::Register()
 {
-    Map<Module*, FOPModule*>& all = CompositionState::Current().m_AllModules;
+    Map<Module*, FOPModule*> const& all = CompositionState::Current().GetFeatureModules();
     int count = all.GetCount();
     if (count == m_RegisteredModules)
         return;

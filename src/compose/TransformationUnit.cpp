@@ -88,7 +88,7 @@ bool TransformationUnit::IsCppTransform()
 
 Str TransformationUnit::GetDestDir()
 {
-    if (m_pTransformedModule->IsPureJampack() || m_Modules.GetCount() == 0)
+    if (m_pTransformedModule->GetScheme().IsPureJampack() || m_Modules.GetCount() == 0)
         return m_pTransformedModule->GetDestDir();
     return m_Modules[0]->GetDelegationObjectDir();
 }

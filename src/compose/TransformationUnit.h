@@ -37,6 +37,8 @@ public:
     void SetBindingUnitName(char const* name);
     Str const& GetBindingUnitName() const { return m_BindingUnitName; }
     Str const& GetName() const { return m_Name; }
+    // The unit's modules, bottom first.
+    Array<FOPModule*> const& GetModules() const { return m_Modules; }
     // True when the class database of a module of the unit holds the function.
     bool HasMethod(FuncInfo& func);
     // The highest function of the chain of refinements up from f whose
@@ -49,12 +51,14 @@ public:
     Str GetDestDir();
     Str GetDeclFilePath();
 
+protected:
     TransformedModule* m_pTransformedModule;
     Array<FOPModule*> m_Modules;
+    // The base name of the unit's files.
     Str m_Name;
-    Str m_BindingUnitName;
 
 private:
+    Str m_BindingUnitName;
     // GetTopRefining's answers; emptied when a module joins the unit.
     std::unordered_map<FuncInfo*, FuncInfo*> m_TopRefining;
 };

@@ -193,7 +193,7 @@ bool TransformedModule::ChangedSinceLastTransform()
         return true;
     // A module file with another time or size than when the class was
     // composed, older ones too (a file copied or restored with its time).
-    return HasModuleSetChanged() || m_Dependencies.HaveFilesChanged();
+    return m_Dependencies.HasModuleSetChanged() || m_Dependencies.HaveFilesChanged();
 }
 
 void TransformedModule::GetSourcePaths(StringArray& paths) const
@@ -207,8 +207,8 @@ Str TransformedModule::GetBindingState()
 {
     // Units are chosen for every class before parsing; a class without any
     // is composed in one.
-    Str state = !m_Scheme.IsPerUnit() ? ClassDependencies::PlainBinding : m_Scheme.m_bDynamicDelegation ? "d" : "u";
-    if (m_AccessNode.m_DynAccess == ClassAccessGraphNode::DynAccessSet)
+    Str state = !m_Scheme.IsPerUnit() ? ClassDependencies::PlainBinding : m_Scheme.HasDynamicDelegation() ? "d" : "u";
+    if (m_AccessNode.IsDynAccessSet())
         state += "p";
     return state;
 }
@@ -300,13 +300,13 @@ bool TransformedModule::PrepareTransform()
     if (m_bNoOutDir)
         return false;
     // The units of a class composed per binding unit are joined in C++ only.
-    if (!IsPureJampack())
+    if (!m_Scheme.IsPureJampack())
         for (int i = 0; i < m_Modules.GetCount(); ++i)
             if (!m_Modules[i]->IsCppModule())
                 m_Modules[i]->PrintWarning("classes composed per binding unit must be C++ modules", 0);
     // The delegation objects of a class composed per binding unit lie in
     // their layers' output folders.
-    if (!IsPureJampack())
+    if (!m_Scheme.IsPureJampack())
         for (int i = 0; i < m_Modules.GetCount(); ++i)
             if (OutputFolder::Make(m_Modules[i]->GetLayer()->m_DestDir, true).IsEmpty()) {
                 m_bNoOutDir = true;
@@ -318,7 +318,7 @@ bool TransformedModule::PrepareTransform()
 bool TransformedModule::IsBindingOutdated()
 {
     return !m_bParsed && !IsMixinOnly() && HasOutDir() &&
-           (HasBindingStateChanged() || m_Dependencies.HaveIncludedClassesChanged());
+           (m_Dependencies.HasBindingStateChanged() || m_Dependencies.HaveIncludedClassesChanged());
 }
 
 void TransformedModule::SecondTransformStep()
@@ -328,8 +328,8 @@ void TransformedModule::SecondTransformStep()
 
 bool TransformedModule::OnTransformEnd()
 {
-    m_bNeedsSplPtr = m_AccessNode.m_DynAccess == ClassAccessGraphNode::DynAccessSet;
-    return m_bNeedsSplPtr && IsPureJampack();
+    m_bNeedsSplPtr = m_AccessNode.IsDynAccessSet();
+    return m_bNeedsSplPtr && m_Scheme.IsPureJampack();
 }
 
 void TransformedModule::AddErrorIfSplNeeded(TransformedModule& target, Lex::Token& at, Str const& text)
@@ -375,7 +375,7 @@ bool TransformedModule::BeginSave()
             RemoveDependencyRecord(m_DestBase + ".dep");
         return false;
     }
-    ResetDependencies();
+    m_Dependencies.ResetDependencies();
     return true;
 }
 
@@ -406,8 +406,8 @@ bool TransformedModule::HasOutputChanged(bool decl)
     if (decl && m_DeclOutputChanged >= 0)
         return m_DeclOutputChanged != 0;
     bool changed = false;
-    for (int i = 0; i < m_Scheme.m_Transformations.GetCount() && !changed; ++i)
-        changed = m_Scheme.m_Transformations[i]->HasOutputChanged(decl);
+    for (int i = 0; i < m_Scheme.GetUnitCount() && !changed; ++i)
+        changed = m_Scheme.GetUnit(i).HasOutputChanged(decl);
     // Every class that includes this header asks again.
     if (decl)
         m_DeclOutputChanged = changed;
@@ -485,21 +485,16 @@ TransformedModule* TransformedModule::FindComposedClass(char const* name)
 Str TransformedModule::GetForwardDeclaration()
 {
     if (!m_bParsed)
-        return m_Dependencies.m_RecordedForward;
-    if (!IsPureJampack() || !m_pFirstModule)
+        return m_Dependencies.GetRecordedForward();
+    if (!m_Scheme.IsPureJampack() || !m_pFirstModule)
         return Str();
     // The class head that is written is the one of the unit's first module.
-    FOPModule* first = m_Scheme.m_Transformations[0]->GetFirstTransformationModule();
+    FOPModule* first = m_Scheme.GetUnit(0).GetFirstTransformationModule();
     return ForwardDeclaration::GetText(first ? first->GetMainClass() : nullptr, m_pFirstModule->GetOrigClassName());
 }
 
 void TransformedModule::StoreClassAccess(TransformedModule* accessed)
 {
     m_AccessNode.StoreClassAccess(accessed);
-}
-
-bool TransformedModule::IsNonSplClass()
-{
-    return m_pFirstModule && m_pFirstModule->IsMetaLayerModule();
 }
 

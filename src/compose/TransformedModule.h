@@ -18,10 +18,8 @@
 #include "compose/GeneratorState.h"
 #include "parser/ComposedClass.h"
 
-#include <cstddef>
 #include <ctime>
 #include <memory>
-#include <new>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -40,11 +38,6 @@ class Token;
 
 class TransformedModule : public ComposedClass {
 public:
-    // Composed classes live until the end of the run. Allocating them here
-    // names them for the leak checker, which is told to let them be.
-    static void* operator new(std::size_t size) { return ::operator new(size); }
-    static void operator delete(void* p) { ::operator delete(p); }
-
     // Takes the module's name, creates the output folder and reads the
     // dependency file of the last run. The module enters the class by Add.
     TransformedModule(LayerStack& stack, FOPModule& module);
@@ -60,22 +53,10 @@ public:
     TransformedModule* Add(FOPModule& module);
     // Places mixin directly below module; false when module is not here.
     bool InsertAbove(FOPModule& module, FOPModule& mixin);
-    TransformationUnit* AddTransformationModule(TransformationUnit* unit)
-    {
-        return m_Scheme.AddTransformationModule(unit);
-    }
     bool HasFopModule(FOPModule const& module) const;
+    // Chooses the transformation units of the modules (BindingScheme).
+    void PrepareParse() { m_Scheme.InitTransformation(m_Modules); }
 
-    // Transformation scheme (BindingScheme).
-    bool HasMixedBinding() { return BindingScheme::HasMixedBinding(m_Modules); }
-    void InitTransformation() { m_Scheme.InitTransformation(m_Modules); }
-    void InitDelegationTransformation() { m_Scheme.InitDelegationTransformation(m_Modules); }
-    void PrepareParse() { InitTransformation(); }
-    TransformationUnit* GetTransformationUnit(char const* bindingUnitName)
-    {
-        return m_Scheme.GetTransformationUnit(bindingUnitName);
-    }
-    bool IsPureJampack() { return m_Scheme.IsPureJampack(); }
 
     // Run steps.
     // The class's outputs were written in this run.
@@ -122,23 +103,16 @@ public:
     // Dependencies (ClassDependencies): the dependency file of the last run
     // and of this one, the classes the header reaches.
     void LoadDependencies();
-    void ResetDependencies() { m_Dependencies.ResetDependencies(); }
     void SaveDependencies();
     // Removes the dependency file at path when it holds a source record
     // (a class's outputs there no longer stand for its sources).
     static void RemoveDependencyRecord(Str const& path);
-    void UpdateIndirectDeclDependencies() { m_Dependencies.UpdateIndirectDeclDependencies(); }
-    void GetDeclDependencies(Set<TransformedModule*>& out) { m_Dependencies.GetDeclDependencies(out); }
-    bool DependensOnChangedModule() { return m_Dependencies.DependensOnChangedModule(); }
     void Touch();
-    bool Depends(Str const& name) { return m_Dependencies.Depends(name); }
-    bool HasModuleSetChanged() { return m_Dependencies.HasModuleSetChanged(); }
     // How the classes that name this class see it: "j" composed in one unit,
     // "u" per binding unit, "d" per unit with a dynamically loaded one, each
     // followed by "p" when the class holds the product-line pointer (as the
     // class-access graph of this run decides).
     Str GetBindingState();
-    bool HasBindingStateChanged() { return m_Dependencies.HasBindingStateChanged(); }
     // Whether the class, written on its own and not parsed in this run, must
     // be composed again: its outputs depend on a binding state (of its own
     // or of a class it accesses or includes) that the class-access graph now
@@ -146,9 +120,6 @@ public:
     // name that is a composed class now and was not then (or the other way
     // round).
     bool IsBindingOutdated();
-    // Enters the accesses recorded by the last run into the class-access
-    // graph; for a class not parsed in this run.
-    void StoreRecordedAccesses() { m_Dependencies.StoreRecordedAccesses(); }
     // The declaration paths of the module files the class is made of (mixin
     // copies left out), in module order.
     void GetSourcePaths(StringArray& paths) const;
@@ -176,10 +147,6 @@ public:
     // False when the class has no usable output folder.
     bool HasOutDir() const { return !m_bNoOutDir; }
 
-    // Not called in a composition run.
-    bool IsNonSplClass();
-    void BeginTransform() {}
-
     // Accessors, in the groups of the fields below.
     // Identity and place in the layer stack.
     LayerStack* GetLayerStack() const { return m_pLayerStack; }
@@ -197,10 +164,6 @@ public:
     void SetHasError(bool error) { m_bHasError = error; }
     bool IsMixinOnly() const { return m_bMixinOnly; }
     void SetMixinOnly(bool mixinOnly) { m_bMixinOnly = mixinOnly; }
-    Array<TransformationUnit*>& GetTransformations() { return m_Scheme.m_Transformations; }
-    bool IsSingleBindingUnit() const { return m_Scheme.m_bSingleBindingUnit; }
-    bool HasDynamicDelegation() const { return m_Scheme.m_bDynamicDelegation; }
-    void SetDynamicDelegation(bool dynamic) { m_Scheme.m_bDynamicDelegation = dynamic; }
     // The class holds the product-line pointer.
     bool IsSplPtrNeeded() const { return m_bNeedsSplPtr; }
     // The flag itself, for the conditions of inserted tokens: it is set at
@@ -211,18 +174,12 @@ public:
     // then not written.
     void AddErrorIfSplNeeded(TransformedModule& target, Lex::Token& at, Str const& text);
     void ReportErrorsOfSplUse();
-    // Dependencies and the records of the last run. The dependency names
-    // are what the header and the implementation output include.
-    StringSet& GetDeclDependencyNames() { return m_Dependencies.m_DeclDependencies; }
-    StringSet& GetImplDependencyNames() { return m_Dependencies.m_ImplDependencies; }
-    Set<TransformedModule*>& GetIndirectDeclDependencies() { return m_Dependencies.m_IndirectDeclDependencies; }
-    bool IsIndirectDeclDone() const { return m_Dependencies.m_bIndirectDeclDone; }
+    // The class's transformation units, its dependencies and its node in
+    // the class-access graph.
+    BindingScheme& GetScheme() { return m_Scheme; }
+    BindingScheme const& GetScheme() const { return m_Scheme; }
     ClassDependencies& GetDependencies() { return m_Dependencies; }
     ClassAccessGraphNode& GetAccessNode() { return m_AccessNode; }
-    StringArray& GetRecordedSources() { return m_Dependencies.m_RecordedSources; }
-    MapStringTo<StringArray*>& GetRecordedMixins() { return m_Dependencies.m_RecordedMixins; }
-    bool HasSourceRecord() const { return m_Dependencies.m_bHasSourceRecord; }
-    Str const& GetRecordedForward() const { return m_Dependencies.m_RecordedForward; }
     // Output and naming.
     Str const& GetDestBase() const { return m_DestBase; }
     Str const& GetDestDir() const { return m_DestDir; }
@@ -235,7 +192,7 @@ public:
     }
     // What the code generator keeps with the class (owned).
     GeneratorState* GetGeneratorState() const { return m_pGeneratorState.get(); }
-    void SetGeneratorState(GeneratorState* state) { m_pGeneratorState.reset(state); }
+    void SetGeneratorState(std::unique_ptr<GeneratorState> state) { m_pGeneratorState = std::move(state); }
 
 private:
     // Identity and place in the layer stack.

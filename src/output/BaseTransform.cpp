@@ -388,16 +388,16 @@ void BaseTransform::OnClassInstantiation(Lex::Token& newToken, Lex::Token& class
 bool BaseTransform::OnModuleInstantiation(TransformedModule& target, Lex::Token& newToken, Lex::Token& classToken)
 {
     LayerStack* stack = m_pLayer ? m_pLayer->m_pStack : nullptr;
-    if (!stack || !stack->m_bHasDynamicLayer)
+    if (!stack || !stack->HasDynamicLayer())
         return false;
-    bool ownMixed = !m_pTransformedModule || !m_pTransformedModule->IsSingleBindingUnit();
-    if (ownMixed && !target.IsSingleBindingUnit())
+    bool ownMixed = !m_pTransformedModule || !m_pTransformedModule->GetScheme().IsSingleBindingUnit();
+    if (ownMixed && !target.GetScheme().IsSingleBindingUnit())
         return false;
     if (RefuseStaticInstantiation(target, classToken))
         return false;
     if (m_pTransformedModule)
         m_pTransformedModule->StoreClassAccess(&target);
-    if (target.HasDynamicDelegation()) {
+    if (target.GetScheme().HasDynamicDelegation()) {
         DecoratorTransform::CreateFactoryMethodInvocation(newToken, classToken, m_bIsConstructor);
         return false;
     }
@@ -414,7 +414,7 @@ bool BaseTransform::OnModuleInstantiation(TransformedModule& target, Lex::Token&
 
 bool BaseTransform::RefuseStaticInstantiation(TransformedModule& target, Lex::Token& classToken)
 {
-    if (!target.HasDynamicDelegation() || !m_pFunc || !m_pFunc->IsStatic())
+    if (!target.GetScheme().HasDynamicDelegation() || !m_pFunc || !m_pFunc->IsStatic())
         return false;
     Str text;
     text.Format("static method %s cannot create %s: %s is made by the product line, which a static method does not "
@@ -581,6 +581,6 @@ Str BaseTransform::GetTransformedLayerName(char const* layerName)
 Str BaseTransform::GetLayerInterfaceName()
 {
     LayerStack* stack = m_pLayer ? m_pLayer->m_pStack : nullptr;
-    return stack ? stack->m_ProductLineName : Str();
+    return stack ? stack->GetProductLineName() : Str();
 }
 

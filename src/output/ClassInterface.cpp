@@ -65,7 +65,7 @@ Str ClassInterface::GetDelegatingBase()
     LayerStack* stack = m_pClass->GetLayerStack();
     for (int i = 0; stack && i < m_BaseNames.GetCount(); ++i) {
         TransformedModule* base = stack->GetModule(m_BaseNames[i]);
-        if (base && !base->IsPureJampack())
+        if (base && !base->GetScheme().IsPureJampack())
             return m_BaseNames[i];
     }
     return Str();
@@ -89,7 +89,7 @@ void ClassInterface::CreateInterface()
         m_Text.Replace("//<IF_!BASE>", "");
     }
     LayerStack* stack = m_pClass->GetLayerStack();
-    bool runtimeAdapt = stack && stack->m_pEquation && stack->m_pEquation->m_bRuntimeAdapt;
+    bool runtimeAdapt = stack && stack->GetEquation().HasRuntimeAdapt();
     m_Text.Replace("<IF_STORE_OBJECTS>", runtimeAdapt ? "" : "//<IF_STORE_OBJECTS>");
     if (delegating.IsEmpty()) {
         names.Add("Class");
@@ -101,7 +101,7 @@ void ClassInterface::CreateInterface()
         bases += decls[i];
     }
     // The product-line interface bears the product-line name.
-    Str spl = stack ? stack->m_ProductLineName : Str();
+    Str spl = stack ? stack->GetProductLineName() : Str();
     names.InsertAt(0, spl);
     // std::abort, which a forwarder calls when there is no object below.
     Str includes(std::strstr(m_InterfaceMethods.GetBuffer(), "std::abort") ? "#include <cstdlib>\n" : "");

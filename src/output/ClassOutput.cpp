@@ -22,37 +22,34 @@ namespace {
 
 OutFileList& AllFiles()
 {
-    return OutputRunState::Current().m_AllFiles;
+    return OutputRunState::Current().GetAllFiles();
 }
 
 // The class's units as the code generator made them.
 ModuleTransform& Unit(TransformedModule& cls, int i)
 {
-    return *static_cast<ModuleTransform*>(cls.GetTransformations()[i]);
+    return static_cast<ModuleTransform&>(cls.GetScheme().GetUnit(i));
 }
 
 } // namespace
 
-ClassOutput::ClassOutput(TransformedModule& cls) : m_Class(cls), m_pInterface(new ClassInterface(cls))
+ClassOutput::ClassOutput(TransformedModule& cls) : m_Class(cls), m_pInterface(std::make_unique<ClassInterface>(cls))
 {
     m_pInterface->SetName(cls.GetName());
 }
 
-ClassOutput::~ClassOutput()
-{
-    delete m_pInterface;
-}
+ClassOutput::~ClassOutput() = default;
 
 ClassOutput& ClassOutput::Of(TransformedModule& cls)
 {
     if (!cls.GetGeneratorState())
-        cls.SetGeneratorState(new ClassOutput(cls));
+        cls.SetGeneratorState(std::make_unique<ClassOutput>(cls));
     return static_cast<ClassOutput&>(*cls.GetGeneratorState());
 }
 
 void ClassOutput::TransformModules()
 {
-    int units = m_Class.GetTransformations().GetCount();
+    int units = m_Class.GetScheme().GetUnitCount();
     for (int i = 0; i < units; ++i)
         Unit(m_Class, i).BeginTransform();
     Array<FOPModule*>& modules = m_Class.GetModules();
@@ -63,10 +60,10 @@ void ClassOutput::TransformModules()
 void ClassOutput::AddSplPtr()
 {
     FOPModule* first = m_Class.GetFirstModule();
-    if (!m_Class.IsPureJampack() || !first)
+    if (!m_Class.GetScheme().IsPureJampack() || !first)
         return;
     // The product-line interface bears the product-line name.
-    Str spl = m_Class.GetLayerStack()->m_ProductLineName;
+    Str spl = m_Class.GetLayerStack()->GetProductLineName();
     Str cls = first->GetClassName();
     Str code = CombinedTransform::GetSplPtrCode(spl, cls);
     auto& unit = static_cast<JampackModuleTransform&>(Unit(m_Class, 0));
@@ -90,7 +87,7 @@ void ClassOutput::AddSplPtr()
     SplArguments::GetMemberObjects(modules, *m_Class.GetLayerStack(), names, classes);
     Str members;
     for (int i = 0; i < names.GetCount(); ++i)
-        if (classes[i]->GetAccessNode().m_DynAccess == ClassAccessGraphNode::DynAccessSet)
+        if (classes[i]->GetAccessNode().IsDynAccessSet())
             members += " " + names[i] + ".SetSplPtr(spl);";
     Str ctors;
     ctors.Format("\n\t%s() : __SPL_PTR(0) {}\n\t%s(%s& spl) : __SPL_PTR(&spl) {%s}", cls.GetBuffer(), cls.GetBuffer(),
@@ -100,7 +97,7 @@ void ClassOutput::AddSplPtr()
 
 void ClassOutput::OpenOutputFiles()
 {
-    for (int i = 0; i < m_Class.GetTransformations().GetCount(); ++i)
+    for (int i = 0; i < m_Class.GetScheme().GetUnitCount(); ++i)
         Unit(m_Class, i).OpenFiles();
 }
 
@@ -114,7 +111,7 @@ void ClassOutput::SaveModules()
 void ClassOutput::CloseModules()
 {
     WriteDecorator();
-    int units = m_Class.GetTransformations().GetCount();
+    int units = m_Class.GetScheme().GetUnitCount();
     for (int i = 0; i < units; ++i)
         Unit(m_Class, i).BeginCloseFiles();
     for (int i = 0; i < units; ++i)
@@ -126,21 +123,21 @@ void ClassOutput::CloseModules()
 void ClassOutput::WriteDecorator()
 {
     FOPModule* first = m_Class.GetFirstModule();
-    if (!m_Class.HasDynamicDelegation() || !first || !first->GetMainClass() || !m_Class.HasOutDir())
+    if (!m_Class.GetScheme().HasDynamicDelegation() || !first || !first->GetMainClass() || !m_Class.HasOutDir())
         return;
     m_pInterface->SaveDecoratorAndInterface(m_Class.GetDestDir() + m_Class.GetName() + ".h");
 }
 
 void ClassOutput::GetIncludesAndForwards(ModuleIncludes& includes)
 {
-    for (int i = 0; i < m_Class.GetTransformations().GetCount(); ++i)
+    for (int i = 0; i < m_Class.GetScheme().GetUnitCount(); ++i)
         Unit(m_Class, i).GetIncludesAndForwards(includes);
 }
 
 int ClassOutput::GetLocWritten()
 {
     int lines = 0;
-    for (int i = 0; i < m_Class.GetTransformations().GetCount(); ++i)
+    for (int i = 0; i < m_Class.GetScheme().GetUnitCount(); ++i)
         lines += Unit(m_Class, i).GetLocWritten();
     return lines;
 }

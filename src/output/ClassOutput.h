@@ -10,6 +10,8 @@
 #include "base/StringArray.h"
 #include "compose/GeneratorState.h"
 
+#include <memory>
+
 class ClassInterface;
 class ModuleIncludes;
 class OutFile;
@@ -43,7 +45,7 @@ public:
     // The interface generator, and the signatures of its methods so far.
     void AddBaseClass(char const* access, char const* name, char const* text = nullptr);
     void AddInterfaceMethod(char const* text);
-    ClassInterface* GetInterface() const { return m_pInterface; }
+    ClassInterface* GetInterface() const { return m_pInterface.get(); }
     StringSet& GetInterfaceSignatures() { return m_InterfaceSignatures; }
     StringArray* GetDecoratorIncludes();
 
@@ -56,6 +58,6 @@ private:
     TransformedModule& m_Class;
     Str m_AddedMemberCode;
     // The interface and decorator generator (owned).
-    ClassInterface* m_pInterface;
+    std::unique_ptr<ClassInterface> m_pInterface;
     StringSet m_InterfaceSignatures;
 };

@@ -340,7 +340,7 @@ bool CombinedTransform::OnModuleInstantiation(TransformedModule& cls, Lex::Token
 {
     // An object of a class composed in one unit gets the product line as
     // it does in any composed class.
-    if (cls.IsSingleBindingUnit()) {
+    if (cls.GetScheme().IsSingleBindingUnit()) {
         BaseTransform::OnModuleInstantiation(cls, newToken, className);
         return true;
     }

@@ -52,5 +52,6 @@ public:
     // and SetSplPtr(), on one line.
     static Str GetSplPtrCode(Str const& spl, Str const& cls);
 
+private:
     DecoratorTransform m_Decorator;
 };

@@ -42,9 +42,12 @@ public:
     void BeginGuard();
     void EndGuard();
 
+    // The file written; null for none.
+    OutFile* GetFile() const { return m_pFile; }
+
+private:
     OutFile* m_pFile;
     bool m_bGuardOpen;
 
-private:
     Str FileGuardName() const;
 };

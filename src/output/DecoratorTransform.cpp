@@ -229,8 +229,8 @@ bool DecoratorTransform::IsFieldOfOtherUnit(Lex::Token& name)
     FuncInfo* current = m_pTransform->m_pFunc;
     if (!member || !member->IsField() || !unit || !current)
         return false;
-    for (int i = 0; i < unit->m_Modules.GetCount(); ++i) {
-        SimpleTU* tu = unit->m_Modules[i]->GetParseUnit();
+    for (int i = 0; i < unit->GetModules().GetCount(); ++i) {
+        SimpleTU* tu = unit->GetModules()[i]->GetParseUnit();
         if (tu && tu->db()->GetField(Text(name)))
             return false;
     }
@@ -263,7 +263,7 @@ void DecoratorTransform::OnTokSuperCall(Lex::Token*, Lex::Token* separator, Lex:
 
 bool DecoratorTransform::OnModuleInstantiation(TransformedModule& cls, Lex::Token& newToken, Lex::Token& className)
 {
-    if (cls.HasDynamicDelegation())
+    if (cls.GetScheme().HasDynamicDelegation())
         CreateFactoryMethodInvocation(newToken, className, m_pTransform->m_bIsConstructor);
     return true;
 }

@@ -72,10 +72,10 @@ void DynamicLayerCode::FillFeatureConfig(FOPModule& module, Layer& layer)
     if (!IsFeatureConfig(module, layer))
         return;
     LayerStack* stack = layer.m_pStack;
-    if (!stack || !stack->m_pEquation)
+    if (!stack)
         return;
     StringArray names;
-    stack->m_pEquation->GetDynJampackLayers(names);
+    stack->GetEquation().GetDynJampackLayers(names);
     Str features("\n");
     Str mapping("\n");
     for (int i = 0; i < names.GetCount(); ++i) {

@@ -37,14 +37,14 @@ void FeatureFileNames::GenerateFeatureClasses(LayerStack& stack)
     // The composed classes are written already; the generated classes
     // must not overwrite them or one another.
     FeatureFileNames names;
-    for (auto* node = stack.m_ComposedClasses.GetFirst(); node; node = stack.m_ComposedClasses.GetNext(node))
-        names.Claim(stack.m_OutDir, node->GetKey(), "class '" + node->GetKey() + "'");
-    Str const& product = stack.m_ProductLineName;
+    for (auto* node = stack.GetComposedClasses().GetFirst(); node; node = stack.GetComposedClasses().GetNext(node))
+        names.Claim(stack.GetOutDir(), node->GetKey(), "class '" + node->GetKey() + "'");
+    Str const& product = stack.GetProductLineName();
     CheckIdentifier(product, "product-line name");
-    if (names.Claim(stack.m_OutDir, product, "product-line interface '" + product + "'"))
+    if (names.Claim(stack.GetOutDir(), product, "product-line interface '" + product + "'"))
         LayerInterface layerInterface(stack);
     if (!stack.HasGeneratedClassReference("PlCreate") ||
-        names.Claim(stack.m_OutDir, "PlCreate", Str("factory class 'PlCreate'")))
+        names.Claim(stack.GetOutDir(), "PlCreate", Str("factory class 'PlCreate'")))
         PLFactory factory(stack);
     for (int i = 0; i < stack.GetCount(); ++i) {
         LayerDecorator* decorator = LayerDecorator::Of(*stack[i]);
@@ -52,7 +52,7 @@ void FeatureFileNames::GenerateFeatureClasses(LayerStack& stack)
             continue;
         Str const& binding = decorator->GetBindingName();
         CheckIdentifier(decorator->m_LayerClassName, "layer class name");
-        Str folder = decorator->GetFirstLayer() ? decorator->GetFirstLayer()->m_DestDir : stack.m_OutDir;
+        Str folder = decorator->GetFirstLayer() ? decorator->GetFirstLayer()->m_DestDir : stack.GetOutDir();
         if (names.Claim(folder, decorator->m_LayerClassName, "layer class of binding unit '" + binding + "'"))
             decorator->CreateLayerFile();
         else

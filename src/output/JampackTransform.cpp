@@ -73,7 +73,7 @@ bool JampackTransform::RefuseBasesComposedPerUnit()
     NodeBaseClassDecl* bases = cls ? cls->GetBaseClassDecl() : nullptr;
     if (!bases || !m_pTransformedModule)
         return true;
-    bool perUnit = !m_pTransformedModule->IsSingleBindingUnit();
+    bool perUnit = !m_pTransformedModule->GetScheme().IsSingleBindingUnit();
     bool ok = true;
     for (int i = 0; NodeBaseClass* base = bases->GetBase(i); ++i) {
         NodeID* id = base->GetID();
@@ -89,11 +89,11 @@ bool JampackTransform::RefuseBasesComposedPerUnit()
         // per binding unit that only the product line makes: no class can
         // hold it as its part. A chain's objects each hold their own part of
         // a base, so a base with member variables would be split.
-        if (!target->IsSingleBindingUnit() && !perUnit)
+        if (!target->GetScheme().IsSingleBindingUnit() && !perUnit)
             text.Format("class %s cannot derive from %s: %s is composed per binding unit, and its objects are made "
                         "by the product line; hold a %s* instead",
                         c, b, b, b);
-        else if (!target->IsSingleBindingUnit())
+        else if (!target->GetScheme().IsSingleBindingUnit())
             text.Format("class %s cannot derive from %s: both are composed per binding unit, and an object of %s, "
                         "a chain of one object per unit, holds none of the objects of %s's units; hold a %s* "
                         "instead",

@@ -8,14 +8,15 @@
 #include "output/Templates.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
 // The decorators of a layer stack, kept as the stack's generator state.
 class DecoratorList : public GeneratorState {
 public:
-    // Not owned: decorators live until the end of the run.
-    Array<LayerDecorator*> m_Decorators;
+    std::vector<std::unique_ptr<LayerDecorator>> m_Decorators;
 };
 
 // The lowest layer of the decorator's binding unit, which its class file
@@ -30,47 +31,44 @@ Layer* GetTopmostLayerOfBindingUnit(LayerStack& stack, LayerDecorator const& dec
 
 } // namespace
 
-Array<LayerDecorator*>& LayerDecorator::GetAll(LayerStack& stack)
+std::vector<std::unique_ptr<LayerDecorator>>& LayerDecorator::GetAll(LayerStack& stack)
 {
     if (!stack.GetGeneratorState())
-        stack.SetGeneratorState(new DecoratorList);
+        stack.SetGeneratorState(std::make_unique<DecoratorList>());
     return static_cast<DecoratorList*>(stack.GetGeneratorState())->m_Decorators;
 }
 
 LayerDecorator* LayerDecorator::Of(Layer& layer)
 {
-    Array<LayerDecorator*>& all = GetAll(*layer.m_pStack);
+    std::vector<std::unique_ptr<LayerDecorator>>& all = GetAll(*layer.m_pStack);
     Str name = layer.GetBindingName();
-    for (int i = 0; i < all.GetCount(); ++i)
-        if (all[i]->GetBindingName() == name)
-            return all[i];
-    LayerDecorator* decorator = new LayerDecorator;
+    for (auto const& decorator : all)
+        if (decorator->GetBindingName() == name)
+            return decorator.get();
     // Entered before Init, which looks up the unit's lowest layer.
-    all.Add(decorator);
+    all.push_back(std::make_unique<LayerDecorator>());
+    LayerDecorator* decorator = all.back().get();
     decorator->Init(layer);
     return decorator;
 }
 
 LayerDecorator::LayerDecorator()
-    : m_pClassFile(new ClassFile), m_bMetaInfo(false), m_bLinkDynamic(false), m_bWritten(false),
+    : m_pClassFile(std::make_unique<ClassFile>()), m_bMetaInfo(false), m_bLinkDynamic(false), m_bWritten(false),
       m_pTemplates(Templates::GetInstance()), m_pLayerStack(nullptr), m_pFirstLayer(nullptr)
 {
 }
 
-LayerDecorator::~LayerDecorator()
-{
-    delete m_pClassFile;
-}
+LayerDecorator::~LayerDecorator() = default;
 
 void LayerDecorator::Init(Layer& layer)
 {
     m_bLinkDynamic = layer.LinkDynamic();
     m_pLayerStack = layer.m_pStack;
-    m_bMetaInfo = m_pLayerStack && m_pLayerStack->m_pEquation && m_pLayerStack->m_pEquation->m_bMetaInfo;
+    m_bMetaInfo = m_pLayerStack && m_pLayerStack->GetEquation().HasMetaInfo();
     m_BindingName = layer.GetBindingName();
     m_LayerClassName = GetLayerClassName(m_BindingName);
     // The product-line interface bears the product-line name.
-    m_InterfaceName = m_pLayerStack ? m_pLayerStack->m_ProductLineName : Str();
+    m_InterfaceName = m_pLayerStack ? m_pLayerStack->GetProductLineName() : Str();
     m_pClassFile->SetName(m_LayerClassName);
     m_pClassFile->m_Includes.Add(m_InterfaceName);
     m_pFirstLayer = m_pLayerStack ? GetTopmostLayerOfBindingUnit(*m_pLayerStack, *this) : nullptr;

@@ -11,7 +11,8 @@
 #include "base/Str.h"
 #include "base/StringArray.h"
 
-#include <cstddef>
+#include <memory>
+#include <vector>
 
 class ClassFile;
 class Layer;
@@ -20,11 +21,6 @@ class Templates;
 
 class LayerDecorator {
 public:
-    // Layer decorators live until the end of the run. Allocating them here
-    // names them for the leak checker, which is told to let them be.
-    static void* operator new(std::size_t size) { return ::operator new(size); }
-    static void operator delete(void* p) { ::operator delete(p); }
-
     LayerDecorator();
     ~LayerDecorator();
     LayerDecorator(LayerDecorator const&) = delete;
@@ -33,7 +29,7 @@ public:
     // The decorator of the layer's binding unit, created on first use.
     static LayerDecorator* Of(Layer& layer);
     // The decorators of the stack's binding units, in creation order.
-    static Array<LayerDecorator*>& GetAll(LayerStack& stack);
+    static std::vector<std::unique_ptr<LayerDecorator>>& GetAll(LayerStack& stack);
 
     // Takes the binding unit of the layer that first asked for it.
     void Init(Layer& layer);
@@ -85,7 +81,7 @@ public:
     Str m_InterfaceName;
     Str m_LayerClassName;
     Str m_FactoryBodies;
-    ClassFile* m_pClassFile;
+    std::unique_ptr<ClassFile> m_pClassFile;
     bool m_bMetaInfo;
     bool m_bLinkDynamic;
     bool m_bWritten;

@@ -23,7 +23,7 @@ Str LayerInterface::LayerInterfaceName()
 {
     FopParseProject* project = FopParseProject::GetInstance();
     LayerStack* stack = project ? project->GetLayerStack() : nullptr;
-    return stack ? stack->m_ProductLineName : Str();
+    return stack ? stack->GetProductLineName() : Str();
 }
 
 void LayerInterface::AddParameterIncludes(Str const& cls, Str& text, StringSet& done)
@@ -53,7 +53,7 @@ void LayerInterface::AddParameterIncludes(Str const& cls, Str& text, StringSet& 
 
 bool LayerInterface::CreateLayerDecorator()
 {
-    Str name = m_pLayerStack->m_ProductLineName;
+    Str name = m_pLayerStack->GetProductLineName();
     MapStringToString decls;
     MapStringToString spaces;
     StringSet statics;
@@ -108,5 +108,5 @@ bool LayerInterface::CreateLayerDecorator()
     }
     for (auto* node = statics.GetFirst(); node; node = statics.GetNext(node))
         body += "\t" + node->GetKey() + "\n";
-    return creator.WriteFile(m_pLayerStack->m_OutDir);
+    return creator.WriteFile(m_pLayerStack->GetOutDir());
 }

@@ -26,6 +26,7 @@ public:
     // types of the constructor parameters of class cls.
     void AddParameterIncludes(Str const& cls, Str& text, StringSet& done);
 
+private:
     LayerStack* m_pLayerStack;
     Templates* m_pTemplates;
 };

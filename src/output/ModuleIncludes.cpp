@@ -167,7 +167,7 @@ Str ModuleIncludes::GetForwardDeclaration(Str const& name)
     TransformedModule* cls = m_pLayerStack ? m_pLayerStack->GetModule(name) : nullptr;
     // A class composed per binding unit is reached through its interface,
     // written at file scope; generated classes are too.
-    if (!cls || !cls->IsPureJampack())
+    if (!cls || !cls->GetScheme().IsPureJampack())
         return "class " + name + ";";
     return cls->GetForwardDeclaration();
 }

@@ -33,20 +33,17 @@ bool TextHasLineBreak(Lex::Token const& token)
 } // namespace
 
 ModuleOutput::ModuleOutput(FOPModule& module)
-    : m_Module(module), m_pTrailingCode(nullptr), m_bHasCppCode(false), m_bHasCppCodeKnown(false),
+    : m_Module(module), m_bHasCppCode(false), m_bHasCppCodeKnown(false),
       m_pUsingsEnd(nullptr)
 {
 }
 
-ModuleOutput::~ModuleOutput()
-{
-    delete m_pTrailingCode;
-}
+ModuleOutput::~ModuleOutput() = default;
 
 ModuleOutput& ModuleOutput::Of(FOPModule& module)
 {
     if (!module.GetGeneratorState())
-        module.SetGeneratorState(new ModuleOutput(module));
+        module.SetGeneratorState(std::make_unique<ModuleOutput>(module));
     return static_cast<ModuleOutput&>(*module.GetGeneratorState());
 }
 
@@ -85,7 +82,7 @@ bool ModuleOutput::Transform()
 
 bool ModuleOutput::DoTransformation()
 {
-    if (Class() && !Class()->IsPureJampack()) {
+    if (Class() && !Class()->GetScheme().IsPureJampack()) {
         CombinedTransform transformation(m_Module);
         transformation.Init();
         return transformation.Transform();
@@ -117,18 +114,18 @@ OutFile* ModuleOutput::GetImplFile()
     return GenerateJampack() ? Unit()->GetImplFile() : nullptr;
 }
 
-CodeWriter* ModuleOutput::CreateCodeWriter()
+std::unique_ptr<CodeWriter> ModuleOutput::CreateCodeWriter()
 {
     if (m_Module.GetModule()->GetType() == Module::FT_JAK)
-        return new JavaCodeWriter(m_Module);
-    return new CppCodeWriter(m_Module);
+        return std::make_unique<JavaCodeWriter>(m_Module);
+    return std::make_unique<CppCodeWriter>(m_Module);
 }
 
 bool ModuleOutput::Save()
 {
     if (!Class())
         return false;
-    std::unique_ptr<CodeWriter> writer(CreateCodeWriter());
+    std::unique_ptr<CodeWriter> writer = CreateCodeWriter();
     return writer->Save();
 }
 
@@ -153,7 +150,7 @@ void ModuleOutput::CheckNameSpaces()
     // Composed per binding unit, the class is reached through an interface
     // and factories that name it from file scope, which an unnamed
     // namespace does not allow; told once, by its first module.
-    if (std::strstr(own.GetBuffer(), "(unnamed)") && Class() && !Class()->IsPureJampack()
+    if (std::strstr(own.GetBuffer(), "(unnamed)") && Class() && !Class()->GetScheme().IsPureJampack()
         && Class()->GetFirstModule() == &m_Module)
         m_Module.PrintWarning("class " + Class()->GetName() + " is inside namespace " + own +
                                   " of its module, but its interface for the binding units cannot name it from outside",
@@ -267,7 +264,7 @@ NodeClassDef* ModuleOutput::CloseDeclFile(OutFile& f)
 TrailingCode* ModuleOutput::GetTrailingCode()
 {
     if (m_pTrailingCode)
-        return m_pTrailingCode;
+        return m_pTrailingCode.get();
     if (!Main() || !Main()->GetBody())
         return nullptr;
     // The code starts after the ";" that ends the class declaration.
@@ -276,14 +273,14 @@ TrailingCode* ModuleOutput::GetTrailingCode()
         token = token->next();
     // The header of a class composed per binding unit is no header that
     // other files include: all the code goes to its implementation file.
-    m_pTrailingCode = new TrailingCode;
-    bool separate = m_Module.IsCppModule() && (!Class() || Class()->IsPureJampack());
+    m_pTrailingCode = std::make_unique<TrailingCode>();
+    bool separate = m_Module.IsCppModule() && (!Class() || Class()->GetScheme().IsPureJampack());
     if (m_Module.IsMixin())
         m_pTrailingCode->SetMixinCopy(m_Module.GetMixinName(), m_Module.GetName());
     m_pTrailingCode->SetMacroBeforeClass(MacroBeforeClass());
     if (token)
         m_pTrailingCode->Split(token->next(), separate);
-    return m_pTrailingCode;
+    return m_pTrailingCode.get();
 }
 
 Lex::Token* ModuleOutput::MacroBeforeClass()

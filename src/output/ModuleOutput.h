@@ -10,6 +10,8 @@
 #include "compose/GeneratorState.h"
 #include "output/TransformedFuncs.h"
 
+#include <memory>
+
 namespace Lex {
 class Token;
 }
@@ -42,7 +44,7 @@ public:
     TransformedFuncs& GetTransformedFuncs() { return m_TransformedFuncs; }
 
     // Saving.
-    CodeWriter* CreateCodeWriter();
+    std::unique_ptr<CodeWriter> CreateCodeWriter();
     bool Save();
 
     // Framing of the composed class in the declaration output. A C# file
@@ -79,7 +81,7 @@ private:
 
     FOPModule& m_Module;
     TransformedFuncs m_TransformedFuncs;
-    TrailingCode* m_pTrailingCode;
+    std::unique_ptr<TrailingCode> m_pTrailingCode;
     bool m_bHasCppCode;
     bool m_bHasCppCodeKnown;
     // The last token of the using directives SaveUsings wrote; null for none.

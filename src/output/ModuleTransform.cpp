@@ -154,7 +154,7 @@ JampackModuleTransform::JampackModuleTransform(TransformedModule& cls) : ModuleT
 
 void JampackModuleTransform::BeginTransform()
 {
-    if (!m_pTransformedModule->IsPureJampack() && m_Modules.GetCount())
+    if (!m_pTransformedModule->GetScheme().IsPureJampack() && m_Modules.GetCount())
         m_Name = m_Modules[0]->GetDelegationObjectName();
     InitFwdAndIncludes();
 }
@@ -184,9 +184,9 @@ void JampackModuleTransform::OnBeginClassDecl(OutFile& file)
 {
     TransformedModule* cls = m_pTransformedModule;
     for (int i = 0; i < m_Includes.m_HeaderIncludes.GetCount(); ++i)
-        cls->GetDeclDependencyNames().Add(m_Includes.m_HeaderIncludes[i]);
+        cls->GetDependencies().GetDeclDependencyNames().Add(m_Includes.m_HeaderIncludes[i]);
     for (int i = 0; i < m_Includes.m_CppIncludes.GetCount(); ++i)
-        cls->GetImplDependencyNames().Add(m_Includes.m_CppIncludes[i]);
+        cls->GetDependencies().GetImplDependencyNames().Add(m_Includes.m_CppIncludes[i]);
     if (IsCppTransform())
         m_Includes.WriteHeaderIncludes(file);
 }

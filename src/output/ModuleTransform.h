@@ -12,8 +12,6 @@
 #include "compose/TransformationUnit.h"
 #include "output/ModuleIncludes.h"
 
-#include <cstddef>
-#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -24,12 +22,6 @@ class TransformedModule;
 
 class ModuleTransform : public TransformationUnit {
 public:
-    // Transformation units live with their composed class until the end of
-    // the run. Allocating them here names them for the leak checker, which
-    // is told to let them be.
-    static void* operator new(std::size_t size) { return ::operator new(size); }
-    static void operator delete(void* p) { ::operator delete(p); }
-
     explicit ModuleTransform(TransformedModule& cls);
 
     // The module's unit as the code generator made it; null before the
@@ -66,11 +58,11 @@ public:
     // chain, before its initializers are moved.
     std::vector<bool> const& GetMovedParams(FuncInfo& ctor);
 
-    Array<OutFile*> m_Files;
-    Array<FOPModule*> m_TrailingCodeModules;
-
 protected:
     bool IsOnFileList(OutFile& file);
+
+    Array<OutFile*> m_Files;
+    Array<FOPModule*> m_TrailingCodeModules;
 
 private:
     std::unordered_map<FuncInfo*, std::vector<bool>> m_MovedParams;

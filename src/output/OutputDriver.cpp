@@ -9,6 +9,8 @@
 #include "compose/FopParseProject.h"
 #include "compose/Layer.h"
 #include "compose/LayerStack.h"
+#include "compose/MixinExpansion.h"
+#include "compose/OutputFolder.h"
 #include "compose/Run.h"
 #include "compose/TransformedModule.h"
 #include "output/ClassOutput.h"
@@ -47,7 +49,9 @@ int OutputDriver::Execute(Run& run, int argc, char** argv)
 void OutputDriver::Prepare()
 {
     CompositionState::Current().SetUnitFactory(
-        [](TransformedModule& cls) -> TransformationUnit* { return new JampackModuleTransform(cls); });
+        [](TransformedModule& cls) -> std::unique_ptr<TransformationUnit> {
+            return std::make_unique<JampackModuleTransform>(cls);
+        });
 }
 
 bool OutputDriver::Compose()
@@ -61,15 +65,15 @@ bool OutputDriver::Compose()
         return false;
     TransformClasses();
     ClassOutput::CloseRemainingOpenFiles();
-    if (m_Stack.m_bHasDynamicLayer)
+    if (m_Stack.HasDynamicLayer())
         FeatureFileNames::GenerateFeatureClasses(m_Stack);
-    m_Stack.RemoveDeadOutputs();
+    OutputFolder::RemoveDeadOutputs(m_Stack);
     return true;
 }
 
 void OutputDriver::TransformClasses()
 {
-    MapStringTo<TransformedModule*>& classes = m_Stack.m_ComposedClasses;
+    MapStringTo<TransformedModule*> const& classes = m_Stack.GetComposedClasses();
     m_Stack.BeginTransform();
     // What the outputs of each class parsed in this run name; cutting up
     // the code after a class reports its faults here, the first time.
@@ -87,7 +91,7 @@ void OutputDriver::TransformClasses()
         for (auto* n = include.GetFirst(); n; n = include.GetNext(n))
             names.Add(n->GetKey());
     }
-    m_Stack.FindMixinOnlyClasses(used);
+    MixinExpansion::FindMixinOnlyClasses(m_Stack, used);
     for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
         TransformedModule* cls = node->GetValue();
         if (cls->IsParsed() && !cls->IsMixinOnly() && Transform(*cls))
@@ -104,7 +108,7 @@ void OutputDriver::TransformClasses()
 
 void OutputDriver::RecomposeClassesOfChangedBinding()
 {
-    MapStringTo<TransformedModule*>& classes = m_Stack.m_ComposedClasses;
+    MapStringTo<TransformedModule*> const& classes = m_Stack.GetComposedClasses();
     for (;;) {
         bool recomposed = false;
         for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
@@ -134,7 +138,7 @@ void OutputDriver::EndTransformation()
                     counts.m_Methods, counts.m_InlinedMethods, counts.m_Extensions, counts.m_InlinedExtensions);
     }
     m_Stack.PrintLayerLoc(counts);
-    MapStringTo<TransformedModule*>& classes = m_Stack.m_ComposedClasses;
+    MapStringTo<TransformedModule*> const& classes = m_Stack.GetComposedClasses();
     for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node))
         EndTransform(*node->GetValue());
     m_Stack.ReportErrorsOfSplUse();
@@ -142,7 +146,7 @@ void OutputDriver::EndTransformation()
 
 void OutputDriver::SaveFiles()
 {
-    MapStringTo<TransformedModule*>& classes = m_Stack.m_ComposedClasses;
+    MapStringTo<TransformedModule*> const& classes = m_Stack.GetComposedClasses();
     for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
         TransformedModule* cls = node->GetValue();
         int errors = ErrorLog::GetErrorCount();
@@ -156,13 +160,13 @@ void OutputDriver::SaveFiles()
 void OutputDriver::TouchDependingFiles()
 {
     m_Stack.SetAnyOutputChanged(ClassOutput::GetAllFiles().HasChangedFile());
-    MapStringTo<TransformedModule*>& classes = m_Stack.m_ComposedClasses;
+    MapStringTo<TransformedModule*> const& classes = m_Stack.GetComposedClasses();
     for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
         TransformedModule* cls = node->GetValue();
         if (cls->IsMixinOnly())
             continue;
         if (!cls->IsTransformed()) {
-            if (cls->DependensOnChangedModule()) {
+            if (cls->GetDependencies().DependensOnChangedModule()) {
                 cls->Touch();
                 ++m_DependentCount;
             }
@@ -213,7 +217,7 @@ void OutputDriver::KeepUnchangedOutputTimes(TransformedModule& cls)
     OutFile* decl = first.GetDeclFile();
     if (!decl || !decl->IsOpened())
         return;
-    if (cls.HasOutputChanged(true) || cls.DependensOnChangedModule())
+    if (cls.HasOutputChanged(true) || cls.GetDependencies().DependensOnChangedModule())
         return;
     ErrorLog::OnUserInfo("no changes found", decl->GetPath());
     decl->RestoreMTime();

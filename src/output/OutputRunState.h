@@ -12,7 +12,11 @@ public:
     // The part of the run working on this thread.
     static OutputRunState& Current() { return RunState::Current().Get<OutputRunState>(); }
 
-    Templates m_Templates;
+    Templates& GetTemplates() { return m_Templates; }
     // Every output file of the composed classes by path.
+    OutFileList& GetAllFiles() { return m_AllFiles; }
+
+private:
+    Templates m_Templates;
     OutFileList m_AllFiles;
 };

@@ -50,7 +50,7 @@ void PLFactory::CreateInstanceMethod()
     source.Replace("<CREATE_LAYER_BODY>", m_CreateBody);
     source.Replace("<ALL_FEATURE_NAMES>", m_FeatureNames);
     file.m_ImplText += source;
-    file.WriteClass(m_pLayerStack->m_OutDir, m_HeaderTemplate);
+    file.WriteClass(m_pLayerStack->GetOutDir(), m_HeaderTemplate);
 }
 
 void PLFactory::CreateDecoratorInstanceMethod(LayerDecorator& decorator)
@@ -118,5 +118,5 @@ void PLFactory::GetClassNames(StringArray& names)
 
 Str PLFactory::PLFactoryName(LayerStack& stack)
 {
-    return stack.m_ProductLineName;
+    return stack.GetProductLineName();
 }

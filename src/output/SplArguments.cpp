@@ -57,7 +57,7 @@ bool SplArguments::AddCtorDelegationArguments(NodeFuncDecl& decl)
     Lex::Token* open = brace ? brace->GetFirstToken() : nullptr;
     if (!open)
         return false;
-    bool single = !m_pClass || m_pClass->IsSingleBindingUnit();
+    bool single = !m_pClass || m_pClass->GetScheme().IsSingleBindingUnit();
     // A body need not use them: no warning about unused parameters.
     Str text;
     if (!single) {
@@ -98,11 +98,11 @@ void SplArguments::StoreSplParameter(NodeFuncDef& def)
         return;
     // An object of a unit gets the product line from its factory; its
     // members get it from the unit's highest constructor.
-    if (!m_pClass->IsSingleBindingUnit()) {
+    if (!m_pClass->GetScheme().IsSingleBindingUnit()) {
         PassSplToMembers(*open, "spl");
         return;
     }
-    if (!m_pClass->IsPureJampack())
+    if (!m_pClass->GetScheme().IsPureJampack())
         return;
     // Before the lower layers' bodies, which may use the product line.
     Lex::Token* token = BaseTransform::NewTextToken(" __SPL_PTR = &spl;");
@@ -114,7 +114,7 @@ void SplArguments::StoreSplParameter(NodeFuncDef& def)
 bool SplArguments::HasRefiningInOtherUnitOnly()
 {
     FuncInfo* own = m_pTransform->m_pFunc;
-    if (!own || !m_pClass || m_pClass->IsSingleBindingUnit())
+    if (!own || !m_pClass || m_pClass->GetScheme().IsSingleBindingUnit())
         return false;
     LayerDecorator* unit = DecoratorTransform::GetBindingUnit(*own);
     for (FuncInfo* f = own->GetRefining(); f; f = f->GetRefining())
@@ -136,7 +136,7 @@ void SplArguments::GetMemberObjects(Array<FOPModule*> const& modules, LayerStack
                                  ? type->GetName()
                                  : nullptr;
             TransformedModule* member = typeName ? stack.GetModule(typeName->c_str()) : nullptr;
-            if (!member || !member->IsSingleBindingUnit() || !field->GetName() || IsArray(*field))
+            if (!member || !member->GetScheme().IsSingleBindingUnit() || !field->GetName() || IsArray(*field))
                 continue;
             names.Add(field->GetName()->c_str());
             classes.Add(member);
@@ -152,7 +152,7 @@ void SplArguments::PassSplToMembers(Lex::Token& at, char const* spl)
         return;
     StringArray names;
     Array<TransformedModule*> classes;
-    GetMemberObjects(unit->m_Modules, *layer->m_pStack, names, classes);
+    GetMemberObjects(unit->GetModules(), *layer->m_pStack, names, classes);
     Lex::Token* last = &at;
     for (int i = 0; i < names.GetCount(); ++i) {
         Str text;
@@ -193,7 +193,7 @@ bool SplArguments::TransformCtorInitializer(NodeFuncDef& def)
                         text += ", ";
                     Lex::Token* token = BaseTransform::NewTextToken(text);
                     t->AddTokenAfter(*token);
-                    if (member->IsSingleBindingUnit())
+                    if (member->GetScheme().IsSingleBindingUnit())
                         SetCondition(*token, member->GetSplPtrNeededFlag());
                     if (t == last)
                         last = token;
@@ -211,7 +211,7 @@ bool SplArguments::TransformCtorInitializer(NodeFuncDef& def)
 
 bool SplArguments::TransformLastModule()
 {
-    if (!m_pClass || m_pClass->IsSingleBindingUnit())
+    if (!m_pClass || m_pClass->GetScheme().IsSingleBindingUnit())
         return true;
     ModuleTransform* unit = ModuleTransform::Of(*m_pModule);
     FOPModule* firstOfUnit = unit ? unit->GetFirstTransformationModule() : nullptr;
@@ -261,7 +261,7 @@ void SplArguments::CreateSetSplPtrCall(TransformedModule& target, Lex::Token& ne
 void SplArguments::OnStaticMemberAccess(Lex::Token& classToken, Lex::Token& next)
 {
     TransformedModule* target = m_pTransform->GetModule(Text(classToken));
-    if (!target || target->IsSingleBindingUnit() || next.type != Lex::TOK_OPEN_ROUND)
+    if (!target || target->GetScheme().IsSingleBindingUnit() || next.type != Lex::TOK_OPEN_ROUND)
         return;
     Str text(m_pTransform->m_bIsConstructor ? "spl" : "GetSPL()");
     Lex::Token* follower = BaseTransform::NextNonWhite(&next);

@@ -37,7 +37,7 @@ Str ExecutablePath()
 
 Templates* Templates::GetInstance()
 {
-    return &OutputRunState::Current().m_Templates;
+    return &OutputRunState::Current().GetTemplates();
 }
 
 Str Templates::GetTemplate(char const* name)

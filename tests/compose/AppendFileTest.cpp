@@ -3,6 +3,7 @@
 #include "base/Config.h"
 #include "base/ErrorLog.h"
 #include "base/OutputRecord.h"
+#include "compose/DerivativeLayers.h"
 #include "compose/Layer.h"
 #include "compose/LayerStack.h"
 #include "compose/TransformedModule.h"
@@ -188,7 +189,7 @@ TEST_F(AppendFiles, FilesOfAComposedClassAreSkipped)
 
     LayerStack& s = Load();
     TransformedModule bar(s);
-    s.m_ComposedClasses.Put("Bar", &bar);
+    s.AddComposedClass("Bar", bar);
     testutil::Captured captured;
     s.TransformNonSourceFiles();
     std::string printed = captured.All();
@@ -206,7 +207,6 @@ TEST_F(AppendFiles, FilesOfAComposedClassAreSkipped)
     EXPECT_TRUE(AppendFile::IsComposedClassFile(s, "Bar", "CPP"));
     EXPECT_FALSE(AppendFile::IsComposedClassFile(s, "Bar", "txt"));
     EXPECT_FALSE(AppendFile::IsComposedClassFile(s, "CBar", "cpp"));
-    s.m_ComposedClasses.RemoveAll();
 }
 
 TEST_F(AppendFiles, EmptySourceEmptiesTheTargetAndCountsAsChanged)
@@ -232,7 +232,7 @@ TEST_F(AppendFiles, UnreadableSourceWarnsAndTheHeaderStillGoesOut)
     testutil::Captured captured;
     AppendFile::AppendFileData(*s[0], source.c_str());
     int changed = -1;
-    int total = AppendFile::CloseAll(s.m_AppendFiles, changed);
+    int total = s.CloseAppendFiles(changed);
     std::string printed = captured.All();
 
     EXPECT_EQ(source + " : warning: could not read from file\nappending file A/Broken.cpp\n", printed);
@@ -339,17 +339,17 @@ TEST_F(AppendFiles, EqOnlyComposesEquationFilesOnAFirstRunWithoutOutputFolder)
     ASSERT_FALSE(Exists(out));
 
     testutil::Captured captured;
-    s.TransformEquationFiles();
+    DerivativeLayers::TransformEquationFiles(s);
     std::string printed = captured.All();
     EXPECT_EQ("appending file A/sub.equation\nappending file B/sub.equation\n", printed);
     EXPECT_EQ("X\nY\n", ReadFile(out + "/sub.equation"));
     EXPECT_EQ("A B", Layers(s));
-    EXPECT_EQ(0, s.m_AppendFiles.GetCount());
+    EXPECT_EQ(0, s.GetAppendFileCount());
 
     // Unchanged on the next run: the old time stays.
     time_t old = Age(out + "/sub.equation");
     LayerStack& again = Load({"-eqonly"});
-    again.TransformEquationFiles();
+    DerivativeLayers::TransformEquationFiles(again);
     EXPECT_EQ(old, MTime(out + "/sub.equation"));
 }
 
@@ -364,7 +364,7 @@ TEST_F(AppendFiles, EqImportsComposedEquationFilesBelowTheMainLayers)
     noOut = true;
     LayerStack& s = Load({"-eq"});
     testutil::Captured captured;
-    s.TransformEquationFiles();
+    DerivativeLayers::TransformEquationFiles(s);
     ErrorLog::CloseLogFile();
     EXPECT_EQ("X Y A B", Layers(s));
     EXPECT_EQ("X\nY\n", ReadFile(dir.path("src/.output.p/sub.equation")));
@@ -374,7 +374,7 @@ TEST_F(AppendFiles, EqImportsComposedEquationFilesBelowTheMainLayers)
     dir.folder("src/sub/X");
     dir.folder("src/sub/Y");
     LayerStack& t = Load({"-eq"});
-    t.TransformEquationFiles();
+    DerivativeLayers::TransformEquationFiles(t);
     ErrorLog::CloseLogFile();
     EXPECT_EQ("sub.X sub.Y A B", Layers(t));
     EXPECT_STREQ(dir.path("src/sub/X").c_str(), t[0]->m_Dir);
@@ -385,7 +385,7 @@ TEST_F(AppendFiles, EqWithoutEquationFilesChangesNothing)
     noOut = true;
     LayerStack& s = Load({"-eq"});
     testutil::Captured captured;
-    s.TransformEquationFiles();
+    DerivativeLayers::TransformEquationFiles(s);
     EXPECT_EQ("", captured.All());
     EXPECT_EQ("A B", Layers(s));
     EXPECT_FALSE(Exists(dir.path("src/.output.p")));

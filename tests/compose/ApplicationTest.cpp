@@ -24,11 +24,9 @@ TEST(Application, ProgramNameFromTheFirstArgument)
         SCOPED_TRACE(c.first ? c.first : "(null)");
         char* argv[] = {const_cast<char*>(c.first), nullptr};
         Application app;
-        app.m_Argc = 1;
-        app.m_Argv = argv;
+        app.SetArguments(1, argv);
         testutil::Captured captured;
         EXPECT_FALSE(app.Initialize()); // no equation: the usage is due
-        EXPECT_EQ(c.first, app.m_pFirstArg);
         EXPECT_STREQ(c.name, app.GetName());
     }
 }
@@ -40,8 +38,7 @@ TEST(Application, UsageWithoutOptionsOrName)
         Str GetOptions() override { return Str(); }
     } app;
     char* argv[] = {const_cast<char*>("dir/"), nullptr};
-    app.m_Argc = 1;
-    app.m_Argv = argv;
+    app.SetArguments(1, argv);
     testutil::Captured captured;
     app.Initialize();
     app.PrintUsage("other", "p q");

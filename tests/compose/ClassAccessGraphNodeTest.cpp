@@ -9,7 +9,7 @@ namespace {
 
 int Flag(TransformedModule& cls)
 {
-    return cls.GetAccessNode().m_DynAccess;
+    return cls.GetAccessNode().GetDynAccess();
 }
 
 } // namespace
@@ -24,7 +24,7 @@ TEST(ClassAccessGraphNode, FlagSpreadsToEveryAccessingClass)
     b.StoreClassAccess(&c);
     d.StoreClassAccess(&a);
     a.StoreClassAccess(&e);
-    c.SetDynamicDelegation(true);
+    c.GetScheme().SetDynamicDelegation(true);
     // Every order of the calls gives the same result.
     for (TransformedModule* cls : {&a, &e, &d, &b, &c})
         cls->SecondTransformStep();
@@ -46,8 +46,8 @@ TEST(ClassAccessGraphNode, MutualAccessEnds)
     a.StoreClassAccess(&b);
     b.StoreClassAccess(&a);
     self.StoreClassAccess(&self);
-    b.SetDynamicDelegation(true);
-    self.SetDynamicDelegation(true);
+    b.GetScheme().SetDynamicDelegation(true);
+    self.GetScheme().SetDynamicDelegation(true);
     a.SecondTransformStep();
     b.SecondTransformStep();
     self.SecondTransformStep();
@@ -63,9 +63,9 @@ TEST(ClassAccessGraphNode, SameAccessIsRecordedOnce)
     a.StoreClassAccess(&b);
     a.StoreClassAccess(&b);
     a.StoreClassAccess(nullptr);
-    EXPECT_EQ(1, a.GetAccessNode().m_Accessed.GetCount());
-    EXPECT_EQ(1, b.GetAccessNode().m_Accessing.GetCount());
-    EXPECT_EQ(0, a.GetAccessNode().m_Accessing.GetCount());
+    EXPECT_EQ(1, a.GetAccessNode().GetAccessed().GetCount());
+    EXPECT_EQ(1, b.GetAccessNode().GetAccessing().GetCount());
+    EXPECT_EQ(0, a.GetAccessNode().GetAccessing().GetCount());
     a.SecondTransformStep();
     b.SecondTransformStep();
     EXPECT_EQ(0, Flag(a));

@@ -31,8 +31,8 @@ class ComposedLine {
 public:
     explicit ComposedLine(std::string const& outName = "out") : project(errors)
     {
-        stack.m_SourceDir = tmp.path().c_str();
-        stack.m_OutDir = tmp.path(outName).c_str();
+        stack.SetSourceDir(tmp.path().c_str());
+        stack.SetOutDir(tmp.path(outName).c_str());
     }
 
     // A layer from an equation line ("L1", "L2 bindingunit A"); its folder
@@ -65,7 +65,7 @@ public:
         EXPECT_TRUE(cls) << name;
         if (!cls)
             return false;
-        if (cls->GetTransformations().GetCount() == 0)
+        if (cls->GetScheme().GetUnitCount() == 0)
             cls->PrepareParse();
         testutil::Captured captured;
         bool parsed = cls->Parse();
@@ -76,21 +76,21 @@ public:
     // Prepares every class, then parses, transforms and saves them all.
     bool Run()
     {
-        for (auto* e = stack.m_ComposedClasses.GetFirst(); e; e = stack.m_ComposedClasses.GetNext(e))
+        for (auto* e = stack.GetComposedClasses().GetFirst(); e; e = stack.GetComposedClasses().GetNext(e))
             e->GetValue()->PrepareParse();
         testutil::Captured captured;
         bool ok = true;
-        for (auto* e = stack.m_ComposedClasses.GetFirst(); ok && e; e = stack.m_ComposedClasses.GetNext(e))
+        for (auto* e = stack.GetComposedClasses().GetFirst(); ok && e; e = stack.GetComposedClasses().GetNext(e))
             ok = e->GetValue()->Parse();
         if (ok) {
-            for (auto* e = stack.m_ComposedClasses.GetFirst(); e; e = stack.m_ComposedClasses.GetNext(e))
+            for (auto* e = stack.GetComposedClasses().GetFirst(); e; e = stack.GetComposedClasses().GetNext(e))
                 if (e->GetValue()->IsParsed())
                     OutputDriver::Transform(*e->GetValue());
-            for (auto* e = stack.m_ComposedClasses.GetFirst(); e; e = stack.m_ComposedClasses.GetNext(e))
+            for (auto* e = stack.GetComposedClasses().GetFirst(); e; e = stack.GetComposedClasses().GetNext(e))
                 e->GetValue()->SecondTransformStep();
-            for (auto* e = stack.m_ComposedClasses.GetFirst(); e; e = stack.m_ComposedClasses.GetNext(e))
+            for (auto* e = stack.GetComposedClasses().GetFirst(); e; e = stack.GetComposedClasses().GetNext(e))
                 OutputDriver::EndTransform(*e->GetValue());
-            for (auto* e = stack.m_ComposedClasses.GetFirst(); e; e = stack.m_ComposedClasses.GetNext(e))
+            for (auto* e = stack.GetComposedClasses().GetFirst(); e; e = stack.GetComposedClasses().GetNext(e))
                 OutputDriver::Save(*e->GetValue());
             ClassOutput::CloseRemainingOpenFiles();
         }

@@ -82,11 +82,11 @@ struct FooLine {
 // Project settings of a test that runs a second, incremental composition.
 class IncrementalRun {
 public:
-    IncrementalRun() : m_project(*FopParseProject::GetInstance()), m_rebuild(m_project.m_bRebuild)
+    IncrementalRun() : m_project(*FopParseProject::GetInstance()), m_rebuild(m_project.IsRebuild())
     {
-        m_project.m_bRebuild = false;
+        m_project.SetRebuild(false);
     }
-    ~IncrementalRun() { m_project.m_bRebuild = m_rebuild; }
+    ~IncrementalRun() { m_project.SetRebuild(m_rebuild); }
 
 private:
     FopParseProject& m_project;
@@ -115,19 +115,21 @@ TEST(DependencyFile, WrittenInSetOrderWithoutTheOwnName)
         FooLine foo;
         TransformedModule& cls = foo.Foo();
         for (auto const& name : c.decl)
-            cls.GetDeclDependencyNames().Add(name.c_str());
+            cls.GetDependencies().GetDeclDependencyNames().Add(name.c_str());
         for (auto const& name : c.impl)
-            cls.GetImplDependencyNames().Add(name.c_str());
+            cls.GetDependencies().GetImplDependencyNames().Add(name.c_str());
         cls.SaveDependencies();
 
         // Declaration lines, then implementation lines, each in the set's
         // own order; the names of composed classes among them; then the
         // record of the module files.
         std::string expected;
-        for (auto* e = cls.GetDeclDependencyNames().GetFirst(); e; e = cls.GetDeclDependencyNames().GetNext(e))
+        StringSet& declNames = cls.GetDependencies().GetDeclDependencyNames();
+        StringSet& implNames = cls.GetDependencies().GetImplDependencyNames();
+        for (auto* e = declNames.GetFirst(); e; e = declNames.GetNext(e))
             if (e->GetKey() != "Foo")
                 expected += "decl:" + std::string(e->GetKey().GetBuffer()) + "\n";
-        for (auto* e = cls.GetImplDependencyNames().GetFirst(); e; e = cls.GetImplDependencyNames().GetNext(e))
+        for (auto* e = implNames.GetFirst(); e; e = implNames.GetNext(e))
             if (e->GetKey() != "Foo")
                 expected += "impl:" + std::string(e->GetKey().GetBuffer()) + "\n";
         expected += c.classes;
@@ -145,10 +147,10 @@ TEST(DependencyFile, WrittenInSetOrderWithoutTheOwnName)
                 impl.push_back(name);
         std::sort(decl.begin(), decl.end());
         std::sort(impl.begin(), impl.end());
-        EXPECT_EQ(decl, Sorted(again.GetDeclDependencyNames()));
-        EXPECT_EQ(impl, Sorted(again.GetImplDependencyNames()));
-        ASSERT_EQ(1, again.GetRecordedSources().GetCount());
-        EXPECT_EQ(foo.Source(), again.GetRecordedSources()[0].GetBuffer());
+        EXPECT_EQ(decl, Sorted(again.GetDependencies().GetDeclDependencyNames()));
+        EXPECT_EQ(impl, Sorted(again.GetDependencies().GetImplDependencyNames()));
+        ASSERT_EQ(1, again.GetDependencies().GetRecordedSources().GetCount());
+        EXPECT_EQ(foo.Source(), again.GetDependencies().GetRecordedSources()[0].GetBuffer());
     }
 }
 
@@ -179,8 +181,8 @@ TEST(DependencyFile, ReadBackTolerantly)
         testutil::VirtualDisk disk;
         disk.AddFile(foo.line.tmp.path("out/Foo.dep"), c.text, 1000);
         TransformedModule& cls = foo.Foo();
-        EXPECT_EQ(c.decl, Sorted(cls.GetDeclDependencyNames()));
-        EXPECT_EQ(c.impl, Sorted(cls.GetImplDependencyNames()));
+        EXPECT_EQ(c.decl, Sorted(cls.GetDependencies().GetDeclDependencyNames()));
+        EXPECT_EQ(c.impl, Sorted(cls.GetDependencies().GetImplDependencyNames()));
     }
 
     // No file, or a folder in its place: nothing, and no message.
@@ -193,9 +195,9 @@ TEST(DependencyFile, ReadBackTolerantly)
         testutil::Captured captured;
         TransformedModule& cls = foo.Foo();
         EXPECT_EQ("", captured.All());
-        EXPECT_EQ(0, cls.GetDeclDependencyNames().GetCount());
-        EXPECT_EQ(0, cls.GetImplDependencyNames().GetCount());
-        EXPECT_FALSE(cls.HasSourceRecord());
+        EXPECT_EQ(0, cls.GetDependencies().GetDeclDependencyNames().GetCount());
+        EXPECT_EQ(0, cls.GetDependencies().GetImplDependencyNames().GetCount());
+        EXPECT_FALSE(cls.GetDependencies().HasSourceRecord());
     }
 }
 
@@ -235,10 +237,10 @@ TEST(DependencyFile, SavedClassReplacesTheOldFileOthersKeepIt)
     EXPECT_TRUE(line.Class("Foo")->IsTransformed());
     EXPECT_EQ("src:" + line.tmp.path("L1/Foo.h") + "\n" + Stamp(line.tmp.path("L1/Foo.h")) + "fwd:class Foo;\n",
               ReadFile(line.tmp.path("out/Foo.dep")));
-    EXPECT_EQ(0, line.Class("Foo")->GetDeclDependencyNames().GetCount());
+    EXPECT_EQ(0, line.Class("Foo")->GetDependencies().GetDeclDependencyNames().GetCount());
     EXPECT_FALSE(line.Class("Bar")->IsTransformed());
     EXPECT_EQ("decl:Kept\n", ReadFile(line.tmp.path("out/Bar.dep")));
-    EXPECT_TRUE(line.Class("Bar")->Depends(Str("Kept")));
+    EXPECT_TRUE(line.Class("Bar")->GetDependencies().Depends(Str("Kept")));
 }
 
 TEST(DependencyFile, AFileThatCannotBeWrittenIsReported)
@@ -246,7 +248,7 @@ TEST(DependencyFile, AFileThatCannotBeWrittenIsReported)
     FooLine foo;
     foo.line.tmp.folder("out/Foo.dep");
     TransformedModule& cls = foo.Foo();
-    cls.GetDeclDependencyNames().Add("Bar");
+    cls.GetDependencies().GetDeclDependencyNames().Add("Bar");
     testutil::Captured captured;
     cls.SaveDependencies();
     std::string out = captured.All();
@@ -283,26 +285,26 @@ TEST(DependencyFile, RecursiveDeclarationDependencies)
             TransformedModule& cls = *classes.back();
             cls.SetName(entry.first);
             cls.SetNoOutDir(false);
-            stack.m_ComposedClasses[entry.first] = &cls;
+            stack.AddComposedClass(entry.first, cls);
             for (auto const& name : entry.second)
-                cls.GetDeclDependencyNames().Add(name.c_str());
+                cls.GetDependencies().GetDeclDependencyNames().Add(name.c_str());
         }
         TransformedModule& first = *classes.front();
         testutil::Captured captured;
-        EXPECT_FALSE(first.DependensOnChangedModule());
+        EXPECT_FALSE(first.GetDependencies().DependensOnChangedModule());
         // Asking every class again reports nothing new.
         for (auto& cls : classes)
-            EXPECT_FALSE(cls->DependensOnChangedModule());
+            EXPECT_FALSE(cls->GetDependencies().DependensOnChangedModule());
         EXPECT_EQ(c.errors, captured.All());
 
         Names reached;
-        Set<TransformedModule*>& indirect = first.GetIndirectDeclDependencies();
+        Set<TransformedModule*> const& indirect = first.GetDependencies().GetIndirectDeclDependencies();
         for (auto* e = indirect.GetFirst(); e; e = indirect.GetNext(e))
             reached.push_back(e->GetKey()->GetName().GetBuffer());
         std::sort(reached.begin(), reached.end());
         EXPECT_EQ(c.reachedByFirst, reached);
         for (auto& cls : classes)
-            EXPECT_TRUE(cls->IsIndirectDeclDone()) << cls->GetName();
+            EXPECT_TRUE(cls->GetDependencies().IsIndirectDeclDone()) << cls->GetName();
     }
 }
 
@@ -345,7 +347,7 @@ TEST(DependencyFile, TransitiveTouchOfDependants)
     ComposedLine::SetTime(first.tmp.path("L1/Z.h"), old + 10);
 
     ComposedLine next;
-    next.stack.m_OutDir = first.stack.m_OutDir;
+    next.stack.SetOutDir(first.stack.GetOutDir());
     next.configs.emplace_back(new LayerConfig(Str("L1")));
     Layer& again = *next.stack.NewLayer(*next.configs.back(), Str(first.tmp.path("L1").c_str()), nullptr);
     for (Module const& m : modules)

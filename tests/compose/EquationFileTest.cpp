@@ -31,8 +31,8 @@ Loaded LoadCapturing(EquationFile& equation, std::string const& path)
 std::string Describe(EquationFile const& equation)
 {
     std::string text;
-    for (int i = 0; i < equation.m_LayerConfigs.GetCount(); ++i) {
-        LayerConfig const& c = *equation.m_LayerConfigs[i];
+    for (int i = 0; i < equation.GetLayerConfigs().GetCount(); ++i) {
+        LayerConfig const& c = *equation.GetLayerConfigs()[i];
         if (i)
             text += " ";
         text += c.m_LayerName.GetBuffer();
@@ -74,7 +74,7 @@ TEST(EquationFile, LinesCommentsAndTheScopeOfComposeStatic)
     EXPECT_EQ("A sub.X[sub.] sub.Y[sub.]S BS CD DL importXS composedS", Describe(equation));
     EXPECT_STREQ("main", equation.GetName());
     EXPECT_STREQ(dir.path("p").c_str(), equation.GetDir());
-    EXPECT_TRUE(equation.m_bHasDynamicLayer);
+    EXPECT_TRUE(equation.HasDynamicLayer());
     EXPECT_EQ("", r.out);
     // The imported file's static marker does not reach the importer.
     EquationFile second(true);
@@ -104,10 +104,10 @@ TEST(EquationFile, MistakenLinesAreErrorsAtTheirFileAndLine)
                   main + "(8) : error: '../up' is no layer name: a layer is a folder path below the source folder\n",
               r.out);
     EXPECT_EQ("A sub.X[sub.] B C", Describe(equation));
-    EXPECT_STREQ(main.c_str(), equation.m_LayerConfigs[2]->m_File);
-    EXPECT_EQ(5, equation.m_LayerConfigs[2]->m_Line);
-    EXPECT_STREQ(dir.path("sub.equation").c_str(), equation.m_LayerConfigs[1]->m_File);
-    EXPECT_EQ(2, equation.m_LayerConfigs[1]->m_Line);
+    EXPECT_STREQ(main.c_str(), equation.GetLayerConfigs()[2]->m_File);
+    EXPECT_EQ(5, equation.GetLayerConfigs()[2]->m_Line);
+    EXPECT_STREQ(dir.path("sub.equation").c_str(), equation.GetLayerConfigs()[1]->m_File);
+    EXPECT_EQ(2, equation.GetLayerConfigs()[1]->m_Line);
     ErrorLog::Reset();
 }
 
@@ -163,8 +163,8 @@ TEST(EquationFile, ImportPrefixes)
         Loaded r = LoadCapturing(equation, dir.path("p/main"));
         ASSERT_TRUE(r.ok) << r.out;
         EXPECT_EQ(c.expected, Describe(equation));
-        ASSERT_EQ(1, equation.m_LayerConfigs.GetCount());
-        EXPECT_STREQ(c.importText[0] == 'd' ? "Y" : "X", equation.m_LayerConfigs[0]->m_PlainName);
+        ASSERT_EQ(1, equation.GetLayerConfigs().GetCount());
+        EXPECT_STREQ(c.importText[0] == 'd' ? "Y" : "X", equation.GetLayerConfigs()[0]->m_PlainName);
     }
 }
 
@@ -179,7 +179,7 @@ TEST(EquationFile, NestedImportsKeepBothPrefixesInTheName)
     Loaded r = LoadCapturing(equation, dir.path("main.equation"));
     ASSERT_TRUE(r.ok) << r.out;
     EXPECT_EQ("x.y.Z[x.] x.W[x.]D", Describe(equation));
-    EXPECT_STREQ("W", equation.m_LayerConfigs[1]->GetBindingUnitName());
+    EXPECT_STREQ("W", equation.GetLayerConfigs()[1]->GetBindingUnitName());
 }
 
 TEST(EquationFile, AnEquationWithoutFolderImportsFromTheCurrentFolder)
@@ -347,9 +347,9 @@ TEST(EquationFile, MetaFlagsOnlyForTheExactName)
         dir.file("main.equation", c.lines);
         EquationFile equation(true);
         ASSERT_TRUE(LoadCapturing(equation, dir.path("main")).ok);
-        EXPECT_EQ(c.metaInfo, equation.m_bMetaInfo);
-        EXPECT_EQ(c.runtimeAdapt, equation.m_bRuntimeAdapt);
-        EXPECT_FALSE(equation.m_bHasDynamicLayer);
+        EXPECT_EQ(c.metaInfo, equation.HasMetaInfo());
+        EXPECT_EQ(c.runtimeAdapt, equation.HasRuntimeAdapt());
+        EXPECT_FALSE(equation.HasDynamicLayer());
     }
 }
 
@@ -363,11 +363,11 @@ TEST(EquationFile, ListOperations)
     LayerConfig stranger(Str("S dynamicload"));
     LayerConfig* d = new LayerConfig(Str("D dynamicload"));
     equation.InsertLayer(*d, stranger); // not listed: nothing happens
-    EXPECT_EQ(2, equation.m_LayerConfigs.GetCount());
-    EXPECT_FALSE(equation.m_bHasDynamicLayer);
+    EXPECT_EQ(2, equation.GetLayerConfigs().GetCount());
+    EXPECT_FALSE(equation.HasDynamicLayer());
     equation.InsertLayer(*d, *a);
     EXPECT_EQ("A DD B", Describe(equation));
-    EXPECT_TRUE(equation.m_bHasDynamicLayer);
+    EXPECT_TRUE(equation.HasDynamicLayer());
     d->m_bDerivative = true;
     LayerConfig* e = new LayerConfig(Str("E"));
     e->m_bDerivative = true;
@@ -385,5 +385,5 @@ TEST(EquationFile, ListOperations)
     EXPECT_STREQ("feat", names[0]);
     equation.DeleteDerivatives();
     EXPECT_EQ("A B", Describe(equation));
-    EXPECT_TRUE(equation.m_bHasDynamicLayer); // flags are never cleared
+    EXPECT_TRUE(equation.HasDynamicLayer()); // flags are never cleared
 }

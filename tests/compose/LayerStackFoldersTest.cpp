@@ -2,6 +2,7 @@
 
 #include "base/Config.h"
 #include "base/ErrorLog.h"
+#include "compose/DerivativeLayers.h"
 #include "compose/EquationFile.h"
 #include "compose/Layer.h"
 #include "compose/LayerConfig.h"
@@ -91,16 +92,16 @@ TEST_F(LayerStackFolders, DefaultFoldersAndLayers)
     Outcome r = Load(stack, dir.path("src/prod"));
     ASSERT_TRUE(r.ok) << r.out;
     EXPECT_EQ("", r.out);
-    EXPECT_STREQ(dir.path("src").c_str(), stack.m_SourceDir);
-    EXPECT_STREQ(dir.path("src/.output.prod").c_str(), stack.m_OutDir);
-    EXPECT_STREQ("prod", stack.m_ProductLineName);
+    EXPECT_STREQ(dir.path("src").c_str(), stack.GetSourceDir());
+    EXPECT_STREQ(dir.path("src/.output.prod").c_str(), stack.GetOutDir());
+    EXPECT_STREQ("prod", stack.GetProductLineName());
     EXPECT_FALSE(testutil::CurrentFolder::Get().empty());
     struct stat record;
-    EXPECT_NE(0, ::stat(stack.m_OutDir, &record)); // not created here, so no log either
+    EXPECT_NE(0, ::stat(stack.GetOutDir(), &record)); // not created here, so no log either
 
     EXPECT_EQ("A B gui.base libDynConditionalConfig", Names(stack));
     ExpectLinks(stack);
-    EXPECT_TRUE(stack.m_bHasDynamicLayer);
+    EXPECT_TRUE(stack.HasDynamicLayer());
     EXPECT_STREQ(dir.path("src/gui/base").c_str(), stack[2]->m_Dir);
     EXPECT_STREQ("base", stack[0]->GetBindingName());
     EXPECT_STREQ("B", stack[1]->GetBindingName());
@@ -131,7 +132,7 @@ TEST_F(LayerStackFolders, OutputFolderForms)
         LayerStack stack;
         Outcome r = Load(stack, dir.path("src/prod"));
         ASSERT_TRUE(r.ok) << r.out;
-        EXPECT_EQ(c.expected, stack.m_OutDir.GetBuffer());
+        EXPECT_EQ(c.expected, stack.GetOutDir().GetBuffer());
         EXPECT_TRUE(testutil::ReadFile(c.expected + "/mosac.log.xml").find("<log>") == 0);
     }
 }
@@ -144,9 +145,9 @@ TEST_F(LayerStackFolders, SourceFolderOption)
     LayerStack stack;
     Outcome r = Load(stack, dir.path("eq/prod"));
     ASSERT_TRUE(r.ok) << r.out;
-    EXPECT_STREQ(dir.path("src").c_str(), stack.m_SourceDir);
+    EXPECT_STREQ(dir.path("src").c_str(), stack.GetSourceDir());
     EXPECT_STREQ(dir.path("src/A").c_str(), stack[0]->m_Dir);
-    EXPECT_STREQ(dir.path("src/.output.prod").c_str(), stack.m_OutDir);
+    EXPECT_STREQ(dir.path("src/.output.prod").c_str(), stack.GetOutDir());
 }
 
 TEST_F(LayerStackFolders, UnusableFoldersFailTheLoad)
@@ -249,8 +250,8 @@ TEST_F(LayerStackFolders, DerivedLayerFromALink)
     EXPECT_STREQ("A/B", derived.m_PlainName);
     EXPECT_STREQ(dir.path("F").c_str(), derived.m_Dir);
     EXPECT_EQ(2, derived.m_BaseLayers.GetCount());
-    ASSERT_EQ(4, stack.m_pEquation->m_LayerConfigs.GetCount());
-    LayerConfig& config = *stack.m_pEquation->m_LayerConfigs[2];
+    ASSERT_EQ(4, stack.GetEquation().GetLayerConfigs().GetCount());
+    LayerConfig& config = *stack.GetEquation().GetLayerConfigs()[2];
     EXPECT_TRUE(config.m_bDerivative);
     EXPECT_TRUE(config.m_bLoadDynamic);
     EXPECT_STREQ("B", config.GetBindingUnitName());
@@ -320,12 +321,12 @@ TEST(LayerStack, DependingClassesDirectAndThroughACycle)
 {
     LayerStack stack;
     TransformedModule x(stack), y(stack), z(stack);
-    stack.m_ComposedClasses["X"] = &x;
-    stack.m_ComposedClasses["Y"] = &y;
-    stack.m_ComposedClasses["Z"] = &z;
-    y.GetDeclDependencyNames().Add("X");
-    z.GetImplDependencyNames().Add("Y");
-    x.GetDeclDependencyNames().Add("Z");
+    stack.AddComposedClass("X", x);
+    stack.AddComposedClass("Y", y);
+    stack.AddComposedClass("Z", z);
+    y.GetDependencies().GetDeclDependencyNames().Add("X");
+    z.GetDependencies().GetImplDependencyNames().Add("Y");
+    x.GetDependencies().GetDeclDependencyNames().Add("Z");
 
     Set<TransformedModule*, TransformedModule*> direct;
     stack.GetDependingFiles("X", direct, false);
@@ -374,13 +375,13 @@ TEST(LayerStack, DerivedConfigurationFromItsParents)
             bool isStatic = text.compare(0, 7, "static ") == 0;
             auto* config = new LayerConfig(Str(text.substr(isStatic ? 7 : 0).c_str()));
             config->m_bStatic = isStatic;
-            stack.m_pEquation->AddLayer(*config);
+            stack.GetEquation().AddLayer(*config);
             parents.Add(config->m_LayerName);
             name += (name.empty() ? "" : "/") + std::string(config->m_LayerName.GetBuffer());
         }
-        stack.m_pEquation->AddLayer(*new LayerConfig(Str("Top")));
+        stack.GetEquation().AddLayer(*new LayerConfig(Str("Top")));
         testutil::Captured captured;
-        LayerConfig* derived = stack.CreateDerivateConfig(parents);
+        LayerConfig* derived = DerivativeLayers::CreateDerivateConfig(stack, parents);
         EXPECT_EQ(c.messages, captured.All());
         ASSERT_NE(nullptr, derived);
         EXPECT_STREQ(name.c_str(), derived->m_LayerName);
@@ -392,17 +393,17 @@ TEST(LayerStack, DerivedConfigurationFromItsParents)
         EXPECT_EQ(c.mode, mode);
         EXPECT_STREQ(c.unit, derived->GetBindingUnitName());
         // Placed directly after its last parent, below the top layer.
-        auto& configs = stack.m_pEquation->m_LayerConfigs;
+        auto const& configs = stack.GetEquation().GetLayerConfigs();
         ASSERT_EQ(4, configs.GetCount());
         EXPECT_EQ(derived, configs[2]);
     }
 
     // Parents missing from the equation: no configuration.
     LayerStack stack;
-    stack.m_pEquation->AddLayer(*new LayerConfig(Str("A")));
+    stack.GetEquation().AddLayer(*new LayerConfig(Str("A")));
     StringSet strangers;
     strangers.Add("X");
     strangers.Add("Y");
-    EXPECT_EQ(nullptr, stack.CreateDerivateConfig(strangers));
-    EXPECT_EQ(1, stack.m_pEquation->m_LayerConfigs.GetCount());
+    EXPECT_EQ(nullptr, DerivativeLayers::CreateDerivateConfig(stack, strangers));
+    EXPECT_EQ(1, stack.GetEquation().GetLayerConfigs().GetCount());
 }

@@ -24,8 +24,8 @@ TEST(LayerStackRegistry, NamesOfOtherClasses)
 {
     LayerStack stack;
     TransformedModule foo(stack), bar(stack);
-    stack.m_ComposedClasses["Foo"] = &foo;
-    stack.m_ComposedClasses["Bar"] = &bar;
+    stack.AddComposedClass("Foo", foo);
+    stack.AddComposedClass("Bar", bar);
     StringArray generated;
     generated.Add("PlCreate");
     stack.AddGeneratedModules(generated);
@@ -62,8 +62,8 @@ TEST(LayerStackRegistry, FileNamesOfIncludedClasses)
     LayerStack stack;
     TransformedModule foo(stack), broken(stack);
     broken.SetHasError(true);
-    stack.m_ComposedClasses["Foo"] = &foo;
-    stack.m_ComposedClasses["Broken"] = &broken;
+    stack.AddComposedClass("Foo", foo);
+    stack.AddComposedClass("Broken", broken);
     StringArray generated;
     generated.Add("PlCreate");
     stack.AddGeneratedModules(generated);

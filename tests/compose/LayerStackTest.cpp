@@ -10,9 +10,9 @@ TEST(LayerStack, GetModuleFallsBackToTheNameWithoutALeadingC)
 {
     LayerStack stack;
     TransformedModule x(stack), cy(stack), y(stack);
-    stack.m_ComposedClasses["X"] = &x;
-    stack.m_ComposedClasses["Y"] = &y;
-    stack.m_ComposedClasses["CY"] = &cy;
+    stack.AddComposedClass("X", x);
+    stack.AddComposedClass("Y", y);
+    stack.AddComposedClass("CY", cy);
 
     EXPECT_EQ(&x, stack.GetModule("X"));
     EXPECT_EQ(&x, stack.GetModule("CX"));
@@ -44,8 +44,8 @@ TEST(TransformedModule, FindsTheComposedClassesThroughItsLayerStack)
 {
     LayerStack stack;
     TransformedModule a(stack), x(stack);
-    stack.m_ComposedClasses["A"] = &a;
-    stack.m_ComposedClasses["X"] = &x;
+    stack.AddComposedClass("A", a);
+    stack.AddComposedClass("X", x);
     // As the body parser sees it.
     ComposedClass& walked = a;
     EXPECT_EQ(&x, walked.FindComposedClass("X"));

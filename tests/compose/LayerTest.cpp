@@ -253,7 +253,7 @@ TEST(Layer, MissingFolderIsReportedAndListsNothing)
 TEST(Layer, ConstructionTakesNamesAndPrefix)
 {
     LayerStack stack;
-    stack.m_OutDir = "/out";
+    stack.SetOutDir("/out");
     TempFolder tmp;
     struct Case {
         char const* full;
@@ -371,7 +371,7 @@ TEST(Layer, ResolvesLayerFolders)
     EnvVar unset("MOSAC_HOME", nullptr);
     EXPECT_STREQ((src + "/env/compiler/gcc").c_str(), Layer::ResolveLayerDir(Str(src.c_str()), Str("env.compiler.gcc")));
     LayerStack stack;
-    stack.m_SourceDir = src.c_str();
+    stack.SetSourceDir(src.c_str());
     EXPECT_STREQ((src + "/A/B").c_str(), stack.GetAbsLayerDir(Str("A.B")));
 }
 
@@ -391,11 +391,11 @@ TEST(Layer, LayersReachingOneModuleShareOneFeatureModule)
     EXPECT_EQ(first, fop->GetLayer());
     EXPECT_EQ(1, first->m_FopModules.GetCount());
     EXPECT_EQ(1, second->m_FopModules.GetCount());
-    ASSERT_NE(nullptr, CompositionState::Current().m_AllModules.Find(module));
+    ASSERT_NE(nullptr, CompositionState::Current().GetFeatureModules().Find(module));
 
     // Deleted once, by the first layer to go; the sanitizer build checks it.
     delete second;
-    EXPECT_EQ(nullptr, CompositionState::Current().m_AllModules.Find(module));
+    EXPECT_EQ(nullptr, CompositionState::Current().GetFeatureModules().Find(module));
     delete first;
 }
 
@@ -412,8 +412,8 @@ TEST(Layer, EachLinkMakesItsDerivedLayerOnce)
     LayerStack stack;
     LayerConfig* a = new LayerConfig(Str("A dynamicload"));
     LayerConfig* b = new LayerConfig(Str("B dynamiclink bindingunit U"));
-    stack.m_pEquation->AddLayer(*a);
-    stack.m_pEquation->AddLayer(*b);
+    stack.GetEquation().AddLayer(*a);
+    stack.GetEquation().AddLayer(*b);
     Layer* la = stack.NewLayer(*a, Str(tmp.path("A").c_str()), nullptr);
     stack.NewLayer(*b, Str(tmp.path("B").c_str()), nullptr);
 
@@ -441,9 +441,9 @@ TEST(Layer, AddModuleOnceIntoItsComposedClass)
     ParseProject project(errors);
     Module* module = project.AddFile(tmp.path("A.h").c_str());
     LayerStack stack;
-    stack.m_OutDir = tmp.path("out").c_str();
+    stack.SetOutDir(tmp.path("out").c_str());
     LayerConfig* config = new LayerConfig(Str("L"), Str("L"));
-    stack.m_pEquation->AddLayer(*config);
+    stack.GetEquation().AddLayer(*config);
     Layer* layer = stack.NewLayer(*config, Str(tmp.path().c_str()), nullptr);
 
     layer->AddModule(*module);

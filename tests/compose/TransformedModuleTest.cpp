@@ -38,11 +38,11 @@ bool Exists(std::string const& path)
 std::vector<Names> UnitLayers(TransformedModule& cls)
 {
     std::vector<Names> units;
-    for (int u = 0; u < cls.GetTransformations().GetCount(); ++u) {
+    for (int u = 0; u < cls.GetScheme().GetUnitCount(); ++u) {
         Names layers;
-        TransformationUnit& unit = *cls.GetTransformations()[u];
-        for (int i = 0; i < unit.m_Modules.GetCount(); ++i)
-            layers.push_back(unit.m_Modules[i]->GetLayer()->m_PlainName.GetBuffer());
+        TransformationUnit& unit = cls.GetScheme().GetUnit(u);
+        for (int i = 0; i < unit.GetModules().GetCount(); ++i)
+            layers.push_back(unit.GetModules()[i]->GetLayer()->m_PlainName.GetBuffer());
         units.push_back(layers);
     }
     return units;
@@ -60,10 +60,10 @@ TEST(TransformedModuleUnits, OneUnitForOneBindingUnit)
     TransformedModule& cls = *line.Class("Foo");
     cls.PrepareParse();
     EXPECT_EQ((std::vector<Names>{{"L1", "L2"}}), UnitLayers(cls));
-    EXPECT_STREQ("base", cls.GetTransformations()[0]->GetBindingUnitName());
-    EXPECT_TRUE(cls.IsSingleBindingUnit());
-    EXPECT_TRUE(cls.IsPureJampack());
-    EXPECT_FALSE(cls.HasDynamicDelegation());
+    EXPECT_STREQ("base", cls.GetScheme().GetUnit(0).GetBindingUnitName());
+    EXPECT_TRUE(cls.GetScheme().IsSingleBindingUnit());
+    EXPECT_TRUE(cls.GetScheme().IsPureJampack());
+    EXPECT_FALSE(cls.GetScheme().HasDynamicDelegation());
 }
 
 TEST(TransformedModuleUnits, OneUnitPerBindingUnitInOrderOfAppearance)
@@ -78,12 +78,12 @@ TEST(TransformedModuleUnits, OneUnitPerBindingUnitInOrderOfAppearance)
     TransformedModule& cls = *line.Class("Foo");
     cls.PrepareParse();
     EXPECT_EQ((std::vector<Names>{{"L1", "L3"}, {"L2"}}), UnitLayers(cls));
-    EXPECT_STREQ("A", cls.GetTransformations()[0]->GetBindingUnitName());
-    EXPECT_STREQ("B", cls.GetTransformations()[1]->GetBindingUnitName());
-    EXPECT_EQ(cls.GetTransformations()[0], m3.GetTransformationModule());
-    EXPECT_FALSE(cls.IsSingleBindingUnit());
-    EXPECT_FALSE(cls.IsPureJampack());
-    EXPECT_TRUE(cls.HasDynamicDelegation());
+    EXPECT_STREQ("A", cls.GetScheme().GetUnit(0).GetBindingUnitName());
+    EXPECT_STREQ("B", cls.GetScheme().GetUnit(1).GetBindingUnitName());
+    EXPECT_EQ(&cls.GetScheme().GetUnit(0), m3.GetTransformationModule());
+    EXPECT_FALSE(cls.GetScheme().IsSingleBindingUnit());
+    EXPECT_FALSE(cls.GetScheme().IsPureJampack());
+    EXPECT_TRUE(cls.GetScheme().HasDynamicDelegation());
     // The delegation object is named by the unit once the class is parsed.
     EXPECT_STREQ("Foo", m1.GetDelegationObjectName());
     ASSERT_TRUE(line.Parse("Foo"));
@@ -234,8 +234,8 @@ TEST(TransformedModuleChangeDetection, TimesAndModuleSets)
         if (c.grow)
             first.tmp.file("L2/Foo.h", "refines class Foo { int x; };\n");
         ComposedLine next;
-        next.stack.m_OutDir = first.stack.m_OutDir;
-        next.stack.m_SourceDir = first.stack.m_SourceDir;
+        next.stack.SetOutDir(first.stack.GetOutDir());
+        next.stack.SetSourceDir(first.stack.GetSourceDir());
         auto layer = [&](char const* name) -> Layer& {
             next.configs.emplace_back(new LayerConfig(Str(name)));
             return *next.stack.NewLayer(*next.configs.back(), Str(first.tmp.path(name).c_str()), nullptr);
@@ -311,8 +311,8 @@ TEST(TransformedModuleChangeDetection, UnchangedClassIsNotParsed)
 {
     testutil::VirtualDisk disk;
     FopParseProject* project = FopParseProject::GetInstance();
-    bool rebuild = project->m_bRebuild;
-    project->m_bRebuild = false;
+    bool rebuild = project->IsRebuild();
+    project->SetRebuild(false);
     ComposedLine first;
     Layer& l1 = first.AddLayer("L1");
     first.AddModule(l1, "Foo.h", "class Foo { };\n");
@@ -322,14 +322,14 @@ TEST(TransformedModuleChangeDetection, UnchangedClassIsNotParsed)
     disk.SetSeconds(first.tmp.path("out/Foo.h"), t);
 
     ComposedLine next;
-    next.stack.m_OutDir = first.stack.m_OutDir;
+    next.stack.SetOutDir(first.stack.GetOutDir());
     next.configs.emplace_back(new LayerConfig(Str("L1")));
     Layer& again = *next.stack.NewLayer(*next.configs.back(), Str(first.tmp.path("L1").c_str()), nullptr);
     again.AddModule(*next.project.AddFile(first.tmp.path("L1/Foo.h").c_str()));
     EXPECT_TRUE(next.Parse("Foo"));
     EXPECT_EQ("", next.out);
     EXPECT_FALSE(next.Class("Foo")->IsParsed());
-    project->m_bRebuild = rebuild;
+    project->SetRebuild(rebuild);
 }
 
 TEST(TransformedModuleChangeDetection, EditedMixinRecomposesItsUser)
@@ -352,7 +352,7 @@ TEST(TransformedModuleChangeDetection, EditedMixinRecomposesItsUser)
         if (edit)
             disk.SetSeconds(first.tmp.path("L1/M.h"), t + 5);
         ComposedLine next;
-        next.stack.m_OutDir = first.stack.m_OutDir;
+        next.stack.SetOutDir(first.stack.GetOutDir());
         for (char const* name : {"L1", "L2"}) {
             next.configs.emplace_back(new LayerConfig(Str(name)));
             next.stack.NewLayer(*next.configs.back(), Str(first.tmp.path(name).c_str()), nullptr);
@@ -401,7 +401,7 @@ TEST(TransformedModuleOutDir, FolderFreedBeforeTheClassIsWritten)
 TEST(TransformedModuleOutDir, NothingIsWrittenWithoutAnOutputFolder)
 {
     ComposedLine line;
-    line.stack.m_OutDir = "";
+    line.stack.SetOutDir("");
     Layer& l1 = line.AddLayer("L1");
     line.AddModule(l1, "Zq9Foo.h", "class Zq9Foo { };\n");
     TransformedModule& cls = *line.Class("Zq9Foo");
@@ -431,17 +431,17 @@ TEST(TransformedModuleDependencies, ReadsTheLastRunsFile)
     Layer& l1 = line.AddLayer("L1");
     line.AddModule(l1, "Foo.h", "class Foo { };\n");
     TransformedModule& cls = *line.Class("Foo");
-    EXPECT_TRUE(cls.GetDeclDependencyNames().Contains("A"));
-    EXPECT_TRUE(cls.GetDeclDependencyNames().Contains("C"));
-    EXPECT_EQ(2, cls.GetDeclDependencyNames().GetCount());
-    EXPECT_TRUE(cls.GetImplDependencyNames().Contains("B"));
-    EXPECT_EQ(1, cls.GetImplDependencyNames().GetCount());
-    ASSERT_EQ(1, cls.GetRecordedSources().GetCount());
-    EXPECT_STREQ("/x/Foo.h", cls.GetRecordedSources()[0]);
-    ASSERT_TRUE(cls.GetRecordedMixins().Find("M"));
+    EXPECT_TRUE(cls.GetDependencies().GetDeclDependencyNames().Contains("A"));
+    EXPECT_TRUE(cls.GetDependencies().GetDeclDependencyNames().Contains("C"));
+    EXPECT_EQ(2, cls.GetDependencies().GetDeclDependencyNames().GetCount());
+    EXPECT_TRUE(cls.GetDependencies().GetImplDependencyNames().Contains("B"));
+    EXPECT_EQ(1, cls.GetDependencies().GetImplDependencyNames().GetCount());
+    ASSERT_EQ(1, cls.GetDependencies().GetRecordedSources().GetCount());
+    EXPECT_STREQ("/x/Foo.h", cls.GetDependencies().GetRecordedSources()[0]);
+    ASSERT_TRUE(cls.GetDependencies().GetRecordedMixins().Find("M"));
     // The recorded module is not this run's module.
     cls.PrepareParse();
-    EXPECT_TRUE(cls.HasModuleSetChanged());
+    EXPECT_TRUE(cls.GetDependencies().HasModuleSetChanged());
 }
 
 TEST(TransformedModuleMembers, FieldsByValueRecordAccesses)
@@ -454,9 +454,9 @@ TEST(TransformedModuleMembers, FieldsByValueRecordAccesses)
     line.AddModule(l1, "A.h", "class A {\n  B b;\n  B b2;\n  C* c;\n  D& d;\n  int n;\n  void f();\n};\n");
     ASSERT_TRUE(line.Parse("A"));
     TransformedModule& a = *line.Class("A");
-    EXPECT_EQ(1, a.GetAccessNode().m_Accessed.GetCount());
-    EXPECT_TRUE(a.GetAccessNode().m_Accessed.Contains(line.Class("B")));
-    EXPECT_TRUE(line.Class("B")->GetAccessNode().m_Accessing.Contains(&a));
+    EXPECT_EQ(1, a.GetAccessNode().GetAccessed().GetCount());
+    EXPECT_TRUE(a.GetAccessNode().GetAccessed().Contains(line.Class("B")));
+    EXPECT_TRUE(line.Class("B")->GetAccessNode().GetAccessing().Contains(&a));
     EXPECT_TRUE(a.GetMember("f"));
     EXPECT_TRUE(a.GetMember("b"));
     EXPECT_FALSE(a.GetMember("g"));
@@ -468,15 +468,15 @@ TEST(TransformedModuleDependencies, RecursiveDeclarationDependenciesEnd)
     TransformedModule a(stack), b(stack);
     a.SetName("A");
     b.SetName("B");
-    stack.m_ComposedClasses["A"] = &a;
-    stack.m_ComposedClasses["B"] = &b;
-    a.GetDeclDependencyNames().Add("B");
-    b.GetDeclDependencyNames().Add("A");
+    stack.AddComposedClass("A", a);
+    stack.AddComposedClass("B", b);
+    a.GetDependencies().GetDeclDependencyNames().Add("B");
+    b.GetDependencies().GetDeclDependencyNames().Add("A");
     a.SetNoOutDir(false);
     testutil::Captured captured;
-    EXPECT_FALSE(a.DependensOnChangedModule());
+    EXPECT_FALSE(a.GetDependencies().DependensOnChangedModule());
     std::string out = captured.All();
     EXPECT_TRUE(Contains(out, "A : error: there is a recursive dependency")) << out;
-    EXPECT_TRUE(a.GetIndirectDeclDependencies().Contains(&a));
-    EXPECT_TRUE(a.GetIndirectDeclDependencies().Contains(&b));
+    EXPECT_TRUE(a.GetDependencies().GetIndirectDeclDependencies().Contains(&a));
+    EXPECT_TRUE(a.GetDependencies().GetIndirectDeclDependencies().Contains(&b));
 }

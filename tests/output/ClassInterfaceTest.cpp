@@ -34,7 +34,7 @@ protected:
     {
         m_folder.folder("codetemplates");
         m_folder.folder("codetemplates/general");
-        m_stack.m_ProductLineName = "pl";
+        m_stack.SetProductLineName("pl");
         m_interface.SetName("Foo");
         UseTemplate(Template);
     }
@@ -54,8 +54,8 @@ protected:
         m_classes.emplace_back(new TransformedModule(m_stack));
         TransformedModule& cls = *m_classes.back();
         for (int i = 0; i < units; ++i)
-            cls.AddTransformationModule(new JampackModuleTransform(cls));
-        m_stack.m_ComposedClasses[name] = &cls;
+            cls.GetScheme().AddUnit(std::make_unique<JampackModuleTransform>(cls));
+        m_stack.AddComposedClass(name, cls);
         return cls;
     }
 
@@ -117,7 +117,7 @@ TEST_F(ClassInterfaceTest, PureJampackBaseIsABaseButNoDelegation)
 
 TEST_F(ClassInterfaceTest, RuntimeAdaptStoresObjects)
 {
-    m_stack.m_pEquation->m_bRuntimeAdapt = true;
+    m_stack.GetEquation().SetRuntimeAdapt(true);
     EXPECT_NE(std::string::npos, Text().find("\n store\n"));
 }
 

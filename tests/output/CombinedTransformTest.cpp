@@ -38,7 +38,7 @@ protected:
         Templates* store = Templates::GetInstance();
         store->SetTemplateFolder(MOSA_FIXTURES "/../../codetemplates");
         store->LoadFolder();
-        m_line.stack.m_ProductLineName = "pl";
+        m_line.stack.SetProductLineName("pl");
     }
 
     std::string Out(char const* name) { return ReadFile(m_line.tmp.path(std::string("out/") + name)); }

@@ -51,7 +51,7 @@ protected:
         Templates* store = Templates::GetInstance();
         store->SetTemplateFolder(MOSA_FIXTURES "/../../codetemplates");
         store->LoadFolder();
-        m_line.stack.m_ProductLineName = "pl";
+        m_line.stack.SetProductLineName("pl");
         m_line.tmp.folder("out");
     }
 
@@ -228,7 +228,7 @@ TEST_F(FeatureClasses, UnitsAnswerToTheirNamesAndOneUnitToASharedShortName)
 
 TEST_F(FeatureClasses, ClashingFileNamesAndNamesThatAreNoIdentifiers)
 {
-    m_line.stack.m_ProductLineName = "base";
+    m_line.stack.SetProductLineName("base");
     m_line.AddLayer("L1");
     // The equation refuses such a unit; the generator still says so.
     m_line.AddLayer("L2 bindingunit U").m_pConfig->SetBindingUnit("my-unit");

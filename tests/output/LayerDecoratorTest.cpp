@@ -31,7 +31,7 @@ TEST(LayerDecorator, OnePerBindingUnitAndTheUnitBelow)
     EXPECT_EQ(nullptr, LayerDecorator::Of(base)->GetSuperDecorator());
     EXPECT_EQ(nullptr, LayerDecorator::Of(meta)->GetSuperDecorator());
     EXPECT_STREQ("M", LayerDecorator::Of(meta)->m_BindingName.GetBuffer());
-    EXPECT_EQ(3, LayerDecorator::GetAll(line.stack).GetCount());
+    EXPECT_EQ(3u, LayerDecorator::GetAll(line.stack).size());
 }
 
 TEST(LayerDecorator, FactoryMethodsAndStaticForwarders)
@@ -49,7 +49,7 @@ TEST(LayerDecorator, FactoryMethodsAndStaticForwarders)
     Templates templates;
     templates.SetTemplateFolder(line.tmp.path("codetemplates").c_str());
     templates.LoadFolder();
-    line.stack.m_ProductLineName = "pl";
+    line.stack.SetProductLineName("pl");
     Layer& l1 = line.AddLayer("L1");
     Layer& l2 = line.AddLayer("L2 bindingunit x.y");
     LayerDecorator& bottom = *LayerDecorator::Of(l1);

@@ -1,7 +1,0 @@
-#include "compose/CppParseProject.h"
-
-CppParseProject& CppParseProject::GetInstance()
-{
-    static CppParseProject project;
-    return project;
-}

@@ -15,7 +15,9 @@
 #include "scanner/SysCall.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -50,8 +52,7 @@ private:
 } // namespace
 
 ParseUnit::ParseUnit(ParseProject& project)
-    : m_pTokenListener(nullptr), m_pUnit(nullptr), m_pPrescanned(nullptr), m_PrescannedTime(0),
-      m_pScannedUnit(nullptr), m_pScanner(&project.GetScanner()), m_pParser(&project.GetParser()), m_ReadTime(0),
+    : m_pTokenListener(nullptr), m_PrescannedTime(0), m_pScanner(&project.GetScanner()), m_pParser(&project.GetParser()), m_ReadTime(0),
       m_ListedTime(0), m_ListedSize(0), m_bListedRegular(false), m_pProject(&project)
 {
 }
@@ -78,7 +79,7 @@ Str ParseUnit::ResolvedPath() const
     return result + (slash == std::string::npos ? current : current.substr(slash + 1)).c_str();
 }
 
-Lex::FileUnit* ParseUnit::Scan(Lex::CScanner& scanner, Lex::ErrorSink& errors, FileTimeNs& readTime) const
+std::unique_ptr<Lex::FileUnit> ParseUnit::Scan(Lex::CScanner& scanner, Lex::ErrorSink& errors, FileTimeNs& readTime) const
 {
     Str content;
     Lex::FileInfo info;
@@ -90,7 +91,7 @@ Lex::FileUnit* ParseUnit::Scan(Lex::CScanner& scanner, Lex::ErrorSink& errors, F
         return nullptr;
     }
 
-    Lex::FileUnit* unit = new Lex::FileUnit;
+    auto unit = std::make_unique<Lex::FileUnit>();
     unit->mtime = info.mod_time();
     readTime = info.mod_time_ns();
     unit->name(m_Path, ResolvedPath());
@@ -102,7 +103,6 @@ Lex::FileUnit* ParseUnit::Scan(Lex::CScanner& scanner, Lex::ErrorSink& errors, F
         errors << Lex::sev_error << "scan of " << m_Path.GetBuffer() << " stopped before the end of the file"
                << Lex::endMessage;
         // Nothing is parsed from the partial token list: it goes.
-        delete unit;
         return nullptr;
     }
     return unit;
@@ -115,11 +115,9 @@ void ParseUnit::Prescan()
     Lex::ErrorCollector errors;
     Lex::CScanner scanner(errors);
     scanner.same_settings(*m_pScanner);
-    Lex::FileUnit* unit = Scan(scanner, errors, m_PrescannedTime);
-    if (unit && errors.index() > 0)
-        delete unit;
-    else
-        m_pPrescanned = unit;
+    std::unique_ptr<Lex::FileUnit> unit = Scan(scanner, errors, m_PrescannedTime);
+    if (errors.index() == 0)
+        m_pPrescanned = std::move(unit);
 }
 
 bool ParseUnit::Parse(bool verbose)
@@ -132,22 +130,22 @@ bool ParseUnit::Parse(bool verbose)
     // A binary file or a lost brace gives a few messages, not thousands.
     DiagnosticsLimit limit(ErrorLog::Escape(m_Path).GetBuffer());
 
+    std::unique_ptr<Lex::FileUnit> unit;
     if (m_pPrescanned) {
-        m_pUnit = m_pPrescanned;
+        unit = std::move(m_pPrescanned);
         m_ReadTime = m_PrescannedTime;
-        m_pPrescanned = nullptr;
     } else {
-        m_pUnit = Scan(*m_pScanner, m_pProject->GetErrorStream(), m_ReadTime);
-        if (!m_pUnit)
+        unit = Scan(*m_pScanner, m_pProject->GetErrorStream(), m_ReadTime);
+        if (!unit)
             return false;
     }
 
     m_pParser->SetTokenListener(m_pTokenListener);
-    m_pTU = m_pParser->parse(*m_pUnit, *m_pProject);
+    m_pTU = m_pParser->parse(*unit, *m_pProject);
     m_pParser->SetTokenListener(nullptr);
-    // The tokens stay alive with the unit: nodes point into them.
-    m_pScannedUnit = m_pUnit;
-    m_pUnit = nullptr;
+    // The tokens stay alive with the unit, and the unit with this parse
+    // unit: nodes point into them.
+    m_pScannedUnit = std::move(unit);
     return m_pTU != nullptr;
 }
 

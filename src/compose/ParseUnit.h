@@ -23,8 +23,9 @@ class ParseUnit : public FileName {
 public:
     // Takes the next id; binds the project's scanner and parser; no file.
     explicit ParseUnit(ParseProject& project);
-    // The token list is kept: tokens live until the process ends. The
-    // parse result goes; its nodes stay with the run.
+    // The scanned unit and its tokens go with the parse unit, at the end of
+    // the run; the parse result goes too, its nodes stay with the run's
+    // model (which goes after the modules and reads no token on its way).
     ~ParseUnit() override;
     ParseUnit(ParseUnit const&) = delete;
     ParseUnit& operator=(ParseUnit const&) = delete;
@@ -62,7 +63,7 @@ public:
     // Null until a parse succeeded.
     SimpleTU* GetTU() const { return m_pTU.get(); }
     // The scanned unit of the last parse (its token list); null before.
-    Lex::FileUnit* GetUnit() const { return m_pScannedUnit; }
+    Lex::FileUnit* GetUnit() const { return m_pScannedUnit.get(); }
     ParseProject& GetProject() const { return *m_pProject; }
 
 private:
@@ -73,15 +74,13 @@ private:
     // The absolute path of the file: its links followed, its folder
     // resolved once per run; the path itself when the folder cannot be.
     Str ResolvedPath() const;
-    Lex::FileUnit* Scan(Lex::CScanner& scanner, Lex::ErrorSink& errors, FileTimeNs& readTime) const;
+    std::unique_ptr<Lex::FileUnit> Scan(Lex::CScanner& scanner, Lex::ErrorSink& errors, FileTimeNs& readTime) const;
 
-    // Set only while Parse runs.
-    Lex::FileUnit* m_pUnit;
     // The unit Prescan made, with the file's time then; taken by Parse.
-    Lex::FileUnit* m_pPrescanned;
+    std::unique_ptr<Lex::FileUnit> m_pPrescanned;
     FileTimeNs m_PrescannedTime;
-    // The unit of the last scan; kept with its tokens.
-    Lex::FileUnit* m_pScannedUnit;
+    // The unit of the last parse, kept with its tokens: nodes point into it.
+    std::unique_ptr<Lex::FileUnit> m_pScannedUnit;
     Lex::CScanner* m_pScanner;
     SimpleCPPParser* m_pParser;
     FileTimeNs m_ReadTime;

@@ -19,6 +19,7 @@
 #include "base/ErrorLog.h"
 #include "base/Name.h"
 #include "base/OutputRecord.h"
+#include "scanner/TokenStore.h"
 
 #include <memory>
 #include <mutex>
@@ -67,6 +68,17 @@ public:
     // fragments. It goes after the parts, which point into it.
     Arena& GetModel() { return m_Model; }
 
+    // A token that the parser or a transformation adds to a token list,
+    // in no list yet; arguments as for Token's constructor. It lives as long
+    // as the run, like the scanned tokens that it stands between: a list
+    // that drops it, or a node that removes it from the source, only unlinks
+    // it. Made from the run's helper threads too.
+    Lex::Token& MakeToken(int type, Lex::LanguageID lang, char const* text)
+    {
+        std::lock_guard<std::mutex> lock(m_TokenLock);
+        return m_Tokens.make(type, lang, text);
+    }
+
     // Diagnostics: reports may come from the run's helper threads.
     std::mutex m_DiagLock;
     DiagnosticConsumer* m_pConsumer = nullptr;
@@ -100,6 +112,11 @@ private:
     // Parts are asked for from the run's helper threads too.
     std::mutex m_PartLock;
     std::vector<std::pair<std::type_index, std::unique_ptr<Part>>> m_Parts;
+
+    // Destroyed last: a stored token unlinks itself from any list still
+    // holding it.
+    std::mutex m_TokenLock;
+    Lex::TokenStore m_Tokens;
 
     Arena m_Model;
 };

@@ -191,7 +191,7 @@ void MixinExpansion::KeepAccessAroundCopies(Array<FOPModule*>& modules)
         // access its own class key gives them, not the one the part above
         // ends with.
         char const* label = key->type == Lex::TOK_STRUCT ? "\npublic:" : "\nprivate:";
-        open->AddTokenAfter(*new Lex::Token(Lex::TOK_STRING_VAL, Lex::Token::cpp_id, label));
+        open->AddTokenAfter(*SyntaxEdit::NewTextToken(label));
         // The lowest copy's head is written for the class: it takes the
         // class key of the class's own module.
         Lex::Token* userKey = keyOf(user);

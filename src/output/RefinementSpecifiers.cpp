@@ -5,6 +5,7 @@
 #include "parser/NodeFuncDecl.h"
 #include "parser/NodeFuncParams.h"
 #include "parser/NodeType.h"
+#include "parser/SyntaxEdit.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -141,12 +142,12 @@ void RefinementSpecifiers::MoveDefaultArguments(NodeFuncDecl& decl, NodeFuncDecl
         // A real `=` ends the declarator, so that a name the tool gives an
         // unnamed parameter later goes in front of the value. On the
         // parameter's line: no line directive inside the list.
-        Lex::Token* assign = new Lex::Token(Lex::TOK_ASSIGN, Lex::Token::cpp_id, "=");
+        Lex::Token* assign = &SyntaxEdit::NewToken(Lex::TOK_ASSIGN, Lex::Token::cpp_id, "=");
         Lex::Token* token = BaseTransform::NewTextToken(value);
         assign->location = token->location = upper[i]->location;
         upper[i]->AddTokenAfter(*token);
         upper[i]->AddTokenAfter(*assign);
-        assign->AddWhitespaceBefore()->location = assign->location;
+        assign->AddTokenBefore(SyntaxEdit::NewBlank()).location = assign->location;
     }
 }
 

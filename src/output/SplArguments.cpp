@@ -22,6 +22,7 @@
 #include "parser/NodeInitDecl.h"
 #include "parser/NodeVarDecl.h"
 #include "parser/SimpleTU.h"
+#include "parser/SyntaxEdit.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -238,7 +239,7 @@ void SplArguments::CreateSetSplPtrCall(TransformedModule& target, Lex::Token& ne
     }
     char const* arg = m_pTransform->m_bIsConstructor ? "spl" : "GetSPL()";
     bool const& needed = target.GetSplPtrNeededFlag();
-    Lex::Token* paren = new Lex::Token(Lex::TOK_OPEN_ROUND, Lex::Token::cpp_id, "(");
+    Lex::Token* paren = &SyntaxEdit::NewToken(Lex::TOK_OPEN_ROUND, Lex::Token::cpp_id, "(");
     newToken.AddTokenBefore(*paren);
     SetCondition(*paren, needed);
     // The constructors of the class take the product line first.

@@ -3,6 +3,7 @@
 #include "base/Map.h"
 #include "output/TrailingTokens.h"
 #include "parser/MacroStatement.h"
+#include "parser/SyntaxEdit.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -239,7 +240,7 @@ bool TrailingCode::ShareOnce(Piece& piece, Token* first, Token* last, Token* bod
     if (piece.m_Place == PLACE_IMPL) {
         if (key == Lex::TOK_TEMPLATE || key == Lex::TOK_EXTERN || key == Lex::TOK_STATIC)
             return false;
-        first->AddTokenBefore(*new Token(Lex::TOK_INLINE, Token::cpp_id, "inline "));
+        first->AddTokenBefore(SyntaxEdit::NewToken(Lex::TOK_INLINE, Token::cpp_id, "inline "));
     }
     piece.m_Place = PLACE_HEADER;
     piece.m_OnceGuard.Format("MOSA_MIXIN_%s_%08x", m_MixinName.GetBuffer(), HashString(text.GetBuffer()));

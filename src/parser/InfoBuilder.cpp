@@ -5,6 +5,7 @@
 #include "parser/Info.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeClassDef.h"
+#include "parser/SyntaxEdit.h"
 
 #include <cstring>
 
@@ -45,8 +46,7 @@ Lex::Token* ClassInfoBuilder::WriteChild(Str const& text)
 {
     if (!m_pInsertToken)
         return nullptr;
-    Lex::Token* token = new Lex::Token(Lex::TOK_STRING_VAL, Lex::Token::cpp_id, text);
-    return &m_pInsertToken->AddTokenBefore(*token);
+    return &m_pInsertToken->AddTokenBefore(*SyntaxEdit::NewTextToken(text));
 }
 
 Lex::Token* ClassInfoBuilder::WriteChild(Info& info)

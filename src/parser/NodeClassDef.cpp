@@ -5,6 +5,7 @@
 #include "parser/NodeBrace.h"
 #include "parser/NodeClassDecl.h"
 #include "parser/NodeID.h"
+#include "parser/SyntaxEdit.h"
 #include "scanner/List.h"
 
 namespace {
@@ -89,10 +90,9 @@ void NodeClassDef::AddBaseClass(AccessTypes access, Lex::List& tokens, NodeID& i
     if (!brace)
         return;
 
-    Lex::Token* separator = colon ? new Lex::Token(Lex::TOK_COMMA, Lex::Token::cpp_id, ",")
-                                  : new Lex::Token(Lex::TOK_COLON, Lex::Token::cpp_id, ":");
-    brace->AddTokenBefore(*separator);
-    brace->AddWhitespaceBefore();
+    brace->AddTokenBefore(colon ? SyntaxEdit::NewToken(Lex::TOK_COMMA, Lex::Token::cpp_id, ",")
+                                : SyntaxEdit::NewToken(Lex::TOK_COLON, Lex::Token::cpp_id, ":"));
+    brace->AddTokenBefore(SyntaxEdit::NewBlank());
     brace->list()->move_before(*brace, tokens);
 
     if (!GetBaseClassDecl())
@@ -105,10 +105,10 @@ void NodeClassDef::AddBaseClass(AccessTypes access, char const* name)
     if (!name)
         return;
     Lex::List tokens;
-    Lex::Token* keyword = new Lex::Token(Lex::TOK_STRING_VAL, Lex::Token::cpp_id, ConvertAccessTypeToString(access));
-    Lex::Token* base = new Lex::Token(Lex::TOK_STRING_VAL, Lex::Token::cpp_id, name);
+    Lex::Token* keyword = SyntaxEdit::NewTextToken(ConvertAccessTypeToString(access));
+    Lex::Token* base = SyntaxEdit::NewTextToken(name);
     tokens.append(*keyword);
-    tokens.append(*new Lex::Token(Lex::TOK_WHITESPACE, Lex::Token::white_id, " "));
+    tokens.append(SyntaxEdit::NewBlank());
     tokens.append(*base);
     NodeID* id = new NodeID(keyword, base, QualName::GetName(name));
     AddBaseClass(access, tokens, *id);

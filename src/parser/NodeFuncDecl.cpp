@@ -9,6 +9,7 @@
 #include "parser/NodeID.h"
 #include "parser/NodeModifier.h"
 #include "parser/NodeType.h"
+#include "parser/SyntaxEdit.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -258,8 +259,8 @@ void NodeFuncDecl::SetIsInline()
             return;
         // A second call finds its own word in front and adds no other.
         if (!WordBefore(first, word)) {
-            first->AddTokenBefore(*new Lex::Token(Lex::TOK_STRING_VAL, Lex::Token::cpp_id, word));
-            first->AddWhitespaceBefore();
+            first->AddTokenBefore(*SyntaxEdit::NewTextToken(word));
+            first->AddTokenBefore(SyntaxEdit::NewBlank());
         }
     }
     if (NodeModifier* virt = type->GetModifier(Lex::TOK_VIRTUAL))
@@ -280,7 +281,7 @@ void NodeFuncDecl::SetReturnType(Str const& text)
     Lex::Token* name = NameToken();
     if (!name)
         return;
-    Lex::Token* token = new Lex::Token(Lex::TOK_STRING_VAL, Lex::Token::cpp_id, text);
+    Lex::Token* token = SyntaxEdit::NewTextToken(text);
     NodeType* type = new NodeType(*new NodeToken(token));
     NodeType* former = GetReturnType();
     SetChild(0, type);
@@ -304,7 +305,7 @@ void NodeFuncDecl::SetReturnType(Str const& text)
                     break;
                 }
         before->AddTokenBefore(*token);
-        before->AddWhitespaceBefore();
+        before->AddTokenBefore(SyntaxEdit::NewBlank());
     }
     SetReturnTypeInfo(type->GetTypeInfo());
     m_pInfo->OnChange();
@@ -322,7 +323,7 @@ void NodeFuncDecl::SetIsDestructor(bool is, Str const& type)
         return;
     SetReturnType(is ? Str() : type);
     if (is && !ChildAt(1)) {
-        Lex::Token* tilde = new Lex::Token(Lex::TOK_TILDE, Lex::Token::cpp_id, "~");
+        Lex::Token* tilde = &SyntaxEdit::NewToken(Lex::TOK_TILDE, Lex::Token::cpp_id, "~");
         SetChild(1, new NodeOperator(tilde));
         name->AddTokenBefore(*tilde);
     } else if (!is) {

@@ -264,11 +264,11 @@ bool NodeFuncParams::NameUnnamed(char const* prefix)
         }
         Str name;
         name.Format("%s%d", prefix, i + 1);
-        Lex::Token* token = new Lex::Token(Lex::TOK_ID, Lex::Token::cpp_id, name.GetBuffer());
+        Lex::Token* token = &SyntaxEdit::NewToken(Lex::TOK_ID, Lex::Token::cpp_id, name.GetBuffer());
         // On the parameter's line: no line directive inside the list.
         token->location = ends[i]->location;
         ends[i]->AddTokenAfter(*token);
-        token->AddWhitespaceBefore()->location = token->location;
+        token->AddTokenBefore(SyntaxEdit::NewBlank()).location = token->location;
         list->AddChild(new NodeAssignment(new NodeID(token, token, QualName::GetName(name.GetBuffer()))));
     }
     return allNamed;

@@ -1,6 +1,7 @@
 #include "parser/NodeInitDecl.h"
 
 #include "parser/NodeFuncDef.h"
+#include "parser/SyntaxEdit.h"
 #include "scanner/List.h"
 
 #include <cstring>
@@ -96,7 +97,7 @@ void NodeInitDecl::AddInitializer(NodeInitDecl* other)
     Lex::Token* otherColon = other->GetFirstToken();
     if (colon->type != Lex::TOK_COLON || otherColon->type != Lex::TOK_COLON)
         return;
-    colon->AddTokenAfter(*new Lex::Token(Lex::TOK_COMMA, Lex::Token::cpp_id, ","));
+    colon->AddTokenAfter(SyntaxEdit::NewToken(Lex::TOK_COMMA, Lex::Token::cpp_id, ","));
     CopyInitializerTokens(other, colon);
     otherColon->delete_token();
 }

@@ -12,6 +12,7 @@
 #include "parser/ParseServices.h"
 #include "parser/Scope.h"
 #include "parser/SimpleTU.h"
+#include "parser/SyntaxEdit.h"
 #include "scanner/ErrorStream.h"
 #include "scanner/TokenProvider.h"
 #include "scanner/TokenStream.h"
@@ -130,7 +131,7 @@ void SimpleCPPParser::parse(Lex::TokenProvider& provider)
     state.Init(provider, *fileScope, m_pFileNode);
     Lex::Token* last = nullptr;
     if (Lex::Token* first = state.GetCursor().GetActToken()) {
-        Lex::Token* newline = new Lex::Token(Lex::TOK_WHITESPACE, Lex::Token::white_id, "\n");
+        Lex::Token* newline = &SyntaxEdit::NewToken(Lex::TOK_WHITESPACE, Lex::Token::white_id, "\n");
         if (first->list())
             first->AddTokenBefore(*newline);
         m_pFileNode->SetFirstToken(newline);

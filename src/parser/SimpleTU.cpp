@@ -1,5 +1,6 @@
 #include "parser/SimpleTU.h"
 
+#include "parser/SyntaxEdit.h"
 #include "scanner/Token.h"
 
 SimpleTU::SimpleTU(Lex::ErrorStream& errors) : m_pFirstToken(nullptr)
@@ -9,7 +10,7 @@ SimpleTU::SimpleTU(Lex::ErrorStream& errors) : m_pFirstToken(nullptr)
 
 Lex::Token* SimpleTU::SetFirstToken(Lex::Token* first)
 {
-    Lex::Token* token = new Lex::Token(Lex::TOK_WHITESPACE, Lex::Token::white_id, "");
+    Lex::Token* token = &SyntaxEdit::NewToken(Lex::TOK_WHITESPACE, Lex::Token::white_id, "");
     m_pFirstToken = token;
     if (first && first->list())
         first->AddTokenBefore(*token);

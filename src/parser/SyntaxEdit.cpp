@@ -1,5 +1,6 @@
 #include "parser/SyntaxEdit.h"
 
+#include "base/RunState.h"
 #include "parser/Info.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeFuncDecl.h"
@@ -94,9 +95,19 @@ void SyntaxEdit::MakeInline(NodeFuncDecl& decl)
     decl.SetIsInline();
 }
 
+Lex::Token& SyntaxEdit::NewToken(int type, Lex::LanguageID lang, char const* text)
+{
+    return RunState::Current().MakeToken(type, lang, text);
+}
+
 Lex::Token* SyntaxEdit::NewTextToken(char const* text)
 {
-    return new Lex::Token(Lex::TOK_STRING_VAL, Lex::Token::cpp_id, text);
+    return &NewToken(Lex::TOK_STRING_VAL, Lex::Token::cpp_id, text);
+}
+
+Lex::Token& SyntaxEdit::NewBlank()
+{
+    return NewToken(Lex::TOK_WHITESPACE, Lex::Token::white_id, " ");
 }
 
 bool SyntaxEdit::HasParams(NodeFuncParams& params)

@@ -12,6 +12,7 @@ class NodeFuncDecl;
 class NodeFuncParams;
 
 namespace Lex {
+class LanguageID;
 class Token;
 }
 
@@ -37,8 +38,13 @@ public:
     static void DeleteToken(Lex::Token& token);
     // Makes the declaration inline unless it is a pointcut.
     static void MakeInline(NodeFuncDecl& decl);
-    // A new free text token of the C++ language.
+    // New tokens to link into a token list, in no list yet: made in the
+    // run's token store, they live as long as the run (RunState::MakeToken).
+    static Lex::Token& NewToken(int type, Lex::LanguageID lang, char const* text);
+    // A free text token of the C++ language.
     static Lex::Token* NewTextToken(char const* text);
+    // A blank.
+    static Lex::Token& NewBlank();
 
     // The list declares at least one parameter (`(void)` declares none).
     static bool HasParams(NodeFuncParams& params);

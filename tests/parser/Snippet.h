@@ -31,9 +31,9 @@ public:
         Lex::LanguageID lang = type == Lex::TOK_WHITESPACE ? Lex::Token::white_id
             : type == Lex::TOK_ID                          ? Lex::Token::identifier_id
                                                            : Lex::Token::cpp_id;
-        Lex::Token* t = new Lex::Token(type, lang, text);
-        unit.append(*t);
-        return t;
+        Lex::Token& t = unit.make_token(type, lang, text);
+        unit.append(t);
+        return &t;
     }
 
     std::string Text() const

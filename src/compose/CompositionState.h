@@ -1,7 +1,7 @@
 // What the composition layer keeps of one run, a part of the run's state:
 // the composition project (made on first use), the run's source files, the
-// maker of transformation units, and the run's tables of feature modules,
-// statistics and the mixin classes being expanded.
+// maker of transformation units, and the run's tables of feature modules, unit
+// ids, statistics and the mixin classes being expanded.
 #pragma once
 
 #include "base/Map.h"
@@ -49,6 +49,8 @@ public:
     Map<Module*, FOPModule*> const& GetFeatureModules() const { return m_AllModules; }
     // The counts over every file written.
     CodeStatistic& GetGlobalStat() { return m_GlobalStat; }
+    // The id of the next parse unit, counted on.
+    int TakeUnitID() { return m_NextUnitID++; }
     // The mixin classes whose copies are being made and parsed; meeting one
     // of them again is a mixin cycle.
     bool IsMixinInProgress(TransformedModule* cls) const { return m_MixinsInProgress.Contains(cls); }
@@ -61,5 +63,6 @@ private:
     // One feature module per module object across all layers (owned).
     Map<Module*, FOPModule*> m_AllModules;
     CodeStatistic m_GlobalStat;
+    int m_NextUnitID = 1;
     Set<TransformedModule*> m_MixinsInProgress;
 };

@@ -109,3 +109,12 @@ ParseUnit* Module::SetTokenListener(CTokenListener* listener)
     return m_Decl.SetTokenListener(listener);
 }
 
+int Module::SaveInfo(DiskWriter& writer)
+{
+    return m_Decl.SaveInfo(writer);
+}
+
+void Module::PrintDebugInfo()
+{
+    m_Decl.PrintDebugInfo();
+}

@@ -52,6 +52,8 @@ public:
     Str RelPath(Str const& path) const;
     ParseUnit* SetTokenListener(CTokenListener* listener);
     // Writes the declaration unit's record.
+    int SaveInfo(DiskWriter& writer);
+    void PrintDebugInfo();
 
     Str const& GetName() const { return m_Name; }
     Str const& GetFolder() const { return m_Folder; }

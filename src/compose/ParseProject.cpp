@@ -5,23 +5,30 @@
 #include "base/DiskInterface.h"
 #include "base/ErrorLog.h"
 #include "base/FileName.h"
+#include "base/Name.h"
+#include "base/PathIterator.h"
 #include "base/StringTokenizer.h"
 #include "compose/Module.h"
+#include "parser/Node.h"
 #include "parser/ParserConfig.h"
 #include "parser/SimpleCPPParser.h"
 #include "scanner/CScanner.h"
+#include "scanner/SysCall.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <string>
+#include <vector>
 
-ParseProject::ParseProject() : m_bError(false), m_ProgramTime(0)
+ParseProject::ParseProject() : m_bError(false), m_bBusy(false), m_ProgramTime(0)
 {
     CreateTools();
 }
 
 ParseProject::ParseProject(std::ostream& errors)
-    : m_Errors(errors), m_bError(false), m_ProgramTime(0)
+    : m_Errors(errors), m_bError(false), m_bBusy(false), m_ProgramTime(0)
 {
     CreateTools();
 }
@@ -99,9 +106,123 @@ Module& ParseProject::AddModuleCopy(Module& original)
     return *m_OwnedModules.back();
 }
 
+bool ParseProject::ParseFiles()
+{
+    if (m_ModuleList.GetCount() == 0) {
+        m_bError = true;
+        return false;
+    }
+    bool parsed = false;
+    for (int i = 0; i < m_ModuleList.GetCount(); ++i)
+        parsed = m_ModuleList[i]->Parse(true) || parsed;
+    if (parsed) {
+        // Truncated, so that a shorter list leaves no old records behind.
+        char const* const path = "files.txt";
+        std::unique_ptr<DiskWriter> writer = DiskInterface::Get().OpenWriter(path, DiskOpen::Truncate);
+        if (writer) {
+            for (int i = 0; i < m_ModuleList.GetCount(); ++i)
+                if (m_ModuleList[i]->SaveInfo(*writer) < 0)
+                    m_bError = true;
+            if (!writer->Close())
+                Lex::SysCall::printerror(&m_Errors, "close", path);
+        } else {
+            Lex::SysCall::printerror(&m_Errors, "open", path);
+            m_bError = true;
+        }
+    } else {
+        m_bError = true;
+    }
+    ClassDB& db = m_pParser->GetProjectDB();
+    Diagnostics::Printf(DiagKind::Listing, DiagFlush::None, "%d namespaces\n%d classes\n%d(%d) functions\n\n",
+                        db.GetNamespaceCount(), db.GetClassCount(), db.GetFuncDefCount(), db.GetFuncDeclCount());
+    Name::Registry().PrintDebugInfo();
+    QualName::Registry().PrintDebugInfo();
+    return !m_bError;
+}
+
+void ParseProject::Parse()
+{
+    if (m_bBusy)
+        return;
+    m_bBusy = true;
+    ParseThreadFunc(this);
+}
+
+int ParseProject::ParseThreadFunc(void* project)
+{
+    ParseProject* self = static_cast<ParseProject*>(project);
+    self->ParseFiles();
+    self->m_bBusy = false;
+    return 0;
+}
+
 bool ParseProject::HasApplicationChangedSince(FileTimeNs t) const
 {
     return m_ProgramTime == 0 || m_ProgramTime >= t;
+}
+
+void ParseProject::GetFiles(char const* folder, StringArray& files)
+{
+    PathIterator entries(folder);
+    while (!entries.GetName().IsEmpty()) {
+        Str path(folder);
+        path += "/";
+        path += entries.GetName();
+        bool isDir = entries.GetStat().is_dir();
+        entries.ReadNext();
+        if (isDir)
+            GetFiles(path, files);
+        else
+            files.Add(path);
+    }
+}
+
+bool ParseProject::HasModule(Module& module) const
+{
+    for (int i = 0; i < m_ModuleList.GetCount(); ++i)
+        if (m_ModuleList[i] == &module)
+            return true;
+    return false;
+}
+
+bool ParseProject::GetClasses(char const* filter, char const**& names, int& count, bool ignoreCase)
+{
+    std::vector<char const*>& found = m_FoundClasses;
+    if (m_bBusy)
+        return false;
+    std::string wanted(filter ? filter : "");
+    if (ignoreCase)
+        for (char& c : wanted)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    Array<Name*> classes;
+    m_pParser->GetProjectDB().GetClasses().GetAllNames(classes);
+    found.clear();
+    for (int i = 0; i < classes.GetCount(); ++i) {
+        Name* name = classes[i];
+        if (!name)
+            continue;
+        char const* text = ignoreCase ? name->GetLowerText().GetBuffer() : name->c_str();
+        if (strstr(text, wanted.c_str()))
+            found.push_back(name->c_str());
+    }
+    names = found.empty() ? nullptr : found.data();
+    count = static_cast<int>(found.size());
+    return true;
+}
+
+bool ParseProject::GetAllNames(char const* name, char const**& names, int& count)
+{
+    Array<char const*, char const* const&>& found = m_FoundNames;
+    if (m_bBusy || !name)
+        return false;
+    auto* node = Name::Registry().Find(name);
+    if (!node)
+        return false;
+    found.RemoveAll();
+    node->GetValue()->GetQualNames(found);
+    names = found.GetCount() ? &found[0] : nullptr;
+    count = found.GetCount();
+    return true;
 }
 
 namespace {

@@ -41,16 +41,31 @@ public:
     // The module for path (created when needed); never null. The folder is
     // the text before the last '/' (empty for none or a leading one only).
     virtual Module* AddFile(char const* path);
+    // The plain parse of all modules, writing "files.txt".
+    virtual bool ParseFiles();
 
     Module* AddFile(char const* path, char const* folder);
     // A copy of the module, made for a mixin (Module's copy constructor):
     // owned by the project, but not one of its modules.
     Module& AddModuleCopy(Module& original);
+    // Runs ParseFiles once; nothing while a parse is running.
+    void Parse();
+    static int ParseThreadFunc(void* project);
 
     bool Error() const { return m_bError; }
     void SetError() { m_bError = true; }
     // True when the program time is unknown or not older than t.
     bool HasApplicationChangedSince(FileTimeNs t) const;
+    // Appends every non-folder entry below folder, recursively.
+    static void GetFiles(char const* folder, StringArray& files);
+    bool HasModule(Module& module) const;
+    // The registered class names containing filter, in an array of the
+    // project that the next call reuses; false while a parse runs.
+    bool GetClasses(char const* filter, char const**& names, int& count, bool ignoreCase);
+    // The qualified names known for a simple name, in an array of the
+    // project that the next call reuses; false while a parse runs or when
+    // the name is unknown.
+    bool GetAllNames(char const* name, char const**& names, int& count);
 
     Lex::ErrorStream& GetErrorStream() override { return m_Errors; }
     Lex::CScanner& GetScanner() { return *m_pScanner; }
@@ -71,9 +86,14 @@ protected:
     // Keyed by the absolute folder, "/" and the base name.
     MapStringTo<Module*> m_Modules;
     Array<Module*> m_ModuleList;
+    bool m_bBusy;
     FileTimeNs m_ProgramTime;
 
 private:
+    // The answers of GetClasses and GetAllNames.
+    std::vector<char const*> m_FoundClasses;
+    Array<char const*, char const* const&> m_FoundNames;
+
     // The modules and their copies; declared last, so that they go before
     // the scanner and the parser that made their tokens and nodes.
     std::vector<std::unique_ptr<Module>> m_OwnedModules;

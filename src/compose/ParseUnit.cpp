@@ -4,6 +4,7 @@
 #include "base/Directory.h"
 #include "base/DiskInterface.h"
 #include "base/ErrorLog.h"
+#include "compose/CompositionState.h"
 #include "compose/ParseProject.h"
 #include "parser/SimpleCPPParser.h"
 #include "parser/SimpleTU.h"
@@ -52,9 +53,11 @@ private:
 } // namespace
 
 ParseUnit::ParseUnit(ParseProject& project)
-    : m_pTokenListener(nullptr), m_PrescannedTime(0), m_pScanner(&project.GetScanner()), m_pParser(&project.GetParser()), m_ReadTime(0),
-      m_ListedTime(0), m_ListedSize(0), m_bListedRegular(false), m_pProject(&project)
+    : m_pTokenListener(nullptr), m_PrescannedTime(0), m_pScanner(&project.GetScanner()),
+      m_pParser(&project.GetParser()), m_Time(0), m_ReadTime(0), m_ListedTime(0), m_ListedSize(0),
+      m_bListedRegular(false), m_pProject(&project)
 {
+    m_Info.m_ID = CompositionState::Current().TakeUnitID();
 }
 
 ParseUnit::~ParseUnit() {}
@@ -180,3 +183,18 @@ ParseUnit* ParseUnit::SetTokenListener(CTokenListener* listener)
     return this;
 }
 
+int ParseUnit::SaveInfo(DiskWriter& writer)
+{
+    m_Info.m_Time = m_Time;
+    m_Info.m_Path = m_Path;
+    return m_Info.SaveToFile(writer);
+}
+
+void ParseUnit::PrintDebugInfo()
+{
+    Diagnostics::Printf(DiagKind::Listing, DiagFlush::None, "\n**** %s ****\n", m_Name.GetBuffer());
+    if (!m_pTU)
+        Diagnostics::Printf(DiagKind::Listing, DiagFlush::None, "not parsed\n");
+    else
+        m_pTU->Print();
+}

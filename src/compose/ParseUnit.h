@@ -4,6 +4,7 @@
 
 #include "base/FileName.h"
 #include "base/FileStat.h"
+#include "compose/ParseUnitInfo.h"
 
 #include <ctime>
 #include <memory>
@@ -59,12 +60,16 @@ public:
     bool ChangedSinceRead() const;
     ParseUnit* SetTokenListener(CTokenListener* listener);
     CTokenListener* GetTokenListener() const { return m_pTokenListener; }
+    // Writes the unit's record; see ParseUnitInfo::SaveToFile.
+    int SaveInfo(DiskWriter& writer);
+    void PrintDebugInfo();
 
     // Null until a parse succeeded.
     SimpleTU* GetTU() const { return m_pTU.get(); }
     // The scanned unit of the last parse (its token list); null before.
     Lex::FileUnit* GetUnit() const { return m_pScannedUnit.get(); }
     ParseProject& GetProject() const { return *m_pProject; }
+    int GetID() const { return m_Info.m_ID; }
 
 private:
     CTokenListener* m_pTokenListener;
@@ -83,9 +88,11 @@ private:
     std::unique_ptr<Lex::FileUnit> m_pScannedUnit;
     Lex::CScanner* m_pScanner;
     SimpleCPPParser* m_pParser;
+    time_t m_Time;
     FileTimeNs m_ReadTime;
     FileTimeNs m_ListedTime;
     long long m_ListedSize;
     bool m_bListedRegular;
+    ParseUnitInfo m_Info;
     ParseProject* m_pProject;
 };

@@ -68,7 +68,9 @@ TEST(Module, OneModulePerFolderAndName)
     EXPECT_FALSE(other->GetDecl().HasFile() || other->GetImpl().HasFile());
     EXPECT_EQ(0, other->GetType());
     EXPECT_EQ(3, project.GetModules().GetCount());
-    EXPECT_EQ(a, project.GetModules()[0]);
+    EXPECT_TRUE(project.HasModule(*a));
+    Module stranger(project, Str("y"));
+    EXPECT_FALSE(project.HasModule(stranger));
 }
 
 TEST(Module, FolderOfTheGivenPath)
@@ -181,6 +183,7 @@ TEST(Module, CopySharesFilesButNoParseResult)
     EXPECT_STREQ(a->GetDecl().GetPath(), copy.GetDecl().GetPath());
     EXPECT_FALSE(copy.GetImpl().HasFile());
     EXPECT_EQ(nullptr, copy.GetDecl().GetTU());
+    EXPECT_NE(a->GetDecl().GetID(), copy.GetDecl().GetID());
     EXPECT_TRUE(copy.Parse(false));
     EXPECT_NE(a->GetDecl().GetTU(), copy.GetDecl().GetTU());
 }

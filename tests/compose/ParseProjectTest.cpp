@@ -4,7 +4,9 @@
 #include "../base/CurrentFolder.h"
 #include "../scanner/TempFolder.h"
 
+#include "compose/CppParseProject.h"
 #include "compose/Module.h"
+#include "compose/ParseUnitInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -96,4 +98,76 @@ TEST(ParseProject, InitFindsTheProgramAndItsTime)
         EXPECT_EQ(0, project.GetProgramTime());
         EXPECT_TRUE(project.HasApplicationChangedSince(0x7fffffff));
     }
+}
+
+TEST(ParseProject, GetFilesWalksFoldersRecursively)
+{
+    TempFolder tmp;
+    tmp.folder("a");
+    tmp.folder("a/b");
+    tmp.file("top");
+    tmp.file("a/one");
+    tmp.file("a/b/two");
+    StringArray files;
+    files.Add("kept");
+    ParseProject::GetFiles(tmp.path().c_str(), files);
+    std::vector<std::string> found;
+    for (int i = 0; i < files.GetCount(); ++i)
+        found.push_back(files[i].GetBuffer());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ((std::vector<std::string>{tmp.path("a/b/two"), tmp.path("a/one"), tmp.path("top"), "kept"}), found);
+
+    StringArray none;
+    ParseProject::GetFiles(tmp.path("missing").c_str(), none);
+    EXPECT_EQ(0, none.GetCount());
+}
+
+TEST(ParseProject, PlainParseWritesTheRecords)
+{
+    TempFolder tmp;
+    tmp.file("A.h", "namespace n { class A { void f(); }; }\n");
+    tmp.file("B.h", "class B { };\n");
+    // A longer old file: the records replace it whole.
+    tmp.file("files.txt", std::string(4096, 'x'));
+    testutil::CurrentFolder inside(tmp.path());
+
+    std::ostringstream errors;
+    CppParseProject project;
+    Module* a = project.AddFile(tmp.path("A.h").c_str());
+    Module* b = project.AddFile(tmp.path("B.h").c_str());
+    testutil::Captured captured;
+    project.Parse();
+    std::string out = captured.All();
+    EXPECT_FALSE(project.Error());
+    EXPECT_NE(std::string::npos, out.find("A.h\nB.h\n1 namespaces\n2 classes\n")) << out;
+
+    int fd = ::open("files.txt", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ParseUnitInfo first, second, third;
+    EXPECT_TRUE(first.LoadFromFile(fd));
+    EXPECT_TRUE(second.LoadFromFile(fd));
+    EXPECT_FALSE(third.LoadFromFile(fd));
+    ::close(fd);
+    EXPECT_EQ(a->GetDecl().GetID(), first.m_ID);
+    EXPECT_EQ(0, first.m_Time);
+    EXPECT_STREQ(tmp.path("A.h").c_str(), first.m_Path);
+    EXPECT_EQ(b->GetDecl().GetID(), second.m_ID);
+    EXPECT_EQ(12 + tmp.path("A.h").size() + 12 + tmp.path("B.h").size(), testutil::ReadFile("files.txt").size());
+
+    const char** names = nullptr;
+    int count = 0;
+    EXPECT_TRUE(project.GetClasses("a", names, count, true));
+    ASSERT_EQ(1, count);
+    EXPECT_STREQ("A", names[0]);
+    EXPECT_TRUE(project.GetClasses("", names, count, false));
+    EXPECT_EQ(2, count);
+    EXPECT_TRUE(project.GetAllNames("A", names, count));
+    EXPECT_FALSE(project.GetAllNames("NoSuchNameAnywhere", names, count));
+}
+
+TEST(ParseProject, PlainParseWithoutModulesFails)
+{
+    CppParseProject project;
+    project.Parse();
+    EXPECT_TRUE(project.Error());
 }

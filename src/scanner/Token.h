@@ -69,8 +69,9 @@ public:
 
     // Tokens made with new come from the block pool (plain heap blocks under
     // AddressSanitizer, so that a use of a deleted token is reported) and
-    // belong to the list they are in; scanned tokens live in their unit's
-    // TokenStore instead.
+    // belong to the list they are in (copies, mostly); scanned tokens live in
+    // their unit's TokenStore, and tokens the parser or a transformation adds
+    // in the run's store, instead.
     static void* operator new(std::size_t size) { return BlockPool::Alloc(size); }
     static void operator delete(void* p, std::size_t size) { BlockPool::Free(p, size); }
     static constexpr bool recycles_blocks = BlockPool::recycles;
@@ -108,9 +109,9 @@ public:
     Token& AddTokenBefore(Token& t);
     Token* AddTokenAfter(char const* text, int type, LanguageID const& lang);
     Token* AddWhitespaceBefore();
-    // Unlinks the token from its list. A token stays alive as long as its
-    // unit's store (or, made with new, to the end of the run), so this is
-    // how a token is removed from the source.
+    // Unlinks the token from its list. A stored token stays alive as long as
+    // its store (the unit's or the run's), so this is how a token is removed
+    // from the source while nodes still point to it.
     void delete_token();
     void SetType(int type);
     void reset(int type, char const* text, LanguageID lang);

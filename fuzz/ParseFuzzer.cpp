@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     // A fresh parser per input keeps the project database from growing
     // across iterations; the tool itself reuses one for every module.
     SimpleCPPParser parser;
-    delete parser.parse(unit, project);
+    parser.parse(unit, project); // the parse result goes at once
     fuzz::CheckTokenList(unit);
     return 0;
 }

@@ -19,7 +19,7 @@
 #include "compose/FopParseProject.h"
 #include "compose/Module.h"
 #include "compose/Run.h"
-#include "output/OutputGenerator.h"
+#include "output/OutputDriver.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -259,9 +259,8 @@ void RunChild(std::vector<std::string> const& args, std::string const& cwd)
         for (auto const& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
-        OutputGenerator generator;
-        Run run(generator);
-        run.Execute(int(args.size()), argv.data());
+        Run run;
+        OutputDriver::Execute(run, int(args.size()), argv.data());
         RunState::Scope scope(run.GetState());
         Array<Module*> const& modules = FopParseProject::GetInstance()->GetModules();
         for (int i = 0; i < modules.GetCount(); ++i)

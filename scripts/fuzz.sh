@@ -8,8 +8,8 @@
 # so a long run is split into fresh processes of at most two minutes that share
 # the growing corpus. Leaks are looked for when each process ends (a check
 # after every input would slow the parser's fuzzing down about five times);
-# scripts/lsan.supp names the objects that live until the end of a run on
-# purpose.
+# scripts/lsan.supp would name objects that live until the end of a run on
+# purpose (none do).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-${FUZZ_SECONDS:-180}}

@@ -113,8 +113,8 @@ private:
     std::mutex m_PartLock;
     std::vector<std::pair<std::type_index, std::unique_ptr<Part>>> m_Parts;
 
-    // Destroyed last: a stored token unlinks itself from any list still
-    // holding it.
+    // Destroyed after the parts and the model; a stored token unlinks itself
+    // from any list still holding it, so either order would be safe.
     std::mutex m_TokenLock;
     Lex::TokenStore m_Tokens;
 

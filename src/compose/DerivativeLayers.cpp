@@ -10,6 +10,7 @@
 #include "compose/LayerStack.h"
 
 #include <cstring>
+#include <memory>
 
 void DerivativeLayers::AddDerivativeLayer(LayerStack& stack, Layer& layer, Str const& folder, Str const& linkName,
                                           Str const& linkPath)
@@ -42,8 +43,7 @@ LayerConfig* DerivativeLayers::CreateDerivateConfig(LayerStack& stack, StringSet
     bool loadSeen = false;
     LayerConfig* lastParent = nullptr;
 
-    Array<LayerConfig*> configs;
-    configs = stack.GetEquation().GetLayerConfigs();
+    Array<LayerConfig*> configs = stack.GetEquation().GetLayerConfigs();
     for (int i = 0; i < configs.GetCount(); ++i) {
         LayerConfig* parent = configs[i];
         if (!parent || !parentNames.Contains(parent->m_LayerName))
@@ -84,7 +84,7 @@ LayerConfig* DerivativeLayers::CreateDerivateConfig(LayerStack& stack, StringSet
     if (!lastParent || stack.FindLayer(name))
         return nullptr;
 
-    LayerConfig* config = new LayerConfig(name, plainName);
+    auto config = std::make_unique<LayerConfig>(name, plainName);
     config->m_bDerivative = true;
     if (staticSeen)
         config->m_bStatic = true;
@@ -94,8 +94,7 @@ LayerConfig* DerivativeLayers::CreateDerivateConfig(LayerStack& stack, StringSet
         config->SetLoadDynamic();
     if (!bindingUnit.IsEmpty())
         config->SetBindingUnit(bindingUnit);
-    stack.GetEquation().InsertLayer(*config, *lastParent);
-    return config;
+    return stack.GetEquation().InsertLayer(std::move(config), *lastParent);
 }
 
 bool DerivativeLayers::TransformEquationFiles(LayerStack& stack)

@@ -26,7 +26,7 @@
 #include <vector>
 
 LayerStack::LayerStack()
-    : m_pEquation(std::make_unique<EquationFile>(true)), m_bHasDynamicLayer(false)
+    : m_pEquation(std::make_unique<EquationFile>()), m_bHasDynamicLayer(false)
 {
     // A line may compose thousands of classes, each looked up by name.
     m_ComposedClasses.SetIndexed();
@@ -42,8 +42,10 @@ LayerStack::~LayerStack()
 
 void LayerStack::DeleteLayers()
 {
-    for (int i = 0; i < GetCount(); ++i)
-        delete (*this)[i];
+    // Bottom first, in stack order.
+    for (auto& layer : m_Layers)
+        layer.reset();
+    m_Layers.clear();
     RemoveAll();
 }
 
@@ -51,8 +53,7 @@ bool LayerStack::InitLayers()
 {
     if (m_pEquation->HasDynamicLayer())
         m_bHasDynamicLayer = true;
-    Array<LayerConfig*> configs;
-    configs = m_pEquation->GetLayerConfigs();
+    Array<LayerConfig*> configs = m_pEquation->GetLayerConfigs();
     DeleteLayers();
     StringArray folders;
     bool anyFound = false;
@@ -122,13 +123,15 @@ bool LayerStack::CheckSwitchedModules(Layer& layer)
 
 Layer* LayerStack::NewLayer(LayerConfig& config, Str const& folder, Set<Layer*, Layer*>* parents)
 {
-    Layer* layer = new Layer(*this, folder, config, parents);
-    Add(*layer);
-    return layer;
+    auto layer = std::make_unique<Layer>(*this, folder, config, parents);
+    Layer* made = layer.get();
+    Add(std::move(layer));
+    return made;
 }
 
-void LayerStack::Add(Layer& layer)
+void LayerStack::Add(std::unique_ptr<Layer> owned)
 {
+    Layer& layer = *owned;
     Set<Layer*, Layer*>& parents = layer.m_BaseLayers;
     int position = -1;
     if (parents.GetCount() >= 2) {
@@ -148,6 +151,7 @@ void LayerStack::Add(Layer& layer)
     if (position < 0)
         position = GetCount();
     InsertAt(position, &layer);
+    m_Layers.insert(m_Layers.begin() + position, std::move(owned));
     layer.m_pLayerBelow = position > 0 ? (*this)[position - 1] : nullptr;
     if (position + 1 < GetCount())
         (*this)[position + 1]->m_pLayerBelow = &layer;
@@ -209,7 +213,7 @@ bool LayerStack::LoadEquation(char const* path)
         return false;
     // A product of no layers is never the one asked for: the file is
     // empty, holds only comments, or is not the equation meant.
-    if (m_pEquation->GetLayerConfigs().GetCount() == 0 && ErrorLog::GetErrorCount() == m_EquationErrors) {
+    if (!m_pEquation->HasLayers() && ErrorLog::GetErrorCount() == m_EquationErrors) {
         ErrorLog::OnError("the equation names no layers: list the layer folders below the source folder, one per "
                           "line, bottom first",
                           m_pEquation->GetPath());

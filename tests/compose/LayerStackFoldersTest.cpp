@@ -373,13 +373,13 @@ TEST(LayerStack, DerivedConfigurationFromItsParents)
         for (char const* line : c.lines) {
             std::string text = line;
             bool isStatic = text.compare(0, 7, "static ") == 0;
-            auto* config = new LayerConfig(Str(text.substr(isStatic ? 7 : 0).c_str()));
+            auto config = std::make_unique<LayerConfig>(Str(text.substr(isStatic ? 7 : 0).c_str()));
             config->m_bStatic = isStatic;
-            stack.GetEquation().AddLayer(*config);
             parents.Add(config->m_LayerName);
             name += (name.empty() ? "" : "/") + std::string(config->m_LayerName.GetBuffer());
+            stack.GetEquation().AddLayer(std::move(config));
         }
-        stack.GetEquation().AddLayer(*new LayerConfig(Str("Top")));
+        stack.GetEquation().AddLayer(std::make_unique<LayerConfig>(Str("Top")));
         testutil::Captured captured;
         LayerConfig* derived = DerivativeLayers::CreateDerivateConfig(stack, parents);
         EXPECT_EQ(c.messages, captured.All());
@@ -400,7 +400,7 @@ TEST(LayerStack, DerivedConfigurationFromItsParents)
 
     // Parents missing from the equation: no configuration.
     LayerStack stack;
-    stack.GetEquation().AddLayer(*new LayerConfig(Str("A")));
+    stack.GetEquation().AddLayer(std::make_unique<LayerConfig>(Str("A")));
     StringSet strangers;
     strangers.Add("X");
     strangers.Add("Y");

@@ -17,7 +17,7 @@ void DerivativeLayers::AddDerivativeLayer(LayerStack& stack, Layer& layer, Str c
 {
     Layer* other = stack.FindLayer(linkName);
     if (!other && layer.m_pConfig)
-        other = stack.FindLayer(layer.m_pConfig->m_ImportPrefix + linkName);
+        other = stack.FindLayer(layer.m_pConfig->GetImportPrefix() + linkName);
     if (!other)
         return;
     Set<Layer*, Layer*> parents;
@@ -28,7 +28,7 @@ void DerivativeLayers::AddDerivativeLayer(LayerStack& stack, Layer& layer, Str c
     for (auto* node = parents.GetFirst(); node; node = parents.GetNext(node))
         parentNames.Add(node->GetKey()->m_LayerName);
     if (LayerConfig* config = CreateDerivateConfig(stack, parentNames)) {
-        config->m_File = linkPath;
+        config->SetSource(linkPath, 0);
         stack.NewLayer(*config, folder, &parents);
     }
 }
@@ -46,20 +46,20 @@ LayerConfig* DerivativeLayers::CreateDerivateConfig(LayerStack& stack, StringSet
     Array<LayerConfig*> configs = stack.GetEquation().GetLayerConfigs();
     for (int i = 0; i < configs.GetCount(); ++i) {
         LayerConfig* parent = configs[i];
-        if (!parent || !parentNames.Contains(parent->m_LayerName))
+        if (!parent || !parentNames.Contains(parent->GetLayerName()))
             continue;
-        Str const& full = parent->m_LayerName;
+        Str const& full = parent->GetLayerName();
         bool meta = full.GetLength() > 3 && strncmp(full, "Meta", 4) == 0;
-        if (staticSeen && !parent->m_bStatic && !meta) {
+        if (staticSeen && !parent->IsStatic() && !meta) {
             Str text;
             text.Format("cannot compose derivatives of static and non-static modules: %s", full.GetBuffer());
             ErrorLog::OnErrorOnce(text); // listed again with -eq
         }
-        if (parent->m_bStatic || meta)
+        if (parent->IsStatic() || meta)
             staticSeen = true;
-        else if (parent->m_bLinkDynamic)
+        else if (parent->IsLinkDynamic())
             linkSeen = true;
-        else if (parent->m_bLoadDynamic)
+        else if (parent->IsLoadDynamic())
             loadSeen = true;
         if (linkSeen || loadSeen) {
             Str unit = parent->GetBindingUnitName();
@@ -77,7 +77,7 @@ LayerConfig* DerivativeLayers::CreateDerivateConfig(LayerStack& stack, StringSet
             plainName += "/";
         }
         name += full;
-        plainName += parent->m_PlainName;
+        plainName += parent->GetPlainName();
         lastParent = parent;
     }
     // Without a parent in the equation there is nothing to place it after.
@@ -85,9 +85,9 @@ LayerConfig* DerivativeLayers::CreateDerivateConfig(LayerStack& stack, StringSet
         return nullptr;
 
     auto config = std::make_unique<LayerConfig>(name, plainName);
-    config->m_bDerivative = true;
+    config->SetDerivative();
     if (staticSeen)
-        config->m_bStatic = true;
+        config->SetStatic();
     if (linkSeen)
         config->SetLinkDynamic();
     else if (loadSeen)

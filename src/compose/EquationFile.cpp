@@ -115,8 +115,8 @@ bool EquationFile::LoadFile(Str const& fileName)
             // Reported already; no folder to look for.
             if (!config->HasPathName())
                 continue;
-            if (composeStatic && !config->m_bLoadDynamic)
-                config->m_bStatic = true;
+            if (composeStatic && !config->IsLoadDynamic())
+                config->SetStatic();
             AddLayer(std::move(config));
         }
     }
@@ -168,10 +168,8 @@ bool EquationFile::LoadImport(char const* importingFile, char const* importText,
     }
     for (size_t i = 0; i < imported.m_LayerConfigs.size(); ++i) {
         std::unique_ptr<LayerConfig>& config = imported.m_LayerConfigs[i];
-        if (!prefix.IsEmpty()) {
-            config->m_LayerName = prefix + "." + config->m_LayerName;
-            config->m_ImportPrefix = prefix + ".";
-        }
+        if (!prefix.IsEmpty())
+            config->SetImportPrefix(prefix);
         if (atFront)
             InsertLayer(std::move(config), static_cast<int>(i));
         else
@@ -192,10 +190,10 @@ LayerConfig* EquationFile::FindSwitchWithoutConfiguration() const
     LayerConfig* first = nullptr;
     for (auto const& owned : m_LayerConfigs) {
         LayerConfig* config = owned.get();
-        Str const& name = config->m_LayerName;
+        Str const& name = config->GetLayerName();
         if (name.GetLength() >= n && name.Right(n) == ending)
             return nullptr;
-        if (!first && !config->m_IfConfigName.IsEmpty())
+        if (!first && !config->GetIfConfigName().IsEmpty())
             first = config;
     }
     return first;
@@ -232,18 +230,18 @@ LayerConfig* EquationFile::InsertLayer(std::unique_ptr<LayerConfig> config, Laye
 
 void EquationFile::OnNewLayer(LayerConfig& config)
 {
-    if (config.m_LayerName == "MetaLevelProgram.MOP.Info")
+    if (config.GetLayerName() == "MetaLevelProgram.MOP.Info")
         m_bMetaInfo = true;
-    else if (config.m_LayerName == "MetaLevelProgram.MOP.RuntimeAdapt")
+    else if (config.GetLayerName() == "MetaLevelProgram.MOP.RuntimeAdapt")
         m_bRuntimeAdapt = true;
-    if (config.m_bLoadDynamic)
+    if (config.IsLoadDynamic())
         m_bHasDynamicLayer = true;
 }
 
 bool EquationFile::HasLayer(Str const& name) const
 {
     for (auto const& config : m_LayerConfigs)
-        if (config->m_LayerName == name)
+        if (config->GetLayerName() == name)
             return true;
     return false;
 }
@@ -251,15 +249,15 @@ bool EquationFile::HasLayer(Str const& name) const
 void EquationFile::DeleteDerivatives()
 {
     m_LayerConfigs.erase(std::remove_if(m_LayerConfigs.begin(), m_LayerConfigs.end(),
-                                        [](std::unique_ptr<LayerConfig> const& config) { return config->m_bDerivative; }),
+                                        [](std::unique_ptr<LayerConfig> const& config) { return config->IsDerivative(); }),
                          m_LayerConfigs.end());
 }
 
 void EquationFile::GetDynJampackLayers(StringArray& names) const
 {
     for (auto const& config : m_LayerConfigs)
-        if (!config->m_IfConfigName.IsEmpty())
-            names.Add(config->m_IfConfigName);
+        if (!config->GetIfConfigName().IsEmpty())
+            names.Add(config->GetIfConfigName());
 }
 
 int EquationFile::CompareLayers(Str const& a, Str const& b) const
@@ -267,7 +265,7 @@ int EquationFile::CompareLayers(Str const& a, Str const& b) const
     if (a == b)
         return 0;
     for (auto const& config : m_LayerConfigs) {
-        Str const& name = config->m_LayerName;
+        Str const& name = config->GetLayerName();
         if (name == a)
             return -1;
         if (name == b)

@@ -58,7 +58,7 @@ bool LayerStack::InitLayers()
     StringArray folders;
     bool anyFound = false;
     for (int i = 0; i < configs.GetCount(); ++i) {
-        folders.Add(GetAbsLayerDir(configs[i]->m_LayerName));
+        folders.Add(GetAbsLayerDir(configs[i]->GetLayerName()));
         anyFound = anyFound || Directory::exists(folders[i]);
     }
     // A -s folder that holds none of the layers is one mistake, not one
@@ -78,9 +78,8 @@ bool LayerStack::InitLayers()
             LayerConfig const& earlier = *configs[j];
             Str text;
             text.Format("layer %s is listed twice: line %d of %s lists it already; remove one of the lines",
-                        configs[i]->m_LayerName.GetBuffer(), earlier.m_Line, earlier.m_File.GetBuffer());
-            ErrorLog::OnError(text, configs[i]->m_File.IsEmpty() ? nullptr : configs[i]->m_File.GetBuffer(),
-                              configs[i]->m_Line);
+                        configs[i]->GetLayerName().GetBuffer(), earlier.GetLine(), earlier.GetFile().GetBuffer());
+            configs[i]->Error(text);
             ok = false;
             break;
         }
@@ -110,12 +109,9 @@ bool LayerStack::CheckSwitchedModules(Layer& layer)
         char const* dot = strrchr(path.GetBuffer(), '.');
         if (!dot || !Module::IsJavaLikeType(Module::GetFileType(dot + 1)))
             continue;
-        LayerConfig* config = layer.m_pConfig;
-        ErrorLog::OnError("layer " + layer.m_LayerName + " holds the Java-like module " + path +
-                              ", and a run-time feature switch guards C++ methods only: leave the switch out, "
-                              "or move the module to a layer without one",
-                          config && !config->m_File.IsEmpty() ? config->m_File.GetBuffer() : nullptr,
-                          config ? config->m_Line : 0);
+        layer.m_pConfig->Error("layer " + layer.m_LayerName + " holds the Java-like module " + path +
+                               ", and a run-time feature switch guards C++ methods only: leave the switch out, "
+                               "or move the module to a layer without one");
         return false;
     }
     return true;
@@ -226,11 +222,10 @@ bool LayerStack::OnEquationChanged()
 {
     m_ProductLineName = m_pEquation->GetName();
     if (LayerConfig* config = m_pEquation->FindSwitchWithoutConfiguration())
-        ErrorLog::OnError("the run-time feature switch '" + config->m_IfConfigName + "' of layer " +
-                              config->m_LayerName +
-                              " needs a configuration layer: no layer of the equation ends with "
-                              "DynConditionalConfig (the layer whose DynamicFeatureConfig lists the switches)",
-                          config->m_File.IsEmpty() ? nullptr : config->m_File.GetBuffer(), config->m_Line);
+        config->Error("the run-time feature switch '" + config->GetIfConfigName() + "' of layer " +
+                      config->GetLayerName() +
+                      " needs a configuration layer: no layer of the equation ends with "
+                      "DynConditionalConfig (the layer whose DynamicFeatureConfig lists the switches)");
     // The product-line interface of a line with binding units is a class
     // named after the equation.
     if (m_pEquation->HasDynamicLayer() && !LayerConfig::IsIdentifier(m_ProductLineName))

@@ -159,7 +159,7 @@ bool OutputFolder::IsSafe(LayerStack& stack, Str const& outDir)
     sources.Add(stack.GetSourceDir());
     Array<LayerConfig*> configs = stack.GetEquation().GetLayerConfigs();
     for (int i = 0; i < configs.GetCount(); ++i)
-        sources.Add(stack.GetAbsLayerDir(configs[i]->m_LayerName));
+        sources.Add(stack.GetAbsLayerDir(configs[i]->GetLayerName()));
     for (int i = 0; i < stack.GetCount(); ++i)
         sources.Add(stack[i]->m_Dir);
     for (int i = 0; i < sources.GetCount(); ++i)

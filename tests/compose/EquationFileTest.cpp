@@ -35,14 +35,14 @@ std::string Describe(EquationFile const& equation)
         LayerConfig const& c = *equation.GetLayerConfigs()[i];
         if (i)
             text += " ";
-        text += c.m_LayerName.GetBuffer();
-        if (!c.m_ImportPrefix.IsEmpty())
-            text += std::string("[") + c.m_ImportPrefix.GetBuffer() + "]";
-        if (c.m_bStatic)
+        text += c.GetLayerName().GetBuffer();
+        if (!c.GetImportPrefix().IsEmpty())
+            text += std::string("[") + c.GetImportPrefix().GetBuffer() + "]";
+        if (c.IsStatic())
             text += "S";
-        if (c.m_bLinkDynamic)
+        if (c.IsLinkDynamic())
             text += "L";
-        else if (c.m_bLoadDynamic)
+        else if (c.IsLoadDynamic())
             text += "D";
     }
     return text;
@@ -104,10 +104,10 @@ TEST(EquationFile, MistakenLinesAreErrorsAtTheirFileAndLine)
                   main + "(8) : error: '../up' is no layer name: a layer is a folder path below the source folder\n",
               r.out);
     EXPECT_EQ("A sub.X[sub.] B C", Describe(equation));
-    EXPECT_STREQ(main.c_str(), equation.GetLayerConfigs()[2]->m_File);
-    EXPECT_EQ(5, equation.GetLayerConfigs()[2]->m_Line);
-    EXPECT_STREQ(dir.path("sub.equation").c_str(), equation.GetLayerConfigs()[1]->m_File);
-    EXPECT_EQ(2, equation.GetLayerConfigs()[1]->m_Line);
+    EXPECT_STREQ(main.c_str(), equation.GetLayerConfigs()[2]->GetFile());
+    EXPECT_EQ(5, equation.GetLayerConfigs()[2]->GetLine());
+    EXPECT_STREQ(dir.path("sub.equation").c_str(), equation.GetLayerConfigs()[1]->GetFile());
+    EXPECT_EQ(2, equation.GetLayerConfigs()[1]->GetLine());
     ErrorLog::Reset();
 }
 
@@ -130,7 +130,7 @@ TEST(EquationFile, ASwitchNeedsAConfigurationLayer)
         EquationFile equation;
         ASSERT_TRUE(LoadCapturing(equation, dir.path("main")).ok);
         LayerConfig* found = equation.FindSwitchWithoutConfiguration();
-        EXPECT_EQ(c.line, found ? found->m_Line : 0);
+        EXPECT_EQ(c.line, found ? found->GetLine() : 0);
     }
 }
 
@@ -164,7 +164,7 @@ TEST(EquationFile, ImportPrefixes)
         ASSERT_TRUE(r.ok) << r.out;
         EXPECT_EQ(c.expected, Describe(equation));
         ASSERT_EQ(1, equation.GetLayerConfigs().GetCount());
-        EXPECT_STREQ(c.importText[0] == 'd' ? "Y" : "X", equation.GetLayerConfigs()[0]->m_PlainName);
+        EXPECT_STREQ(c.importText[0] == 'd' ? "Y" : "X", equation.GetLayerConfigs()[0]->GetPlainName());
     }
 }
 
@@ -367,9 +367,9 @@ TEST(EquationFile, ListOperations)
     ASSERT_NE(nullptr, d);
     EXPECT_EQ("A DD B", Describe(equation));
     EXPECT_TRUE(equation.HasDynamicLayer());
-    d->m_bDerivative = true;
+    d->SetDerivative();
     auto e = std::make_unique<LayerConfig>(Str("E"));
-    e->m_bDerivative = true;
+    e->SetDerivative();
     equation.InsertLayer(std::move(e), 0);
     EXPECT_TRUE(equation.HasLayer("D"));
     EXPECT_FALSE(equation.HasLayer("d"));

@@ -47,7 +47,7 @@ void BindingScheme::InitDelegationTransformation(Array<FOPModule*> const& module
 {
     for (int i = 0; i < modules.GetCount(); ++i) {
         FOPModule* module = modules[i];
-        if (module->GetLayer() && module->GetLayer()->m_pConfig && module->GetLayer()->m_pConfig->m_bLoadDynamic)
+        if (module->GetLayer() && module->GetLayer()->m_pConfig && module->GetLayer()->m_pConfig->IsLoadDynamic())
             m_bDynamicDelegation = true;
         Str name = module->GetBindingUnitName();
         TransformationUnit* unit = GetTransformationUnit(name);

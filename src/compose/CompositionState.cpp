@@ -36,20 +36,17 @@ FOPModule& CompositionState::GetFeatureModule(Module& module, Layer& layer)
     // Large product lines hold tens of thousands of modules; the table is
     // only looked up, so its bucket count changes no order of the output.
     m_AllModules.InitBuckets(16381);
-    if (auto* node = m_AllModules.Find(&module))
-        return *node->GetValue();
-    FOPModule* fop = new FOPModule(module, layer);
-    m_AllModules.Put(&module, fop);
+    std::unique_ptr<FOPModule>& fop = m_AllModules.FindOrAdd(&module)->GetValue();
+    if (!fop)
+        fop = std::make_unique<FOPModule>(module, layer);
     return *fop;
 }
 
 void CompositionState::DropFeatureModule(Module* module, FOPModule* fop)
 {
     auto* node = m_AllModules.Find(module);
-    if (!fop || !node || node->GetValue() != fop)
-        return;
-    m_AllModules.Remove(module);
-    delete fop;
+    if (fop && node && node->GetValue().get() == fop)
+        m_AllModules.Remove(module);
 }
 
 void CompositionState::SetMixinInProgress(TransformedModule* cls, bool inProgress)

@@ -46,7 +46,8 @@ public:
     // shared by several layers goes with the first of them.
     void DropFeatureModule(Module* module, FOPModule* fop);
     // The feature modules by module object.
-    Map<Module*, FOPModule*> const& GetFeatureModules() const { return m_AllModules; }
+    using FeatureModules = Map<Module*, Module*, std::unique_ptr<FOPModule>, std::unique_ptr<FOPModule>>;
+    FeatureModules const& GetFeatureModules() const { return m_AllModules; }
     // The counts over every file written.
     CodeStatistic& GetGlobalStat() { return m_GlobalStat; }
     // The id of the next parse unit, counted on.
@@ -60,8 +61,8 @@ private:
     std::unique_ptr<FopParseProject> m_pProject;
     SourceFiles m_SourceFiles;
     UnitFactory m_UnitFactory;
-    // One feature module per module object across all layers (owned).
-    Map<Module*, FOPModule*> m_AllModules;
+    // One feature module per module object across all layers.
+    FeatureModules m_AllModules;
     CodeStatistic m_GlobalStat;
     int m_NextUnitID = 1;
     Set<TransformedModule*> m_MixinsInProgress;

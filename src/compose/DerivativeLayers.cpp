@@ -10,13 +10,14 @@
 #include "compose/LayerStack.h"
 
 #include <cstring>
+#include <memory>
 
 void DerivativeLayers::AddDerivativeLayer(LayerStack& stack, Layer& layer, Str const& folder, Str const& linkName,
                                           Str const& linkPath)
 {
     Layer* other = stack.FindLayer(linkName);
     if (!other && layer.m_pConfig)
-        other = stack.FindLayer(layer.m_pConfig->m_ImportPrefix + linkName);
+        other = stack.FindLayer(layer.m_pConfig->GetImportPrefix() + linkName);
     if (!other)
         return;
     Set<Layer*, Layer*> parents;
@@ -27,7 +28,7 @@ void DerivativeLayers::AddDerivativeLayer(LayerStack& stack, Layer& layer, Str c
     for (auto* node = parents.GetFirst(); node; node = parents.GetNext(node))
         parentNames.Add(node->GetKey()->m_LayerName);
     if (LayerConfig* config = CreateDerivateConfig(stack, parentNames)) {
-        config->m_File = linkPath;
+        config->SetSource(linkPath, 0);
         stack.NewLayer(*config, folder, &parents);
     }
 }
@@ -42,24 +43,23 @@ LayerConfig* DerivativeLayers::CreateDerivateConfig(LayerStack& stack, StringSet
     bool loadSeen = false;
     LayerConfig* lastParent = nullptr;
 
-    Array<LayerConfig*> configs;
-    configs = stack.GetEquation().GetLayerConfigs();
+    Array<LayerConfig*> configs = stack.GetEquation().GetLayerConfigs();
     for (int i = 0; i < configs.GetCount(); ++i) {
         LayerConfig* parent = configs[i];
-        if (!parent || !parentNames.Contains(parent->m_LayerName))
+        if (!parent || !parentNames.Contains(parent->GetLayerName()))
             continue;
-        Str const& full = parent->m_LayerName;
+        Str const& full = parent->GetLayerName();
         bool meta = full.GetLength() > 3 && strncmp(full, "Meta", 4) == 0;
-        if (staticSeen && !parent->m_bStatic && !meta) {
+        if (staticSeen && !parent->IsStatic() && !meta) {
             Str text;
             text.Format("cannot compose derivatives of static and non-static modules: %s", full.GetBuffer());
             ErrorLog::OnErrorOnce(text); // listed again with -eq
         }
-        if (parent->m_bStatic || meta)
+        if (parent->IsStatic() || meta)
             staticSeen = true;
-        else if (parent->m_bLinkDynamic)
+        else if (parent->IsLinkDynamic())
             linkSeen = true;
-        else if (parent->m_bLoadDynamic)
+        else if (parent->IsLoadDynamic())
             loadSeen = true;
         if (linkSeen || loadSeen) {
             Str unit = parent->GetBindingUnitName();
@@ -77,25 +77,24 @@ LayerConfig* DerivativeLayers::CreateDerivateConfig(LayerStack& stack, StringSet
             plainName += "/";
         }
         name += full;
-        plainName += parent->m_PlainName;
+        plainName += parent->GetPlainName();
         lastParent = parent;
     }
     // Without a parent in the equation there is nothing to place it after.
     if (!lastParent || stack.FindLayer(name))
         return nullptr;
 
-    LayerConfig* config = new LayerConfig(name, plainName);
-    config->m_bDerivative = true;
+    auto config = std::make_unique<LayerConfig>(name, plainName);
+    config->SetDerivative();
     if (staticSeen)
-        config->m_bStatic = true;
+        config->SetStatic();
     if (linkSeen)
         config->SetLinkDynamic();
     else if (loadSeen)
         config->SetLoadDynamic();
     if (!bindingUnit.IsEmpty())
         config->SetBindingUnit(bindingUnit);
-    stack.GetEquation().InsertLayer(*config, *lastParent);
-    return config;
+    return stack.GetEquation().InsertLayer(std::move(config), *lastParent);
 }
 
 bool DerivativeLayers::TransformEquationFiles(LayerStack& stack)

@@ -6,6 +6,7 @@
 #include "compose/LayerConfig.h"
 #include "base/StringTokenizer.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -31,19 +32,21 @@ int IndexOf(StringArray const& list, Str const& text)
 
 } // namespace
 
-EquationFile::EquationFile(bool ownsConfigs)
-    : StringListFile("equation"), m_bOwnsConfigs(ownsConfigs), m_bMetaInfo(false),
+EquationFile::EquationFile()
+    : StringListFile("equation"), m_bMetaInfo(false),
       m_bRuntimeAdapt(false), m_bHasDynamicLayer(false), m_pLoading(&m_OwnLoading),
       m_pRead(&m_OwnRead)
 {
 }
 
-EquationFile::~EquationFile()
+EquationFile::~EquationFile() = default;
+
+Array<LayerConfig*> EquationFile::GetLayerConfigs() const
 {
-    if (!m_bOwnsConfigs)
-        return;
-    for (int i = 0; i < m_LayerConfigs.GetCount(); ++i)
-        delete m_LayerConfigs[i];
+    Array<LayerConfig*> configs;
+    for (auto const& config : m_LayerConfigs)
+        configs.Add(config.get());
+    return configs;
 }
 
 bool EquationFile::Load(Str const& fileName)
@@ -108,15 +111,13 @@ bool EquationFile::LoadFile(Str const& fileName)
             ErrorLog::OnError(Str("'") + line + "' is no layer line: did you mean `compose static`?", GetPath(),
                               GetLineNumber(i));
         } else {
-            LayerConfig* config = new LayerConfig(Str(line), GetPath(), GetLineNumber(i));
+            auto config = std::make_unique<LayerConfig>(Str(line), GetPath(), GetLineNumber(i));
             // Reported already; no folder to look for.
-            if (!config->HasPathName()) {
-                delete config;
+            if (!config->HasPathName())
                 continue;
-            }
-            if (composeStatic && !config->m_bLoadDynamic)
-                config->m_bStatic = true;
-            AddLayer(*config);
+            if (composeStatic && !config->IsLoadDynamic())
+                config->SetStatic();
+            AddLayer(std::move(config));
         }
     }
     m_pLoading->RemoveAt(depth - 1, 1);
@@ -149,36 +150,30 @@ bool EquationFile::LoadImport(char const* importingFile, char const* importText,
             prefix = "";
     }
 
-    EquationFile imported(false);
+    EquationFile imported;
     imported.m_pLoading = m_pLoading;
     imported.m_pRead = m_pRead;
     // The import line is where a file that cannot be read is named.
     imported.m_ImportFile = line > 0 ? GetPath() : Str();
     imported.m_ImportLine = line;
-    if (!imported.LoadFile(folder + "/" + fileWord)) {
-        // Nothing moved to this equation: the imported ones go with it.
-        imported.m_bOwnsConfigs = true;
+    if (!imported.LoadFile(folder + "/" + fileWord))
         return false;
-    }
     // The prefix puts the imported layers in folders below the source folder.
-    if (imported.m_LayerConfigs.GetCount() > 0 && !prefix.IsEmpty() && !LayerConfig::IsPathName(prefix)) {
+    if (!imported.m_LayerConfigs.empty() && !prefix.IsEmpty() && !LayerConfig::IsPathName(prefix)) {
         ErrorLog::OnError("the layers of '" + fileWord + "' would lie in '" + prefix +
                               "', which is no folder below the source folder: write 'import " + fileWord +
                               " as <prefix>' ('as .' for none)",
                           GetPath(), line);
-        imported.m_bOwnsConfigs = true;
         return false;
     }
-    for (int i = 0; i < imported.m_LayerConfigs.GetCount(); ++i) {
-        LayerConfig& config = *imported.m_LayerConfigs[i];
-        if (!prefix.IsEmpty()) {
-            config.m_LayerName = prefix + "." + config.m_LayerName;
-            config.m_ImportPrefix = prefix + ".";
-        }
+    for (size_t i = 0; i < imported.m_LayerConfigs.size(); ++i) {
+        std::unique_ptr<LayerConfig>& config = imported.m_LayerConfigs[i];
+        if (!prefix.IsEmpty())
+            config->SetImportPrefix(prefix);
         if (atFront)
-            InsertLayer(config, i);
+            InsertLayer(std::move(config), static_cast<int>(i));
         else
-            AddLayer(config);
+            AddLayer(std::move(config));
     }
     return true;
 }
@@ -193,12 +188,12 @@ LayerConfig* EquationFile::FindSwitchWithoutConfiguration() const
     static char const ending[] = "DynConditionalConfig";
     size_t const n = sizeof(ending) - 1;
     LayerConfig* first = nullptr;
-    for (int i = 0; i < m_LayerConfigs.GetCount(); ++i) {
-        LayerConfig* config = m_LayerConfigs[i];
-        Str const& name = config->m_LayerName;
+    for (auto const& owned : m_LayerConfigs) {
+        LayerConfig* config = owned.get();
+        Str const& name = config->GetLayerName();
         if (name.GetLength() >= n && name.Right(n) == ending)
             return nullptr;
-        if (!first && !config->m_IfConfigName.IsEmpty())
+        if (!first && !config->GetIfConfigName().IsEmpty())
             first = config;
     }
     return first;
@@ -214,70 +209,63 @@ Str EquationFile::GetChangedSince(FileTimeNs t) const
     return Str();
 }
 
-void EquationFile::AddLayer(LayerConfig& config)
+LayerConfig& EquationFile::AddLayer(std::unique_ptr<LayerConfig> config)
 {
-    OnNewLayer(config);
-    m_LayerConfigs.Add(&config);
+    return InsertLayer(std::move(config), static_cast<int>(m_LayerConfigs.size()));
 }
 
-void EquationFile::InsertLayer(LayerConfig& config, int index)
+LayerConfig& EquationFile::InsertLayer(std::unique_ptr<LayerConfig> config, int index)
 {
-    OnNewLayer(config);
-    m_LayerConfigs.InsertAt(index, &config);
+    OnNewLayer(*config);
+    return **m_LayerConfigs.insert(m_LayerConfigs.begin() + index, std::move(config));
 }
 
-void EquationFile::InsertLayer(LayerConfig& config, LayerConfig& after)
+LayerConfig* EquationFile::InsertLayer(std::unique_ptr<LayerConfig> config, LayerConfig const& after)
 {
-    for (int i = 0; i < m_LayerConfigs.GetCount(); ++i) {
-        if (m_LayerConfigs[i] == &after) {
-            InsertLayer(config, i + 1);
-            return;
-        }
-    }
+    for (size_t i = 0; i < m_LayerConfigs.size(); ++i)
+        if (m_LayerConfigs[i].get() == &after)
+            return &InsertLayer(std::move(config), static_cast<int>(i + 1));
+    return nullptr;
 }
 
 void EquationFile::OnNewLayer(LayerConfig& config)
 {
-    if (config.m_LayerName == "MetaLevelProgram.MOP.Info")
+    if (config.GetLayerName() == "MetaLevelProgram.MOP.Info")
         m_bMetaInfo = true;
-    else if (config.m_LayerName == "MetaLevelProgram.MOP.RuntimeAdapt")
+    else if (config.GetLayerName() == "MetaLevelProgram.MOP.RuntimeAdapt")
         m_bRuntimeAdapt = true;
-    if (config.m_bLoadDynamic)
+    if (config.IsLoadDynamic())
         m_bHasDynamicLayer = true;
 }
 
 bool EquationFile::HasLayer(Str const& name) const
 {
-    for (int i = 0; i < m_LayerConfigs.GetCount(); ++i)
-        if (m_LayerConfigs[i]->m_LayerName == name)
+    for (auto const& config : m_LayerConfigs)
+        if (config->GetLayerName() == name)
             return true;
     return false;
 }
 
 void EquationFile::DeleteDerivatives()
 {
-    for (int i = m_LayerConfigs.GetCount() - 1; i >= 0; --i) {
-        LayerConfig* config = m_LayerConfigs[i];
-        if (config && config->m_bDerivative) {
-            m_LayerConfigs.RemoveAt(i, 1);
-            delete config;
-        }
-    }
+    m_LayerConfigs.erase(std::remove_if(m_LayerConfigs.begin(), m_LayerConfigs.end(),
+                                        [](std::unique_ptr<LayerConfig> const& config) { return config->IsDerivative(); }),
+                         m_LayerConfigs.end());
 }
 
 void EquationFile::GetDynJampackLayers(StringArray& names) const
 {
-    for (int i = 0; i < m_LayerConfigs.GetCount(); ++i)
-        if (!m_LayerConfigs[i]->m_IfConfigName.IsEmpty())
-            names.Add(m_LayerConfigs[i]->m_IfConfigName);
+    for (auto const& config : m_LayerConfigs)
+        if (!config->GetIfConfigName().IsEmpty())
+            names.Add(config->GetIfConfigName());
 }
 
 int EquationFile::CompareLayers(Str const& a, Str const& b) const
 {
     if (a == b)
         return 0;
-    for (int i = 0; i < m_LayerConfigs.GetCount(); ++i) {
-        Str const& name = m_LayerConfigs[i]->m_LayerName;
+    for (auto const& config : m_LayerConfigs) {
+        Str const& name = config->GetLayerName();
         if (name == a)
             return -1;
         if (name == b)

@@ -7,12 +7,14 @@
 #include "base/StringArray.h"
 #include "base/StringListFile.h"
 
+#include <memory>
+#include <vector>
+
 class LayerConfig;
 
 class EquationFile : public StringListFile {
 public:
-    // With ownsConfigs the destructor deletes the configurations.
-    explicit EquationFile(bool ownsConfigs);
+    EquationFile();
     EquationFile(EquationFile const&) = delete;
     EquationFile& operator=(EquationFile const&) = delete;
     ~EquationFile() override;
@@ -32,11 +34,12 @@ public:
     bool LoadImport(char const* importingFile, char const* importText, bool atFront, int line = 0);
     bool Prepend(char const* importingFile, char const* importText);
 
-    // The equation keeps the configuration.
-    void AddLayer(LayerConfig& config);
-    void InsertLayer(LayerConfig& config, int index);
-    // Inserts right after `after`; nothing when `after` is not in the list.
-    void InsertLayer(LayerConfig& config, LayerConfig& after);
+    // The equation keeps the configuration; answers it.
+    LayerConfig& AddLayer(std::unique_ptr<LayerConfig> config);
+    LayerConfig& InsertLayer(std::unique_ptr<LayerConfig> config, int index);
+    // Inserts right after `after`; null, and the configuration dropped,
+    // when `after` is not in the list.
+    LayerConfig* InsertLayer(std::unique_ptr<LayerConfig> config, LayerConfig const& after);
     // Notes the meta-info, runtime-adapt and dynamic-layer flags.
     void OnNewLayer(LayerConfig& config);
     bool HasLayer(Str const& name) const;
@@ -59,8 +62,10 @@ public:
     // gets the switches); null otherwise.
     LayerConfig* FindSwitchWithoutConfiguration() const;
 
-    // The layers' configurations, bottom first.
-    Array<LayerConfig*> const& GetLayerConfigs() const { return m_LayerConfigs; }
+    // The layers' configurations, bottom first, as they are now: layers
+    // inserted later are not in the copy.
+    Array<LayerConfig*> GetLayerConfigs() const;
+    bool HasLayers() const { return !m_LayerConfigs.empty(); }
     // The equation's options: meta information for the layer decorators,
     // run-time adaptation of the class interfaces, and whether a layer has
     // a binding unit (set once, never cleared).
@@ -70,8 +75,7 @@ public:
     bool HasDynamicLayer() const { return m_bHasDynamicLayer; }
 
 private:
-    bool m_bOwnsConfigs;
-    Array<LayerConfig*> m_LayerConfigs;
+    std::vector<std::unique_ptr<LayerConfig>> m_LayerConfigs;
     bool m_bMetaInfo;
     bool m_bRuntimeAdapt;
     bool m_bHasDynamicLayer;

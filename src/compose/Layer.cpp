@@ -93,8 +93,8 @@ Str OwnLinkWord(Str const& path)
 } // namespace
 
 Layer::Layer(LayerStack& stack, Str const& folder, LayerConfig& config, Set<Layer*, Layer*>* parents)
-    : m_PlainName(config.m_PlainName), m_LayerName(config.m_LayerName), m_Dir(folder), m_pStack(&stack),
-      m_pLayerBelow(nullptr), m_bMeta(false), m_bDerived(false), m_bStatic(config.m_bStatic), m_pConfig(&config),
+    : m_PlainName(config.GetPlainName()), m_LayerName(config.GetLayerName()), m_Dir(folder), m_pStack(&stack),
+      m_pLayerBelow(nullptr), m_bMeta(false), m_bDerived(false), m_bStatic(config.IsStatic()), m_pConfig(&config),
       m_bNoTransform(false), m_pListed(nullptr)
 {
     m_bHasFolder = Directory::exists(m_Dir);
@@ -104,7 +104,7 @@ Layer::Layer(LayerStack& stack, Str const& folder, LayerConfig& config, Set<Laye
         text.Format("folder %s for feature %s does not exist; %s", m_Dir.GetBuffer(), m_PlainName.GetBuffer(),
                     parents ? "make the folder the link names or remove the link"
                             : "correct the layer's name in the equation or make the folder");
-        ErrorLog::OnError(text, config.m_File.IsEmpty() ? nullptr : config.m_File.GetBuffer(), config.m_Line);
+        config.Error(text);
     }
     Lex::FileInfo info;
     if (DiskInterface::Get().Stat(JoinPath(m_Dir, ".notransform"), info, nullptr))
@@ -144,7 +144,7 @@ Layer::~Layer()
 void Layer::InitOutDir()
 {
     m_DestDir = m_pStack->GetOutDir();
-    if (Config::GetInstance().GetLinkDir() && m_pConfig->m_bLinkDynamic) {
+    if (Config::GetInstance().GetLinkDir() && m_pConfig->IsLinkDynamic()) {
         m_DestDir += "/";
         m_DestDir += m_pConfig->GetBindingUnitName();
     }
@@ -152,7 +152,7 @@ void Layer::InitOutDir()
 
 void Layer::OnCreate()
 {
-    m_IfConfigName = m_pConfig->m_IfConfigName;
+    m_IfConfigName = m_pConfig->GetIfConfigName();
 }
 
 void Layer::UpdatePrefix(Set<Layer*, Layer*>& parents)
@@ -338,7 +338,7 @@ void Layer::AddFileEntry(Str const& folder, Str const& name, StringArray& done, 
 bool Layer::NamesLayer(Str const& linkName) const
 {
     return m_pStack->FindLayer(linkName) ||
-           (m_pConfig && m_pStack->FindLayer(m_pConfig->m_ImportPrefix + linkName));
+           (m_pConfig && m_pStack->FindLayer(m_pConfig->GetImportPrefix() + linkName));
 }
 
 void Layer::OnLinkEntry(Str const& folder, Str const& name, Str const& target, StringArray& done)
@@ -449,17 +449,17 @@ Str Layer::GetBindingName() const
 
 bool Layer::LinkDynamic()
 {
-    return m_pConfig->m_bLinkDynamic;
+    return m_pConfig->IsLinkDynamic();
 }
 
 bool Layer::ComposeDynamic()
 {
-    return m_pConfig->m_bLoadDynamic;
+    return m_pConfig->IsLoadDynamic();
 }
 
 bool Layer::CanCreateDelegation()
 {
-    return !m_pConfig->m_bStatic && strncmp(m_pConfig->m_LayerName.GetBuffer(), "Meta", 4) != 0;
+    return !m_pConfig->IsStatic() && strncmp(m_pConfig->GetLayerName().GetBuffer(), "Meta", 4) != 0;
 }
 
 int Layer::GetLocWritten()

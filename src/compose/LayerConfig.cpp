@@ -215,6 +215,12 @@ char const* LayerConfig::NearKeyword(Str const& word)
     return nullptr;
 }
 
+void LayerConfig::SetImportPrefix(Str const& prefix)
+{
+    m_LayerName = prefix + "." + m_LayerName;
+    m_ImportPrefix = prefix + ".";
+}
+
 void LayerConfig::Error(Str const& text) const
 {
     ErrorLog::OnError(text, m_File.IsEmpty() ? nullptr : m_File.GetBuffer(), m_Line);

@@ -43,24 +43,36 @@ public:
 
     // The full name: the folder path with "." between the parts, preceded
     // by the import prefix ("lib.base.gui").
-    Str m_LayerName;
+    Str const& GetLayerName() const { return m_LayerName; }
     // The name as the layer's own equation line wrote it, no import prefix.
-    Str m_PlainName;
+    Str const& GetPlainName() const { return m_PlainName; }
     // The explicit binding unit; empty when none was given.
-    Str m_BindingUnit;
-    bool m_bStatic;
-    bool m_bLinkDynamic;
-    bool m_bLoadDynamic;
-    // The configuration belongs to a derived layer.
-    bool m_bDerivative;
+    Str const& GetBindingUnit() const { return m_BindingUnit; }
     // The import prefix with its trailing "." ("lib."); empty when none.
-    Str m_ImportPrefix;
+    Str const& GetImportPrefix() const { return m_ImportPrefix; }
+    // Puts the layer below the import prefix ("lib" makes "gui" "lib.gui").
+    void SetImportPrefix(Str const& prefix);
     // The first word after the name that is no keyword; empty when none.
-    Str m_IfConfigName;
+    Str const& GetIfConfigName() const { return m_IfConfigName; }
+    bool IsStatic() const { return m_bStatic; }
+    void SetStatic() { m_bStatic = true; }
+    bool IsLinkDynamic() const { return m_bLinkDynamic; }
+    bool IsLoadDynamic() const { return m_bLoadDynamic; }
+    // The configuration belongs to a derived layer.
+    bool IsDerivative() const { return m_bDerivative; }
+    void SetDerivative() { m_bDerivative = true; }
     // The equation file and line the layer was read from (for a derived
     // layer: the link that made it, line 0); empty and 0 when not known.
-    Str m_File;
-    int m_Line;
+    Str const& GetFile() const { return m_File; }
+    int GetLine() const { return m_Line; }
+    void SetSource(Str const& file, int line)
+    {
+        m_File = file;
+        m_Line = line;
+    }
+    // An error at the file and line the layer was read from; without them
+    // an error of the run.
+    void Error(Str const& text) const;
 
     // Whether the layer name is a folder path: no empty part between its
     // "." separators, none at its ends.
@@ -80,5 +92,16 @@ public:
     static char const* NearKeyword(Str const& word);
 
 private:
-    void Error(Str const& text) const;
+    Str m_LayerName;
+    Str m_PlainName;
+    // The explicit binding unit; empty when none was given.
+    Str m_BindingUnit;
+    bool m_bStatic;
+    bool m_bLinkDynamic;
+    bool m_bLoadDynamic;
+    bool m_bDerivative;
+    Str m_ImportPrefix;
+    Str m_IfConfigName;
+    Str m_File;
+    int m_Line;
 };

@@ -26,7 +26,7 @@
 #include <vector>
 
 LayerStack::LayerStack()
-    : m_pEquation(std::make_unique<EquationFile>(true)), m_bHasDynamicLayer(false)
+    : m_pEquation(std::make_unique<EquationFile>()), m_bHasDynamicLayer(false)
 {
     // A line may compose thousands of classes, each looked up by name.
     m_ComposedClasses.SetIndexed();
@@ -42,8 +42,10 @@ LayerStack::~LayerStack()
 
 void LayerStack::DeleteLayers()
 {
-    for (int i = 0; i < GetCount(); ++i)
-        delete (*this)[i];
+    // Bottom first, in stack order.
+    for (auto& layer : m_Layers)
+        layer.reset();
+    m_Layers.clear();
     RemoveAll();
 }
 
@@ -51,13 +53,12 @@ bool LayerStack::InitLayers()
 {
     if (m_pEquation->HasDynamicLayer())
         m_bHasDynamicLayer = true;
-    Array<LayerConfig*> configs;
-    configs = m_pEquation->GetLayerConfigs();
+    Array<LayerConfig*> configs = m_pEquation->GetLayerConfigs();
     DeleteLayers();
     StringArray folders;
     bool anyFound = false;
     for (int i = 0; i < configs.GetCount(); ++i) {
-        folders.Add(GetAbsLayerDir(configs[i]->m_LayerName));
+        folders.Add(GetAbsLayerDir(configs[i]->GetLayerName()));
         anyFound = anyFound || Directory::exists(folders[i]);
     }
     // A -s folder that holds none of the layers is one mistake, not one
@@ -77,9 +78,8 @@ bool LayerStack::InitLayers()
             LayerConfig const& earlier = *configs[j];
             Str text;
             text.Format("layer %s is listed twice: line %d of %s lists it already; remove one of the lines",
-                        configs[i]->m_LayerName.GetBuffer(), earlier.m_Line, earlier.m_File.GetBuffer());
-            ErrorLog::OnError(text, configs[i]->m_File.IsEmpty() ? nullptr : configs[i]->m_File.GetBuffer(),
-                              configs[i]->m_Line);
+                        configs[i]->GetLayerName().GetBuffer(), earlier.GetLine(), earlier.GetFile().GetBuffer());
+            configs[i]->Error(text);
             ok = false;
             break;
         }
@@ -109,12 +109,9 @@ bool LayerStack::CheckSwitchedModules(Layer& layer)
         char const* dot = strrchr(path.GetBuffer(), '.');
         if (!dot || !Module::IsJavaLikeType(Module::GetFileType(dot + 1)))
             continue;
-        LayerConfig* config = layer.m_pConfig;
-        ErrorLog::OnError("layer " + layer.m_LayerName + " holds the Java-like module " + path +
-                              ", and a run-time feature switch guards C++ methods only: leave the switch out, "
-                              "or move the module to a layer without one",
-                          config && !config->m_File.IsEmpty() ? config->m_File.GetBuffer() : nullptr,
-                          config ? config->m_Line : 0);
+        layer.m_pConfig->Error("layer " + layer.m_LayerName + " holds the Java-like module " + path +
+                               ", and a run-time feature switch guards C++ methods only: leave the switch out, "
+                               "or move the module to a layer without one");
         return false;
     }
     return true;
@@ -122,13 +119,15 @@ bool LayerStack::CheckSwitchedModules(Layer& layer)
 
 Layer* LayerStack::NewLayer(LayerConfig& config, Str const& folder, Set<Layer*, Layer*>* parents)
 {
-    Layer* layer = new Layer(*this, folder, config, parents);
-    Add(*layer);
-    return layer;
+    auto layer = std::make_unique<Layer>(*this, folder, config, parents);
+    Layer* made = layer.get();
+    Add(std::move(layer));
+    return made;
 }
 
-void LayerStack::Add(Layer& layer)
+void LayerStack::Add(std::unique_ptr<Layer> owned)
 {
+    Layer& layer = *owned;
     Set<Layer*, Layer*>& parents = layer.m_BaseLayers;
     int position = -1;
     if (parents.GetCount() >= 2) {
@@ -148,6 +147,7 @@ void LayerStack::Add(Layer& layer)
     if (position < 0)
         position = GetCount();
     InsertAt(position, &layer);
+    m_Layers.insert(m_Layers.begin() + position, std::move(owned));
     layer.m_pLayerBelow = position > 0 ? (*this)[position - 1] : nullptr;
     if (position + 1 < GetCount())
         (*this)[position + 1]->m_pLayerBelow = &layer;
@@ -209,7 +209,7 @@ bool LayerStack::LoadEquation(char const* path)
         return false;
     // A product of no layers is never the one asked for: the file is
     // empty, holds only comments, or is not the equation meant.
-    if (m_pEquation->GetLayerConfigs().GetCount() == 0 && ErrorLog::GetErrorCount() == m_EquationErrors) {
+    if (!m_pEquation->HasLayers() && ErrorLog::GetErrorCount() == m_EquationErrors) {
         ErrorLog::OnError("the equation names no layers: list the layer folders below the source folder, one per "
                           "line, bottom first",
                           m_pEquation->GetPath());
@@ -222,11 +222,10 @@ bool LayerStack::OnEquationChanged()
 {
     m_ProductLineName = m_pEquation->GetName();
     if (LayerConfig* config = m_pEquation->FindSwitchWithoutConfiguration())
-        ErrorLog::OnError("the run-time feature switch '" + config->m_IfConfigName + "' of layer " +
-                              config->m_LayerName +
-                              " needs a configuration layer: no layer of the equation ends with "
-                              "DynConditionalConfig (the layer whose DynamicFeatureConfig lists the switches)",
-                          config->m_File.IsEmpty() ? nullptr : config->m_File.GetBuffer(), config->m_Line);
+        config->Error("the run-time feature switch '" + config->GetIfConfigName() + "' of layer " +
+                      config->GetLayerName() +
+                      " needs a configuration layer: no layer of the equation ends with "
+                      "DynConditionalConfig (the layer whose DynamicFeatureConfig lists the switches)");
     // The product-line interface of a line with binding units is a class
     // named after the equation.
     if (m_pEquation->HasDynamicLayer() && !LayerConfig::IsIdentifier(m_ProductLineName))

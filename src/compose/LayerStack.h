@@ -49,10 +49,6 @@ public:
     bool CheckSwitchedModules(Layer& layer);
     // Creates a layer (parents null for an ordinary layer) and adds it.
     Layer* NewLayer(LayerConfig& config, Str const& folder, Set<Layer*, Layer*>* parents);
-    // Puts the layer into the stack: a layer with two or more parents right
-    // above its highest parent and above every derived layer made only of
-    // its parents; any other layer at the top. Keeps m_pLayerBelow.
-    void Add(Layer& layer);
     // The lowest layer whose full name, else plain name, equals the name.
     Layer* FindLayer(Str const& name);
     // The folder of a layer from its full name: "<source>/<name with / for
@@ -199,6 +195,13 @@ public:
     void SetGeneratorState(std::unique_ptr<GeneratorState> state) { m_pGeneratorState = std::move(state); }
 
 private:
+    // Puts the layer into the stack: a layer with two or more parents right
+    // above its highest parent and above every derived layer made only of
+    // its parents; any other layer at the top. Keeps m_pLayerBelow.
+    void Add(std::unique_ptr<Layer> layer);
+
+    // The layers in stack order, as the array lists them.
+    std::vector<std::unique_ptr<Layer>> m_Layers;
     // The composed classes by module name, and those the stack made.
     MapStringTo<TransformedModule*> m_ComposedClasses;
     std::vector<std::unique_ptr<TransformedModule>> m_OwnedClasses;

@@ -157,9 +157,9 @@ bool OutputFolder::IsSafe(LayerStack& stack, Str const& outDir)
 
     StringArray sources;
     sources.Add(stack.GetSourceDir());
-    for (int i = 0; i < stack.GetEquation().GetLayerConfigs().GetCount(); ++i)
-        if (LayerConfig* layerConfig = stack.GetEquation().GetLayerConfigs()[i])
-            sources.Add(stack.GetAbsLayerDir(layerConfig->m_LayerName));
+    Array<LayerConfig*> configs = stack.GetEquation().GetLayerConfigs();
+    for (int i = 0; i < configs.GetCount(); ++i)
+        sources.Add(stack.GetAbsLayerDir(configs[i]->GetLayerName()));
     for (int i = 0; i < stack.GetCount(); ++i)
         sources.Add(stack[i]->m_Dir);
     for (int i = 0; i < sources.GetCount(); ++i)

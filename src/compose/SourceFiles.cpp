@@ -46,7 +46,7 @@ SourceFiles& SourceFiles::Current()
 
 void SourceFiles::Register()
 {
-    Map<Module*, FOPModule*> const& all = CompositionState::Current().GetFeatureModules();
+    auto const& all = CompositionState::Current().GetFeatureModules();
     int count = all.GetCount();
     if (count == m_RegisteredModules)
         return;
@@ -63,7 +63,7 @@ void SourceFiles::Register()
         Add(path, regular);
     };
     for (auto* node = all.GetFirst(); node; node = all.GetNext(node)) {
-        FOPModule* module = node->GetValue();
+        FOPModule* module = node->GetValue().get();
         if (!module)
             continue;
         Layer* layer = module->GetLayer();

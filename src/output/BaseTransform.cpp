@@ -212,9 +212,8 @@ bool BaseTransform::ParseBody(NodeFuncDef& def)
     if (!CanParseFuncBody(def))
         return true;
     FuncBodyParser parser(def, *this);
-    parser.m_bReportInstantiations = m_bReportInstantiations;
-    parser.m_bReportMemberUses = m_bReportMemberUses;
-    parser.m_pModule = m_pTransformedModule;
+    parser.SetReports(m_bReportInstantiations, m_bReportMemberUses);
+    parser.SetModule(m_pTransformedModule);
     return parser.Parse();
 }
 

@@ -111,6 +111,17 @@ public:
     // The composed class of that name; null when there is none.
     TransformedModule* GetModule(char const* name);
 
+    // What the transformation works on: the module and its composed class,
+    // the class's name and members, and the function being transformed
+    // with the one refining it (null outside a function).
+    FOPModule* GetFopModule() const { return m_pModule; }
+    TransformedModule* GetTransformedModule() const { return m_pTransformedModule; }
+    Str const& GetClassName() const { return m_ClassName; }
+    ClassDB* GetClassDB() const { return m_pClassDB; }
+    FuncInfo* GetFunc() const { return m_pFunc; }
+    FuncInfo* GetRefiningFunc() const { return m_pRefiningFunc; }
+    bool IsConstructor() const { return m_bIsConstructor; }
+
     // The layer name as an identifier (GeneratedNames::LayerIdentifier).
     static Str GetTransformedLayerName(char const* layerName);
     // The name of the program's product-line interface.
@@ -131,6 +142,7 @@ public:
     static bool IsPlainName(Lex::Token& t) { return SyntaxEdit::IsPlainName(t); }
     static int FindName(Array<Lex::Token*> const& names, Lex::Token const& t) { return SyntaxEdit::FindName(names, t); }
 
+protected:
     bool m_bReportInstantiations;
     bool m_bReportMemberUses;
     ClassDB* m_pClassDB;

@@ -14,7 +14,7 @@
 
 ClassInterface::ClassInterface(TransformedModule& cls) : m_pClass(&cls), m_pTemplates(Templates::GetInstance())
 {
-    m_Includes.m_pLayerStack = cls.GetLayerStack();
+    m_Includes.SetLayerStack(cls.GetLayerStack());
 }
 
 void ClassInterface::AddInterfaceMethod(char const* text)

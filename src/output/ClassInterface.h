@@ -33,8 +33,17 @@ public:
     // access it had there); the interface declares it ahead of its methods,
     // once, so that they and the classes of every unit can name it.
     void AddNestedType(char const* access, char const* text);
-    // Fills m_Text from the template.
+    // Appends a method of the decorator (its whole text, line feed and all).
+    void AddDecoratorMethod(Str const& text) { m_DecoratorMethods += text; }
+    // The include lines recorded by AddModuleInclude.
+    StringArray const& GetModuleIncludes() const { return m_ModuleIncludes; }
+    // The includes and forward declarations of the interface header.
+    ModuleIncludes& GetIncludes() { return m_Includes; }
+    // Fills the text from the template.
     void CreateInterface();
+    Str const& GetText() const { return m_Text; }
+    // The code templates (the run's by default).
+    void SetTemplates(Templates& templates) { m_pTemplates = &templates; }
     // CreateInterface, then writes the header at path.
     void SaveDecoratorAndInterface(Str const& path);
 
@@ -42,6 +51,7 @@ public:
     // empty when none.
     Str GetDelegatingBase();
 
+private:
     TransformedModule* m_pClass;
     Templates* m_pTemplates;
     Str m_Text;

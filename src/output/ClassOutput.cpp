@@ -67,7 +67,7 @@ void ClassOutput::AddSplPtr()
     Str cls = first->GetClassName();
     Str code = CombinedTransform::GetSplPtrCode(spl, cls);
     auto& unit = static_cast<JampackModuleTransform&>(Unit(m_Class, 0));
-    ModuleIncludes::AddInclude(unit.GetIncludes()->m_HeaderIncludes, spl);
+    unit.GetIncludes()->AddHeaderInclude(spl);
     m_AddedMemberCode += "\n";
     m_AddedMemberCode += code;
     // The class is made with the product line, `new X(spl)`: without a
@@ -150,11 +150,6 @@ void ClassOutput::AddBaseClass(char const* access, char const* name, char const*
 void ClassOutput::AddInterfaceMethod(char const* text)
 {
     m_pInterface->AddInterfaceMethod(text);
-}
-
-StringArray* ClassOutput::GetDecoratorIncludes()
-{
-    return &m_pInterface->m_Includes.m_HeaderIncludes;
 }
 
 OutFile* ClassOutput::GetOutFile(char const* path)

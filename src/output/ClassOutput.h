@@ -47,7 +47,6 @@ public:
     void AddInterfaceMethod(char const* text);
     ClassInterface* GetInterface() const { return m_pInterface.get(); }
     StringSet& GetInterfaceSignatures() { return m_InterfaceSignatures; }
-    StringArray* GetDecoratorIncludes();
 
     // The output files of all classes.
     static OutFile* GetOutFile(char const* path);

@@ -37,6 +37,7 @@ public:
     // of the definitions moved to the implementation file.
     static bool SaveTrailingCode(FOPModule& module, OutFile& file, int place);
 
+protected:
     FOPModule* m_pModule;
     // The module's output side: its files, its code after the class.
     ModuleOutput* m_pOutput;

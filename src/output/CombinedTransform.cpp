@@ -119,7 +119,7 @@ bool CombinedTransform::RemoveBase(NodeBaseClass& base)
     }
     if (m_pTransformedModule)
         SharedDeclarations::AddBase(*m_pTransformedModule, base, name);
-    m_Decorator.m_BaseNames.Add(name);
+    m_Decorator.AddBaseName(name);
     return true;
 }
 

@@ -51,7 +51,7 @@ Str DecoratorTransform::Qualified(Str const& name)
 // ---- Construction ----
 
 DecoratorTransform::DecoratorTransform(BaseTransform& transform)
-    : m_pTransform(&transform), m_pModule(transform.m_pModule), m_pClass(m_pModule->GetTransformedClass()),
+    : m_pTransform(&transform), m_pModule(transform.GetFopModule()), m_pClass(m_pModule->GetTransformedClass()),
       m_pSignatures(m_pClass ? &ClassOutput::Of(*m_pClass).GetInterfaceSignatures() : nullptr), m_pLayer(m_pModule->GetLayer()),
       m_pIncludes(ModuleOutput::Of(*m_pModule).GetIncludes())
 {
@@ -73,7 +73,7 @@ bool DecoratorTransform::FuncInSameBindingUnit(FuncInfo& f)
 
 bool DecoratorTransform::HasRefiningInBindingUnit(LayerDecorator& unit)
 {
-    FuncInfo* current = m_pTransform->m_pFunc;
+    FuncInfo* current = m_pTransform->GetFunc();
     for (FuncInfo* f = current ? current->GetRefining() : nullptr; f; f = f->GetRefining())
         if (GetBindingUnit(*f) == &unit)
             return true;
@@ -82,7 +82,7 @@ bool DecoratorTransform::HasRefiningInBindingUnit(LayerDecorator& unit)
 
 FuncInfo* DecoratorTransform::GetJampackRefinedMethod()
 {
-    FuncInfo* current = m_pTransform->m_pFunc;
+    FuncInfo* current = m_pTransform->GetFunc();
     for (FuncInfo* f = current ? current->GetRefined() : nullptr; f; f = f->GetRefined()) {
         LayerDecorator* unit = GetBindingUnit(*f);
         if (unit && HasRefiningInBindingUnit(*unit))
@@ -93,7 +93,7 @@ FuncInfo* DecoratorTransform::GetJampackRefinedMethod()
 
 FuncInfo* DecoratorTransform::GetRefiningInSameUnit()
 {
-    FuncInfo* current = m_pTransform->m_pFunc;
+    FuncInfo* current = m_pTransform->GetFunc();
     for (FuncInfo* f = current ? current->GetRefining() : nullptr; f; f = f->GetRefining())
         if (FuncInSameBindingUnit(*f))
             return f;
@@ -106,7 +106,7 @@ char const* DecoratorTransform::GetThisName()
 {
     // A constructor that a higher one of its unit refines becomes a method
     // without the pFinal parameter.
-    if (m_pTransform->m_bIsConstructor && !GetRefiningInSameUnit())
+    if (m_pTransform->IsConstructor() && !GetRefiningInSameUnit())
         return "pFinal";
     return "this->final";
 }
@@ -117,7 +117,7 @@ void DecoratorTransform::OnTokThis(Lex::Token& token, bool beforeBody)
 {
     // In an initializer list the final object is pFinal, or this part
     // itself when it is the outermost one.
-    if (beforeBody && m_pTransform->m_bIsConstructor) {
+    if (beforeBody && m_pTransform->IsConstructor()) {
         SetText(token, "(pFinal ? pFinal : this)");
         return;
     }
@@ -144,7 +144,7 @@ bool DeclaredLocally(FuncInfo& f, Lex::Token& use);
 void DecoratorTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name, bool beforeBody)
 {
     // A static function has no object to go through.
-    FuncInfo* current = m_pTransform->m_pFunc;
+    FuncInfo* current = m_pTransform->GetFunc();
     if (current && current->IsStatic())
         return;
     // A parameter or local of that name hides the member, as in C++.
@@ -167,7 +167,7 @@ void DecoratorTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name,
     Lex::Token* next = BaseTransform::NextNonWhite(&name);
     if (!thisToken && next && next->type == Lex::TOK_COLON_COLON)
         return;
-    if (beforeBody && m_pTransform->m_bIsConstructor && (thisToken || called)) {
+    if (beforeBody && m_pTransform->IsConstructor() && (thisToken || called)) {
         ReportInitializerCall(name);
         return;
     }
@@ -226,7 +226,7 @@ bool DecoratorTransform::IsFieldOfOtherUnit(Lex::Token& name)
 {
     MemberInfo* member = m_pClass ? m_pClass->GetMember(Text(name)) : nullptr;
     ModuleTransform* unit = ModuleTransform::Of(*m_pModule);
-    FuncInfo* current = m_pTransform->m_pFunc;
+    FuncInfo* current = m_pTransform->GetFunc();
     if (!member || !member->IsField() || !unit || !current)
         return false;
     for (int i = 0; i < unit->GetModules().GetCount(); ++i) {
@@ -264,7 +264,7 @@ void DecoratorTransform::OnTokSuperCall(Lex::Token*, Lex::Token* separator, Lex:
 bool DecoratorTransform::OnModuleInstantiation(TransformedModule& cls, Lex::Token& newToken, Lex::Token& className)
 {
     if (cls.GetScheme().HasDynamicDelegation())
-        CreateFactoryMethodInvocation(newToken, className, m_pTransform->m_bIsConstructor);
+        CreateFactoryMethodInvocation(newToken, className, m_pTransform->IsConstructor());
     return true;
 }
 
@@ -315,7 +315,7 @@ bool DecoratorTransform::AddBaseClass(char const* base, char const* include)
     if (NodeClassDef* cls = m_pModule->GetMainClass())
         cls->AddBaseClass(ACCESS_PUBLIC, base);
     if (m_pIncludes)
-        ModuleIncludes::AddInclude(m_pIncludes->m_HeaderIncludes, include);
+        m_pIncludes->AddHeaderInclude(include);
     return true;
 }
 
@@ -333,7 +333,7 @@ bool DecoratorTransform::CreateFactoryMethod()
     // One factory per constructor of the class, passing its arguments on.
     if (m_pClass)
         for (UnitConstructors::Signature const& ctor : UnitConstructors::GetSignatures(*m_pClass))
-            unit->AddFactoryMethod(m_pModule->GetName(), m_pTransform->m_ClassName, base, ctor.m_Decl, ctor.m_Names,
+            unit->AddFactoryMethod(m_pModule->GetName(), m_pTransform->GetClassName(), base, ctor.m_Decl, ctor.m_Names,
                                    space, forward, ctor.m_DeclDefaults);
     return true;
 }
@@ -367,7 +367,7 @@ Str DecoratorTransform::GetHookName(char const* name)
     return result;
 }
 
-ClassDB* DecoratorTransform::GetDB() { return m_pTransform->m_pClassDB; }
+ClassDB* DecoratorTransform::GetDB() { return m_pTransform->GetClassDB(); }
 
 bool DecoratorTransform::CreateBaseClassGetter()
 {

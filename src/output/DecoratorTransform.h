@@ -72,6 +72,18 @@ public:
     static Str GetNameSpace(FOPModule& module);
     Str Qualified(Str const& name);
 
+    // Records a base class of the composed class by name; each gets a
+    // getter (CreateBaseClassGetter).
+    void AddBaseName(Str const& name) { m_BaseNames.Add(name); }
+
+    // The transformation, module, composed class, interface signatures and
+    // layer it works on.
+    BaseTransform& GetTransform() const { return *m_pTransform; }
+    FOPModule* GetFopModule() const { return m_pModule; }
+    TransformedModule* GetClass() const { return m_pClass; }
+    StringSet* GetSignatures() const { return m_pSignatures; }
+    Layer* GetLayer() const { return m_pLayer; }
+
     // The interface of the composed class (see InterfaceMethodBuilder).
     bool AddInterfaceMethod(FuncNode& func);
     bool AddHookMethod(FuncNode& func, FuncNode* refined);
@@ -88,6 +100,7 @@ public:
     bool CreateBaseClassGetter();
     bool CreateBaseClassGetter(Str const& base);
 
+private:
     BaseTransform* m_pTransform;
     FOPModule* m_pModule;
     TransformedModule* m_pClass;

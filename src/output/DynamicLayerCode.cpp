@@ -64,7 +64,7 @@ void DynamicLayerCode::AddGuard(Lex::Token& open, Layer& layer, Str const& fallb
     text += ";";
     open.AddTokenAfter(*BaseTransform::NewTextToken(text));
     if (ModuleIncludes* includes = ModuleOutput::Of(module).GetIncludes())
-        ModuleIncludes::AddInclude(includes->m_HeaderIncludes, "Config");
+        includes->AddHeaderInclude("Config");
 }
 
 void DynamicLayerCode::FillFeatureConfig(FOPModule& module, Layer& layer)

@@ -48,14 +48,14 @@ void FeatureFileNames::GenerateFeatureClasses(LayerStack& stack)
         PLFactory factory(stack);
     for (int i = 0; i < stack.GetCount(); ++i) {
         LayerDecorator* decorator = LayerDecorator::Of(*stack[i]);
-        if (!decorator || decorator->m_bWritten)
+        if (!decorator || decorator->IsWritten())
             continue;
         Str const& binding = decorator->GetBindingName();
-        CheckIdentifier(decorator->m_LayerClassName, "layer class name");
+        CheckIdentifier(decorator->GetLayerClass(), "layer class name");
         Str folder = decorator->GetFirstLayer() ? decorator->GetFirstLayer()->m_DestDir : stack.GetOutDir();
-        if (names.Claim(folder, decorator->m_LayerClassName, "layer class of binding unit '" + binding + "'"))
+        if (names.Claim(folder, decorator->GetLayerClass(), "layer class of binding unit '" + binding + "'"))
             decorator->CreateLayerFile();
         else
-            decorator->m_bWritten = true;
+            decorator->SetWritten(true);
     }
 }

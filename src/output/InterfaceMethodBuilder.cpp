@@ -34,8 +34,8 @@ void Warn(FOPModule& module, NodeFuncDecl& decl, Str const& text)
 } // namespace
 
 InterfaceMethodBuilder::InterfaceMethodBuilder(DecoratorTransform& decorator)
-    : m_pDecorator(&decorator), m_pModule(decorator.m_pModule), m_pClass(decorator.m_pClass),
-      m_pSignatures(decorator.m_pSignatures), m_pLayer(decorator.m_pLayer)
+    : m_pDecorator(&decorator), m_pModule(decorator.GetFopModule()), m_pClass(decorator.GetClass()),
+      m_pSignatures(decorator.GetSignatures()), m_pLayer(decorator.GetLayer())
 {
 }
 
@@ -112,9 +112,9 @@ bool InterfaceMethodBuilder::AddInterfaceMethod(Str const& name, Str const& sign
         Str member = DeclText::ReplaceWord(DeclText::ReplaceWord(unitDecl, "static", ""), "inline", "");
         if (m_pClass && !std::strstr(member.GetBuffer(), "->")) {
             Str call = module + "::" + name + "(GetSPL()" + (paramNames.IsEmpty() ? Str() : ", " + paramNames) + ");";
-            ClassOutput::Of(*m_pClass).GetInterface()->m_DecoratorMethods += "\t" + member + " const { return " + call + " }\n";
+            ClassOutput::Of(*m_pClass).GetInterface()->AddDecoratorMethod("\t" + member + " const { return " + call + " }\n");
         }
-        Str className = m_pDecorator->Qualified(m_pDecorator->m_pTransform->m_ClassName);
+        Str className = m_pDecorator->Qualified(m_pDecorator->GetTransform().GetClassName());
         if (LayerDecorator* unit = m_pLayer ? LayerDecorator::Of(*m_pLayer) : nullptr)
             unit->AddStaticMethodCall(decl2 + "{ auto* below = GetSuperDecorator(); if (!below) std::abort(); return below->" +
                                           forward + " }",

@@ -70,6 +70,7 @@ public:
     // ModuleTransform::GetMovedParams); none for other functions.
     std::vector<bool> const& MovedParams();
 
+protected:
     // The lowest module of the class in this output.
     FOPModule* m_pFirstModule;
 };

@@ -70,7 +70,7 @@ void LayerDecorator::Init(Layer& layer)
     // The product-line interface bears the product-line name.
     m_InterfaceName = m_pLayerStack ? m_pLayerStack->GetProductLineName() : Str();
     m_pClassFile->SetName(m_LayerClassName);
-    m_pClassFile->m_Includes.Add(m_InterfaceName);
+    m_pClassFile->AddInclude(m_InterfaceName);
     m_pFirstLayer = m_pLayerStack ? GetTopmostLayerOfBindingUnit(*m_pLayerStack, *this) : nullptr;
 }
 
@@ -178,7 +178,7 @@ void LayerDecorator::AddFactoryMethod(Str const& classInterface, Str const& clas
     body.Replace(super ? "//<IF_SUPER />" : "//<IF_!SUPER />", "");
     body.Replace(hasBase ? "//<IF_BASE />" : "//<IF_!BASE />", "");
 
-    m_pClassFile->m_Includes.Add(className);
+    m_pClassFile->AddInclude(className);
     m_FactoryBodies += "\n//factory method for " + classInterface + "\n" + body;
 }
 
@@ -219,8 +219,8 @@ void LayerDecorator::CreateLayerFile()
     m_bWritten = true;
     // The role lookup compares names and returns the root of the composed
     // classes; both come in before the namespace opens.
-    m_pClassFile->m_Includes.Add("Class");
-    m_pClassFile->m_Includes.Add("string.h");
+    m_pClassFile->AddInclude("Class");
+    m_pClassFile->AddInclude("string.h");
     Str header = m_pTemplates->GetTemplate("layerImpl");
     header.Replace("<LAYER_NAME />", m_LayerClassName);
     header.Replace("<INTERFACE_NAME />", m_InterfaceName);
@@ -249,11 +249,11 @@ void LayerDecorator::CreateLayerFile()
     source.Replace("<LAYER_NAME />", m_LayerClassName);
     if (m_bLinkDynamic)
         source.Replace("//<IF_DYNAMIC_LINK />", "");
-    m_pClassFile->m_ImplText += m_FactoryBodies;
+    m_pClassFile->AddImplText(m_FactoryBodies);
     // A source of nothing but blank lines and switched-off template lines
     // is left out, so that a unit without factories gets no empty .cpp.
     if (!m_FactoryBodies.IsEmpty() || HasCode(source))
-        m_pClassFile->m_ImplText += source;
+        m_pClassFile->AddImplText(source);
     Str folder = m_pFirstLayer ? m_pFirstLayer->m_DestDir : Str();
     m_pClassFile->WriteClass(folder, header);
 }

@@ -64,7 +64,23 @@ public:
 
     Str const& GetBindingName() const { return m_BindingName; }
     Layer* GetFirstLayer() const { return m_pFirstLayer; }
+    // The name of the layer class (GetLayerClassName of the binding name).
+    Str const& GetLayerClass() const { return m_LayerClassName; }
+    bool IsLinkDynamic() const { return m_bLinkDynamic; }
+    // Whether CreateLayerFile has run, or is not to run: a layer class left
+    // unwritten is marked written.
+    bool IsWritten() const { return m_bWritten; }
+    void SetWritten(bool written) { m_bWritten = written; }
+    // The text gathered for the layer class: the factory methods' bodies
+    // and names, the static forwarders, and its file's includes.
+    Str const& GetFactoryBodies() const { return m_FactoryBodies; }
+    bool HasFactoryName(char const* name) const { return m_FactoryNames.Contains(name); }
+    Str const& GetStaticForwarders() const { return m_StaticForwarders; }
+    ClassFile const& GetClassFile() const { return *m_pClassFile; }
+    // The code templates (the run's by default).
+    void SetTemplates(Templates& templates) { m_pTemplates = &templates; }
 
+private:
     // The method names, one a class made, and the names with their
     // parameter lists.
     StringSet m_FactoryNames;

@@ -26,15 +26,15 @@ Str LayerInterface::LayerInterfaceName()
     return stack ? stack->GetProductLineName() : Str();
 }
 
-void LayerInterface::AddParameterIncludes(Str const& cls, Str& text, StringSet& done)
+void LayerInterface::AddParameterIncludes(Str const& cls, ClassFile& file, StringSet& done)
 {
     // The factory methods name the types of the constructor's parameters:
     // the includes of the class's modules declare them. The header of a
     // composed class includes this one, so it is not included here.
     TransformedModule* module = m_pLayerStack->GetModule(cls.GetBuffer());
     ClassInterface* interface = module ? ClassOutput::Of(*module).GetInterface() : nullptr;
-    for (int i = 0; interface && i < interface->m_ModuleIncludes.GetCount(); ++i) {
-        Str const& line = interface->m_ModuleIncludes[i];
+    for (int i = 0; interface && i < interface->GetModuleIncludes().GetCount(); ++i) {
+        Str const& line = interface->GetModuleIncludes()[i];
         char const* quote = std::strchr(line.GetBuffer(), '"');
         if (quote) {
             Str name(quote + 1);
@@ -47,7 +47,7 @@ void LayerInterface::AddParameterIncludes(Str const& cls, Str& text, StringSet& 
         if (done.Contains(line))
             continue;
         done.Add(line);
-        text += line + "\n";
+        file.AddForwardText(line + "\n");
     }
 }
 
@@ -69,9 +69,9 @@ bool LayerInterface::CreateLayerDecorator()
     }
 
     InterfaceCreator creator(name);
-    creator.m_ClassFile.m_Includes.Add("Feature");
+    creator.m_ClassFile.AddInclude("Feature");
     // std::abort, which a static forwarder calls when no unit is below.
-    creator.m_ClassFile.m_Includes.Add("stdlib.h");
+    creator.m_ClassFile.AddInclude("stdlib.h");
     creator.m_Builder.AddBase("Feature");
     Str fill;
     FuncInfoBuilder final(creator.m_Builder, name + "&", "GetFinal");
@@ -97,14 +97,14 @@ bool LayerInterface::CreateLayerDecorator()
         text.Replace("<INTERFACE_NAME />", name);
         body += "\t" + text + "\n";
         if (std::strstr(key.GetBuffer(), "()") == nullptr)
-            AddParameterIncludes(cls, creator.m_ClassFile.m_ForwardText, includes);
+            AddParameterIncludes(cls, creator.m_ClassFile, includes);
         if (declared.Contains(method))
             continue;
         declared.Add(method);
         if (auto* forward = spaces.Find(method.GetBuffer()))
-            creator.m_ClassFile.m_ForwardText += forward->GetValue();
+            creator.m_ClassFile.AddForwardText(forward->GetValue());
         else
-            creator.m_ClassFile.m_Forwards.Add(cls);
+            creator.m_ClassFile.AddForward(cls);
     }
     for (auto* node = statics.GetFirst(); node; node = statics.GetNext(node))
         body += "\t" + node->GetKey() + "\n";

@@ -8,6 +8,7 @@
 
 #include "base/Str.h"
 
+class ClassFile;
 class LayerStack;
 class StringSet;
 class Templates;
@@ -22,9 +23,9 @@ public:
     static Str LayerInterfaceName();
     // Writes the interface header; false when it could not be written.
     bool CreateLayerDecorator();
-    // Appends to text the include lines, not yet in done, that declare the
-    // types of the constructor parameters of class cls.
-    void AddParameterIncludes(Str const& cls, Str& text, StringSet& done);
+    // Appends to the file's forward text the include lines, not yet in
+    // done, that declare the types of the constructor parameters of class cls.
+    void AddParameterIncludes(Str const& cls, ClassFile& file, StringSet& done);
 
 private:
     LayerStack* m_pLayerStack;

@@ -21,6 +21,16 @@ public:
 
     // Appends the name unless the list holds it already.
     static void AddInclude(StringArray& list, char const* name);
+    // Each name once, in the order added.
+    void AddHeaderInclude(char const* name) { AddInclude(m_HeaderIncludes, name); }
+    void AddCppInclude(char const* name) { AddInclude(m_CppIncludes, name); }
+    void AddForward(char const* name) { AddInclude(m_Forwards, name); }
+    StringArray const& GetHeaderIncludes() const { return m_HeaderIncludes; }
+    StringArray const& GetCppIncludes() const { return m_CppIncludes; }
+    StringArray const& GetForwards() const { return m_Forwards; }
+    // The stack that knows the composed classes; null until set.
+    void SetLayerStack(LayerStack* stack) { m_pLayerStack = stack; }
+    LayerStack* GetLayerStack() const { return m_pLayerStack; }
     // Sorts used class names into the three lists: include → header
     // includes; forward (not also included) → forwards and implementation
     // includes; other (neither) → implementation includes.
@@ -46,6 +56,7 @@ public:
     // name unchanged.
     Str GetHeaderName(Str const& name);
 
+private:
     StringArray m_HeaderIncludes;
     StringArray m_CppIncludes;
     StringArray m_Forwards;

@@ -162,7 +162,7 @@ void JampackModuleTransform::BeginTransform()
 void JampackModuleTransform::InitFwdAndIncludes()
 {
     // The implementation file includes its own header first.
-    ModuleIncludes::AddInclude(m_Includes.m_CppIncludes, m_Name);
+    m_Includes.AddCppInclude(m_Name);
     GetIncludesAndForwards(m_Includes);
 }
 
@@ -183,10 +183,10 @@ void JampackModuleTransform::InitOutFile(OutFile& file)
 void JampackModuleTransform::OnBeginClassDecl(OutFile& file)
 {
     TransformedModule* cls = m_pTransformedModule;
-    for (int i = 0; i < m_Includes.m_HeaderIncludes.GetCount(); ++i)
-        cls->GetDependencies().GetDeclDependencyNames().Add(m_Includes.m_HeaderIncludes[i]);
-    for (int i = 0; i < m_Includes.m_CppIncludes.GetCount(); ++i)
-        cls->GetDependencies().GetImplDependencyNames().Add(m_Includes.m_CppIncludes[i]);
+    for (int i = 0; i < m_Includes.GetHeaderIncludes().GetCount(); ++i)
+        cls->GetDependencies().GetDeclDependencyNames().Add(m_Includes.GetHeaderIncludes()[i]);
+    for (int i = 0; i < m_Includes.GetCppIncludes().GetCount(); ++i)
+        cls->GetDependencies().GetImplDependencyNames().Add(m_Includes.GetCppIncludes()[i]);
     if (IsCppTransform())
         m_Includes.WriteHeaderIncludes(file);
 }
@@ -218,12 +218,12 @@ void JampackModuleTransform::InitCpp(OutFile& file)
 
 void JampackModuleTransform::AddHeaderInclude(char const* name)
 {
-    ModuleIncludes::AddInclude(m_Includes.m_HeaderIncludes, name);
+    m_Includes.AddHeaderInclude(name);
 }
 
 void JampackModuleTransform::AddHeaderFwd(char const* name)
 {
-    ModuleIncludes::AddInclude(m_Includes.m_Forwards, name);
+    m_Includes.AddForward(name);
 }
 
 std::vector<bool> const& ModuleTransform::GetMovedParams(FuncInfo& ctor)

@@ -84,5 +84,6 @@ public:
     void OnBeginClassDecl(OutFile& file);
     ModuleIncludes* GetIncludes() { return &m_Includes; }
 
+private:
     ModuleIncludes m_Includes;
 };

@@ -69,12 +69,12 @@ OutFile* OutFile::OnCreate()
 std::ostream* OutFile::GetStream()
 {
     if (m_pStream)
-        return m_pStream;
+        return m_pStream.get();
     if (m_bWriteError)
         return nullptr;
     ++FileStatistics::GetGlobalStat().m_Files;
     OpenFile();
-    return m_pStream;
+    return m_pStream.get();
 }
 
 void OutFile::OpenFile()
@@ -95,7 +95,7 @@ void OutFile::OpenFile()
         ErrorLog::OnError(text, nullptr, 0);
         return;
     }
-    m_pStream = new std::ostringstream;
+    m_pStream = std::make_unique<std::ostringstream>();
     if (reopen)
         m_pStream->write(m_NewContent.GetBuffer(), static_cast<std::streamsize>(m_NewContent.GetLength()));
 }
@@ -220,8 +220,7 @@ char const* OutFile::Close()
     if (!m_pStream)
         return GetPath();
     std::string text = m_pStream->str();
-    delete m_pStream;
-    m_pStream = nullptr;
+    m_pStream.reset();
     m_NewContent.SetData(text.data(), text.size());
     Str const& path = GetPath();
     long slash = File::LastSeparator(path);
@@ -284,18 +283,16 @@ Str OutFileList::MakeKey(char const* path)
 
 OutFile* OutFileList::GetFileObject(char const* path)
 {
-    Str key = MakeKey(path);
-    if (HashNode* node = Find(key))
-        return node->GetValue();
-    OutFile* file = new OutFile(path);
-    Put(key, file);
-    return file;
+    std::unique_ptr<OutFile>& file = m_Files.FindOrAdd(MakeKey(path))->GetValue();
+    if (!file)
+        file = std::make_unique<OutFile>(path);
+    return file.get();
 }
 
 bool OutFileList::HasChangedFile()
 {
-    for (HashNode* node = GetFirst(); node; node = GetNext(node)) {
-        OutFile* file = node->GetValue();
+    for (auto* node = m_Files.GetFirst(); node; node = m_Files.GetNext(node)) {
+        OutFile* file = node->GetValue().get();
         if (file->IsOpened() && (file->IsBeingWritten() || file->HasDataChanged()))
             return true;
     }
@@ -304,13 +301,13 @@ bool OutFileList::HasChangedFile()
 
 OutFile* OutFileList::GetOpenFile(char const* path)
 {
-    HashNode* node = Find(MakeKey(path));
-    return node ? node->GetValue() : nullptr;
+    auto* node = m_Files.Find(MakeKey(path));
+    return node ? node->GetValue().get() : nullptr;
 }
 
 void OutFileList::CloseAll()
 {
-    for (HashNode* node = GetFirst(); node; node = GetNext(node))
-        delete node->GetValue();
-    RemoveAll();
+    for (auto* node = m_Files.GetFirst(); node; node = m_Files.GetNext(node))
+        node->GetValue().reset();
+    m_Files.RemoveAll();
 }

@@ -16,6 +16,7 @@
 #include "base/Str.h"
 
 #include <ctime>
+#include <memory>
 #include <ostream>
 #include <sstream>
 
@@ -77,7 +78,7 @@ public:
 
 private:
 
-    std::ostringstream* m_pStream;
+    std::unique_ptr<std::ostringstream> m_pStream;
     FileName m_Name;
     bool m_bLineDirectives;
     Lex::Token* m_pLastToken;
@@ -100,11 +101,13 @@ private:
 
 // All output files of the composed classes by path ('\' read as '/'); the
 // same path yields the same OutFile until CloseAll. Owns its files.
-class OutFileList : public MapStringTo<OutFile*> {
+class OutFileList {
 public:
     // Every output file of a run is looked up by path.
-    OutFileList() { SetIndexed(); }
-    ~OutFileList() override;
+    OutFileList() { m_Files.SetIndexed(); }
+    ~OutFileList();
+    OutFileList(OutFileList const&) = delete;
+    OutFileList& operator=(OutFileList const&) = delete;
 
     // Never null: a new OutFile is made for a path not in the list.
     OutFile* GetFileObject(char const* path);
@@ -117,5 +120,10 @@ public:
     // counts as changed.
     bool HasChangedFile();
 
+    int GetCount() const { return m_Files.GetCount(); }
+
     static Str MakeKey(char const* path);
+
+private:
+    MapStringTo<std::unique_ptr<OutFile>, std::unique_ptr<OutFile>> m_Files;
 };

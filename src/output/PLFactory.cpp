@@ -41,22 +41,22 @@ void PLFactory::CreateInstanceMethod()
     for (int i = 0; i < decorators.GetCount(); ++i) {
         CreateDecoratorInstanceMethod(*decorators[i]);
         // The layer class's header bears the layer class name.
-        file.m_Includes.Add(LayerDecorator::GetLayerClassName(decorators[i]->GetBindingName()));
+        file.AddInclude(LayerDecorator::GetLayerClassName(decorators[i]->GetBindingName()));
     }
     if (m_bDynamicLink)
-        file.m_Includes.Add("DynamicLinkFeature");
+        file.AddInclude("DynamicLinkFeature");
     m_CreateBody += "return 0;\n";
     Str source = m_pTemplates->GetTemplate("PlCreateImpl");
     source.Replace("<CREATE_LAYER_BODY>", m_CreateBody);
     source.Replace("<ALL_FEATURE_NAMES>", m_FeatureNames);
-    file.m_ImplText += source;
+    file.AddImplText(source);
     file.WriteClass(m_pLayerStack->GetOutDir(), m_HeaderTemplate);
 }
 
 void PLFactory::CreateDecoratorInstanceMethod(LayerDecorator& decorator)
 {
     Str text;
-    if (decorator.m_bLinkDynamic) {
+    if (decorator.IsLinkDynamic()) {
         text = m_DynamicBranch;
         m_bDynamicLink = true;
     } else {

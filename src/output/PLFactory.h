@@ -36,6 +36,7 @@ public:
     static void GetClassNames(StringArray& names);
     static Str PLFactoryName(LayerStack& stack);
 
+private:
     LayerStack* m_pLayerStack;
     Templates* m_pTemplates;
     bool m_bDynamicLink;

@@ -47,7 +47,7 @@ bool IsArray(MemberVarInfo& field)
 } // namespace
 
 SplArguments::SplArguments(BaseTransform& transform)
-    : m_pTransform(&transform), m_pModule(transform.m_pModule), m_pClass(transform.m_pTransformedModule)
+    : m_pTransform(&transform), m_pModule(transform.GetFopModule()), m_pClass(transform.GetTransformedModule())
 {
 }
 
@@ -91,7 +91,7 @@ bool SplArguments::AddCtorDelegationArguments(NodeFuncDecl& decl)
 
 void SplArguments::StoreSplParameter(NodeFuncDef& def)
 {
-    if (!m_pClass || (m_pTransform->m_pRefiningFunc && !HasRefiningInOtherUnitOnly()))
+    if (!m_pClass || (m_pTransform->GetRefiningFunc() && !HasRefiningInOtherUnitOnly()))
         return;
     NodeBlock* body = def.GetBody();
     Lex::Token* open = body ? body->GetFirstToken() : nullptr;
@@ -114,7 +114,7 @@ void SplArguments::StoreSplParameter(NodeFuncDef& def)
 
 bool SplArguments::HasRefiningInOtherUnitOnly()
 {
-    FuncInfo* own = m_pTransform->m_pFunc;
+    FuncInfo* own = m_pTransform->GetFunc();
     if (!own || !m_pClass || m_pClass->GetScheme().IsSingleBindingUnit())
         return false;
     LayerDecorator* unit = DecoratorTransform::GetBindingUnit(*own);
@@ -166,7 +166,7 @@ void SplArguments::PassSplToMembers(Lex::Token& at, char const* spl)
 
 bool SplArguments::TransformCtorInitializer(NodeFuncDef& def)
 {
-    if (!m_pTransform->m_bIsConstructor || !m_pTransform->m_pClassDB)
+    if (!m_pTransform->IsConstructor() || !m_pTransform->GetClassDB())
         return true;
     NodeInitDecl* init = def.GetInitDecl();
     Lex::Token* first = init ? init->GetFirstToken() : nullptr;
@@ -179,7 +179,7 @@ bool SplArguments::TransformCtorInitializer(NodeFuncDef& def)
         if (!BaseTransform::IsSkipped(*t)) {
             if (t->type == Lex::TOK_OPEN_ROUND && prev && prev->type == Lex::TOK_ID && prevPrev &&
                 (prevPrev->type == Lex::TOK_COMMA || prevPrev->type == Lex::TOK_COLON)) {
-                MemberVarInfo* field = m_pTransform->m_pClassDB->GetField(Text(*prev));
+                MemberVarInfo* field = m_pTransform->GetClassDB()->GetField(Text(*prev));
                 TypeInfo* type = field ? field->GetType() : nullptr;
                 // Only a member object is constructed with the product line;
                 // a pointer or reference is initialised with a value.
@@ -216,7 +216,7 @@ bool SplArguments::TransformLastModule()
         return true;
     ModuleTransform* unit = ModuleTransform::Of(*m_pModule);
     FOPModule* firstOfUnit = unit ? unit->GetFirstTransformationModule() : nullptr;
-    UnitConstructors::AddMissing(*m_pModule, firstOfUnit, m_pTransform->m_ClassName,
+    UnitConstructors::AddMissing(*m_pModule, firstOfUnit, m_pTransform->GetClassName(),
                                  m_pTransform->GetLayerInterfaceName(),
                                  [this](Lex::Token& open) { PassSplToMembers(open, "spl"); });
     return true;
@@ -237,7 +237,7 @@ void SplArguments::CreateSetSplPtrCall(TransformedModule& target, Lex::Token& ne
     } else {
         open = nullptr;
     }
-    char const* arg = m_pTransform->m_bIsConstructor ? "spl" : "GetSPL()";
+    char const* arg = m_pTransform->IsConstructor() ? "spl" : "GetSPL()";
     bool const& needed = target.GetSplPtrNeededFlag();
     Lex::Token* paren = &SyntaxEdit::NewToken(Lex::TOK_OPEN_ROUND, Lex::Token::cpp_id, "(");
     newToken.AddTokenBefore(*paren);
@@ -264,7 +264,7 @@ void SplArguments::OnStaticMemberAccess(Lex::Token& classToken, Lex::Token& next
     TransformedModule* target = m_pTransform->GetModule(Text(classToken));
     if (!target || target->GetScheme().IsSingleBindingUnit() || next.type != Lex::TOK_OPEN_ROUND)
         return;
-    Str text(m_pTransform->m_bIsConstructor ? "spl" : "GetSPL()");
+    Str text(m_pTransform->IsConstructor() ? "spl" : "GetSPL()");
     Lex::Token* follower = BaseTransform::NextNonWhite(&next);
     if (follower && follower->type != Lex::TOK_CLOSE_ROUND)
         text += ", ";

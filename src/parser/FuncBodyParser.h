@@ -28,6 +28,16 @@ public:
     // Walks the range once from its start; false when it has no first token.
     bool Parse();
 
+    // What the walk reports: `new` expressions (OnClassInstantiation) and
+    // identifiers that name members (OnMemberAccess, OnStaticMemberAccess).
+    void SetReports(bool instantiations, bool memberUses)
+    {
+        m_bReportInstantiations = instantiations;
+        m_bReportMemberUses = memberUses;
+    }
+    // The composed class whose members are looked for.
+    void SetModule(ComposedClass* module) { m_pModule = module; }
+
     // Registers a meta-variable name for the body parsers of the run.
     static void AddMetaVar(char const* name);
 
@@ -38,6 +48,7 @@ public:
     // whose type is static.
     bool IsStaticMember(char const* className, char const* memberName);
 
+private:
     // Report `new` expressions (OnClassInstantiation).
     bool m_bReportInstantiations;
     // Report identifiers that name members (OnMemberAccess, OnStaticMemberAccess).
@@ -64,7 +75,6 @@ public:
     // The composed class whose members are looked for; null until set.
     ComposedClass* m_pModule;
 
-private:
     // One step per token kind; Parse does not use their results.
     bool ParseNew(Lex::Token& token);
     bool ParseGreater(Lex::Token& token);

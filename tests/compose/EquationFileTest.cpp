@@ -35,14 +35,14 @@ std::string Describe(EquationFile const& equation)
         LayerConfig const& c = *equation.GetLayerConfigs()[i];
         if (i)
             text += " ";
-        text += c.m_LayerName.GetBuffer();
-        if (!c.m_ImportPrefix.IsEmpty())
-            text += std::string("[") + c.m_ImportPrefix.GetBuffer() + "]";
-        if (c.m_bStatic)
+        text += c.GetLayerName().GetBuffer();
+        if (!c.GetImportPrefix().IsEmpty())
+            text += std::string("[") + c.GetImportPrefix().GetBuffer() + "]";
+        if (c.IsStatic())
             text += "S";
-        if (c.m_bLinkDynamic)
+        if (c.IsLinkDynamic())
             text += "L";
-        else if (c.m_bLoadDynamic)
+        else if (c.IsLoadDynamic())
             text += "D";
     }
     return text;
@@ -68,7 +68,7 @@ TEST(EquationFile, LinesCommentsAndTheScopeOfComposeStatic)
              "importX\n"
              "composed\n");
     dir.file("p/sub.equation", "X\ncompose static\nY\n");
-    EquationFile equation(true);
+    EquationFile equation;
     Loaded r = LoadCapturing(equation, dir.path("p/main"));
     ASSERT_TRUE(r.ok) << r.out;
     EXPECT_EQ("A sub.X[sub.] sub.Y[sub.]S BS CD DL importXS composedS", Describe(equation));
@@ -77,7 +77,7 @@ TEST(EquationFile, LinesCommentsAndTheScopeOfComposeStatic)
     EXPECT_TRUE(equation.HasDynamicLayer());
     EXPECT_EQ("", r.out);
     // The imported file's static marker does not reach the importer.
-    EquationFile second(true);
+    EquationFile second;
     dir.file("p/two.equation", "import sub\nZ\n");
     ASSERT_TRUE(LoadCapturing(second, dir.path("p/two.equation")).ok);
     EXPECT_EQ("sub.X[sub.] sub.Y[sub.]S Z", Describe(second));
@@ -90,7 +90,7 @@ TEST(EquationFile, MistakenLinesAreErrorsAtTheirFileAndLine)
     testutil::TempFolder dir;
     dir.file("main.equation", "# comment\n\nA\nimport sub\nB dynamicLoad\nimport\ncompose statc\n../up\nC\n");
     dir.file("sub.equation", "\nX BindingUnit\n");
-    EquationFile equation(true);
+    EquationFile equation;
     Loaded r = LoadCapturing(equation, dir.path("main"));
     EXPECT_TRUE(r.ok) << r.out;
     std::string const main = dir.path("main.equation");
@@ -104,10 +104,10 @@ TEST(EquationFile, MistakenLinesAreErrorsAtTheirFileAndLine)
                   main + "(8) : error: '../up' is no layer name: a layer is a folder path below the source folder\n",
               r.out);
     EXPECT_EQ("A sub.X[sub.] B C", Describe(equation));
-    EXPECT_STREQ(main.c_str(), equation.GetLayerConfigs()[2]->m_File);
-    EXPECT_EQ(5, equation.GetLayerConfigs()[2]->m_Line);
-    EXPECT_STREQ(dir.path("sub.equation").c_str(), equation.GetLayerConfigs()[1]->m_File);
-    EXPECT_EQ(2, equation.GetLayerConfigs()[1]->m_Line);
+    EXPECT_STREQ(main.c_str(), equation.GetLayerConfigs()[2]->GetFile());
+    EXPECT_EQ(5, equation.GetLayerConfigs()[2]->GetLine());
+    EXPECT_STREQ(dir.path("sub.equation").c_str(), equation.GetLayerConfigs()[1]->GetFile());
+    EXPECT_EQ(2, equation.GetLayerConfigs()[1]->GetLine());
     ErrorLog::Reset();
 }
 
@@ -127,10 +127,10 @@ TEST(EquationFile, ASwitchNeedsAConfigurationLayer)
         SCOPED_TRACE(c.lines);
         testutil::TempFolder dir;
         dir.file("main.equation", c.lines);
-        EquationFile equation(true);
+        EquationFile equation;
         ASSERT_TRUE(LoadCapturing(equation, dir.path("main")).ok);
         LayerConfig* found = equation.FindSwitchWithoutConfiguration();
-        EXPECT_EQ(c.line, found ? found->m_Line : 0);
+        EXPECT_EQ(c.line, found ? found->GetLine() : 0);
     }
 }
 
@@ -159,12 +159,12 @@ TEST(EquationFile, ImportPrefixes)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.importText);
         dir.file("p/main.equation", std::string("import ") + c.importText + "\n");
-        EquationFile equation(true);
+        EquationFile equation;
         Loaded r = LoadCapturing(equation, dir.path("p/main"));
         ASSERT_TRUE(r.ok) << r.out;
         EXPECT_EQ(c.expected, Describe(equation));
         ASSERT_EQ(1, equation.GetLayerConfigs().GetCount());
-        EXPECT_STREQ(c.importText[0] == 'd' ? "Y" : "X", equation.GetLayerConfigs()[0]->m_PlainName);
+        EXPECT_STREQ(c.importText[0] == 'd' ? "Y" : "X", equation.GetLayerConfigs()[0]->GetPlainName());
     }
 }
 
@@ -175,7 +175,7 @@ TEST(EquationFile, NestedImportsKeepBothPrefixesInTheName)
     dir.file("main.equation", "import q/a as x\n");
     dir.file("q/a.equation", "import b as y\nW dynamicload\n");
     dir.file("q/b.equation", "Z\n");
-    EquationFile equation(true);
+    EquationFile equation;
     Loaded r = LoadCapturing(equation, dir.path("main.equation"));
     ASSERT_TRUE(r.ok) << r.out;
     EXPECT_EQ("x.y.Z[x.] x.W[x.]D", Describe(equation));
@@ -188,7 +188,7 @@ TEST(EquationFile, AnEquationWithoutFolderImportsFromTheCurrentFolder)
     dir.file("main.equation", "import sub as .\n");
     dir.file("sub.equation", "X\n");
     testutil::CurrentFolder here(dir.path());
-    EquationFile equation(true);
+    EquationFile equation;
     ASSERT_TRUE(LoadCapturing(equation, "main").ok);
     EXPECT_EQ("X", Describe(equation));
     EXPECT_STREQ(dir.path().c_str(), equation.GetDir());
@@ -199,7 +199,7 @@ TEST(EquationFile, OnlyTheFileNameDecidesAboutTheEnding)
     testutil::TempFolder dir;
     dir.folder("equations");
     dir.file("equations/prod.equation", "A\n");
-    EquationFile equation(true);
+    EquationFile equation;
     Loaded r = LoadCapturing(equation, dir.path("equations/prod"));
     ASSERT_TRUE(r.ok) << r.out;
     EXPECT_STREQ("prod", equation.GetName());
@@ -210,7 +210,7 @@ TEST(EquationFile, FailedLoadsAreReported)
 {
     testutil::TempFolder dir;
     {
-        EquationFile equation(true);
+        EquationFile equation;
         Loaded r = LoadCapturing(equation, dir.path("none"));
         EXPECT_FALSE(r.ok);
         EXPECT_EQ("mosa++ : error: failed to load equation file '" + dir.path("none") + "': " +
@@ -219,7 +219,7 @@ TEST(EquationFile, FailedLoadsAreReported)
     }
     {
         dir.file("main.equation", "A\nimport missing\nB\n");
-        EquationFile equation(true);
+        EquationFile equation;
         Loaded r = LoadCapturing(equation, dir.path("main.equation"));
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(dir.path("main.equation") + "(2) : error: failed to load equation file '" + dir.path("missing") +
@@ -268,7 +268,7 @@ TEST(EquationFile, ReadAsBytes)
         testutil::TempFolder dir;
         std::string path = dir.path("main.equation");
         std::ofstream(path, std::ios::binary) << c.bytes;
-        EquationFile equation(true);
+        EquationFile equation;
         ErrorLog::Reset();
         Loaded r = LoadCapturing(equation, path);
         EXPECT_EQ(c.ok, r.ok);
@@ -293,7 +293,7 @@ TEST(EquationFile, ANulInAnImportedFileNamesThatFile)
     testutil::TempFolder dir;
     dir.file("main.equation", "A\nimport sub\nC\n");
     std::ofstream(dir.path("sub.equation"), std::ios::binary) << std::string("X\n\0Y\nZ\n", 7);
-    EquationFile equation(true);
+    EquationFile equation;
     Loaded r = LoadCapturing(equation, dir.path("main"));
     EXPECT_TRUE(r.ok);
     EXPECT_EQ("A sub.X[sub.] sub.Z[sub.] C", Describe(equation));
@@ -315,13 +315,13 @@ TEST(EquationFile, ImportCyclesAreRefused)
     dir.file("a2.equation", "X\n");
     for (char const* file : {"self", "a", "alias"}) {
         SCOPED_TRACE(file);
-        EquationFile equation(true);
+        EquationFile equation;
         Loaded r = LoadCapturing(equation, dir.path(file));
         EXPECT_FALSE(r.ok);
         EXPECT_NE(std::string::npos, r.out.find("error: recursive import of equation file '")) << r.out;
         EXPECT_EQ(0u, r.out.find(dir.path("")) ) << "names the importing file: " << r.out;
     }
-    EquationFile equation(true);
+    EquationFile equation;
     Loaded r = LoadCapturing(equation, dir.path("twice"));
     EXPECT_TRUE(r.ok) << r.out;
     EXPECT_EQ("a2.X[a2.] a2.X[a2.]", Describe(equation));
@@ -345,7 +345,7 @@ TEST(EquationFile, MetaFlagsOnlyForTheExactName)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.lines);
         dir.file("main.equation", c.lines);
-        EquationFile equation(true);
+        EquationFile equation;
         ASSERT_TRUE(LoadCapturing(equation, dir.path("main")).ok);
         EXPECT_EQ(c.metaInfo, equation.HasMetaInfo());
         EXPECT_EQ(c.runtimeAdapt, equation.HasRuntimeAdapt());
@@ -355,23 +355,22 @@ TEST(EquationFile, MetaFlagsOnlyForTheExactName)
 
 TEST(EquationFile, ListOperations)
 {
-    EquationFile equation(true);
-    LayerConfig* a = new LayerConfig(Str("A"));
-    LayerConfig* b = new LayerConfig(Str("B feat"));
-    equation.AddLayer(*a);
-    equation.AddLayer(*b);
+    EquationFile equation;
+    LayerConfig& a = equation.AddLayer(std::make_unique<LayerConfig>(Str("A")));
+    equation.AddLayer(std::make_unique<LayerConfig>(Str("B feat")));
     LayerConfig stranger(Str("S dynamicload"));
-    LayerConfig* d = new LayerConfig(Str("D dynamicload"));
-    equation.InsertLayer(*d, stranger); // not listed: nothing happens
+    // Not listed: nothing happens.
+    EXPECT_EQ(nullptr, equation.InsertLayer(std::make_unique<LayerConfig>(Str("D dynamicload")), stranger));
     EXPECT_EQ(2, equation.GetLayerConfigs().GetCount());
     EXPECT_FALSE(equation.HasDynamicLayer());
-    equation.InsertLayer(*d, *a);
+    LayerConfig* d = equation.InsertLayer(std::make_unique<LayerConfig>(Str("D dynamicload")), a);
+    ASSERT_NE(nullptr, d);
     EXPECT_EQ("A DD B", Describe(equation));
     EXPECT_TRUE(equation.HasDynamicLayer());
-    d->m_bDerivative = true;
-    LayerConfig* e = new LayerConfig(Str("E"));
-    e->m_bDerivative = true;
-    equation.InsertLayer(*e, 0);
+    d->SetDerivative();
+    auto e = std::make_unique<LayerConfig>(Str("E"));
+    e->SetDerivative();
+    equation.InsertLayer(std::move(e), 0);
     EXPECT_TRUE(equation.HasLayer("D"));
     EXPECT_FALSE(equation.HasLayer("d"));
     EXPECT_EQ(-1, equation.CompareLayers("A", "B"));

@@ -46,16 +46,16 @@ TEST(LayerConfig, LayerLinesTable)
         LayerConfig config{Str(c.line)};
         EXPECT_EQ("", captured.All());
         EXPECT_TRUE(config.HasPathName());
-        EXPECT_STREQ(c.name, config.m_LayerName);
-        EXPECT_STREQ(c.name, config.m_PlainName);
-        EXPECT_STREQ(c.bindingUnit, config.m_BindingUnit);
+        EXPECT_STREQ(c.name, config.GetLayerName());
+        EXPECT_STREQ(c.name, config.GetPlainName());
+        EXPECT_STREQ(c.bindingUnit, config.GetBindingUnit());
         EXPECT_STREQ(c.unitName, config.GetBindingUnitName());
-        EXPECT_STREQ(c.ifConfig, config.m_IfConfigName);
-        EXPECT_EQ(c.linkDynamic, config.m_bLinkDynamic);
-        EXPECT_EQ(c.loadDynamic, config.m_bLoadDynamic);
-        EXPECT_FALSE(config.m_bStatic);
-        EXPECT_FALSE(config.m_bDerivative);
-        EXPECT_STREQ("", config.m_ImportPrefix);
+        EXPECT_STREQ(c.ifConfig, config.GetIfConfigName());
+        EXPECT_EQ(c.linkDynamic, config.IsLinkDynamic());
+        EXPECT_EQ(c.loadDynamic, config.IsLoadDynamic());
+        EXPECT_FALSE(config.IsStatic());
+        EXPECT_FALSE(config.IsDerivative());
+        EXPECT_STREQ("", config.GetImportPrefix());
     }
 }
 
@@ -108,10 +108,10 @@ TEST(LayerConfig, MistakenLinesAreErrorsAtTheirLine)
         EXPECT_EQ(0u, out.find("p.equation(3) : error: ")) << out;
         EXPECT_NE(std::string::npos, out.find(c.error)) << out;
         EXPECT_EQ(1u, out.size() - out.find('\n')) << "one message: " << out;
-        EXPECT_STREQ(c.ifConfig, config.m_IfConfigName);
+        EXPECT_STREQ(c.ifConfig, config.GetIfConfigName());
         EXPECT_STREQ(c.unitName, config.GetBindingUnitName());
-        EXPECT_STREQ("p.equation", config.m_File);
-        EXPECT_EQ(3, config.m_Line);
+        EXPECT_STREQ("p.equation", config.GetFile());
+        EXPECT_EQ(3, config.GetLine());
     }
     ErrorLog::Reset();
 }
@@ -119,22 +119,22 @@ TEST(LayerConfig, MistakenLinesAreErrorsAtTheirLine)
 TEST(LayerConfig, StaticAndDynamicMarksExcludeEachOther)
 {
     LayerConfig config(Str("X"), Str("Y"));
-    EXPECT_STREQ("X", config.m_LayerName);
-    EXPECT_STREQ("Y", config.m_PlainName);
-    config.m_bStatic = true;
+    EXPECT_STREQ("X", config.GetLayerName());
+    EXPECT_STREQ("Y", config.GetPlainName());
+    config.SetStatic();
     EXPECT_STREQ("base", config.GetBindingUnitName());
     config.SetLinkDynamic();
-    EXPECT_FALSE(config.m_bStatic);
-    EXPECT_TRUE(config.m_bLoadDynamic);
+    EXPECT_FALSE(config.IsStatic());
+    EXPECT_TRUE(config.IsLoadDynamic());
     EXPECT_STREQ("Y", config.GetBindingUnitName());
 
-    config.SetBindingUnit("U");
-    config.m_bDerivative = true;
-    config.m_IfConfigName = "f";
-    LayerConfig copy(config);
-    EXPECT_STREQ("X", copy.m_LayerName);
-    EXPECT_TRUE(copy.m_bLinkDynamic);
-    EXPECT_STREQ("", copy.m_BindingUnit);
-    EXPECT_STREQ("", copy.m_IfConfigName);
-    EXPECT_FALSE(copy.m_bDerivative);
+    LayerConfig full(Str("X dynamiclink bindingunit U f"));
+    full.SetDerivative();
+    ASSERT_STREQ("f", full.GetIfConfigName());
+    LayerConfig copy(full);
+    EXPECT_STREQ("X", copy.GetLayerName());
+    EXPECT_TRUE(copy.IsLinkDynamic());
+    EXPECT_STREQ("", copy.GetBindingUnit());
+    EXPECT_STREQ("", copy.GetIfConfigName());
+    EXPECT_FALSE(copy.IsDerivative());
 }

@@ -252,8 +252,8 @@ TEST_F(LayerStackFolders, DerivedLayerFromALink)
     EXPECT_EQ(2, derived.m_BaseLayers.GetCount());
     ASSERT_EQ(4, stack.GetEquation().GetLayerConfigs().GetCount());
     LayerConfig& config = *stack.GetEquation().GetLayerConfigs()[2];
-    EXPECT_TRUE(config.m_bDerivative);
-    EXPECT_TRUE(config.m_bLoadDynamic);
+    EXPECT_TRUE(config.IsDerivative());
+    EXPECT_TRUE(config.IsLoadDynamic());
     EXPECT_STREQ("B", config.GetBindingUnitName());
     EXPECT_EQ(&derived, stack.FindLayer("A/B"));
     EXPECT_EQ(-1, stack.CompareLayerNames("A/B", "A/C"));
@@ -304,8 +304,7 @@ TEST(LayerStack, FindLayerByFullAndPlainName)
     testutil::Captured captured;
     LayerStack stack;
     LayerConfig imported(Str("A")), own(Str("B")), plainA(Str("A"));
-    imported.m_LayerName = "lib.A";
-    imported.m_ImportPrefix = "lib.";
+    imported.SetImportPrefix("lib");
     Layer* low = stack.NewLayer(imported, "/none/lib/A", nullptr);
     Layer* mid = stack.NewLayer(own, "/none/B", nullptr);
     Layer* high = stack.NewLayer(plainA, "/none/A", nullptr);
@@ -373,22 +372,23 @@ TEST(LayerStack, DerivedConfigurationFromItsParents)
         for (char const* line : c.lines) {
             std::string text = line;
             bool isStatic = text.compare(0, 7, "static ") == 0;
-            auto* config = new LayerConfig(Str(text.substr(isStatic ? 7 : 0).c_str()));
-            config->m_bStatic = isStatic;
-            stack.GetEquation().AddLayer(*config);
-            parents.Add(config->m_LayerName);
-            name += (name.empty() ? "" : "/") + std::string(config->m_LayerName.GetBuffer());
+            auto config = std::make_unique<LayerConfig>(Str(text.substr(isStatic ? 7 : 0).c_str()));
+            if (isStatic)
+                config->SetStatic();
+            parents.Add(config->GetLayerName());
+            name += (name.empty() ? "" : "/") + std::string(config->GetLayerName().GetBuffer());
+            stack.GetEquation().AddLayer(std::move(config));
         }
-        stack.GetEquation().AddLayer(*new LayerConfig(Str("Top")));
+        stack.GetEquation().AddLayer(std::make_unique<LayerConfig>(Str("Top")));
         testutil::Captured captured;
         LayerConfig* derived = DerivativeLayers::CreateDerivateConfig(stack, parents);
         EXPECT_EQ(c.messages, captured.All());
         ASSERT_NE(nullptr, derived);
-        EXPECT_STREQ(name.c_str(), derived->m_LayerName);
-        EXPECT_TRUE(derived->m_bDerivative);
-        std::string mode = derived->m_bLinkDynamic ? "link"
-                           : derived->m_bLoadDynamic ? "load"
-                           : derived->m_bStatic     ? "static"
+        EXPECT_STREQ(name.c_str(), derived->GetLayerName());
+        EXPECT_TRUE(derived->IsDerivative());
+        std::string mode = derived->IsLinkDynamic() ? "link"
+                           : derived->IsLoadDynamic() ? "load"
+                           : derived->IsStatic()     ? "static"
                                                     : "plain";
         EXPECT_EQ(c.mode, mode);
         EXPECT_STREQ(c.unit, derived->GetBindingUnitName());
@@ -400,7 +400,7 @@ TEST(LayerStack, DerivedConfigurationFromItsParents)
 
     // Parents missing from the equation: no configuration.
     LayerStack stack;
-    stack.GetEquation().AddLayer(*new LayerConfig(Str("A")));
+    stack.GetEquation().AddLayer(std::make_unique<LayerConfig>(Str("A")));
     StringSet strangers;
     strangers.Add("X");
     strangers.Add("Y");

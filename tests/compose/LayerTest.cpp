@@ -410,12 +410,10 @@ TEST(Layer, EachLinkMakesItsDerivedLayerOnce)
     tmp.link("A/Nobody", "../F"); // names no layer: only its link file is made
 
     LayerStack stack;
-    LayerConfig* a = new LayerConfig(Str("A dynamicload"));
-    LayerConfig* b = new LayerConfig(Str("B dynamiclink bindingunit U"));
-    stack.GetEquation().AddLayer(*a);
-    stack.GetEquation().AddLayer(*b);
-    Layer* la = stack.NewLayer(*a, Str(tmp.path("A").c_str()), nullptr);
-    stack.NewLayer(*b, Str(tmp.path("B").c_str()), nullptr);
+    LayerConfig& a = stack.GetEquation().AddLayer(std::make_unique<LayerConfig>(Str("A dynamicload")));
+    LayerConfig& b = stack.GetEquation().AddLayer(std::make_unique<LayerConfig>(Str("B dynamiclink bindingunit U")));
+    Layer* la = stack.NewLayer(a, Str(tmp.path("A").c_str()), nullptr);
+    stack.NewLayer(b, Str(tmp.path("B").c_str()), nullptr);
 
     testutil::CurrentFolder elsewhere("/");
     testutil::Captured captured;
@@ -442,9 +440,8 @@ TEST(Layer, AddModuleOnceIntoItsComposedClass)
     Module* module = project.AddFile(tmp.path("A.h").c_str());
     LayerStack stack;
     stack.SetOutDir(tmp.path("out").c_str());
-    LayerConfig* config = new LayerConfig(Str("L"), Str("L"));
-    stack.GetEquation().AddLayer(*config);
-    Layer* layer = stack.NewLayer(*config, Str(tmp.path().c_str()), nullptr);
+    LayerConfig& config = stack.GetEquation().AddLayer(std::make_unique<LayerConfig>(Str("L"), Str("L")));
+    Layer* layer = stack.NewLayer(config, Str(tmp.path().c_str()), nullptr);
 
     layer->AddModule(*module);
     layer->AddModule(*module);

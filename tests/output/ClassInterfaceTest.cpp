@@ -45,7 +45,7 @@ protected:
         m_templates.Clear();
         m_templates.SetTemplateFolder(m_folder.path("codetemplates").c_str());
         m_templates.LoadFolder();
-        m_interface.m_pTemplates = &m_templates;
+        m_interface.SetTemplates(m_templates);
     }
 
     // A composed class with one unit (pure jampack) or two.
@@ -62,7 +62,7 @@ protected:
     std::string Text()
     {
         m_interface.CreateInterface();
-        return m_interface.m_Text.GetBuffer();
+        return m_interface.GetText().GetBuffer();
     }
 
     testutil::OptionGuard m_options;

@@ -111,14 +111,14 @@ TEST_F(CombinedTransformTest, InterfaceMethodsByKindOfMember)
     // The static forwarders of the binding unit's layer class.
     LayerDecorator* unit = LayerDecorator::Of(l1);
     ASSERT_TRUE(unit);
-    EXPECT_TRUE(Contains(unit->m_StaticForwarders.GetBuffer(),
+    EXPECT_TRUE(Contains(unit->GetStaticForwarders().GetBuffer(),
                          "\tvirtual int Stack__count(int x){ return Stack__base::count(x); }\n"))
-        << unit->m_StaticForwarders.GetBuffer();
+        << unit->GetStaticForwarders().GetBuffer();
     StringSet keys;
     unit->GetStaticMethods(keys);
     EXPECT_TRUE(keys.Contains("virtual int Stack__total(){ auto* below = GetSuperDecorator(); if (!below) std::abort(); return below->Stack__total(); }"));
-    EXPECT_TRUE(unit->m_FactoryNames.Contains("New_Stack"));
-    EXPECT_TRUE(LayerDecorator::Of(l2)->m_FactoryNames.Contains("New_Stack"));
+    EXPECT_TRUE(unit->HasFactoryName("New_Stack"));
+    EXPECT_TRUE(LayerDecorator::Of(l2)->HasFactoryName("New_Stack"));
     EXPECT_EQ(unit, LayerDecorator::Of(l2)->GetSuperDecorator());
     EXPECT_EQ(nullptr, unit->GetSuperDecorator());
 
@@ -257,7 +257,7 @@ TEST_F(CombinedTransformTest, BaseClasses)
     EXPECT_TRUE(Contains(top, "class Foo__L4 : public Foo__Decorator{")) << top;
     // The factory method names the first composed base of the module.
     LayerDecorator* unit = LayerDecorator::Of(l1);
-    EXPECT_TRUE(Contains(unit->m_FactoryBodies.GetBuffer(), "//factory method for Foo\n")) << unit->m_FactoryBodies.GetBuffer();
+    EXPECT_TRUE(Contains(unit->GetFactoryBodies().GetBuffer(), "//factory method for Foo\n")) << unit->GetFactoryBodies().GetBuffer();
 }
 
 TEST_F(CombinedTransformTest, NonCppModulesAreReported)

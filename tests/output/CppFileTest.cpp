@@ -77,8 +77,8 @@ TEST_F(CppFileTest, ClassFileWithoutImplementationWritesTheHeaderOnly)
 {
     testutil::OptionGuard options(false, nullptr);
     ClassFile cls("Layer_X");
-    cls.m_Includes.Add("Base");
-    cls.m_Forwards.Add("Other");
+    cls.AddInclude("Base");
+    cls.AddForward("Other");
     EXPECT_TRUE(cls.WriteClass(m_folder.path().c_str(), "class Layer_X : public Base { Other* p; };\n"));
     EXPECT_EQ("#ifndef Layer_X_h_h__included\n#define Layer_X_h_h__included\n\n"
               "#include \"Base.h\"\nclass Other;\nclass Layer_X : public Base { Other* p; };\n"
@@ -92,8 +92,8 @@ TEST_F(CppFileTest, ClassFileInANamespaceOpensWhatItCloses)
     testutil::OptionGuard options(false, "N");
     m_folder.file("Base.h", "namespace N { class Base {}; }\n");
     ClassFile cls("Impl");
-    cls.m_Includes.Add("Base");
-    cls.m_ImplText = "int Impl::f() { return 1; }\n";
+    cls.AddInclude("Base");
+    cls.AddImplText("int Impl::f() { return 1; }\n");
     EXPECT_TRUE(cls.WriteClass(m_folder.path().c_str(), "class Impl : public Base { public: int f(); };\n"));
     EXPECT_EQ("#ifndef Impl_h_h__included\n#define Impl_h_h__included\n\n#include \"Base.h\"\nnamespace N{\n"
               "class Impl : public Base { public: int f(); };\n\n\n} //end namespace N\n"

@@ -104,7 +104,7 @@ TEST_F(FeatureClasses, LayerClassOfAnEmptyUnitAndOfAUnitWithFactories)
 
     // The bottom unit has no unit below: those lines stay comments.
     ASSERT_EQ(nullptr, bottom.GetSuperDecorator());
-    bottom.m_bWritten = false;
+    bottom.SetWritten(false);
     bottom.AddFactoryMethod("Bar", "Bar__base", "", "", "");
     bottom.CreateLayerFile();
     EXPECT_NE(std::string::npos, Out("base.cpp").find("//<IF_SUPER />\tif (auto* below = GetSuperDecorator())")) << Out("base.cpp");

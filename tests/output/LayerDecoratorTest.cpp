@@ -24,13 +24,13 @@ TEST(LayerDecorator, OnePerBindingUnitAndTheUnitBelow)
     ASSERT_TRUE(unit);
     EXPECT_EQ(unit, LayerDecorator::Of(a1));
     EXPECT_EQ(&a1, unit->GetFirstLayer());
-    EXPECT_STREQ("feat.a", unit->m_BindingName.GetBuffer());
-    EXPECT_STREQ("feat_a", unit->m_LayerClassName.GetBuffer());
+    EXPECT_STREQ("feat.a", unit->GetBindingName().GetBuffer());
+    EXPECT_STREQ("feat_a", unit->GetLayerClass().GetBuffer());
     // Layers named "Meta..." are passed over on the way down.
     EXPECT_EQ(LayerDecorator::Of(base), unit->GetSuperDecorator());
     EXPECT_EQ(nullptr, LayerDecorator::Of(base)->GetSuperDecorator());
     EXPECT_EQ(nullptr, LayerDecorator::Of(meta)->GetSuperDecorator());
-    EXPECT_STREQ("M", LayerDecorator::Of(meta)->m_BindingName.GetBuffer());
+    EXPECT_STREQ("M", LayerDecorator::Of(meta)->GetBindingName().GetBuffer());
     EXPECT_EQ(3u, LayerDecorator::GetAll(line.stack).size());
 }
 
@@ -54,22 +54,22 @@ TEST(LayerDecorator, FactoryMethodsAndStaticForwarders)
     Layer& l2 = line.AddLayer("L2 bindingunit x.y");
     LayerDecorator& bottom = *LayerDecorator::Of(l1);
     LayerDecorator& top = *LayerDecorator::Of(l2);
-    bottom.m_pTemplates = &templates;
-    top.m_pTemplates = &templates;
+    bottom.SetTemplates(templates);
+    top.SetTemplates(templates);
 
     bottom.AddFactoryMethod("Foo", "Foo__base", "", "", "");
     top.AddFactoryMethod("Foo", "Foo__x_y", "Shape", "", "");
     top.AddFactoryMethod("Foo", "Other", "", "", "");
     EXPECT_STREQ("\n//factory method for Foo\nbase::New_Foo makes Foo__base base \n//<IF_SUPER /> super\n bottom\n"
                  "//<IF_BASE /> based\n plain\n\n",
-                 bottom.m_FactoryBodies.GetBuffer());
+                 bottom.GetFactoryBodies().GetBuffer());
     EXPECT_STREQ("\n//factory method for Foo\nx_y::New_Foo makes Foo__x_y base Shape\n super\n"
                  "//<IF_!SUPER /> bottom\n based\n//<IF_!BASE /> plain\n\n",
-                 top.m_FactoryBodies.GetBuffer());
+                 top.GetFactoryBodies().GetBuffer());
     // The second registration of New_Foo changed nothing.
-    EXPECT_FALSE(top.m_pClassFile->m_Includes.Contains("Other"));
-    EXPECT_TRUE(top.m_pClassFile->m_Includes.Contains("Foo__x_y"));
-    EXPECT_TRUE(top.m_pClassFile->m_Includes.Contains("pl"));
+    EXPECT_FALSE(top.GetClassFile().HasInclude("Other"));
+    EXPECT_TRUE(top.GetClassFile().HasInclude("Foo__x_y"));
+    EXPECT_TRUE(top.GetClassFile().HasInclude("pl"));
     // A constructor with parameters gets a factory of its own, once.
     top.AddFactoryMethod("Foo", "Foo__x_y", "Shape", "int n, char c", "n, c");
     top.AddFactoryMethod("Foo", "Foo__x_y", "Shape", "int n, char c", "n, c");
@@ -81,7 +81,7 @@ TEST(LayerDecorator, FactoryMethodsAndStaticForwarders)
 
     top.AddStaticMethodCall("virtual int Foo__f(){ up }", "virtual int Foo__f(){ here }");
     top.AddStaticMethodCall("virtual int Foo__f(){ up }", "virtual int Foo__f(){ again }");
-    EXPECT_STREQ("\tvirtual int Foo__f(){ here }\n", top.m_StaticForwarders.GetBuffer());
+    EXPECT_STREQ("\tvirtual int Foo__f(){ here }\n", top.GetStaticForwarders().GetBuffer());
     StringSet keys;
     top.GetStaticMethods(keys);
     EXPECT_EQ(1, keys.GetCount());

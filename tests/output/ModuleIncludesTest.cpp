@@ -38,14 +38,14 @@ TEST(ModuleIncludesTest, IncludeWinsOverForwardAndForwardOverOther)
     Fill(other, {"B", "C", "F"});
     ModuleIncludes includes;
     includes.InitIncludesAndForwards(other, forward, include, stack);
-    EXPECT_EQ("C", Joined(includes.m_HeaderIncludes));
-    EXPECT_EQ("B", Joined(includes.m_Forwards));
-    EXPECT_EQ("B F", Joined(includes.m_CppIncludes));
-    EXPECT_EQ(&stack, includes.m_pLayerStack);
+    EXPECT_EQ("C", Joined(includes.GetHeaderIncludes()));
+    EXPECT_EQ("B", Joined(includes.GetForwards()));
+    EXPECT_EQ("B F", Joined(includes.GetCppIncludes()));
+    EXPECT_EQ(&stack, includes.GetLayerStack());
 
-    ModuleIncludes::AddInclude(includes.m_HeaderIncludes, "C");
-    ModuleIncludes::AddInclude(includes.m_HeaderIncludes, "D");
-    EXPECT_EQ("C D", Joined(includes.m_HeaderIncludes));
+    includes.AddHeaderInclude("C");
+    includes.AddHeaderInclude("D");
+    EXPECT_EQ("C D", Joined(includes.GetHeaderIncludes()));
 }
 
 TEST(ModuleIncludesTest, HeaderAndImplementationFrames)
@@ -54,15 +54,15 @@ TEST(ModuleIncludesTest, HeaderAndImplementationFrames)
     testutil::OptionGuard options(false, "N");
     LayerStack stack;
     ModuleIncludes includes;
-    includes.m_HeaderIncludes.Add("Base");
-    includes.m_HeaderIncludes.Add("Types.h");
-    includes.m_Forwards.Add("Other");
-    includes.m_CppIncludes.Add("Other");
+    includes.AddHeaderInclude("Base");
+    includes.AddHeaderInclude("Types.h");
+    includes.AddForward("Other");
+    includes.AddCppInclude("Other");
 
     std::string header = folder.path("X.h");
     {
         OutFile file(header.c_str());
-        includes.WriteIncludes(file, includes.m_HeaderIncludes); // no layer stack yet: nothing
+        includes.WriteIncludes(file, includes.GetHeaderIncludes()); // no layer stack yet: nothing
         StringSet none;
         includes.InitIncludesAndForwards(none, none, none, stack);
         includes.WriteHeaderIncludes(file);

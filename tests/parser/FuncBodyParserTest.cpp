@@ -230,10 +230,9 @@ TEST(FuncBodyParser, ReportsTheUsesInSmallBodies)
 
         Recorder events;
         FuncBodyParser parser(*f.def, events);
-        parser.m_bReportInstantiations = w.reportNew;
-        parser.m_bReportMemberUses = w.reportMembers;
+        parser.SetReports(w.reportNew, w.reportMembers);
         if (w.withClass)
-            parser.m_pModule = &classes.a;
+            parser.SetModule(&classes.a);
         Messages messages = Report([&] { EXPECT_TRUE(parser.Parse()); });
         EXPECT_EQ(w.events, events.events);
         EXPECT_EQ(w.console, messages.console);
@@ -280,8 +279,8 @@ TEST(FuncBodyParser, RangesAndRepeatedWalks)
     // the range raises nothing.
     Recorder events;
     FuncBodyParser parser(*f.def, s("m"), s("this"), events);
-    parser.m_bReportMemberUses = true;
-    parser.m_pModule = &classes.a;
+    parser.SetReports(false, true);
+    parser.SetModule(&classes.a);
     EXPECT_TRUE(parser.Parse());
     EXPECT_EQ("member(-,m,1)", events.events);
     // Each walk starts afresh.
@@ -313,7 +312,7 @@ TEST(FuncBodyParser, GetModuleAndIsStaticMemberNeedAComposedClass)
     FuncBodyParser parser(*testutil::Build(s, scope, s("(")).def, events);
     EXPECT_EQ(nullptr, parser.GetModule("X"));
     EXPECT_FALSE(parser.IsStaticMember("X", "s"));
-    parser.m_pModule = &classes.a;
+    parser.SetModule(&classes.a);
     EXPECT_EQ(&classes.x, parser.GetModule("X"));
     EXPECT_EQ(&classes.x, parser.GetModule("CX"));
     EXPECT_TRUE(parser.IsStaticMember("X", "s"));

@@ -46,25 +46,28 @@ private:
 
 // Reads fd to its end, or its first limit bytes when limit is not negative,
 // into content; false (errno set, content holding the bytes before the
-// failure) when a read fails.
-bool ReadAll(int fd, Str& content, long long limit = -1)
+// failure) when a read fails. A file's size from its status (expected) sizes
+// the buffer one byte larger, so that its end is found without growing it.
+bool ReadAll(int fd, Str& content, long long limit = -1, long long expected = -1)
 {
     // The bytes may hold NULs, so they are gathered here and handed to the
     // string in one piece.
-    size_t capacity = limit >= 0 ? static_cast<size_t>(limit) + 1 : ReadPiece;
+    size_t capacity = limit >= 0      ? static_cast<size_t>(limit) + 1
+                      : expected >= 0 ? static_cast<size_t>(expected) + 1
+                                      : ReadPiece;
     size_t length = 0;
     char* data = static_cast<char*>(malloc(capacity));
     if (!data)
         abort();
     bool ok = true;
     while (limit < 0 || length < static_cast<size_t>(limit)) {
-        if (limit < 0 && capacity - length < ReadPiece) {
+        if (limit < 0 && length == capacity) {
             capacity *= 2;
             data = static_cast<char*>(realloc(data, capacity));
             if (!data)
                 abort();
         }
-        size_t want = limit < 0 ? ReadPiece : static_cast<size_t>(limit) - length;
+        size_t want = limit < 0 ? capacity - length : static_cast<size_t>(limit) - length;
         ssize_t count = ::read(fd, data + length, want);
         if (count == 0)
             break;
@@ -175,7 +178,7 @@ bool RealDiskInterface::ReadFile(char const* path, Str& content)
     }
 
     Str read;
-    bool ok = ReadAll(fd, read);
+    bool ok = ReadAll(fd, read, -1, record.st_size);
     int error = errno;
     ::close(fd);
     errno = error;

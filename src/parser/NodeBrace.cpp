@@ -1,4 +1,5 @@
 #include "parser/NodeBrace.h"
+#include "parser/SyntaxEdit.h"
 
 NodeBrace::NodeBrace(NodeTypes kind, char open, char close, Lex::Token* first)
     : Node(kind), FirstAndLastToken(first, nullptr), m_pPrecedingNode(nullptr), m_Open(open), m_Close(close)
@@ -18,5 +19,5 @@ Lex::Token* NodeBrace::InsertExpression(char const* text)
 {
     if (!m_pFirstToken || !m_pFirstToken->list())
         return nullptr;
-    return m_pFirstToken->AddTokenAfter(text ? text : "", Lex::TOK_STRING_VAL, Lex::Token::cpp_id);
+    return &m_pFirstToken->AddTokenAfter(*SyntaxEdit::NewTextToken(text ? text : ""));
 }

@@ -11,6 +11,8 @@ namespace {
 
 // The limit of the messages shown that the calling thread set up.
 thread_local DiagnosticsLimit* s_pLimit = nullptr;
+// The trial the calling thread works on, if any.
+thread_local DiagnosticsTrial* s_pTrial = nullptr;
 
 DiagnosticConsumer& Console()
 {
@@ -68,6 +70,8 @@ std::string CapturingConsumer::All() const
 
 bool Diagnostics::Report(DiagKind kind, DiagStream stream, DiagFlush flush, std::string const& text)
 {
+    if (DiagnosticsTrial::Intercept())
+        return true;
     bool problem = kind == DiagKind::Error || kind == DiagKind::Warning || kind == DiagKind::Recovered;
     bool shown = !problem || !s_pLimit || s_pLimit->Admit();
     RunState& run = RunState::Current();
@@ -99,6 +103,8 @@ bool Diagnostics::Printf(DiagKind kind, DiagFlush flush, char const* format, ...
 
 void Diagnostics::Count(DiagKind kind)
 {
+    if (DiagnosticsTrial::Intercept())
+        return;
     RunState& run = RunState::Current();
     std::lock_guard<std::mutex> hold(run.m_DiagLock);
     CountLocked(run, kind);
@@ -160,4 +166,22 @@ bool DiagnosticsLimit::Admit()
     }
     ++m_Hidden;
     return false;
+}
+
+DiagnosticsTrial::DiagnosticsTrial() : m_bReported(false), m_pOuter(s_pTrial)
+{
+    s_pTrial = this;
+}
+
+DiagnosticsTrial::~DiagnosticsTrial()
+{
+    s_pTrial = m_pOuter;
+}
+
+bool DiagnosticsTrial::Intercept()
+{
+    if (!s_pTrial)
+        return false;
+    s_pTrial->m_bReported = true;
+    return true;
 }

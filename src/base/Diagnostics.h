@@ -141,3 +141,25 @@ private:
     int m_Hidden;
     DiagnosticsLimit* m_pOuter;
 };
+
+// While it lives, the calling thread works on a trial: nothing it reports is
+// shown, counted or logged, and Reported() tells whether anything was. A
+// helper thread that does ahead of time what the run does later in order
+// (parsing a file) runs under a trial and drops its result when the trial
+// saw a message; the run then does the work again and reports in order.
+class DiagnosticsTrial {
+public:
+    DiagnosticsTrial();
+    ~DiagnosticsTrial();
+    DiagnosticsTrial(DiagnosticsTrial const&) = delete;
+    DiagnosticsTrial& operator=(DiagnosticsTrial const&) = delete;
+
+    bool Reported() const { return m_bReported; }
+    // True, and the trial marked, when the calling thread is on a trial: the
+    // report is to be dropped.
+    static bool Intercept();
+
+private:
+    bool m_bReported;
+    DiagnosticsTrial* m_pOuter;
+};

@@ -39,6 +39,8 @@ void ErrorLog::OnError(char const* text, char const* file, int line)
 
 void ErrorLog::OnErrorOnce(char const* text, char const* file, int line)
 {
+    if (DiagnosticsTrial::Intercept())
+        return;
     // A missing file ("mosa++") is told apart from an empty one.
     std::string key = file ? std::string("file ") + file : std::string("no file");
     key += '\n' + std::to_string(line) + '\n' + (text ? text : "");
@@ -87,6 +89,9 @@ void ErrorLog::DebugMsg(char const*, Lex::Token& token)
 
 bool ErrorLog::PrintMsg(char const* type, char const* text, char const* file, int line)
 {
+    // A message on a trial is neither logged nor shown (DiagnosticsTrial).
+    if (DiagnosticsTrial::Intercept())
+        return true;
     char const* shownType = type ? type : Info;
     // Types are compared by their text (see below).
     DiagKind kind = DiagKind::Info;

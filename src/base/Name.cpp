@@ -4,6 +4,8 @@
 #include "base/StringTokenizer.h"
 #include "scanner/Token.h"
 
+#include <mutex>
+
 template <>
 NameMap<Name>& NameBase<Name>::Registry()
 {
@@ -19,9 +21,12 @@ NameMap<QualName>& NameBase<QualName>::Registry()
 template <>
 Name* NameBase<Name>::GetName(char const* text, Lex::Token* token)
 {
-    Name* name = Registry().Intern(text);
-    if (token)
+    RunState& run = RunState::Current();
+    Name* name = run.m_Names.Intern(text);
+    if (token) {
+        std::lock_guard<std::mutex> hold(run.GetNameLock(name));
         name->m_Locations.Add(token->location);
+    }
     return name;
 }
 
@@ -49,18 +54,23 @@ QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
         key += "::";
         key += components[i]->GetText();
     }
-    QualName* qualName = Registry().Intern(key);
     // A qualified name gets its components when it is made, and each of
     // them then lists it; a name that is listed need not be searched again,
     // which keeps names such as "std" cheap however many qualified names
     // they are part of.
-    bool fresh = qualName->m_Components.GetCount() == 0;
-    if (fresh && &qualName->m_Components != &components)
-        qualName->m_Components = components;
+    RunState& run = RunState::Current();
+    bool fresh = false;
+    QualName* qualName = run.m_QualNames.Intern(key, [&](QualName& made) {
+        made.m_Components = components;
+        fresh = true;
+    });
+    // An object made without components stays fresh (nothing to list).
+    fresh = fresh || qualName->m_Components.GetCount() == 0;
     Array<Name*, Name* const&> const& made = qualName->m_Components;
     for (int i = 0; i < n; ++i) {
         Name* component = components[i];
         Array<QualName*, QualName* const&>& listed = component->m_QualNames;
+        std::lock_guard<std::mutex> hold(run.GetNameLock(component));
         if (fresh) {
             // Only this call has listed it so far, always last.
             int count = listed.GetCount();

@@ -14,6 +14,10 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 namespace Lex {
 class Token;
@@ -23,11 +27,13 @@ class Name;
 class QualName;
 
 // Registry of the objects of one kind, keyed by their texts. It owns the
-// objects and deletes them in its destructor.
+// objects and deletes them in its destructor. Intern may be called from
+// several threads: a look-up locks one of a few shards, picked by the text,
+// and only an object made enters the map itself, under a lock of its own.
 template <class T>
 class NameMap : public MapStringTo<T*, T*> {
 public:
-    NameMap() : m_Requests(0), m_Allocations(0)
+    NameMap()
     {
         this->InitBuckets(1017);
         // Every identifier of the run passes through here.
@@ -46,23 +52,48 @@ public:
     void PrintDebugInfo() const;
 
     // The object of the text, made when missing; every call counts as a
-    // request, every object made as an allocation.
-    T* Intern(char const* text)
+    // request, every object made as an allocation. A new object is handed
+    // to init before any other thread can find it.
+    T* Intern(char const* text) { return Intern(text, [](T&) {}); }
+    template <class Init>
+    T* Intern(char const* text, Init const& init)
     {
-        ++m_Requests;
-        if (auto* node = this->Find(text))
-            return node->GetValue();
-        ++m_Allocations;
+        std::string_view key(text);
+        Shard& shard = m_Shards[std::hash<std::string_view>()(key) % shard_count];
+        std::lock_guard<std::mutex> hold(shard.m_Lock);
+        ++shard.m_Requests;
+        auto found = shard.m_Objects.find(key);
+        if (found != shard.m_Objects.end())
+            return found->second;
+        ++shard.m_Allocations;
         T* object = new T(text);
+        init(*object);
+        shard.m_Objects.emplace(std::string_view(object->c_str(), key.size()), object);
+        std::lock_guard<std::mutex> enter(m_MapLock);
         this->Put(text, object);
         return object;
     }
-    int32_t GetRequests() const { return m_Requests; }
-    int32_t GetAllocations() const { return m_Allocations; }
+    int32_t GetRequests() const { return Sum(&Shard::m_Requests); }
+    int32_t GetAllocations() const { return Sum(&Shard::m_Allocations); }
 
 private:
-    int32_t m_Requests;
-    int32_t m_Allocations;
+    static constexpr size_t shard_count = 64;
+    struct Shard {
+        std::mutex m_Lock;
+        std::unordered_map<std::string_view, T*> m_Objects;
+        int32_t m_Requests = 0;
+        int32_t m_Allocations = 0;
+    };
+    int32_t Sum(int32_t Shard::*count) const
+    {
+        int32_t sum = 0;
+        for (Shard const& shard : m_Shards)
+            sum += shard.*count;
+        return sum;
+    }
+
+    Shard m_Shards[shard_count];
+    std::mutex m_MapLock;
 };
 
 // What both kinds hold: the text, its lower-case copy, the text pointer and
@@ -184,6 +215,6 @@ int32_t NameMap<T>::GetMemSize() const
 template <class T>
 void NameMap<T>::PrintDebugInfo() const
 {
-    Diagnostics::Printf(DiagKind::Listing, DiagFlush::None, "namerequests: %d / allocs: %d (%dkB)\n", m_Requests,
-                        m_Allocations, GetMemSize() / 1024);
+    Diagnostics::Printf(DiagKind::Listing, DiagFlush::None, "namerequests: %d / allocs: %d (%dkB)\n", GetRequests(),
+                        GetAllocations(), GetMemSize() / 1024);
 }

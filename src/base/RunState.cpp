@@ -7,6 +7,8 @@ namespace {
 
 // The run each thread works for; set only by RunState::Scope.
 thread_local RunState* t_pCurrent = nullptr;
+// The model arena of a helper thread of that run; null for the run's own.
+thread_local Arena* t_pModel = nullptr;
 
 } // namespace
 
@@ -45,12 +47,24 @@ RunState& RunState::Current()
     return *t_pCurrent;
 }
 
-RunState::Scope::Scope(RunState& state) : m_pPrevious(t_pCurrent)
+Arena& RunState::GetModel()
+{
+    return t_pModel ? *t_pModel : m_Model;
+}
+
+RunState::Scope::Scope(RunState& state, bool helper) : m_pPrevious(t_pCurrent), m_pPreviousModel(t_pModel)
 {
     t_pCurrent = &state;
+    t_pModel = nullptr;
+    if (helper) {
+        std::lock_guard<std::mutex> hold(state.m_ModelLock);
+        state.m_HelperModels.push_back(std::make_unique<Arena>());
+        t_pModel = state.m_HelperModels.back().get();
+    }
 }
 
 RunState::Scope::~Scope()
 {
     t_pCurrent = m_pPrevious;
+    t_pModel = m_pPreviousModel;
 }

@@ -21,6 +21,7 @@
 #include "base/OutputRecord.h"
 #include "scanner/TokenStore.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,16 +43,18 @@ public:
     static RunState& Current();
 
     // Installs a state on the calling thread while it lives and restores
-    // the one before.
+    // the one before. A helper thread of the run (helper) gets a model arena
+    // of its own, which lives as long as the run.
     class Scope {
     public:
-        explicit Scope(RunState& state);
+        explicit Scope(RunState& state, bool helper = false);
         ~Scope();
         Scope(Scope const&) = delete;
         Scope& operator=(Scope const&) = delete;
 
     private:
         RunState* m_pPrevious;
+        Arena* m_pPreviousModel;
     };
 
     // The state that a higher layer keeps for a run.
@@ -65,8 +68,9 @@ public:
     T& Get();
 
     // The parser's model of the run: syntax nodes, scopes, infos and code
-    // fragments. It goes after the parts, which point into it.
-    Arena& GetModel() { return m_Model; }
+    // fragments, in the arena of the calling thread (an arena is used by one
+    // thread at a time). All go after the parts, which point into them.
+    Arena& GetModel();
 
     // A token that the parser or a transformation adds to a token list,
     // in no list yet; arguments as for Token's constructor. It lives as long
@@ -89,6 +93,13 @@ public:
 
     NameMap<Name> m_Names;
     NameMap<QualName> m_QualNames;
+    // Files are parsed on the run's helper threads too: what a name lists
+    // (the locations it was requested for, the qualified names it is part
+    // of) is guarded by one of a few locks picked by the name's address.
+    std::mutex& GetNameLock(void const* name)
+    {
+        return m_NameLocks[(reinterpret_cast<uintptr_t>(name) >> 4) % name_locks];
+    }
 
     Config m_Config;
 
@@ -118,6 +129,12 @@ private:
     std::mutex m_TokenLock;
     Lex::TokenStore m_Tokens;
 
+    static constexpr size_t name_locks = 64;
+    std::mutex m_NameLocks[name_locks];
+
+    // The model made on the run's helper threads, an arena per helper scope.
+    std::mutex m_ModelLock;
+    std::vector<std::unique_ptr<Arena>> m_HelperModels;
     Arena m_Model;
 };
 

@@ -35,15 +35,15 @@ void ThreadPool::ForEach(size_t count, std::function<void(size_t)> const& job)
     // Items are handed out one at a time: their costs differ widely.
     std::atomic<size_t> next(0);
     RunState& run = RunState::Current();
-    auto work = [&] {
-        RunState::Scope scope(run);
+    auto work = [&](bool helper) {
+        RunState::Scope scope(run, helper);
         for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;)
             job(i);
     };
     std::vector<std::thread> helpers;
     for (unsigned i = 1; i < threads; ++i)
-        helpers.emplace_back(work);
-    work();
+        helpers.emplace_back(work, true);
+    work(false);
     for (std::thread& helper : helpers)
         helper.join();
 }

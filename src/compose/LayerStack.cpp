@@ -20,6 +20,7 @@
 #include "parser/NodeBaseClass.h"
 #include "parser/NodeClassDef.h"
 #include "parser/NodeID.h"
+#include "parser/SourceCodePrinter.h"
 
 #include <cstring>
 #include <unordered_set>
@@ -386,6 +387,9 @@ void LayerStack::PrescanModules()
                     units.push_back(unit);
         }
     }
+    // The printer the parse may print names with is made before the threads
+    // share it.
+    SourceCodePrinter::GetCurrent();
     ThreadPool::ForEach(units.size(), [&](size_t i) { units[i]->Prescan(); });
 }
 

@@ -120,9 +120,9 @@ public:
     TransformedModule* CreateNewTransformedModule(FOPModule& module);
     // Enters the names into the set of generated class names.
     void AddGeneratedModules(StringArray const& names);
-    // In a full rebuild, which parses every module, scans the modules'
-    // files on all cores first: the parse, in class order, then finds their
-    // token lists ready.
+    // In a full rebuild, which parses every module, scans and parses the
+    // modules' files on all cores first: the parse, in class order, then
+    // finds their token lists and parse results ready.
     void PrescanModules();
     // Ends the parse at a module of the class that fails to parse: the
     // class's old outputs go, the others stay; false.

@@ -6,17 +6,20 @@
 #include "base/ErrorLog.h"
 #include "compose/CompositionState.h"
 #include "compose/ParseProject.h"
+#include "parser/ParseServices.h"
 #include "parser/SimpleCPPParser.h"
 #include "parser/SimpleTU.h"
 #include "scanner/CScanner.h"
 #include "scanner/ErrorCollector.h"
 #include "scanner/ErrorSink.h"
+#include "scanner/ErrorStream.h"
 #include "scanner/FileUnit.h"
 #include "scanner/Source.h"
 #include "scanner/SysCall.h"
 
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -48,6 +51,19 @@ private:
     long m_Size;
     size_t m_Pos;
     bool m_bCut;
+};
+
+// What a parse ahead of time reports to: a stream of its own, read only to
+// learn whether anything was said.
+class QuietServices : public ParseServices {
+public:
+    QuietServices() : m_Stream(m_Text) {}
+    Lex::ErrorStream& GetErrorStream() override { return m_Stream; }
+    bool Said() const { return m_Stream.severity().level != Lex::sev_none.level || !m_Text.str().empty(); }
+
+private:
+    std::ostringstream m_Text;
+    Lex::ErrorStream m_Stream;
 };
 
 } // namespace
@@ -115,12 +131,27 @@ void ParseUnit::Prescan()
 {
     if (m_Path.IsEmpty() || m_pPrescanned)
         return;
+    // Nothing is reported from here: what would be makes Parse do the work
+    // again, in the run's order.
+    DiagnosticsTrial trial;
     Lex::ErrorCollector errors;
     Lex::CScanner scanner(errors);
     scanner.same_settings(*m_pScanner);
     std::unique_ptr<Lex::FileUnit> unit = Scan(scanner, errors, m_PrescannedTime);
-    if (errors.index() == 0)
-        m_pPrescanned = std::move(unit);
+    if (!unit || errors.index() != 0 || trial.Reported())
+        return;
+    // A parser of its own: the project's parses on the run's thread. Its
+    // project-wide class database goes with it; a composition reads only
+    // the parse results.
+    SimpleCPPParser parser;
+    QuietServices services;
+    std::unique_ptr<SimpleTU> tu = parser.parse(*unit, services);
+    // A refused or reported parse goes (its nodes stay with the run's model,
+    // which reads no token when it goes).
+    if (!tu || services.Said() || trial.Reported())
+        return;
+    m_pPrescanned = std::move(unit);
+    m_pPreparsed = std::move(tu);
 }
 
 bool ParseUnit::Parse(bool verbose)
@@ -133,15 +164,18 @@ bool ParseUnit::Parse(bool verbose)
     // A binary file or a lost brace gives a few messages, not thousands.
     DiagnosticsLimit limit(ErrorLog::Escape(m_Path).GetBuffer());
 
-    std::unique_ptr<Lex::FileUnit> unit;
-    if (m_pPrescanned) {
-        unit = std::move(m_pPrescanned);
+    // A parse with a listener sees every token: it is not taken from ahead.
+    if (m_pPreparsed && !m_pTokenListener) {
         m_ReadTime = m_PrescannedTime;
-    } else {
-        unit = Scan(*m_pScanner, m_pProject->GetErrorStream(), m_ReadTime);
-        if (!unit)
-            return false;
+        m_pTU = std::move(m_pPreparsed);
+        m_pScannedUnit = std::move(m_pPrescanned);
+        return true;
     }
+    m_pPreparsed.reset();
+    m_pPrescanned.reset();
+    std::unique_ptr<Lex::FileUnit> unit = Scan(*m_pScanner, m_pProject->GetErrorStream(), m_ReadTime);
+    if (!unit)
+        return false;
 
     m_pParser->SetTokenListener(m_pTokenListener);
     m_pTU = m_pParser->parse(*unit, *m_pProject);

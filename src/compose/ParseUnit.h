@@ -35,10 +35,11 @@ public:
     // Scans and parses the file; false when there is no file, it cannot be
     // read, the scan was aborted or the parser refused it.
     bool Parse(bool verbose);
-    // Scans the file ahead of Parse, on any thread, with a scanner of the
-    // project's settings. The token list is kept for Parse only when the
-    // file was read and scanned without a message; otherwise Parse reads it
-    // anew and reports what goes wrong, as without the early scan.
+    // Scans and parses the file ahead of Parse, on any thread, with a
+    // scanner of the project's settings and a parser of its own. The token
+    // list and the parse result are kept for Parse only when the file was
+    // read, scanned and parsed without a message; otherwise Parse reads it
+    // anew and reports what goes wrong, as without the early parse.
     void Prescan();
     // The modification time and size the listing of the file's folder
     // found in this run, and whether it found a plain file (no link); a
@@ -81,8 +82,10 @@ private:
     Str ResolvedPath() const;
     std::unique_ptr<Lex::FileUnit> Scan(Lex::CScanner& scanner, Lex::ErrorSink& errors, FileTimeNs& readTime) const;
 
-    // The unit Prescan made, with the file's time then; taken by Parse.
+    // The unit and the parse result Prescan made, with the file's time
+    // then; taken by Parse.
     std::unique_ptr<Lex::FileUnit> m_pPrescanned;
+    std::unique_ptr<SimpleTU> m_pPreparsed;
     FileTimeNs m_PrescannedTime;
     // The unit of the last parse, kept with its tokens: nodes point into it.
     std::unique_ptr<Lex::FileUnit> m_pScannedUnit;

@@ -1,8 +1,8 @@
 // The objects of the parser's model (syntax nodes, scopes, infos, code
 // fragments) belong to the arena of the run that makes them
 // (RunState::GetModel): they stay while the run reads them and go with it.
-// Their classes allocate through here in their operator new. Only the
-// thread that parses makes them; the run's helper threads only scan.
+// Their classes allocate through here in their operator new; each thread
+// of the run that parses makes them in an arena of its own.
 #pragma once
 
 #include "base/Arena.h"

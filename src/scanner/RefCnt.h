@@ -1,6 +1,7 @@
 // Reference-counted bodies and the handles that share them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace Lex {
@@ -12,14 +13,17 @@ public:
     RefCnt() : m_count(0) {}
     virtual ~RefCnt() {}
 
-    int32_t count() const { return m_count; }
+    int32_t count() const { return m_count.load(std::memory_order_relaxed); }
 
 private:
     friend class SmartPtr;
     RefCnt(RefCnt const&) = delete;
     RefCnt& operator=(RefCnt const&) = delete;
 
-    int32_t m_count;
+    // Atomic: a handle may be copied on one of the run's threads while
+    // another copies or drops one of the same body (a name records the
+    // locations of files parsed on several threads).
+    std::atomic<int32_t> m_count;
 };
 
 // A handle counting as one reference of its body (null for an empty handle).
@@ -54,11 +58,11 @@ private:
     static void acquire(RefCnt* body)
     {
         if (body)
-            ++body->m_count;
+            body->m_count.fetch_add(1, std::memory_order_relaxed);
     }
     static void release(RefCnt* body)
     {
-        if (body && --body->m_count == 0)
+        if (body && body->m_count.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete body;
     }
 

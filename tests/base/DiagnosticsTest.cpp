@@ -1,4 +1,5 @@
 #include "base/Diagnostics.h"
+#include "base/ErrorLog.h"
 
 #include "../scanner/TempFolder.h"
 #include "../Captured.h"
@@ -128,5 +129,41 @@ TEST(Diagnostics, ALimitShowsTheFirstProblemsAndCountsTheRest)
     // Hidden errors still fail the run.
     EXPECT_EQ(4, Diagnostics::GetErrorCount());
     EXPECT_EQ(1, Diagnostics::GetWarningCount());
+    Diagnostics::ResetCounts();
+}
+
+// Work done ahead on a trial reports nothing: no text, no count, no log
+// line, no "once" mark; the trial only learns that something was said.
+TEST(Diagnostics, ATrialHoldsBackEveryReportAndRemembersOne)
+{
+    testutil::Captured captured;
+    Diagnostics::ResetCounts();
+    {
+        DiagnosticsTrial quiet;
+        Diagnostics::Printf(DiagKind::Progress, DiagFlush::None, "p\n");
+        // Any text counts, progress too: the work is done again in order.
+        EXPECT_TRUE(quiet.Reported());
+    }
+    {
+        DiagnosticsTrial outer;
+        {
+            DiagnosticsTrial inner;
+            Diagnostics::Count(DiagKind::Error);
+            EXPECT_TRUE(inner.Reported());
+        }
+        EXPECT_FALSE(outer.Reported());
+        ErrorLog::OnError("e", "A.h", 1);
+        ErrorLog::OnErrorOnce("once", "A.h", 2);
+        Diagnostics::Report(DiagKind::Warning, DiagStream::Err, DiagFlush::None, "w\n");
+        EXPECT_TRUE(outer.Reported());
+    }
+    EXPECT_EQ("", captured.All());
+    EXPECT_EQ(0, Diagnostics::GetErrorCount());
+    EXPECT_EQ(0, Diagnostics::GetWarningCount());
+    // Outside a trial the same message is reported, the first time too.
+    ErrorLog::OnErrorOnce("once", "A.h", 2);
+    ErrorLog::OnErrorOnce("once", "A.h", 2);
+    EXPECT_EQ("A.h(2) : error: once\n", captured.Err());
+    EXPECT_EQ(1, Diagnostics::GetErrorCount());
     Diagnostics::ResetCounts();
 }

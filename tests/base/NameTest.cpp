@@ -1,4 +1,5 @@
 #include "base/Name.h"
+#include "base/RunState.h"
 #include "scanner/Token.h"
 
 #include "../Captured.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -149,6 +151,47 @@ TEST(NameMap, StatisticsLine)
     Lex::Token token(Lex::TOK_ID, Lex::Token::identifier_id, "StatName");
     Name::GetName("StatName", &token);
     EXPECT_EQ(before + 3 * 8 + 11 + 8, NameBase<Name>::Registry().GetMemSize());
+}
+
+// The run's helper threads parse side by side: every text still gives one
+// object, every request is counted, every token's location is recorded and
+// every qualified name is listed once with each of its components.
+TEST(Name, ThreadsInterningTheSameTextsShareTheirObjects)
+{
+    constexpr int threads = 4, rounds = 200;
+    Counts names = Now<Name>(), quals = Now<QualName>();
+    Lex::Token token(Lex::TOK_ID, Lex::Token::identifier_id, "MtShared");
+    token.location = Lex::Location(Lex::Filename("mt.h"), 3);
+    std::vector<std::vector<QualName*>> seen(threads);
+    RunState& run = RunState::Current();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            RunState::Scope scope(run, true);
+            for (int i = 0; i < rounds; ++i) {
+                Name::GetName("MtShared", &token);
+                std::string own = "MtName" + std::to_string(i);
+                seen[t].push_back(QualName::GetName(("MtScope::" + own).c_str()));
+            }
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+
+    for (int t = 1; t < threads; ++t)
+        EXPECT_EQ(seen[0], seen[t]);
+    EXPECT_EQ(threads * rounds, static_cast<int>(Name::GetName("MtShared")->GetLocations().GetCount()));
+    Counts afterNames = Now<Name>(), afterQuals = Now<QualName>();
+    // Per round: the shared name and the two components of the qualified one.
+    EXPECT_EQ(names.requests + threads * rounds * 3 + 1, afterNames.requests);
+    EXPECT_EQ(names.allocations + 2 + rounds, afterNames.allocations);
+    EXPECT_EQ(quals.requests + threads * rounds, afterQuals.requests);
+    EXPECT_EQ(quals.allocations + rounds, afterQuals.allocations);
+    Array<char const*, char const* const&> texts;
+    Name::GetName("MtScope")->GetQualNames(texts);
+    EXPECT_EQ(rounds, texts.GetCount());
+    texts.RemoveAll();
+    Name::GetName("MtName7")->GetQualNames(texts);
+    EXPECT_EQ((std::vector<std::string>{"::MtScope::MtName7"}), Texts(texts));
 }
 
 } // namespace

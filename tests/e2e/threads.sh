@@ -1,13 +1,49 @@
 #!/bin/bash
 # A run on several threads writes the same files and prints the same console
 # as a run on one: a generated product line and the bundled examples are
-# composed both ways (from scratch and again unchanged) and compared.
+# composed both ways (from scratch and again unchanged) and compared, and so
+# are lines whose modules fail to parse, where files parsed ahead on other
+# threads must not show their messages before the run reaches them.
 # Usage: threads.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/common.bash" "$1"
 SAME=$(cd "$(dirname "$0")/../../bench" && pwd)/same_outputs.sh
-if bash "$SAME" --threads "$1" 150; then
-    echo "PASS"
-else
-    echo "FAIL: the outputs differ with the number of threads"
-    exit 1
-fi
+bash "$SAME" --threads "$1" 150 || fail "the outputs differ with the number of threads"
+
+# Composes $WORK/pl on 1 and on 4 threads; the consoles, exit codes and
+# outputs must be the same.
+same_on_threads() { # what
+    local t
+    for t in 1 4; do
+        rm -rf "$WORK/out$t"
+        (cd "$WORK/pl" && MOSA_THREADS=$t "$TOOL" -o="$WORK/out$t" p.equation >"$WORK/console$t" 2>&1)
+        echo "rc $?" >>"$WORK/console$t"
+    done
+    diff "$WORK/console1" "$WORK/console4" >/dev/null ||
+        { fail "$1: the console differs"; diff "$WORK/console1" "$WORK/console4"; }
+    diff -r -x mosac.log.xml -x mosac.record "$WORK/out1" "$WORK/out4" >/dev/null ||
+        fail "$1: the outputs differ"
+}
+
+# Classes named so that the failing ones are parsed between good ones.
+mistakes_line() { # text of the module of Beta in layer A
+    rm -rf "$WORK/pl"
+    mkdir -p "$WORK/pl/A" "$WORK/pl/B"
+    printf 'A\nB\n' >"$WORK/pl/p.equation"
+    local c
+    for c in Alpha Delta Gamma Omega; do
+        echo "class $c { public: int f() { return 1; } };" >"$WORK/pl/A/$c.h"
+        echo "refines class $c { public: int f() { return super::f() + 1; } };" >"$WORK/pl/B/$c.h"
+    done
+    cat >"$WORK/pl/A/Beta.h"
+    echo 'class Zeta { public: int g() { return 2; } ' >"$WORK/pl/A/Zeta.h"
+    find "$WORK/pl" -exec touch -d '-1 hour' {} +
+}
+
+mistakes_line <<<'class Beta { public: int f() { return 1; } } int x;'
+same_on_threads "a missing semicolon and an open brace"
+grep -q 'rc 1' "$WORK/console1" || fail "a module that fails to parse did not fail the run"
+mistakes_line <<<'class Beta { public: int f() { return 1; } }; )'
+same_on_threads "a bracket that closes nothing and an open brace"
+
+[ "$FAILS" = 0 ] && echo "PASS" || exit 1

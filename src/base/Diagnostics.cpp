@@ -13,6 +13,8 @@ namespace {
 thread_local DiagnosticsLimit* s_pLimit = nullptr;
 // The trial the calling thread works on, if any.
 thread_local DiagnosticsTrial* s_pTrial = nullptr;
+// The buffer that keeps the calling thread's reports, if any.
+thread_local DiagnosticsBuffer* s_pBuffer = nullptr;
 
 DiagnosticConsumer& Console()
 {
@@ -72,6 +74,8 @@ bool Diagnostics::Report(DiagKind kind, DiagStream stream, DiagFlush flush, std:
 {
     if (DiagnosticsTrial::Intercept())
         return true;
+    if (DiagnosticsBuffer::Keep(kind, [=] { Report(kind, stream, flush, text); }))
+        return true;
     bool problem = kind == DiagKind::Error || kind == DiagKind::Warning || kind == DiagKind::Recovered;
     bool shown = !problem || !s_pLimit || s_pLimit->Admit();
     RunState& run = RunState::Current();
@@ -105,6 +109,8 @@ void Diagnostics::Count(DiagKind kind)
 {
     if (DiagnosticsTrial::Intercept())
         return;
+    if (DiagnosticsBuffer::Keep(kind, [kind] { Count(kind); }))
+        return;
     RunState& run = RunState::Current();
     std::lock_guard<std::mutex> hold(run.m_DiagLock);
     CountLocked(run, kind);
@@ -114,14 +120,14 @@ int Diagnostics::GetErrorCount()
 {
     RunState& run = RunState::Current();
     std::lock_guard<std::mutex> hold(run.m_DiagLock);
-    return run.m_Errors;
+    return run.m_Errors + DiagnosticsBuffer::KeptErrors();
 }
 
 int Diagnostics::GetWarningCount()
 {
     RunState& run = RunState::Current();
     std::lock_guard<std::mutex> hold(run.m_DiagLock);
-    return run.m_Warnings;
+    return run.m_Warnings + DiagnosticsBuffer::KeptWarnings();
 }
 
 void Diagnostics::ResetCounts()
@@ -184,4 +190,47 @@ bool DiagnosticsTrial::Intercept()
         return false;
     s_pTrial->m_bReported = true;
     return true;
+}
+
+DiagnosticsBuffer::Scope::Scope(DiagnosticsBuffer& buffer) : m_pPrevious(s_pBuffer)
+{
+    s_pBuffer = &buffer;
+}
+
+DiagnosticsBuffer::Scope::~Scope()
+{
+    s_pBuffer = m_pPrevious;
+}
+
+bool DiagnosticsBuffer::Keep(DiagKind kind, std::function<void()> replay)
+{
+    DiagnosticsBuffer* buffer = s_pBuffer;
+    if (!buffer)
+        return false;
+    if (kind == DiagKind::Error)
+        ++buffer->m_Errors;
+    else if (kind == DiagKind::Warning)
+        ++buffer->m_Warnings;
+    buffer->m_Reports.push_back(std::move(replay));
+    return true;
+}
+
+int DiagnosticsBuffer::KeptErrors()
+{
+    return s_pBuffer ? s_pBuffer->m_Errors : 0;
+}
+
+int DiagnosticsBuffer::KeptWarnings()
+{
+    return s_pBuffer ? s_pBuffer->m_Warnings : 0;
+}
+
+void DiagnosticsBuffer::Replay()
+{
+    std::vector<std::function<void()>> reports;
+    reports.swap(m_Reports);
+    m_Errors = 0;
+    m_Warnings = 0;
+    for (auto& report : reports)
+        report();
 }

@@ -10,6 +10,7 @@
 // exit code from them. Reports may come from several threads.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -162,4 +163,45 @@ public:
 private:
     bool m_bReported;
     DiagnosticsTrial* m_pOuter;
+};
+
+// Reports kept for later: while a buffer is installed on a thread (Scope),
+// what that thread reports is kept, in order, instead of being shown,
+// counted and logged, and the thread's error and warning counts include the
+// kept ones. Replay reports everything kept on the calling thread. A class
+// composed on a helper thread keeps its messages in a buffer of its own; the
+// run replays the buffers in class order, so that the console and the log
+// read as on one thread.
+class DiagnosticsBuffer {
+public:
+    DiagnosticsBuffer() {}
+    DiagnosticsBuffer(DiagnosticsBuffer&&) = default;
+    DiagnosticsBuffer& operator=(DiagnosticsBuffer&&) = default;
+
+    class Scope {
+    public:
+        explicit Scope(DiagnosticsBuffer& buffer);
+        ~Scope();
+        Scope(Scope const&) = delete;
+        Scope& operator=(Scope const&) = delete;
+
+    private:
+        DiagnosticsBuffer* m_pPrevious;
+    };
+
+    // Keeps a report of the kind made on the calling thread, when a buffer
+    // is installed there: replay makes it again. False when none is.
+    static bool Keep(DiagKind kind, std::function<void()> replay);
+    // The errors and warnings kept by the buffer installed on the calling
+    // thread; 0 without one.
+    static int KeptErrors();
+    static int KeptWarnings();
+
+    // Reports what was kept, in order, and empties the buffer.
+    void Replay();
+
+private:
+    std::vector<std::function<void()>> m_Reports;
+    int m_Errors = 0;
+    int m_Warnings = 0;
 };

@@ -10,6 +10,9 @@
 #include "scanner/Token.h"
 
 #include <cerrno>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <cstring>
 
 ErrorLog::State& ErrorLog::Log()
@@ -44,7 +47,14 @@ void ErrorLog::OnErrorOnce(char const* text, char const* file, int line)
     // A missing file ("mosa++") is told apart from an empty one.
     std::string key = file ? std::string("file ") + file : std::string("no file");
     key += '\n' + std::to_string(line) + '\n' + (text ? text : "");
-    if (Log().m_ReportedOnce.insert(key).second)
+    State& log = Log();
+    bool first;
+    {
+        // Classes composed side by side report through here too.
+        std::lock_guard<std::mutex> hold(log.m_OnceLock);
+        first = log.m_ReportedOnce.insert(key).second;
+    }
+    if (first)
         OnError(text, file, line);
 }
 
@@ -99,6 +109,14 @@ bool ErrorLog::PrintMsg(char const* type, char const* text, char const* file, in
         kind = DiagKind::Error;
     else if (strcmp(shownType, Warning) == 0)
         kind = DiagKind::Warning;
+    // A kept message is logged and shown when its buffer is replayed.
+    auto copy = [](char const* text) { return text ? std::optional<std::string>(text) : std::nullopt; };
+    auto keep = [type = copy(type), text = copy(text), file = copy(file), line] {
+        auto at = [](std::optional<std::string> const& text) { return text ? text->c_str() : nullptr; };
+        PrintMsg(at(type), at(text), at(file), line);
+    };
+    if (DiagnosticsBuffer::Keep(kind, keep))
+        return true;
     Str linePart;
     if (line != 0)
         linePart.Format("(%d)", line);

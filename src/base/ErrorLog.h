@@ -20,6 +20,7 @@
 #include "base/Str.h"
 
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -46,6 +47,7 @@ public:
         bool m_bLogFailureShown = false;
         // File, line and text of the errors reported once.
         std::set<std::string> m_ReportedOnce;
+        std::mutex m_OnceLock;
     };
 
     ErrorLog() = delete;

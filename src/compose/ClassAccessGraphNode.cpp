@@ -1,6 +1,9 @@
 #include "compose/ClassAccessGraphNode.h"
 
+#include "compose/LayerStack.h"
 #include "compose/TransformedModule.h"
+
+#include <mutex>
 
 ClassAccessGraphNode::ClassAccessGraphNode(TransformedModule& owner)
     : m_pOwner(&owner), m_DynAccess(DynAccessNotSet)
@@ -11,6 +14,10 @@ void ClassAccessGraphNode::StoreClassAccess(TransformedModule* accessed)
 {
     if (!accessed)
         return;
+    LayerStack* stack = m_pOwner->GetLayerStack();
+    std::unique_lock<std::mutex> hold;
+    if (stack)
+        hold = std::unique_lock<std::mutex>(stack->GetAccessGraphLock());
     m_Accessed.Add(accessed);
     accessed->GetAccessNode().AddAccessingClass(m_pOwner);
 }

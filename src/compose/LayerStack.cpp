@@ -515,6 +515,14 @@ void LayerStack::AddGeneratedModules(StringArray const& names)
         m_GeneratedClassNames.Add(names[i]);
 }
 
+void LayerStack::AddReferencedGeneratedName(char const* name)
+{
+    // Classes composed side by side name them too.
+    std::lock_guard<std::mutex> hold(m_ReferencedGeneratedLock);
+    if (!m_ReferencedGeneratedNames.Contains(name))
+        m_ReferencedGeneratedNames.Add(name);
+}
+
 bool LayerStack::IsOtherModuleName(char const* name, Str const& ownName)
 {
     if (!name)
@@ -523,7 +531,7 @@ bool LayerStack::IsOtherModuleName(char const* name, Str const& ownName)
     bool generated = !composed && m_GeneratedClassNames.Contains(name);
     if ((composed || generated) && ownName != name) {
         if (generated)
-            m_ReferencedGeneratedNames.Add(name);
+            AddReferencedGeneratedName(name);
         return true;
     }
     return name[0] == 'C' && m_ComposedClasses.Find(name + 1) && ownName != name + 1;

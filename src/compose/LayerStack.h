@@ -16,6 +16,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -176,7 +177,10 @@ public:
     // Whether the generated factory code provides a class of that name.
     bool IsGeneratedClassName(char const* name) const { return m_GeneratedClassNames.Contains(name); }
     // Records that some module uses the generated class of that name.
-    void AddReferencedGeneratedName(char const* name) { m_ReferencedGeneratedNames.Add(name); }
+    void AddReferencedGeneratedName(char const* name);
+    // Guards the class-access graph's edges: classes composed side by side
+    // store their accesses to other classes.
+    std::mutex& GetAccessGraphLock() { return m_AccessGraphLock; }
     // The absolute source folder; layer names are folder paths below it.
     Str const& GetSourceDir() const { return m_SourceDir; }
     void SetSourceDir(Str const& folder) { m_SourceDir = folder; }
@@ -217,6 +221,8 @@ private:
     // them that some module uses.
     StringSet m_GeneratedClassNames;
     StringSet m_ReferencedGeneratedNames;
+    std::mutex m_ReferencedGeneratedLock;
+    std::mutex m_AccessGraphLock;
     std::unique_ptr<GeneratorState> m_pGeneratorState;
     // The error count when the equation began to load.
     int m_EquationErrors = 0;

@@ -484,6 +484,8 @@ TransformedModule* TransformedModule::FindComposedClass(char const* name)
 
 Str TransformedModule::GetForwardDeclaration()
 {
+    if (m_HeldForward)
+        return *m_HeldForward;
     if (!m_bParsed)
         return m_Dependencies.GetRecordedForward();
     if (!m_Scheme.IsPureJampack() || !m_pFirstModule)

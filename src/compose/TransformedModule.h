@@ -20,6 +20,7 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -143,6 +144,10 @@ public:
     // dependency file of the last run when the class is not parsed; empty
     // when it is not known or the class is composed per binding unit.
     Str GetForwardDeclaration();
+    // While classes are composed side by side, their heads are edited: each
+    // answers the forward declaration it had before (Hold), until Release.
+    void HoldForwardDeclaration() { m_HeldForward = GetForwardDeclaration(); }
+    void ReleaseForwardDeclaration() { m_HeldForward.reset(); }
     void StoreClassAccess(TransformedModule* accessed);
     // False when the class has no usable output folder.
     bool HasOutDir() const { return !m_bNoOutDir; }
@@ -220,6 +225,7 @@ private:
     // The class is used only as a mixin (LayerStack::FindMixinOnlyClasses):
     // it is not written, and its outputs of earlier runs go.
     bool m_bMixinOnly;
+    std::optional<Str> m_HeldForward;
     BindingScheme m_Scheme;
     bool m_bNeedsSplPtr;
     struct SplUseError {

@@ -3,6 +3,7 @@
 #include "base/Config.h"
 #include "base/Diagnostics.h"
 #include "base/ErrorLog.h"
+#include "base/ThreadPool.h"
 #include "compose/Application.h"
 #include "compose/CompositionState.h"
 #include "compose/FOPModule.h"
@@ -21,6 +22,10 @@
 #include "output/PLFactory.h"
 #include "output/Templates.h"
 #include "output/TransformedFuncs.h"
+#include "parser/FuncBodyParser.h"
+#include "parser/SourceCodePrinter.h"
+
+#include <vector>
 
 int OutputDriver::Execute(Run& run, int argc, char** argv)
 {
@@ -92,10 +97,18 @@ void OutputDriver::TransformClasses()
             names.Add(n->GetKey());
     }
     MixinExpansion::FindMixinOnlyClasses(m_Stack, used);
+    std::vector<TransformedModule*> parsed;
     for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
         TransformedModule* cls = node->GetValue();
-        if (cls->IsParsed() && !cls->IsMixinOnly() && Transform(*cls))
-            ++m_GeneratedCount;
+        if (cls->IsParsed() && !cls->IsMixinOnly())
+            parsed.push_back(cls);
+    }
+    if (CanTransformSideBySide(parsed.size())) {
+        TransformSideBySide(parsed);
+    } else {
+        for (TransformedModule* cls : parsed)
+            if (Transform(*cls))
+                ++m_GeneratedCount;
     }
     m_Stack.SecondTransformStep();
     RecomposeClassesOfChangedBinding();
@@ -104,6 +117,56 @@ void OutputDriver::TransformClasses()
     TouchDependingFiles();
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "%d files generated (%d + %d dependent)\n",
                         m_GeneratedCount + m_DependentCount, m_GeneratedCount, m_DependentCount);
+}
+
+bool OutputDriver::CanTransformSideBySide(size_t count) const
+{
+    if (count < 2 || ThreadPool::GetThreadCount() <= 1 || m_Stack.HasDynamicLayer())
+        return false;
+    // A class composed per binding unit adds to code that its layers' classes
+    // share, in the order the classes come.
+    MapStringTo<TransformedModule*> const& classes = m_Stack.GetComposedClasses();
+    for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node))
+        if (!node->GetValue()->GetScheme().IsPureJampack())
+            return false;
+    return true;
+}
+
+void OutputDriver::TransformSideBySide(std::vector<TransformedModule*> const& classes)
+{
+    size_t const count = classes.size();
+    // Each class's messages are kept and shown in class order at the end,
+    // with the errors that fail the class counted as one after the other.
+    std::vector<DiagnosticsBuffer> reports(count);
+    std::vector<char> prepared(count, 0);
+    // Output folders are made and checked in class order.
+    for (size_t i = 0; i < count; ++i) {
+        DiagnosticsBuffer::Scope keep(reports[i]);
+        prepared[i] = classes[i]->PrepareTransform();
+    }
+    // What the transformations share is made before they run; classes read
+    // each other's forward declarations while their heads are being edited.
+    SourceCodePrinter::GetCurrent();
+    FuncBodyParser::AddMetaVar("SplType");
+    MapStringTo<TransformedModule*> const& all = m_Stack.GetComposedClasses();
+    for (auto* node = all.GetFirst(); node; node = all.GetNext(node))
+        node->GetValue()->HoldForwardDeclaration();
+    ThreadPool::ForEach(count, [&](size_t i) {
+        if (!prepared[i])
+            return;
+        DiagnosticsBuffer::Scope keep(reports[i]);
+        ClassOutput::Of(*classes[i]).TransformModules();
+        classes[i]->SetTransformed();
+    });
+    for (auto* node = all.GetFirst(); node; node = all.GetNext(node))
+        node->GetValue()->ReleaseForwardDeclaration();
+    for (size_t i = 0; i < count; ++i) {
+        int const errors = Diagnostics::GetErrorCount();
+        reports[i].Replay();
+        classes[i]->FailOnErrorsSince(errors);
+        if (prepared[i] && !classes[i]->HasError())
+            ++m_GeneratedCount;
+    }
 }
 
 void OutputDriver::RecomposeClassesOfChangedBinding()

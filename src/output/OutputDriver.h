@@ -6,6 +6,9 @@
 // nothing of the code generation and is told nothing by it.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 class LayerStack;
 class Run;
 class TransformedModule;
@@ -44,6 +47,13 @@ public:
 
 private:
     void TransformClasses();
+    // Whether the classes can be transformed on all cores: there are several,
+    // there are threads, and no class adds to code its layers share (no
+    // binding units, no run-time switch).
+    bool CanTransformSideBySide(size_t count) const;
+    // Transforms the classes on the run's threads; the console, the log and
+    // each class's outcome are those of one class after the other.
+    void TransformSideBySide(std::vector<TransformedModule*> const& classes);
     // Composes again the classes not parsed in this run whose binding the
     // class-access graph now decides otherwise (IsBindingOutdated), until
     // none is left.

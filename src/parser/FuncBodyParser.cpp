@@ -113,8 +113,10 @@ bool FuncBodyParser::Parse()
 
 void FuncBodyParser::AddMetaVar(char const* name)
 {
-    if (name)
-        ParserRunState::Current().m_MetaVars.Add(name);
+    // Added once: classes composed side by side read the set meanwhile.
+    StringSet& vars = ParserRunState::Current().m_MetaVars;
+    if (name && !vars.Contains(name))
+        vars.Add(name);
 }
 
 ComposedClass* FuncBodyParser::GetModule(char const* className)

@@ -1,5 +1,6 @@
 #include "base/Diagnostics.h"
 #include "base/ErrorLog.h"
+#include "base/RunState.h"
 
 #include "../scanner/TempFolder.h"
 #include "../Captured.h"
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -165,5 +167,43 @@ TEST(Diagnostics, ATrialHoldsBackEveryReportAndRemembersOne)
     ErrorLog::OnErrorOnce("once", "A.h", 2);
     EXPECT_EQ("A.h(2) : error: once\n", captured.Err());
     EXPECT_EQ(1, Diagnostics::GetErrorCount());
+    Diagnostics::ResetCounts();
+}
+
+// A class composed on a helper thread keeps its messages; its own error
+// count includes them, the run's does not until they are replayed, in order,
+// with the log line and the console line of each.
+TEST(Diagnostics, ABufferKeepsReportsForAReplayInOrder)
+{
+    testutil::Captured captured;
+    Diagnostics::ResetCounts();
+    DiagnosticsBuffer first, second;
+    int seen = -1;
+    RunState& run = RunState::Current();
+    std::thread helper([&] {
+        RunState::Scope scope(run, true);
+        DiagnosticsBuffer::Scope keep(second);
+        ErrorLog::OnWarning("w2", "B.h", 2);
+        ErrorLog::OnError("e2", "B.h", 3);
+        seen = Diagnostics::GetErrorCount();
+    });
+    helper.join();
+    {
+        DiagnosticsBuffer::Scope keep(first);
+        Diagnostics::Printf(DiagKind::Progress, DiagFlush::None, "p1\n");
+        ErrorLog::OnError("e1", "A.h", 1);
+        EXPECT_EQ(1, Diagnostics::GetErrorCount());
+    }
+    EXPECT_EQ(1, seen);
+    EXPECT_EQ("", captured.All());
+    EXPECT_EQ(0, Diagnostics::GetErrorCount());
+    first.Replay();
+    second.Replay();
+    EXPECT_EQ("p1\nA.h(1) : error: e1\nB.h(2) : warning: w2\nB.h(3) : error: e2\n", captured.All());
+    EXPECT_EQ(2, Diagnostics::GetErrorCount());
+    EXPECT_EQ(1, Diagnostics::GetWarningCount());
+    // A replayed buffer is empty.
+    first.Replay();
+    EXPECT_EQ(2, Diagnostics::GetErrorCount());
     Diagnostics::ResetCounts();
 }

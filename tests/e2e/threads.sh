@@ -46,4 +46,15 @@ grep -q 'rc 1' "$WORK/console1" || fail "a module that fails to parse did not fa
 mistakes_line <<<'class Beta { public: int f() { return 1; } }; )'
 same_on_threads "a bracket that closes nothing and an open brace"
 
+# Mistakes found while classes are composed side by side: each failing
+# class reports at its place in class order, and the good ones are written.
+mistakes_line <<<'class Beta { int f() { return 1; } public: int g() { return f(); } };'
+echo 'refines class Beta { int f() { return super::f() + 1; } };' >"$WORK/pl/B/Beta.h"
+echo 'class Zeta { int f() { return 1; } public: int g() { return f(); } };' >"$WORK/pl/A/Zeta.h"
+echo 'refines class Zeta { int f() { return super::f() + 1; } };' >"$WORK/pl/B/Zeta.h"
+find "$WORK/pl" -exec touch -d '-1 hour' {} +
+same_on_threads "refinements of private methods in two classes"
+grep -q 'Zeta.h(1) : error' "$WORK/console4" || fail "the second failing class was not reported"
+[ -f "$WORK/out4/Omega.h" ] || fail "a good class beside failing ones was not written"
+
 [ "$FAILS" = 0 ] && echo "PASS" || exit 1

@@ -5,6 +5,8 @@
 #include "scanner/Token.h"
 
 #include <mutex>
+#include <utility>
+#include <vector>
 
 template <>
 NameMap<Name>& NameBase<Name>::Registry()
@@ -18,16 +20,39 @@ NameMap<QualName>& NameBase<QualName>::Registry()
     return RunState::Current().m_QualNames;
 }
 
+namespace {
+
+// The locations requested on a helper thread of the run, entered when the
+// helper is done: names such as "int" are requested on every thread at once.
+thread_local std::vector<std::pair<Name*, Lex::Location>> t_PendingLocations;
+
+} // namespace
+
 template <>
 Name* NameBase<Name>::GetName(char const* text, Lex::Token* token)
 {
     RunState& run = RunState::Current();
     Name* name = run.m_Names.Intern(text);
     if (token) {
-        std::lock_guard<std::mutex> hold(run.GetNameLock(name));
-        name->m_Locations.Add(token->location);
+        if (RunState::OnHelperThread()) {
+            t_PendingLocations.emplace_back(name, token->location);
+        } else {
+            std::lock_guard<std::mutex> hold(run.GetNameLock(name));
+            name->m_Locations.Add(token->location);
+        }
     }
     return name;
+}
+
+void Name::EnterPendingLocations()
+{
+    RunState& run = RunState::Current();
+    for (auto& pending : t_PendingLocations) {
+        std::lock_guard<std::mutex> hold(run.GetNameLock(pending.first));
+        pending.first->m_Locations.Add(pending.second);
+    }
+    t_PendingLocations.clear();
+    t_PendingLocations.shrink_to_fit();
 }
 
 void Name::AddQualName(QualName& qualName)

@@ -11,11 +11,13 @@
 #include "base/Str.h"
 #include "scanner/Location.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <shared_mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -60,8 +62,15 @@ public:
     {
         std::string_view key(text);
         Shard& shard = m_Shards[std::hash<std::string_view>()(key) % shard_count];
-        std::lock_guard<std::mutex> hold(shard.m_Lock);
-        ++shard.m_Requests;
+        shard.m_Requests.fetch_add(1, std::memory_order_relaxed);
+        {
+            // Most requests find their object: they only share the shard.
+            std::shared_lock<std::shared_mutex> read(shard.m_Lock);
+            auto found = shard.m_Objects.find(key);
+            if (found != shard.m_Objects.end())
+                return found->second;
+        }
+        std::lock_guard<std::shared_mutex> hold(shard.m_Lock);
         auto found = shard.m_Objects.find(key);
         if (found != shard.m_Objects.end())
             return found->second;
@@ -73,24 +82,29 @@ public:
         this->Put(text, object);
         return object;
     }
-    int32_t GetRequests() const { return Sum(&Shard::m_Requests); }
-    int32_t GetAllocations() const { return Sum(&Shard::m_Allocations); }
+    int32_t GetRequests() const
+    {
+        int32_t sum = 0;
+        for (Shard const& shard : m_Shards)
+            sum += shard.m_Requests.load(std::memory_order_relaxed);
+        return sum;
+    }
+    int32_t GetAllocations() const
+    {
+        int32_t sum = 0;
+        for (Shard const& shard : m_Shards)
+            sum += shard.m_Allocations;
+        return sum;
+    }
 
 private:
     static constexpr size_t shard_count = 64;
     struct Shard {
-        std::mutex m_Lock;
+        std::shared_mutex m_Lock;
         std::unordered_map<std::string_view, T*> m_Objects;
-        int32_t m_Requests = 0;
-        int32_t m_Allocations = 0;
+        std::atomic<int32_t> m_Requests{0};
+        int32_t m_Allocations = 0; // under the lock alone
     };
-    int32_t Sum(int32_t Shard::*count) const
-    {
-        int32_t sum = 0;
-        for (Shard const& shard : m_Shards)
-            sum += shard.*count;
-        return sum;
-    }
 
     Shard m_Shards[shard_count];
     std::mutex m_MapLock;
@@ -137,6 +151,10 @@ public:
     // Appends the text of each qualified name this name is a component of;
     // the array is not cleared first.
     void GetQualNames(Array<char const*, char const* const&>& texts) const;
+
+    // Enters the locations requested on the calling helper thread of the
+    // run in their names; the thread's helper scope does it when it ends.
+    static void EnterPendingLocations();
 
     // The number of qualified names that have this name among their
     // components.

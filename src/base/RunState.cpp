@@ -63,8 +63,15 @@ RunState::Scope::Scope(RunState& state, bool helper) : m_pPrevious(t_pCurrent), 
     }
 }
 
+bool RunState::OnHelperThread()
+{
+    return t_pModel != nullptr;
+}
+
 RunState::Scope::~Scope()
 {
+    if (t_pModel)
+        Name::EnterPendingLocations();
     t_pCurrent = m_pPrevious;
     t_pModel = m_pPreviousModel;
 }

@@ -57,6 +57,10 @@ public:
         Arena* m_pPreviousModel;
     };
 
+    // Whether the calling thread is a helper thread of its run (a helper
+    // Scope is installed).
+    static bool OnHelperThread();
+
     // The state that a higher layer keeps for a run.
     class Part {
     public:

@@ -20,6 +20,7 @@
 #include <shared_mutex>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace Lex {
 class Token;
@@ -30,11 +31,14 @@ class QualName;
 
 // Registry of the objects of one kind, keyed by their texts. It owns the
 // objects and deletes them in its destructor. Intern may be called from
-// several threads: a look-up locks one of a few shards, picked by the text,
-// and only an object made enters the map itself, under a lock of its own.
+// several threads: a look-up shares one of a few shards, picked by the text,
+// and only a new object takes its shard alone. The map itself gets the new
+// objects when it is read (Find, the statistics, the destructor).
 template <class T>
 class NameMap : public MapStringTo<T*, T*> {
 public:
+    using Base = MapStringTo<T*, T*>;
+
     NameMap()
     {
         this->InitBuckets(1017);
@@ -43,8 +47,16 @@ public:
     }
     ~NameMap() override
     {
+        Enter();
         for (auto* node = this->GetFirst(); node; node = this->GetNext(node))
             delete node->GetValue();
+    }
+
+    // The entry of the text, or null; counts no request.
+    typename Base::HashNode* Find(char const* text) const
+    {
+        Enter();
+        return Base::Find(text);
     }
 
     // Size estimate in bytes: texts, lower-case texts, 8 per location, keys
@@ -70,16 +82,19 @@ public:
             if (found != shard.m_Objects.end())
                 return found->second;
         }
+        // Made before the shard is taken; dropped when another thread made
+        // it meanwhile.
+        T* object = new T(text);
         std::lock_guard<std::shared_mutex> hold(shard.m_Lock);
         auto found = shard.m_Objects.find(key);
-        if (found != shard.m_Objects.end())
+        if (found != shard.m_Objects.end()) {
+            delete object;
             return found->second;
+        }
         ++shard.m_Allocations;
-        T* object = new T(text);
         init(*object);
         shard.m_Objects.emplace(std::string_view(object->c_str(), key.size()), object);
-        std::lock_guard<std::mutex> enter(m_MapLock);
-        this->Put(text, object);
+        shard.m_Made.push_back(object);
         return object;
     }
     int32_t GetRequests() const
@@ -102,12 +117,26 @@ private:
     struct Shard {
         std::shared_mutex m_Lock;
         std::unordered_map<std::string_view, T*> m_Objects;
+        // Made since the map was last read, in order.
+        std::vector<T*> m_Made;
         std::atomic<int32_t> m_Requests{0};
         int32_t m_Allocations = 0; // under the lock alone
     };
 
+    // Enters the objects made since into the map; reads of the map are
+    // not made while names are interned.
+    void Enter() const
+    {
+        auto* self = const_cast<NameMap*>(this);
+        for (Shard& shard : self->m_Shards) {
+            std::lock_guard<std::shared_mutex> hold(shard.m_Lock);
+            for (T* object : shard.m_Made)
+                self->Put(object->c_str(), object);
+            shard.m_Made.clear();
+        }
+    }
+
     Shard m_Shards[shard_count];
-    std::mutex m_MapLock;
 };
 
 // What both kinds hold: the text, its lower-case copy, the text pointer and
@@ -220,6 +249,7 @@ NameBase<T>::NameBase(char const* text) : m_Text(text), m_LowerText(), m_pText(m
 template <class T>
 int32_t NameMap<T>::GetMemSize() const
 {
+    Enter();
     int32_t size = 0;
     for (auto* node = this->GetFirst(); node; node = this->GetNext(node)) {
         T const* object = node->GetValue();

@@ -10,10 +10,10 @@
 #include "scanner/Token.h"
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <cstring>
 
 ErrorLog::State& ErrorLog::Log()
 {

@@ -94,14 +94,17 @@ QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
     Array<Name*, Name* const&> const& made = qualName->m_Components;
     for (int i = 0; i < n; ++i) {
         Name* component = components[i];
-        Array<QualName*, QualName* const&>& listed = component->m_QualNames;
-        std::lock_guard<std::mutex> hold(run.GetNameLock(component));
+        // A component's list is only taken when it changes: names such as
+        // "std" are components of names made on every thread.
         if (fresh) {
+            std::lock_guard<std::mutex> hold(run.GetNameLock(component));
             // Only this call has listed it so far, always last.
+            Array<QualName*, QualName* const&>& listed = component->m_QualNames;
             int count = listed.GetCount();
             if (count == 0 || listed[count - 1] != qualName)
                 listed.Add(qualName);
         } else if (i >= made.GetCount() || made[i] != component) {
+            std::lock_guard<std::mutex> hold(run.GetNameLock(component));
             component->AddQualName(*qualName);
         }
     }

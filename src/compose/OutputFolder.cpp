@@ -14,8 +14,10 @@
 #include "compose/LayerStack.h"
 #include "compose/TransformedModule.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,9 +148,14 @@ bool OutputFolder::IsSafe(LayerStack& stack, Str const& outDir)
     StringArray homes;
     if (char const* home = getenv("HOME"))
         homes.Add(home);
-    if (passwd const* user = getpwuid(getuid()))
-        if (user->pw_dir)
-            homes.Add(user->pw_dir);
+    // The reentrant look-up: two runs may check their folders side by side.
+    std::vector<char> buffer(16384);
+    passwd entry;
+    passwd* user = nullptr;
+    while (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &user) == ERANGE && buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    if (user && user->pw_dir)
+        homes.Add(user->pw_dir);
     for (int i = 0; i < homes.GetCount(); ++i) {
         Str home = File::RealPath(homes[i]);
         if (Contains(out, home))

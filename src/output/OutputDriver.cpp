@@ -80,33 +80,48 @@ void OutputDriver::TransformClasses()
 {
     MapStringTo<TransformedModule*> const& classes = m_Stack.GetComposedClasses();
     m_Stack.BeginTransform();
+    std::vector<TransformedModule*> parsed;
+    for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node))
+        if (node->GetValue()->IsParsed())
+            parsed.push_back(node->GetValue());
+    bool const sideBySide = CanTransformSideBySide(parsed.size());
     // What the outputs of each class parsed in this run name; cutting up
     // the code after a class reports its faults here, the first time.
     UsedClassNames used;
-    for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
-        TransformedModule* cls = node->GetValue();
-        if (!cls->IsParsed())
-            continue;
-        StringSet& names = used[cls];
+    for (TransformedModule* cls : parsed)
+        used[cls];
+    auto collect = [&used](TransformedModule& cls) {
+        StringSet& names = used.at(&cls);
         StringSet forward, include;
-        for (int i = 0; i < cls->GetModules().GetCount(); ++i)
-            ModuleOutput::Of(*cls->GetModules()[i]).GetUsedClasses(names, forward, include);
+        for (int i = 0; i < cls.GetModules().GetCount(); ++i)
+            ModuleOutput::Of(*cls.GetModules()[i]).GetUsedClasses(names, forward, include);
         for (auto* n = forward.GetFirst(); n; n = forward.GetNext(n))
             names.Add(n->GetKey());
         for (auto* n = include.GetFirst(); n; n = include.GetNext(n))
             names.Add(n->GetKey());
-    }
-    MixinExpansion::FindMixinOnlyClasses(m_Stack, used);
-    std::vector<TransformedModule*> parsed;
-    for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
-        TransformedModule* cls = node->GetValue();
-        if (cls->IsParsed() && !cls->IsMixinOnly())
-            parsed.push_back(cls);
-    }
-    if (CanTransformSideBySide(parsed.size())) {
-        TransformSideBySide(parsed);
+    };
+    if (sideBySide) {
+        // Each class's faults are shown in class order.
+        std::vector<DiagnosticsBuffer> reports(parsed.size());
+        ThreadPool::ForEach(parsed.size(), [&](size_t i) {
+            DiagnosticsBuffer::Scope keep(reports[i]);
+            collect(*parsed[i]);
+        });
+        for (DiagnosticsBuffer& buffer : reports)
+            buffer.Replay();
     } else {
         for (TransformedModule* cls : parsed)
+            collect(*cls);
+    }
+    MixinExpansion::FindMixinOnlyClasses(m_Stack, used);
+    std::vector<TransformedModule*> composed;
+    for (TransformedModule* cls : parsed)
+        if (!cls->IsMixinOnly())
+            composed.push_back(cls);
+    if (sideBySide) {
+        TransformSideBySide(composed);
+    } else {
+        for (TransformedModule* cls : composed)
             if (Transform(*cls))
                 ++m_GeneratedCount;
     }

@@ -57,4 +57,11 @@ same_on_threads "refinements of private methods in two classes"
 grep -q 'Zeta.h(1) : error' "$WORK/console4" || fail "the second failing class was not reported"
 [ -f "$WORK/out4/Omega.h" ] || fail "a good class beside failing ones was not written"
 
+# Code after the class that cannot be composed, in two classes.
+mistakes_line <<<'class Beta { public: int f() { return 1; } }; auto b = 1;'
+echo 'class Zeta { public: int f() { return 1; } }; auto z = 2;' >"$WORK/pl/A/Zeta.h"
+find "$WORK/pl" -exec touch -d '-1 hour' {} +
+same_on_threads "variables declared with auto after two classes"
+grep -q 'Zeta.h(1) : error' "$WORK/console4" || fail "the code after the second class was not reported"
+
 [ "$FAILS" = 0 ] && echo "PASS" || exit 1

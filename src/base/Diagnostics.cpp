@@ -11,8 +11,6 @@ namespace {
 
 // The limit of the messages shown that the calling thread set up.
 thread_local DiagnosticsLimit* s_pLimit = nullptr;
-// The trial the calling thread works on, if any.
-thread_local DiagnosticsTrial* s_pTrial = nullptr;
 // The buffer that keeps the calling thread's reports, if any.
 thread_local DiagnosticsBuffer* s_pBuffer = nullptr;
 
@@ -72,8 +70,6 @@ std::string CapturingConsumer::All() const
 
 bool Diagnostics::Report(DiagKind kind, DiagStream stream, DiagFlush flush, std::string const& text)
 {
-    if (DiagnosticsTrial::Intercept())
-        return true;
     if (DiagnosticsBuffer::Keep(kind, [=] { Report(kind, stream, flush, text); }))
         return true;
     bool problem = kind == DiagKind::Error || kind == DiagKind::Warning || kind == DiagKind::Recovered;
@@ -107,8 +103,6 @@ bool Diagnostics::Printf(DiagKind kind, DiagFlush flush, char const* format, ...
 
 void Diagnostics::Count(DiagKind kind)
 {
-    if (DiagnosticsTrial::Intercept())
-        return;
     if (DiagnosticsBuffer::Keep(kind, [kind] { Count(kind); }))
         return;
     RunState& run = RunState::Current();
@@ -172,24 +166,6 @@ bool DiagnosticsLimit::Admit()
     }
     ++m_Hidden;
     return false;
-}
-
-DiagnosticsTrial::DiagnosticsTrial() : m_bReported(false), m_pOuter(s_pTrial)
-{
-    s_pTrial = this;
-}
-
-DiagnosticsTrial::~DiagnosticsTrial()
-{
-    s_pTrial = m_pOuter;
-}
-
-bool DiagnosticsTrial::Intercept()
-{
-    if (!s_pTrial)
-        return false;
-    s_pTrial->m_bReported = true;
-    return true;
 }
 
 DiagnosticsBuffer::Scope::Scope(DiagnosticsBuffer& buffer) : m_pPrevious(s_pBuffer)

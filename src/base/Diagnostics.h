@@ -143,35 +143,15 @@ private:
     DiagnosticsLimit* m_pOuter;
 };
 
-// While it lives, the calling thread works on a trial: nothing it reports is
-// shown, counted or logged, and Reported() tells whether anything was. A
-// helper thread that does ahead of time what the run does later in order
-// (parsing a file) runs under a trial and drops its result when the trial
-// saw a message; the run then does the work again and reports in order.
-class DiagnosticsTrial {
-public:
-    DiagnosticsTrial();
-    ~DiagnosticsTrial();
-    DiagnosticsTrial(DiagnosticsTrial const&) = delete;
-    DiagnosticsTrial& operator=(DiagnosticsTrial const&) = delete;
-
-    bool Reported() const { return m_bReported; }
-    // True, and the trial marked, when the calling thread is on a trial: the
-    // report is to be dropped.
-    static bool Intercept();
-
-private:
-    bool m_bReported;
-    DiagnosticsTrial* m_pOuter;
-};
-
 // Reports kept for later: while a buffer is installed on a thread (Scope),
 // what that thread reports is kept, in order, instead of being shown,
 // counted and logged, and the thread's error and warning counts include the
 // kept ones. Replay reports everything kept on the calling thread. A class
 // composed on a helper thread keeps its messages in a buffer of its own; the
 // run replays the buffers in class order, so that the console and the log
-// read as on one thread.
+// read as on one thread. Work done ahead of its turn (a file parsed early)
+// drops its result when its buffer kept anything, and the run does that
+// work again in order.
 class DiagnosticsBuffer {
 public:
     DiagnosticsBuffer() {}
@@ -197,6 +177,8 @@ public:
     static int KeptErrors();
     static int KeptWarnings();
 
+    // Whether anything was reported into the buffer since its last replay.
+    bool HasKept() const { return !m_Reports.empty(); }
     // Reports what was kept, in order, and empties the buffer.
     void Replay();
 

@@ -11,9 +11,23 @@
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <string>
+
+namespace {
+
+// A text a kept message holds until it is replayed; null stays null.
+std::optional<std::string> Copy(char const* text)
+{
+    return text ? std::optional<std::string>(text) : std::nullopt;
+}
+
+char const* At(std::optional<std::string> const& text)
+{
+    return text ? text->c_str() : nullptr;
+}
+
+} // namespace
 
 ErrorLog::State& ErrorLog::Log()
 {
@@ -42,19 +56,15 @@ void ErrorLog::OnError(char const* text, char const* file, int line)
 
 void ErrorLog::OnErrorOnce(char const* text, char const* file, int line)
 {
-    if (DiagnosticsTrial::Intercept())
+    // A kept error is looked up when its buffer is replayed: the first one
+    // in the run's order is shown.
+    auto keep = [text = Copy(text), file = Copy(file), line] { OnErrorOnce(At(text), At(file), line); };
+    if (DiagnosticsBuffer::Keep(DiagKind::Error, keep))
         return;
     // A missing file ("mosa++") is told apart from an empty one.
     std::string key = file ? std::string("file ") + file : std::string("no file");
     key += '\n' + std::to_string(line) + '\n' + (text ? text : "");
-    State& log = Log();
-    bool first;
-    {
-        // Classes composed side by side report through here too.
-        std::lock_guard<std::mutex> hold(log.m_OnceLock);
-        first = log.m_ReportedOnce.insert(key).second;
-    }
-    if (first)
+    if (Log().m_ReportedOnce.insert(key).second)
         OnError(text, file, line);
 }
 
@@ -99,9 +109,6 @@ void ErrorLog::DebugMsg(char const*, Lex::Token& token)
 
 bool ErrorLog::PrintMsg(char const* type, char const* text, char const* file, int line)
 {
-    // A message on a trial is neither logged nor shown (DiagnosticsTrial).
-    if (DiagnosticsTrial::Intercept())
-        return true;
     char const* shownType = type ? type : Info;
     // Types are compared by their text (see below).
     DiagKind kind = DiagKind::Info;
@@ -110,10 +117,8 @@ bool ErrorLog::PrintMsg(char const* type, char const* text, char const* file, in
     else if (strcmp(shownType, Warning) == 0)
         kind = DiagKind::Warning;
     // A kept message is logged and shown when its buffer is replayed.
-    auto copy = [](char const* text) { return text ? std::optional<std::string>(text) : std::nullopt; };
-    auto keep = [type = copy(type), text = copy(text), file = copy(file), line] {
-        auto at = [](std::optional<std::string> const& text) { return text ? text->c_str() : nullptr; };
-        PrintMsg(at(type), at(text), at(file), line);
+    auto keep = [type = Copy(type), text = Copy(text), file = Copy(file), line] {
+        PrintMsg(At(type), At(text), At(file), line);
     };
     if (DiagnosticsBuffer::Keep(kind, keep))
         return true;

@@ -20,7 +20,6 @@
 #include "base/Str.h"
 
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 
@@ -47,7 +46,6 @@ public:
         bool m_bLogFailureShown = false;
         // File, line and text of the errors reported once.
         std::set<std::string> m_ReportedOnce;
-        std::mutex m_OnceLock;
     };
 
     ErrorLog() = delete;

@@ -132,13 +132,14 @@ void ParseUnit::Prescan()
     if (m_Path.IsEmpty() || m_pPrescanned)
         return;
     // Nothing is reported from here: what would be makes Parse do the work
-    // again, in the run's order.
-    DiagnosticsTrial trial;
+    // again, in the run's order, and the kept reports go.
+    DiagnosticsBuffer said;
+    DiagnosticsBuffer::Scope keep(said);
     Lex::ErrorCollector errors;
     Lex::CScanner scanner(errors);
     scanner.same_settings(*m_pScanner);
     std::unique_ptr<Lex::FileUnit> unit = Scan(scanner, errors, m_PrescannedTime);
-    if (!unit || errors.index() != 0 || trial.Reported())
+    if (!unit || errors.index() != 0 || said.HasKept())
         return;
     // A parser of its own: the project's parses on the run's thread. Its
     // project-wide class database goes with it; a composition reads only
@@ -148,7 +149,7 @@ void ParseUnit::Prescan()
     std::unique_ptr<SimpleTU> tu = parser.parse(*unit, services);
     // A refused or reported parse goes (its nodes stay with the run's model,
     // which reads no token when it goes).
-    if (!tu || services.Said() || trial.Reported())
+    if (!tu || services.Said() || said.HasKept())
         return;
     m_pPrescanned = std::move(unit);
     m_pPreparsed = std::move(tu);

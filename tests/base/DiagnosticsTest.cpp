@@ -134,35 +134,38 @@ TEST(Diagnostics, ALimitShowsTheFirstProblemsAndCountsTheRest)
     Diagnostics::ResetCounts();
 }
 
-// Work done ahead on a trial reports nothing: no text, no count, no log
-// line, no "once" mark; the trial only learns that something was said.
-TEST(Diagnostics, ATrialHoldsBackEveryReportAndRemembersOne)
+// Work done ahead of its turn keeps its reports and drops them: no text, no
+// count, no log line, no "once" mark; it only learns that something was said.
+TEST(Diagnostics, ADroppedBufferReportsNothingAndTellsThatSomethingWasSaid)
 {
     testutil::Captured captured;
     Diagnostics::ResetCounts();
     {
-        DiagnosticsTrial quiet;
+        DiagnosticsBuffer quiet;
+        DiagnosticsBuffer::Scope keep(quiet);
         Diagnostics::Printf(DiagKind::Progress, DiagFlush::None, "p\n");
         // Any text counts, progress too: the work is done again in order.
-        EXPECT_TRUE(quiet.Reported());
+        EXPECT_TRUE(quiet.HasKept());
     }
     {
-        DiagnosticsTrial outer;
+        DiagnosticsBuffer outer;
+        DiagnosticsBuffer::Scope keepOuter(outer);
         {
-            DiagnosticsTrial inner;
+            DiagnosticsBuffer inner;
+            DiagnosticsBuffer::Scope keepInner(inner);
             Diagnostics::Count(DiagKind::Error);
-            EXPECT_TRUE(inner.Reported());
+            EXPECT_TRUE(inner.HasKept());
         }
-        EXPECT_FALSE(outer.Reported());
+        EXPECT_FALSE(outer.HasKept());
         ErrorLog::OnError("e", "A.h", 1);
         ErrorLog::OnErrorOnce("once", "A.h", 2);
         Diagnostics::Report(DiagKind::Warning, DiagStream::Err, DiagFlush::None, "w\n");
-        EXPECT_TRUE(outer.Reported());
+        EXPECT_TRUE(outer.HasKept());
     }
     EXPECT_EQ("", captured.All());
     EXPECT_EQ(0, Diagnostics::GetErrorCount());
     EXPECT_EQ(0, Diagnostics::GetWarningCount());
-    // Outside a trial the same message is reported, the first time too.
+    // Outside a buffer the same message is reported, the first time too.
     ErrorLog::OnErrorOnce("once", "A.h", 2);
     ErrorLog::OnErrorOnce("once", "A.h", 2);
     EXPECT_EQ("A.h(2) : error: once\n", captured.Err());

@@ -72,37 +72,22 @@ public:
         HashNode* m_pNext;
     };
 
-    // One bucket: the head of a singly linked chain.
-    class HashList {
-    public:
-        HashList() : m_pHead(nullptr) {}
-        ~HashList() { RemoveAll(); }
-        HashList(HashList const&) = delete;
-        HashList& operator=(HashList const&) = delete;
-
-        // Frees every node of the chain with its key and value.
-        void RemoveAll()
-        {
-            while (HashNode* node = m_pHead) {
-                m_pHead = node->m_pNext;
-                delete node;
-            }
-        }
-
-        HashNode* m_pHead;
-    };
-
-    // The bucket table; it owns its chain heads.
-    class HashTable : public Array<HashList*> {
+    // The bucket table: the head of each bucket's singly linked chain. It
+    // owns the chains.
+    class HashTable : public Array<HashNode*> {
     public:
         HashTable() {}
-        ~HashTable() override
+        ~HashTable() override { RemoveAll(); }
+
+        // Frees every node of every chain; the buckets stay, empty.
+        void RemoveAll()
         {
             int n = this->GetCount();
             for (int i = 0; i < n; ++i)
-                (*this)[i]->RemoveAll();
-            for (int i = 0; i < n; ++i)
-                delete (*this)[i];
+                while (HashNode* node = (*this)[i]) {
+                    (*this)[i] = node->m_pNext;
+                    delete node;
+                }
         }
     };
 
@@ -162,12 +147,12 @@ public:
         uint32_t hash = Traits::Hash(key);
         if (m_Buckets.GetCount() == 0)
             MakeBuckets();
-        HashList* bucket = Bucket(hash);
-        HashNode* node = m_Index.GetCount() != 0 ? FindIndexed(hash, key) : FindIn(bucket, hash, key);
+        HashNode*& head = Bucket(hash);
+        HashNode* node = m_Index.GetCount() != 0 ? FindIndexed(hash, key) : FindIn(head, hash, key);
         if (!node) {
             node = new HashNode(hash, key);
-            node->m_pNext = bucket->m_pHead;
-            bucket->m_pHead = node;
+            node->m_pNext = head;
+            head = node;
             ++m_Count;
             if (m_bIndexed)
                 AddToIndex(node);
@@ -181,16 +166,16 @@ public:
         if (m_Buckets.GetCount() == 0)
             return false;
         uint32_t hash = Traits::Hash(key);
-        HashList* bucket = Bucket(hash);
+        HashNode*& head = Bucket(hash);
         HashNode* previous = nullptr;
-        for (HashNode* node = bucket->m_pHead; node; previous = node, node = node->m_pNext) {
+        for (HashNode* node = head; node; previous = node, node = node->m_pNext) {
             if (node->m_Hash == hash && Traits::Equal(node->m_Key, key)) {
                 if (m_Index.GetCount() != 0)
                     Unindex(node);
                 if (previous)
                     previous->m_pNext = node->m_pNext;
                 else
-                    bucket->m_pHead = node->m_pNext;
+                    head = node->m_pNext;
                 delete node;
                 --m_Count;
                 return true;
@@ -202,9 +187,7 @@ public:
     // Removes every entry; the buckets remain.
     void RemoveAll()
     {
-        int n = m_Buckets.GetCount();
-        for (int i = 0; i < n; ++i)
-            m_Buckets[i]->RemoveAll();
+        m_Buckets.RemoveAll();
         m_Count = 0;
         // The index is made again when the map grows large again, so that
         // emptying a map costs what filling it did.
@@ -226,17 +209,18 @@ private:
     {
         m_Buckets.SetCount(m_WantedBuckets);
         for (int i = 0; i < m_WantedBuckets; ++i)
-            m_Buckets[i] = new HashList;
+            m_Buckets[i] = nullptr;
     }
 
-    HashList* Bucket(uint32_t hash) const
+    HashNode*& Bucket(uint32_t hash) { return m_Buckets[static_cast<int>(hash % static_cast<uint32_t>(m_Buckets.GetCount()))]; }
+    HashNode* Bucket(uint32_t hash) const
     {
         return m_Buckets[static_cast<int>(hash % static_cast<uint32_t>(m_Buckets.GetCount()))];
     }
 
-    static HashNode* FindIn(HashList const* bucket, uint32_t hash, KArg key)
+    static HashNode* FindIn(HashNode* head, uint32_t hash, KArg key)
     {
-        for (HashNode* node = bucket->m_pHead; node; node = node->m_pNext)
+        for (HashNode* node = head; node; node = node->m_pNext)
             if (node->m_Hash == hash && Traits::Equal(node->m_Key, key))
                 return node;
         return nullptr;
@@ -246,7 +230,7 @@ private:
     {
         int n = m_Buckets.GetCount();
         for (int i = bucket; i < n; ++i)
-            if (HashNode* head = m_Buckets[i]->m_pHead)
+            if (HashNode* head = m_Buckets[i])
                 return head;
         return nullptr;
     }

@@ -68,9 +68,8 @@ void TextFile::GetLines(StringArray& lines) const
 
 bool TextFile::GetFileContent(Str const& path, StringArray& lines)
 {
-    Lex::FileInfo record;
     TextFile file(path);
-    if (!DiskInterface::Get().Stat(path, record, nullptr) || !file.Load())
+    if (!file.Load())
         return false;
     file.GetLines(lines);
     return true;
@@ -78,9 +77,8 @@ bool TextFile::GetFileContent(Str const& path, StringArray& lines)
 
 bool TextFile::GetFileContent(Str const& path, Str& content)
 {
-    Lex::FileInfo record;
     TextFile file(path);
-    if (!DiskInterface::Get().Stat(path, record, nullptr) || !file.Load())
+    if (!file.Load())
         return false;
     // Every byte, NULs included.
     content.SetData(file.m_Content.GetBuffer(), file.m_Content.GetLength());

@@ -69,8 +69,10 @@ bool FopParseProject::AddPath(char const* equation)
     // Two module files of one class in one layer stop the run before
     // anything is written, as a mistake in the equation does.
     bool ok = true;
+    m_pLayerStack->BeginAddingModules();
     for (int i = 0; i < m_pLayerStack->GetCount(); ++i)
         ok = AddFiles(*(*m_pLayerStack)[i]) && ok;
+    m_pLayerStack->EndAddingModules();
     return ok;
 }
 

@@ -8,6 +8,7 @@
 #include "base/FileName.h"
 #include "base/GenericFileLink.h"
 #include "base/TextFile.h"
+#include "base/ThreadPool.h"
 #include "compose/AppendFile.h"
 #include "compose/CompositionState.h"
 #include "compose/DerivativeLayers.h"
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -244,6 +246,15 @@ void Layer::LoadModules()
     for (int i = 0; i < names.GetCount(); ++i)
         listed.Add(names[i]);
     m_pListed = &listed;
+    // The entries' status is asked on all cores; what it tells is taken in
+    // the listing's order below.
+    size_t const count = static_cast<size_t>(names.GetCount());
+    std::vector<Lex::FileInfo> infos(count);
+    std::vector<int> failures(count, 0);
+    ThreadPool::ForEach(count, [&](size_t i) {
+        if (!DiskInterface::Get().Stat(JoinPath(m_Dir, names[static_cast<int>(i)]), infos[i], nullptr))
+            failures[i] = errno ? errno : ENOENT;
+    });
     for (int i = 0; i < names.GetCount(); ++i) {
         Str path = JoinPath(m_Dir, names[i]);
         // A link that would make a derived layer and leads nowhere is told
@@ -256,8 +267,9 @@ void Layer::LoadModules()
                               path);
             continue;
         }
-        Lex::FileInfo info;
-        if (!DiskInterface::Get().Stat(path, info, nullptr)) {
+        Lex::FileInfo const& info = infos[static_cast<size_t>(i)];
+        if (int const failure = failures[static_cast<size_t>(i)]) {
+            errno = failure;
             OnUnreachableEntry(path, names[i]);
             continue;
         }

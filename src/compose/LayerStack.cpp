@@ -256,13 +256,17 @@ void LayerStack::PrepareParse()
 
 FileTimeNs LayerStack::GetLastTransformTime()
 {
+    // The outputs' times are asked on all cores.
+    std::vector<TransformedModule*> classes;
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
+        classes.push_back(node->GetValue());
+    std::vector<FileTimeNs> times(classes.size());
+    ThreadPool::ForEach(classes.size(), [&](size_t i) { times[i] = classes[i]->GetDestFileTime(); });
     FileTimeNs last = 0;
-    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
-        TransformedModule* cls = node->GetValue();
-        FileTimeNs t = cls->GetDestFileTime();
-        cls->SetStartDestFileTime(t);
-        if (last == 0 || t > last)
-            last = t;
+    for (size_t i = 0; i < classes.size(); ++i) {
+        classes[i]->SetStartDestFileTime(times[i]);
+        if (last == 0 || times[i] > last)
+            last = times[i];
     }
     return last;
 }
@@ -507,6 +511,21 @@ TransformedModule* LayerStack::CreateNewTransformedModule(FOPModule& module)
     TransformedModule* cls = m_OwnedClasses.back().get();
     m_ComposedClasses.Put(module.GetName(), cls);
     return cls;
+}
+
+void LayerStack::BeginAddingModules()
+{
+    if (m_FirstUnloadedClass == SIZE_MAX)
+        m_FirstUnloadedClass = m_OwnedClasses.size();
+}
+
+void LayerStack::EndAddingModules()
+{
+    size_t const first = m_FirstUnloadedClass;
+    m_FirstUnloadedClass = SIZE_MAX;
+    if (first < m_OwnedClasses.size())
+        ThreadPool::ForEach(m_OwnedClasses.size() - first,
+                            [this, first](size_t i) { m_OwnedClasses[first + i]->LoadDependencies(); });
 }
 
 void LayerStack::AddGeneratedModules(StringArray const& names)

@@ -13,6 +13,7 @@
 #include "base/StringArray.h"
 #include "compose/GeneratorState.h"
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -119,6 +120,12 @@ public:
     TransformedModule* AddFopModule(FOPModule& module);
     // A new composed class for the module, entered under its name.
     TransformedModule* CreateNewTransformedModule(FOPModule& module);
+    // A class made reads the dependency file of the last run, except between
+    // these two: the end reads the files of the classes made since the
+    // beginning, on all cores.
+    void BeginAddingModules();
+    void EndAddingModules();
+    bool IsAddingModules() const { return m_FirstUnloadedClass != SIZE_MAX; }
     // Enters the names into the set of generated class names.
     void AddGeneratedModules(StringArray const& names);
     // In a full rebuild, which parses every module, scans and parses the
@@ -209,6 +216,9 @@ private:
     // The composed classes by module name, and those the stack made.
     MapStringTo<TransformedModule*> m_ComposedClasses;
     std::vector<std::unique_ptr<TransformedModule>> m_OwnedClasses;
+    // The first class whose dependency file is left to EndAddingModules;
+    // none while no modules are being added.
+    size_t m_FirstUnloadedClass = SIZE_MAX;
     // The open append files of the output folder by file name.
     MapStringTo<std::unique_ptr<AppendFile>> m_AppendFiles;
     Str m_SourceDir;

@@ -34,7 +34,8 @@ TransformedModule::TransformedModule(LayerStack& stack, FOPModule& module)
     // the class is transformed: the clean-up of a full rebuild may remove
     // what stands in its way.
     InitDestDir(false);
-    LoadDependencies();
+    if (!stack.IsAddingModules())
+        LoadDependencies();
 }
 
 TransformedModule::TransformedModule(LayerStack& stack)

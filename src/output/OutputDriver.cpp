@@ -211,7 +211,9 @@ void OutputDriver::EndTransformation()
     for (int i = 0; i < m_Stack.GetCount(); ++i) {
         Layer& layer = *m_Stack[i];
         for (int m = 0; m < layer.m_FopModules.GetCount(); ++m)
-            if (FOPModule* module = layer.m_FopModules[m])
+            // A module not composed in this run has no output state and no
+            // methods to count.
+            if (FOPModule* module = layer.m_FopModules[m]; module && module->GetGeneratorState())
                 ModuleOutput::Of(*module).GetTransformedFuncs().GetMethodCount(
                     counts.m_Methods, counts.m_InlinedMethods, counts.m_Extensions, counts.m_InlinedExtensions);
     }

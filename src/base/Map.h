@@ -252,11 +252,11 @@ private:
             return nullptr;
         size_t mask = static_cast<size_t>(size) - 1;
         for (size_t i = IndexSlot(hash);; i = (i + 1) & mask) {
-            HashNode* node = m_Index[static_cast<int>(i)];
-            if (!node)
+            IndexEntry const& entry = m_Index[static_cast<int>(i)];
+            if (!entry.m_pNode)
                 return nullptr;
-            if (node->m_Hash == hash && Traits::Equal(node->m_Key, key))
-                return node;
+            if (entry.m_Hash == hash && Traits::Equal(entry.m_pNode->m_Key, key))
+                return entry.m_pNode;
         }
     }
 
@@ -275,9 +275,9 @@ private:
     {
         size_t mask = static_cast<size_t>(m_Index.GetCount()) - 1;
         size_t i = IndexSlot(node->m_Hash);
-        while (m_Index[static_cast<int>(i)])
+        while (m_Index[static_cast<int>(i)].m_pNode)
             i = (i + 1) & mask;
-        m_Index[static_cast<int>(i)] = node;
+        m_Index[static_cast<int>(i)] = IndexEntry{node, node->m_Hash};
     }
 
     // Rebuilds the index with room for twice the given number of entries.
@@ -291,7 +291,7 @@ private:
         }
         m_Index.SetCount(static_cast<int>(size));
         for (int i = 0; i < m_Index.GetCount(); ++i)
-            m_Index[i] = nullptr;
+            m_Index[i] = IndexEntry{nullptr, 0};
         m_IndexShift = shift;
         for (HashNode* node = GetFirst(); node; node = GetNext(node))
             Place(node);
@@ -303,26 +303,33 @@ private:
     {
         size_t mask = static_cast<size_t>(m_Index.GetCount()) - 1;
         size_t hole = IndexSlot(node->m_Hash);
-        while (m_Index[static_cast<int>(hole)] != node)
+        while (m_Index[static_cast<int>(hole)].m_pNode != node)
             hole = (hole + 1) & mask;
-        for (size_t next = (hole + 1) & mask; HashNode* moved = m_Index[static_cast<int>(next)];
-             next = (next + 1) & mask) {
-            size_t home = IndexSlot(moved->m_Hash);
+        for (size_t next = (hole + 1) & mask; m_Index[static_cast<int>(next)].m_pNode; next = (next + 1) & mask) {
+            IndexEntry const moved = m_Index[static_cast<int>(next)];
+            size_t home = IndexSlot(moved.m_Hash);
             bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
             if (!stays) {
                 m_Index[static_cast<int>(hole)] = moved;
                 hole = next;
             }
         }
-        m_Index[static_cast<int>(hole)] = nullptr;
+        m_Index[static_cast<int>(hole)] = IndexEntry{nullptr, 0};
     }
+
+    // A slot of the index: the entry and its hash, so that a probe reads
+    // an entry only when its hash matches.
+    struct IndexEntry {
+        HashNode* m_pNode;
+        uint32_t m_Hash;
+    };
 
     int m_Count;
     HashTable m_Buckets;
     int m_WantedBuckets;
     bool m_bIndexed;
     unsigned m_IndexShift;
-    Array<HashNode*> m_Index;
+    Array<IndexEntry> m_Index;
 };
 
 // The short spelling Map<K, V>: keys and values passed as they are stored.

@@ -257,9 +257,7 @@ void LayerStack::PrepareParse()
 FileTimeNs LayerStack::GetLastTransformTime()
 {
     // The outputs' times are asked on all cores.
-    std::vector<TransformedModule*> classes;
-    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
-        classes.push_back(node->GetValue());
+    std::vector<TransformedModule*> classes = GetComposedClassList();
     std::vector<FileTimeNs> times(classes.size());
     ThreadPool::ForEach(classes.size(), [&](size_t i) { times[i] = classes[i]->GetDestFileTime(); });
     FileTimeNs last = 0;
@@ -275,6 +273,12 @@ bool LayerStack::Parse()
 {
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "parsing..\n");
     PrescanModules();
+    // Which classes changed since the last run is asked on all cores: a
+    // class's answer reads its own modules and records only.
+    if (!FopParseProject::GetInstance()->IsRebuild()) {
+        std::vector<TransformedModule*> classes = GetComposedClassList();
+        ThreadPool::ForEach(classes.size(), [&](size_t i) { classes[i]->FindWhetherChanged(); });
+    }
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
         if (!node->GetValue()->Parse())
             return StopAtParseFailure(node->GetKey());
@@ -511,6 +515,14 @@ TransformedModule* LayerStack::CreateNewTransformedModule(FOPModule& module)
     TransformedModule* cls = m_OwnedClasses.back().get();
     m_ComposedClasses.Put(module.GetName(), cls);
     return cls;
+}
+
+std::vector<TransformedModule*> LayerStack::GetComposedClassList() const
+{
+    std::vector<TransformedModule*> classes;
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
+        classes.push_back(node->GetValue());
+    return classes;
 }
 
 void LayerStack::BeginAddingModules()

@@ -118,6 +118,8 @@ public:
     // class for the first module of a name. A module already in the class is
     // not added again.
     TransformedModule* AddFopModule(FOPModule& module);
+    // The composed classes in the order of GetComposedClasses.
+    std::vector<TransformedModule*> GetComposedClassList() const;
     // A new composed class for the module, entered under its name.
     TransformedModule* CreateNewTransformedModule(FOPModule& module);
     // A class made reads the dependency file of the last run, except between

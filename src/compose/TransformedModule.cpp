@@ -153,7 +153,10 @@ bool TransformedModule::Parse(bool force)
 {
     if (m_bParsed)
         return true;
-    if (!force && !ChangedSinceLastTransform() && !(m_pProject && m_pProject->IsRebuild()))
+    int const ahead = m_ChangedAhead;
+    m_ChangedAhead = -1;
+    if (!force && !(ahead >= 0 ? ahead != 0 : ChangedSinceLastTransform()) &&
+        !(m_pProject && m_pProject->IsRebuild()))
         return true;
     int const errors = Diagnostics::GetErrorCount();
     // Parsing a module can insert mixin copies, so the count is read afresh.

@@ -92,6 +92,9 @@ public:
 
     // Parts of the steps.
     bool ChangedSinceLastTransform();
+    // Answers ChangedSinceLastTransform ahead of Parse, which takes the
+    // answer; the classes of a run ask it side by side.
+    void FindWhetherChanged() { m_ChangedAhead = ChangedSinceLastTransform() ? 1 : 0; }
     Str GetMainDestFilePath();
     void OnParsed();
     void InitModuleInstantiations();
@@ -255,6 +258,8 @@ private:
     // that the file is not asked twice.
     FileTimeNs m_StartDestFileTime;
     bool m_bStartDestFileTimeKnown;
+    // FindWhetherChanged's answer until Parse takes it; -1 when none.
+    int m_ChangedAhead = -1;
 
     // What the code generator keeps with the class: its added code, its
     // interface generator.

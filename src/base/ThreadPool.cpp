@@ -3,9 +3,129 @@
 #include "base/RunState.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 #include <thread>
 #include <vector>
+
+namespace {
+
+// One ForEach call: its items are handed out one at a time, as their costs
+// differ widely.
+struct Batch {
+    Batch(std::function<void(size_t)> const& job, size_t count, RunState& run) : m_Job(job), m_Count(count), m_Run(run)
+    {
+    }
+
+    std::function<void(size_t)> const& m_Job;
+    size_t m_Count;
+    RunState& m_Run;
+    std::atomic<size_t> m_Next{0};
+    // Guarded by the workers' lock: the items done, and the helpers that
+    // took the batch and have not yet counted theirs.
+    size_t m_Done = 0;
+    unsigned m_Users = 0;
+    std::condition_variable m_Finished;
+
+    bool HasItemsLeft() const { return m_Next.load(std::memory_order_relaxed) < m_Count; }
+    // Runs items until none is left; the number run.
+    size_t RunItems()
+    {
+        size_t done = 0;
+        for (size_t i; (i = m_Next.fetch_add(1, std::memory_order_relaxed)) < m_Count; ++done)
+            m_Job(i);
+        return done;
+    }
+};
+
+// The helper threads, started on the first call that needs them and kept
+// until the process ends: a thread started per call would cost its start
+// and a fresh block pool, whose first block the kernel has to clear.
+class Workers {
+public:
+    explicit Workers(unsigned helpers)
+    {
+        for (unsigned i = 0; i < helpers; ++i)
+            m_Threads.emplace_back([this] { Work(); });
+    }
+    ~Workers()
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_Lock);
+            m_bStop = true;
+        }
+        m_Wake.notify_all();
+        for (std::thread& thread : m_Threads)
+            thread.join();
+    }
+    Workers(Workers const&) = delete;
+    Workers& operator=(Workers const&) = delete;
+
+    // Runs the batch on the calling thread and on the helpers that are
+    // free; returns when every item is done and no helper holds the batch.
+    void Run(Batch& batch, unsigned helpers)
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_Lock);
+            m_Batches.push_back(&batch);
+        }
+        for (unsigned i = 0; i < helpers; ++i)
+            m_Wake.notify_one();
+        size_t const done = batch.RunItems();
+        std::unique_lock<std::mutex> hold(m_Lock);
+        Forget(batch);
+        batch.m_Done += done;
+        batch.m_Finished.wait(hold, [&batch] { return batch.m_Done == batch.m_Count && batch.m_Users == 0; });
+    }
+
+private:
+    void Work()
+    {
+        std::unique_lock<std::mutex> hold(m_Lock);
+        for (;;) {
+            m_Wake.wait(hold, [this] { return m_bStop || !m_Batches.empty(); });
+            if (m_bStop)
+                return;
+            Batch& batch = *m_Batches.front();
+            if (!batch.HasItemsLeft()) {
+                Forget(batch);
+                continue;
+            }
+            ++batch.m_Users;
+            hold.unlock();
+            size_t done;
+            {
+                RunState::Scope scope(batch.m_Run, true);
+                done = batch.RunItems();
+            }
+            hold.lock();
+            Forget(batch);
+            batch.m_Done += done;
+            if (--batch.m_Users == 0 && batch.m_Done == batch.m_Count)
+                batch.m_Finished.notify_all();
+        }
+    }
+
+    // Takes the batch off the queue, when it is still there; under the lock.
+    void Forget(Batch& batch)
+    {
+        for (auto it = m_Batches.begin(); it != m_Batches.end(); ++it)
+            if (*it == &batch) {
+                m_Batches.erase(it);
+                return;
+            }
+    }
+
+    std::mutex m_Lock;
+    std::condition_variable m_Wake;
+    std::deque<Batch*> m_Batches;
+    bool m_bStop = false;
+    std::vector<std::thread> m_Threads;
+};
+
+} // namespace
 
 unsigned ThreadPool::GetThreadCount()
 {
@@ -32,18 +152,7 @@ void ThreadPool::ForEach(size_t count, std::function<void(size_t)> const& job)
             job(i);
         return;
     }
-    // Items are handed out one at a time: their costs differ widely.
-    std::atomic<size_t> next(0);
-    RunState& run = RunState::Current();
-    auto work = [&](bool helper) {
-        RunState::Scope scope(run, helper);
-        for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;)
-            job(i);
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < threads; ++i)
-        helpers.emplace_back(work, true);
-    work(false);
-    for (std::thread& helper : helpers)
-        helper.join();
+    static Workers workers(GetThreadCount() - 1);
+    Batch batch(job, count, RunState::Current());
+    workers.Run(batch, threads - 1);
 }

@@ -229,12 +229,41 @@ Str Layer::ResolveLayerDir(Str const& sourceDir, Str name)
     return candidate;
 }
 
+// A folder's entries with their status, in the listing's order.
+struct Layer::FolderListing {
+    bool m_bListed = false;
+    StringArray m_Names;
+    Array<bool> m_Regular;
+    std::vector<Lex::FileInfo> m_Infos;
+    // The error of the entry's status, 0 when it was had.
+    std::vector<int> m_Failures;
+};
+
+void Layer::ReadFolder()
+{
+    auto listing = std::make_unique<FolderListing>();
+    StringArray& names = listing->m_Names;
+    listing->m_bListed = DiskInterface::Get().ListFolder(m_Dir, names, listing->m_Regular);
+    size_t const count = listing->m_bListed ? static_cast<size_t>(names.GetCount()) : 0;
+    listing->m_Infos.resize(count);
+    listing->m_Failures.resize(count, 0);
+    // The entries' status is asked on all cores.
+    ThreadPool::ForEach(count, [&](size_t i) {
+        if (!DiskInterface::Get().Stat(JoinPath(m_Dir, names[static_cast<int>(i)]), listing->m_Infos[i], nullptr))
+            listing->m_Failures[i] = errno ? errno : ENOENT;
+    });
+    m_pListing = std::move(listing);
+}
+
 void Layer::LoadModules()
 {
-    StringArray names;
-    Array<bool> regular;
-    if (!DiskInterface::Get().ListFolder(m_Dir, names, regular))
+    if (!m_pListing)
+        ReadFolder();
+    std::unique_ptr<FolderListing> listing = std::move(m_pListing);
+    if (!listing->m_bListed)
         return;
+    StringArray const& names = listing->m_Names;
+    Array<bool> const& regular = listing->m_Regular;
 
     // Entries that cannot be reached (broken links, link loops) are left
     // out; the listing goes on. Files are sorted first, then the links to
@@ -246,15 +275,6 @@ void Layer::LoadModules()
     for (int i = 0; i < names.GetCount(); ++i)
         listed.Add(names[i]);
     m_pListed = &listed;
-    // The entries' status is asked on all cores; what it tells is taken in
-    // the listing's order below.
-    size_t const count = static_cast<size_t>(names.GetCount());
-    std::vector<Lex::FileInfo> infos(count);
-    std::vector<int> failures(count, 0);
-    ThreadPool::ForEach(count, [&](size_t i) {
-        if (!DiskInterface::Get().Stat(JoinPath(m_Dir, names[static_cast<int>(i)]), infos[i], nullptr))
-            failures[i] = errno ? errno : ENOENT;
-    });
     for (int i = 0; i < names.GetCount(); ++i) {
         Str path = JoinPath(m_Dir, names[i]);
         // A link that would make a derived layer and leads nowhere is told
@@ -267,8 +287,8 @@ void Layer::LoadModules()
                               path);
             continue;
         }
-        Lex::FileInfo const& info = infos[static_cast<size_t>(i)];
-        if (int const failure = failures[static_cast<size_t>(i)]) {
+        Lex::FileInfo const& info = listing->m_Infos[static_cast<size_t>(i)];
+        if (int const failure = listing->m_Failures[static_cast<size_t>(i)]) {
             errno = failure;
             OnUnreachableEntry(path, names[i]);
             continue;

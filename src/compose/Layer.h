@@ -9,6 +9,7 @@
 #include "base/Str.h"
 #include "base/StringArray.h"
 
+#include <memory>
 #include <unordered_set>
 
 class FOPModule;
@@ -26,8 +27,11 @@ public:
     Layer(Layer const&) = delete;
     Layer& operator=(Layer const&) = delete;
 
-    // Lists the folder once and sorts every entry into its list; links
-    // become derived layers.
+    // Lists the folder and asks each entry's status, for LoadModules; safe
+    // on a helper thread, so that the layers' folders are read side by side.
+    void ReadFolder();
+    // Lists the folder once (ReadFolder, when it was not called) and sorts
+    // every entry into its list; links become derived layers.
     void LoadModules();
     // A file to append: a header beside a same-named .cpp/.c (or any header
     // when the folder holds ".notransform"), or an implementation or other
@@ -127,4 +131,7 @@ private:
     // without touching it, as another layer may have deleted it already.
     Array<Module*> m_FopKeys;
     bool m_bHasFolder = false;
+    // What ReadFolder found, until LoadModules takes it.
+    struct FolderListing;
+    std::unique_ptr<FolderListing> m_pListing;
 };

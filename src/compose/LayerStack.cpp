@@ -88,8 +88,10 @@ bool LayerStack::InitLayers()
         return false;
     for (int i = 0; i < configs.GetCount(); ++i)
         ok = NewLayer(*configs[i], folders[i], nullptr)->HasFolder() && ok;
-    // Listing a folder can add derived layers above it; they are listed
-    // in turn.
+    // The layers' folders are read side by side; listing a folder can add
+    // derived layers above it, which are listed in turn.
+    int const named = GetCount();
+    ThreadPool::ForEach(static_cast<size_t>(named), [this](size_t i) { (*this)[static_cast<int>(i)]->ReadFolder(); });
     for (int i = 0; i < GetCount(); ++i)
         (*this)[i]->LoadModules();
     for (int i = 0; i < GetCount(); ++i)

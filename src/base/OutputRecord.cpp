@@ -264,7 +264,8 @@ bool OutputRecord::Add(char const* path)
     // a file, and its name leaves the record.
     OutputRecord::State& state = Record();
     struct stat record;
-    if (DiskInterface::Get().LinkStat(path, record) && IsSpecial(record)) {
+    bool const exists = DiskInterface::Get().LinkStat(path, record);
+    if (exists && IsSpecial(record)) {
         ReportWriteFailure(path, "it is no plain file");
         state.files.erase(Relative(path));
         return false;
@@ -284,7 +285,7 @@ bool OutputRecord::Add(char const* path)
     auto found = state.files.find(relative);
     bool added = found == state.files.end();
     // The log's name is the tool's: every run writes it anew.
-    if (added && !state.adoptExisting && relative != LogName && DiskInterface::Get().LinkStat(path, record)) {
+    if (added && !state.adoptExisting && relative != LogName && exists) {
         // Only the record tells which files the tool wrote.
         ReportWriteFailure(path, "a file that mosa++ did not write has its name; it is left as it is");
         return false;

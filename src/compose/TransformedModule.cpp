@@ -386,20 +386,24 @@ bool TransformedModule::BeginSave()
 void TransformedModule::EndSave()
 {
     SaveDependencies();
-    KeepEditsDuringTheRun();
 }
 
-void TransformedModule::KeepEditsDuringTheRun()
+FileTimeNs TransformedModule::GetTimeBeforeEdits() const
 {
-    // A module saved again after this run read it: the outputs show it as
-    // it was read, so the main output takes a time before that edit, and
-    // the next run composes the class again.
     FileTimeNs before = 0;
     for (int i = 0; i < m_Modules.GetCount(); ++i) {
         FileTimeNs t = m_Modules[i]->GetModule()->GetTimeBeforeEdit();
         if (t != 0 && (before == 0 || t < before))
             before = t;
     }
+    return before;
+}
+
+void TransformedModule::KeepEditsDuringTheRun(FileTimeNs before)
+{
+    // A module saved again after this run read it: the outputs show it as
+    // it was read, so the main output takes a time before that edit, and
+    // the next run composes the class again.
     Str path = GetMainDestFilePath();
     if (before > 1 && !path.IsEmpty())
         OutputRecord::SetTime(path, before - 1);

@@ -82,12 +82,14 @@ public:
     // record of a class parsed but not written is removed, when nothing is
     // to be written; else the dependencies are collected anew.
     bool BeginSave();
-    // After the outputs are written: the dependency file, and the main
-    // output's time when a module was edited during the run.
+    // After the outputs are written: the dependency file.
     void EndSave();
-    // Gives the main output a time before any edit of a module made after
-    // the run read it.
-    void KeepEditsDuringTheRun();
+    // The earliest time at which the run read a module that was saved again
+    // since; 0 when none was. Safe on a helper thread.
+    FileTimeNs GetTimeBeforeEdits() const;
+    // Gives the main output a time before that (GetTimeBeforeEdits), so that
+    // the next run composes the class again.
+    void KeepEditsDuringTheRun(FileTimeNs before);
     bool HasOutputChanged(bool decl);
 
     // Parts of the steps.

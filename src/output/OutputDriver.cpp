@@ -227,14 +227,22 @@ void OutputDriver::EndTransformation()
 void OutputDriver::SaveFiles()
 {
     MapStringTo<TransformedModule*> const& classes = m_Stack.GetComposedClasses();
+    std::vector<TransformedModule*> saved;
     for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
         TransformedModule* cls = node->GetValue();
         int errors = ErrorLog::GetErrorCount();
-        Save(*cls);
+        if (SaveOutputs(*cls))
+            saved.push_back(cls);
         // A class whose files could not all be written is not counted.
         if (ErrorLog::GetErrorCount() > errors && cls->WasSaved() && m_GeneratedCount > 0)
             --m_GeneratedCount;
     }
+    // Once every class is written, whether its modules were saved again
+    // since the run read them is asked on all cores.
+    std::vector<FileTimeNs> before(saved.size());
+    ThreadPool::ForEach(saved.size(), [&](size_t i) { before[i] = saved[i]->GetTimeBeforeEdits(); });
+    for (size_t i = 0; i < saved.size(); ++i)
+        saved[i]->KeepEditsDuringTheRun(before[i]);
 }
 
 void OutputDriver::TouchDependingFiles()
@@ -282,13 +290,20 @@ void OutputDriver::EndTransform(TransformedModule& cls)
 
 void OutputDriver::Save(TransformedModule& cls)
 {
+    if (SaveOutputs(cls))
+        cls.KeepEditsDuringTheRun(cls.GetTimeBeforeEdits());
+}
+
+bool OutputDriver::SaveOutputs(TransformedModule& cls)
+{
     if (!cls.BeginSave())
-        return;
+        return false;
     ClassOutput& output = ClassOutput::Of(cls);
     output.OpenOutputFiles();
     output.SaveModules();
     output.CloseModules();
     cls.EndSave();
+    return true;
 }
 
 void OutputDriver::KeepUnchangedOutputTimes(TransformedModule& cls)

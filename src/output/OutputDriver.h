@@ -37,9 +37,12 @@ public:
     // After every class was transformed: adds the product-line pointer when
     // the class needs it.
     static void EndTransform(TransformedModule& cls);
-    // Writes the class's outputs and its dependency file; nothing for a
-    // class not written in this run.
+    // Writes the class's outputs and its dependency file, and keeps the
+    // edits of its modules made during the run (see SaveOutputs); nothing
+    // for a class not written in this run.
     static void Save(TransformedModule& cls);
+    // Save without the edits: false when nothing was written.
+    static bool SaveOutputs(TransformedModule& cls);
     // After a run that wrote the class: gives each output whose content did
     // not change its earlier time back ("no changes found"), unless the
     // class depends on a changed module.

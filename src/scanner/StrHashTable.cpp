@@ -11,7 +11,7 @@ char empty_text[1] = "";
 std::mutex adding;
 } // namespace
 
-StrHashEntry StrHashTable::s_empty = {nullptr, 0, 0, empty_text};
+StrHashEntry StrHashTable::s_empty = {nullptr, 0, 0, empty_text, 0};
 
 StrHashTable ___str_dict;
 
@@ -42,7 +42,11 @@ StrHashEntry* StrHashTable::add(char const* text, uint32_t length)
     char* copy = new char[size_t(length) + 1];
     std::memcpy(copy, text, length);
     copy[length] = '\0';
-    StrHashEntry* entry = new StrHashEntry{m_buckets[bucket].load(std::memory_order_relaxed), bucket, length, copy};
+    int breaks = 0;
+    for (char const* p = copy; (p = std::strchr(p, '\n')) != nullptr; ++p)
+        ++breaks;
+    StrHashEntry* entry =
+        new StrHashEntry{m_buckets[bucket].load(std::memory_order_relaxed), bucket, length, copy, breaks};
     m_buckets[bucket].store(entry, std::memory_order_release);
     return entry;
 }

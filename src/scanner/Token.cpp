@@ -86,15 +86,6 @@ bool Token::has_static_text(int type_) const
     return !type_text_varies(type_);
 }
 
-int Token::get_line_breaks() const
-{
-    int count = 0;
-    for (char const* p = text->text; *p; ++p)
-        if (*p == '\n')
-            ++count;
-    return count;
-}
-
 void Token::print(std::ostream& os) const
 {
     char const* p = text->text;

@@ -83,7 +83,8 @@ public:
     Token* next() const { return static_cast<Token*>(ListElement::next()); }
     Token* prev() const { return static_cast<Token*>(ListElement::prev()); }
 
-    int get_line_breaks() const;
+    // The newlines in the text (up to a NUL byte in it).
+    int get_line_breaks() const { return text->line_breaks; }
     static char const* get_static_text(int type) { return static_text(type); }
     // False for pre_id/dir_id tokens and for types whose text varies; type 0
     // stands for the token's own type.

@@ -118,7 +118,14 @@ bool FOPModule::FOP_ParseFile()
 
 void FOPModule::CalcLoc()
 {
-    {
+    // The early parse counted the lines of a token list taken from it.
+    ParseUnit& unit = m_pModule->GetDecl().GetTU() ? m_pModule->GetDecl() : m_pModule->GetImpl();
+    int lines = 0;
+    CodeStatistic totals;
+    if (unit.GetTU() && unit.TakeLineCount(lines, totals)) {
+        m_Loc += lines;
+        FileStatistics::GetGlobalStat().Add(totals);
+    } else {
         FileStatistics statistics(&m_Loc);
         for (Lex::Token* token = GetFirstToken(); token; token = token->next())
             statistics.OnToken(*token);

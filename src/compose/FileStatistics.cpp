@@ -16,9 +16,19 @@ int CodeStatistic::Print()
     return static_cast<int>(line.size());
 }
 
-FileStatistics::FileStatistics(int* total)
-    : m_bCode(false), m_bComment(false), m_bPreproc(false), m_pTotal(total), m_Lines(0),
-      m_pGlobal(&GetGlobalStat())
+void CodeStatistic::Add(CodeStatistic const& other)
+{
+    m_Blank += other.m_Blank;
+    m_Netto += other.m_Netto;
+    m_Comment += other.m_Comment;
+    m_Preproc += other.m_Preproc;
+    m_Files += other.m_Files;
+}
+
+FileStatistics::FileStatistics(int* total) : FileStatistics(total, GetGlobalStat()) {}
+
+FileStatistics::FileStatistics(int* total, CodeStatistic& totals)
+    : m_bCode(false), m_bComment(false), m_bPreproc(false), m_pTotal(total), m_Lines(0), m_pGlobal(&totals)
 {
 }
 

@@ -13,6 +13,8 @@ class CodeStatistic {
 public:
     CodeStatistic() : m_Blank(0), m_Netto(0), m_Comment(0), m_Preproc(0), m_Files(0) {}
 
+    // Adds the other totals to these.
+    void Add(CodeStatistic const& other);
     // "%d files, %d LOC (%d netto + %d preproc + %d comment + %d blank)\n";
     // the length of the text, or -1 when it could not be written.
     int Print();
@@ -27,7 +29,9 @@ public:
 class FileStatistics {
 public:
     // total receives this counter's lines when it is destroyed; may be null.
+    // The totals are the run's (GetGlobalStat) unless given.
     explicit FileStatistics(int* total);
+    FileStatistics(int* total, CodeStatistic& totals);
     // Closes an open last line, then adds the lines to the bound total.
     ~FileStatistics();
     FileStatistics(FileStatistics const&) = delete;

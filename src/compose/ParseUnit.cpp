@@ -13,6 +13,7 @@
 #include "scanner/ErrorCollector.h"
 #include "scanner/ErrorSink.h"
 #include "scanner/ErrorStream.h"
+#include "scanner/Token.h"
 #include "scanner/FileUnit.h"
 #include "scanner/Source.h"
 #include "scanner/SysCall.h"
@@ -151,8 +152,28 @@ void ParseUnit::Prescan()
     // which reads no token when it goes).
     if (!tu || services.Said() || said.HasKept())
         return;
+    // The lines are counted here too, for the run's totals to take.
+    int lines = 0;
+    CodeStatistic totals;
+    {
+        FileStatistics statistics(&lines, totals);
+        for (Lex::Token* token = tu->GetFirstToken(); token; token = token->next())
+            statistics.OnToken(*token);
+    }
     m_pPrescanned = std::move(unit);
     m_pPreparsed = std::move(tu);
+    m_PrescannedLines = lines;
+    m_PrescannedTotals = totals;
+}
+
+bool ParseUnit::TakeLineCount(int& lines, CodeStatistic& totals)
+{
+    if (m_PrescannedLines < 0)
+        return false;
+    lines = m_PrescannedLines;
+    totals = m_PrescannedTotals;
+    m_PrescannedLines = -1;
+    return true;
 }
 
 bool ParseUnit::Parse(bool verbose)
@@ -174,6 +195,7 @@ bool ParseUnit::Parse(bool verbose)
     }
     m_pPreparsed.reset();
     m_pPrescanned.reset();
+    m_PrescannedLines = -1;
     std::unique_ptr<Lex::FileUnit> unit = Scan(*m_pScanner, m_pProject->GetErrorStream(), m_ReadTime);
     if (!unit)
         return false;

@@ -4,6 +4,7 @@
 
 #include "base/FileName.h"
 #include "base/FileStat.h"
+#include "compose/FileStatistics.h"
 #include "compose/ParseUnitInfo.h"
 
 #include <ctime>
@@ -59,6 +60,11 @@ public:
     // The file was read and has been modified (or removed) since: what was
     // composed from it is older than the file.
     bool ChangedSinceRead() const;
+    // The lines of the token list Parse took from the early parse, counted
+    // there as FileStatistics counts them: the file's count and what it adds
+    // to the run's totals. False when Parse did not take it, or the count
+    // was taken already.
+    bool TakeLineCount(int& lines, CodeStatistic& totals);
     ParseUnit* SetTokenListener(CTokenListener* listener);
     CTokenListener* GetTokenListener() const { return m_pTokenListener; }
     // Writes the unit's record; see ParseUnitInfo::SaveToFile.
@@ -87,6 +93,9 @@ private:
     std::unique_ptr<Lex::FileUnit> m_pPrescanned;
     std::unique_ptr<SimpleTU> m_pPreparsed;
     FileTimeNs m_PrescannedTime;
+    // The line count of the early parse's tokens; -1 when there is none.
+    int m_PrescannedLines = -1;
+    CodeStatistic m_PrescannedTotals;
     // The unit of the last parse, kept with its tokens: nodes point into it.
     std::unique_ptr<Lex::FileUnit> m_pScannedUnit;
     Lex::CScanner* m_pScanner;

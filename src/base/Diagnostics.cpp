@@ -191,6 +191,15 @@ bool DiagnosticsBuffer::Keep(DiagKind kind, std::function<void()> replay)
     return true;
 }
 
+void DiagnosticsBuffer::InOrder(std::function<void()> action)
+{
+    DiagnosticsBuffer* buffer = s_pBuffer;
+    if (buffer && buffer->m_bKeepsActions)
+        buffer->m_Reports.push_back(std::move(action));
+    else
+        action();
+}
+
 int DiagnosticsBuffer::KeptErrors()
 {
     return s_pBuffer ? s_pBuffer->m_Errors : 0;

@@ -151,10 +151,11 @@ private:
 // run replays the buffers in class order, so that the console and the log
 // read as on one thread. Work done ahead of its turn (a file parsed early)
 // drops its result when its buffer kept anything, and the run does that
-// work again in order.
+// work again in order. A buffer that keeps actions too (the files a class
+// writes) does them at their place among the reports when it is replayed.
 class DiagnosticsBuffer {
 public:
-    DiagnosticsBuffer() {}
+    explicit DiagnosticsBuffer(bool keepsActions = false) : m_bKeepsActions(keepsActions) {}
     DiagnosticsBuffer(DiagnosticsBuffer&&) = default;
     DiagnosticsBuffer& operator=(DiagnosticsBuffer&&) = default;
 
@@ -176,6 +177,9 @@ public:
     // thread; 0 without one.
     static int KeptErrors();
     static int KeptWarnings();
+    // Does the action now, or, when the calling thread's buffer keeps
+    // actions, when the buffer is replayed.
+    static void InOrder(std::function<void()> action);
 
     // Whether anything was reported into the buffer since its last replay.
     bool HasKept() const { return !m_Reports.empty(); }
@@ -186,4 +190,5 @@ private:
     std::vector<std::function<void()>> m_Reports;
     int m_Errors = 0;
     int m_Warnings = 0;
+    bool m_bKeepsActions;
 };

@@ -5,6 +5,8 @@
 #include "compose/CompositionState.h"
 #include "scanner/Token.h"
 
+#include <utility>
+
 int CodeStatistic::Print()
 {
     Str text;
@@ -18,11 +20,13 @@ int CodeStatistic::Print()
 
 void CodeStatistic::Add(CodeStatistic const& other)
 {
-    m_Blank += other.m_Blank;
-    m_Netto += other.m_Netto;
-    m_Comment += other.m_Comment;
-    m_Preproc += other.m_Preproc;
-    m_Files += other.m_Files;
+    // Classes are composed side by side: the run's totals take their
+    // counts at the same time.
+    for (auto [to, from] : {std::pair{&m_Blank, other.m_Blank}, std::pair{&m_Netto, other.m_Netto},
+                            std::pair{&m_Comment, other.m_Comment}, std::pair{&m_Preproc, other.m_Preproc},
+                            std::pair{&m_Files, other.m_Files}})
+        if (from)
+            __atomic_add_fetch(to, from, __ATOMIC_RELAXED);
 }
 
 FileStatistics::FileStatistics(int* total) : FileStatistics(total, GetGlobalStat()) {}

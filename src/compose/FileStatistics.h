@@ -13,7 +13,7 @@ class CodeStatistic {
 public:
     CodeStatistic() : m_Blank(0), m_Netto(0), m_Comment(0), m_Preproc(0), m_Files(0) {}
 
-    // Adds the other totals to these.
+    // Adds the other totals to these; safe while other threads add too.
     void Add(CodeStatistic const& other);
     // "%d files, %d LOC (%d netto + %d preproc + %d comment + %d blank)\n";
     // the length of the text, or -1 when it could not be written.

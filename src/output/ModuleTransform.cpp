@@ -1,5 +1,6 @@
 #include "output/ModuleTransform.h"
 
+#include "base/Diagnostics.h"
 #include "base/OutputRecord.h"
 #include "compose/CompositionState.h"
 #include "compose/FOPModule.h"
@@ -64,7 +65,7 @@ void ModuleTransform::OpenFiles()
         // tool wrote goes (a source file of the run standing there never).
         Str impl = m_Modules[0]->GetGeneratedImplFileName(GetDestDir() + m_Name);
         if (!impl.IsEmpty() && !SourceFiles::Current().Contains(impl))
-            OutputRecord::Remove(impl);
+            DiagnosticsBuffer::InOrder([impl] { OutputRecord::Remove(impl); });
     }
 }
 

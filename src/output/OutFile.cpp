@@ -1,6 +1,7 @@
 #include "output/OutFile.h"
 
 #include "base/Config.h"
+#include "base/Diagnostics.h"
 #include "base/Directory.h"
 #include "base/DiskInterface.h"
 #include "base/ErrorLog.h"
@@ -72,7 +73,9 @@ std::ostream* OutFile::GetStream()
         return m_pStream.get();
     if (m_bWriteError)
         return nullptr;
-    ++FileStatistics::GetGlobalStat().m_Files;
+    CodeStatistic opened;
+    opened.m_Files = 1;
+    FileStatistics::GetGlobalStat().Add(opened);
     OpenFile();
     return m_pStream.get();
 }
@@ -110,7 +113,9 @@ std::ostream* OutFile::SaveString(char const* text)
 
 void OutFile::SaveTokens(Lex::Token* first, Lex::Token* last, char const* startAfter, char const* stopAt)
 {
-    FileStatistics statistics(&m_LinesWritten);
+    // Counted apart and added at the end: classes write side by side.
+    CodeStatistic totals;
+    FileStatistics statistics(&m_LinesWritten, totals);
     m_pStatistics = &statistics;
     std::ostream* os = GetStream();
     m_pLastToken = nullptr;
@@ -136,6 +141,8 @@ void OutFile::SaveTokens(Lex::Token* first, Lex::Token* last, char const* startA
     m_pCurrentIter = nullptr;
     m_pStatistics = nullptr;
     m_pLastToken = nullptr;
+    statistics.OnLastToken();
+    FileStatistics::GetGlobalStat().Add(totals);
 }
 
 char const* OutFile::SaveToken(Lex::Token& token)
@@ -222,14 +229,18 @@ char const* OutFile::Close()
     std::string text = m_pStream->str();
     m_pStream.reset();
     m_NewContent.SetData(text.data(), text.size());
-    Str const& path = GetPath();
-    long slash = File::LastSeparator(path);
-    // A folder is made once in a run, not for each of its files.
-    if (slash > 0)
-        Directory::MakeFolder(path.Left(static_cast<size_t>(slash)));
-    // A file that could not be written was reported with its reason.
-    if (!OutputRecord::Write(path, text.data(), text.size()))
-        m_bWriteError = true;
+    // Files are written in the run's order, also those of a class composed
+    // on a helper thread.
+    DiagnosticsBuffer::InOrder([this, text] {
+        Str const& path = GetPath();
+        long slash = File::LastSeparator(path);
+        // A folder is made once in a run, not for each of its files.
+        if (slash > 0)
+            Directory::MakeFolder(path.Left(static_cast<size_t>(slash)));
+        // A file that could not be written was reported with its reason.
+        if (!OutputRecord::Write(path, text.data(), text.size()))
+            m_bWriteError = true;
+    });
     return GetPath();
 }
 
@@ -283,6 +294,7 @@ Str OutFileList::MakeKey(char const* path)
 
 OutFile* OutFileList::GetFileObject(char const* path)
 {
+    std::lock_guard<std::mutex> hold(m_Lock);
     std::unique_ptr<OutFile>& file = m_Files.FindOrAdd(MakeKey(path))->GetValue();
     if (!file)
         file = std::make_unique<OutFile>(path);
@@ -301,6 +313,7 @@ bool OutFileList::HasChangedFile()
 
 OutFile* OutFileList::GetOpenFile(char const* path)
 {
+    std::lock_guard<std::mutex> hold(m_Lock);
     auto* node = m_Files.Find(MakeKey(path));
     return node ? node->GetValue().get() : nullptr;
 }

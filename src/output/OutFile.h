@@ -17,6 +17,7 @@
 
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <sstream>
 
@@ -109,7 +110,8 @@ public:
     OutFileList(OutFileList const&) = delete;
     OutFileList& operator=(OutFileList const&) = delete;
 
-    // Never null: a new OutFile is made for a path not in the list.
+    // Never null: a new OutFile is made for a path not in the list. Classes
+    // written side by side ask for their files at the same time.
     OutFile* GetFileObject(char const* path);
     // Null when the path is not in the list.
     OutFile* GetOpenFile(char const* path);
@@ -126,4 +128,5 @@ public:
 
 private:
     MapStringTo<std::unique_ptr<OutFile>, std::unique_ptr<OutFile>> m_Files;
+    std::mutex m_Lock;
 };

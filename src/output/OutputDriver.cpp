@@ -13,6 +13,7 @@
 #include "compose/MixinExpansion.h"
 #include "compose/OutputFolder.h"
 #include "compose/Run.h"
+#include "compose/SourceFiles.h"
 #include "compose/TransformedModule.h"
 #include "output/ClassOutput.h"
 #include "output/FeatureFileNames.h"
@@ -226,13 +227,42 @@ void OutputDriver::EndTransformation()
 
 void OutputDriver::SaveFiles()
 {
-    MapStringTo<TransformedModule*> const& classes = m_Stack.GetComposedClasses();
+    std::vector<TransformedModule*> const classes = m_Stack.GetComposedClassList();
+    size_t const count = classes.size();
+    // The outputs of the classes are made side by side where the classes
+    // were transformed so; each class keeps its messages and the writing of
+    // its files in a buffer, which is replayed in class order.
+    std::vector<DiagnosticsBuffer> kept;
+    std::vector<char> made(count, 0);
+    size_t written = 0;
+    for (TransformedModule* cls : classes)
+        written += cls->WasSaved() ? 1 : 0;
+    if (CanTransformSideBySide(written)) {
+        for (size_t i = 0; i < count; ++i)
+            kept.emplace_back(true);
+        SourceFiles::Current().Register();
+        for (TransformedModule* cls : classes)
+            cls->HoldForwardDeclaration();
+        ThreadPool::ForEach(count, [&](size_t i) {
+            if (!classes[i]->WasSaved())
+                return;
+            DiagnosticsBuffer::Scope keep(kept[i]);
+            made[i] = MakeOutputs(*classes[i]);
+        });
+        for (TransformedModule* cls : classes)
+            cls->ReleaseForwardDeclaration();
+    }
     std::vector<TransformedModule*> saved;
-    for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
-        TransformedModule* cls = node->GetValue();
+    for (size_t i = 0; i < count; ++i) {
+        TransformedModule* cls = classes[i];
         int errors = ErrorLog::GetErrorCount();
-        if (SaveOutputs(*cls))
+        if (made[i]) {
+            kept[i].Replay();
+            cls->EndSave();
             saved.push_back(cls);
+        } else if (SaveOutputs(*cls)) {
+            saved.push_back(cls);
+        }
         // A class whose files could not all be written is not counted.
         if (ErrorLog::GetErrorCount() > errors && cls->WasSaved() && m_GeneratedCount > 0)
             --m_GeneratedCount;
@@ -296,13 +326,20 @@ void OutputDriver::Save(TransformedModule& cls)
 
 bool OutputDriver::SaveOutputs(TransformedModule& cls)
 {
+    if (!MakeOutputs(cls))
+        return false;
+    cls.EndSave();
+    return true;
+}
+
+bool OutputDriver::MakeOutputs(TransformedModule& cls)
+{
     if (!cls.BeginSave())
         return false;
     ClassOutput& output = ClassOutput::Of(cls);
     output.OpenOutputFiles();
     output.SaveModules();
     output.CloseModules();
-    cls.EndSave();
     return true;
 }
 

@@ -43,6 +43,8 @@ public:
     static void Save(TransformedModule& cls);
     // Save without the edits: false when nothing was written.
     static bool SaveOutputs(TransformedModule& cls);
+    // SaveOutputs without the dependency file.
+    static bool MakeOutputs(TransformedModule& cls);
     // After a run that wrote the class: gives each output whose content did
     // not change its earlier time back ("no changes found"), unless the
     // class depends on a changed module.
@@ -50,9 +52,9 @@ public:
 
 private:
     void TransformClasses();
-    // Whether the classes can be transformed on all cores: there are several,
-    // there are threads, and no class adds to code its layers share (no
-    // binding units, no run-time switch).
+    // Whether the classes can be transformed (and their outputs made) on all
+    // cores: there are several, there are threads, and no class adds to code
+    // its layers share (no binding units, no run-time switch).
     bool CanTransformSideBySide(size_t count) const;
     // Transforms the classes on the run's threads; the console, the log and
     // each class's outcome are those of one class after the other.

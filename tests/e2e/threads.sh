@@ -10,14 +10,18 @@ source "$(dirname "$0")/lib/common.bash" "$1"
 SAME=$(cd "$(dirname "$0")/../../bench" && pwd)/same_outputs.sh
 bash "$SAME" --threads "$1" 150 || fail "the outputs differ with the number of threads"
 
-# Composes $WORK/pl on 1 and on 4 threads; the consoles, exit codes and
-# outputs must be the same.
+# Composes $WORK/pl on 1 and on 4 threads; the consoles (the output
+# folder's name aside), exit codes and outputs must be the same. $PREPARE,
+# when set, is called with each output folder before the run.
 same_on_threads() { # what
-    local t
+    local t rc
     for t in 1 4; do
         rm -rf "$WORK/out$t"
+        [ -z "${PREPARE:-}" ] || "$PREPARE" "$WORK/out$t"
         (cd "$WORK/pl" && MOSA_THREADS=$t "$TOOL" -o="$WORK/out$t" p.equation >"$WORK/console$t" 2>&1)
-        echo "rc $?" >>"$WORK/console$t"
+        rc=$?
+        sed -i "s|$WORK/out$t|OUT|g" "$WORK/console$t"
+        echo "rc $rc" >>"$WORK/console$t"
     done
     diff "$WORK/console1" "$WORK/console4" >/dev/null ||
         { fail "$1: the console differs"; diff "$WORK/console1" "$WORK/console4"; }
@@ -63,5 +67,16 @@ echo 'class Zeta { public: int f() { return 1; } }; auto z = 2;' >"$WORK/pl/A/Ze
 find "$WORK/pl" -exec touch -d '-1 hour' {} +
 same_on_threads "variables declared with auto after two classes"
 grep -q 'Zeta.h(1) : error' "$WORK/console4" || fail "the code after the second class was not reported"
+
+# Outputs that cannot be written, of two classes written side by side:
+# each failure is reported at its class's place.
+foreign_outputs() { # output folder
+    mkdir -p "$1/Omega.h"
+    echo 'int old;' >"$1/Delta.h"
+}
+mistakes_line <<<'class Beta { public: int f() { return 1; } };'
+rm "$WORK/pl/A/Zeta.h"
+PREPARE=foreign_outputs same_on_threads "outputs that cannot be written"
+[ "$(grep -c 'cannot write file' "$WORK/console4")" = 2 ] || fail "not both outputs were reported"
 
 [ "$FAILS" = 0 ] && echo "PASS" || exit 1

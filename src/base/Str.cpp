@@ -17,11 +17,14 @@ char* AllocBytes(size_t size)
     return static_cast<char*>(Lex::BlockPool::AllocBytes(size));
 }
 
-// The growth rule: by the shortfall, but at least by the grow step and at
-// least to twice the capacity, so that appending n bytes piece by piece
-// costs O(n).
+// The growth rule: a first buffer holds the text with little to spare (a
+// run keeps millions of short texts); a buffer that grows grows by the
+// shortfall, but at least by the grow step and at least to twice the
+// capacity, so that appending n bytes piece by piece costs O(n).
 size_t GrownCapacity(size_t capacity, size_t growStep, size_t need)
 {
+    if (capacity == 0)
+        return (need + 15) & ~size_t(15);
     return capacity + std::max({growStep, need - capacity, capacity});
 }
 

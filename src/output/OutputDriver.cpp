@@ -24,8 +24,11 @@
 #include "output/Templates.h"
 #include "output/TransformedFuncs.h"
 #include "parser/FuncBodyParser.h"
+#include "parser/Info.h"
 #include "parser/SourceCodePrinter.h"
 
+#include <map>
+#include <utility>
 #include <vector>
 
 int OutputDriver::Execute(Run& run, int argc, char** argv)
@@ -208,15 +211,46 @@ void OutputDriver::RecomposeClassesOfChangedBinding()
 
 void OutputDriver::EndTransformation()
 {
-    LayerStack::MethodCounts counts;
+    // A module not composed in this run has no output state and no methods
+    // to count.
+    std::vector<FOPModule*> modules;
     for (int i = 0; i < m_Stack.GetCount(); ++i) {
         Layer& layer = *m_Stack[i];
         for (int m = 0; m < layer.m_FopModules.GetCount(); ++m)
-            // A module not composed in this run has no output state and no
-            // methods to count.
             if (FOPModule* module = layer.m_FopModules[m]; module && module->GetGeneratorState())
-                ModuleOutput::Of(*module).GetTransformedFuncs().GetMethodCount(
-                    counts.m_Methods, counts.m_InlinedMethods, counts.m_Extensions, counts.m_InlinedExtensions);
+                modules.push_back(module);
+    }
+    // The modules' methods are counted on all cores; whether an extension
+    // is inlined depends on its two layers only and is asked once for each
+    // pair, in module order, as the first question for a pair may make a
+    // layer's decorator.
+    std::vector<LayerStack::MethodCounts> counted(modules.size());
+    std::vector<std::vector<std::pair<FOPModule*, FuncInfo*>>> extensions(modules.size());
+    ThreadPool::ForEach(modules.size(), [&](size_t i) {
+        LayerStack::MethodCounts& c = counted[i];
+        ModuleOutput::Of(*modules[i]).GetTransformedFuncs().CountMethods(c.m_Methods, c.m_InlinedMethods,
+                                                                         c.m_Extensions, extensions[i]);
+    });
+    LayerStack::MethodCounts counts;
+    std::map<std::pair<Layer*, Layer*>, bool> inlined;
+    for (size_t i = 0; i < modules.size(); ++i) {
+        counts.m_Methods += counted[i].m_Methods;
+        counts.m_InlinedMethods += counted[i].m_InlinedMethods;
+        counts.m_Extensions += counted[i].m_Extensions;
+        for (auto const& [module, refined] : extensions[i]) {
+            // Without both modules an extension is not inlined.
+            bool yes = false;
+            if (module && refined && refined->GetModule()) {
+                auto key = std::make_pair(module->GetLayer(), refined->GetModule()->GetLayer());
+                auto known = inlined.find(key);
+                yes = known != inlined.end() ? known->second
+                                             : inlined.emplace(key, TransformedFuncs::IsInlined(module, refined)).first->second;
+            }
+            if (yes) {
+                ++counts.m_InlinedExtensions;
+                ++counts.m_InlinedMethods;
+            }
+        }
     }
     m_Stack.PrintLayerLoc(counts);
     MapStringTo<TransformedModule*> const& classes = m_Stack.GetComposedClasses();

@@ -103,6 +103,18 @@ bool TransformedFuncs::IsInlined(FOPModule* module, FuncInfo* other)
 void TransformedFuncs::GetMethodCount(int& methods, int& inlinedMethods, int& extensions,
                                       int& inlinedExtensions) const
 {
+    std::vector<std::pair<FOPModule*, FuncInfo*>> refined;
+    CountMethods(methods, inlinedMethods, extensions, refined);
+    for (auto const& extension : refined)
+        if (IsInlined(extension.first, extension.second)) {
+            ++inlinedExtensions;
+            ++inlinedMethods;
+        }
+}
+
+void TransformedFuncs::CountMethods(int& methods, int& inlinedMethods, int& extensionCount,
+                                   std::vector<std::pair<FOPModule*, FuncInfo*>>& extensions) const
+{
     for (auto* entry = m_TransformedDecls.GetFirst(); entry; entry = m_TransformedDecls.GetNext(entry)) {
         NodeFuncDecl* decl = static_cast<NodeFuncDecl*>(entry->GetKey());
         FuncInfo* f = decl->GetInfo();
@@ -112,11 +124,8 @@ void TransformedFuncs::GetMethodCount(int& methods, int& inlinedMethods, int& ex
         bool definedInDecl = def && def->GetDecl() == decl;
         ++methods;
         if (f->GetRefined()) {
-            ++extensions;
-            if (IsInlined(f->GetModule(), f->GetRefined())) {
-                ++inlinedExtensions;
-                ++inlinedMethods;
-            }
+            ++extensionCount;
+            extensions.emplace_back(f->GetModule(), f->GetRefined());
         } else if (definedInDecl && !f->IsVirtual() && !f->IsConstructor()) {
             ++inlinedMethods;
         }

@@ -7,6 +7,9 @@
 #include "base/Map.h"
 #include "base/Str.h"
 
+#include <utility>
+#include <vector>
+
 class FOPModule;
 class FuncInfo;
 class FuncNode;
@@ -38,6 +41,11 @@ public:
     static bool IsInlined(FOPModule* module, FuncInfo* other);
     // Adds this module's counts to the four counters.
     void GetMethodCount(int& methods, int& inlinedMethods, int& extensions, int& inlinedExtensions) const;
+    // GetMethodCount but for whether an extension is inlined: each
+    // extension's module and refined function is added to extensions, for
+    // IsInlined to be asked. Reads the model only.
+    void CountMethods(int& methods, int& inlinedMethods, int& extensionCount,
+                      std::vector<std::pair<FOPModule*, FuncInfo*>>& extensions) const;
 
     int GetTransformedCount() const { return m_TransformedDecls.GetCount(); }
 

@@ -1,8 +1,11 @@
 #include "base/ThreadPool.h"
 
+#include "base/RunState.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -15,6 +18,33 @@ TEST(ThreadPool, RunsEveryItemOnce)
         ThreadPool::ForEach(count, [&](size_t i) { runs[i].fetch_add(1); });
         for (size_t i = 0; i < count; ++i)
             ASSERT_EQ(1, runs[i].load()) << "item " << i << " of " << count;
+    }
+}
+
+// A job may call ForEach itself, and two threads may call it at once (two
+// runs in one process): every item of every call runs once, and each call
+// returns only when its own items are done.
+TEST(ThreadPool, NestedAndConcurrentCallsRunEveryItemOnce)
+{
+    constexpr size_t outer = 16, inner = 300;
+    auto nested = [&](std::vector<std::atomic<int>>& runs) {
+        ThreadPool::ForEach(outer, [&](size_t i) {
+            ThreadPool::ForEach(inner, [&](size_t j) { runs[i * inner + j].fetch_add(1); });
+            for (size_t j = 0; j < inner; ++j)
+                ASSERT_EQ(1, runs[i * inner + j].load()) << "item " << j << " of call " << i;
+        });
+    };
+    std::vector<std::atomic<int>> first(outer * inner), second(outer * inner);
+    std::thread other([&] {
+        RunState state;
+        RunState::Scope scope(state);
+        nested(second);
+    });
+    nested(first);
+    other.join();
+    for (size_t i = 0; i < outer * inner; ++i) {
+        ASSERT_EQ(1, first[i].load()) << i;
+        ASSERT_EQ(1, second[i].load()) << i;
     }
 }
 

@@ -31,6 +31,58 @@
 #include <utility>
 #include <vector>
 
+namespace {
+
+// The transformed methods and extensions of the modules composed in this
+// run.
+LayerStack::MethodCounts CountMethods(LayerStack& stack)
+{
+    // A module not composed in this run has no output state and no methods
+    // to count.
+    std::vector<FOPModule*> modules;
+    for (int i = 0; i < stack.GetCount(); ++i) {
+        Layer& layer = *stack[i];
+        for (int m = 0; m < layer.m_FopModules.GetCount(); ++m)
+            if (FOPModule* module = layer.m_FopModules[m]; module && module->GetGeneratorState())
+                modules.push_back(module);
+    }
+    // The modules' methods are counted on all cores; whether an extension
+    // is inlined depends on its two layers only and is asked once for each
+    // pair, in module order, as the first question for a pair may make a
+    // layer's decorator.
+    std::vector<LayerStack::MethodCounts> counted(modules.size());
+    std::vector<std::vector<std::pair<FOPModule*, FuncInfo*>>> extensions(modules.size());
+    ThreadPool::ForEach(modules.size(), [&](size_t i) {
+        LayerStack::MethodCounts& c = counted[i];
+        ModuleOutput::Of(*modules[i]).GetTransformedFuncs().CountMethods(c.m_Methods, c.m_InlinedMethods,
+                                                                         c.m_Extensions, extensions[i]);
+    });
+    LayerStack::MethodCounts counts;
+    std::map<std::pair<Layer*, Layer*>, bool> inlined;
+    for (size_t i = 0; i < modules.size(); ++i) {
+        counts.m_Methods += counted[i].m_Methods;
+        counts.m_InlinedMethods += counted[i].m_InlinedMethods;
+        counts.m_Extensions += counted[i].m_Extensions;
+        for (auto const& [module, refined] : extensions[i]) {
+            // Without both modules an extension is not inlined.
+            bool yes = false;
+            if (module && refined && refined->GetModule()) {
+                auto key = std::make_pair(module->GetLayer(), refined->GetModule()->GetLayer());
+                auto known = inlined.find(key);
+                yes = known != inlined.end() ? known->second
+                                             : inlined.emplace(key, TransformedFuncs::IsInlined(module, refined)).first->second;
+            }
+            if (yes) {
+                ++counts.m_InlinedExtensions;
+                ++counts.m_InlinedMethods;
+            }
+        }
+    }
+    return counts;
+}
+
+} // namespace
+
 int OutputDriver::Execute(Run& run, int argc, char** argv)
 {
     RunState::Scope scope(run.GetState());
@@ -211,48 +263,7 @@ void OutputDriver::RecomposeClassesOfChangedBinding()
 
 void OutputDriver::EndTransformation()
 {
-    // A module not composed in this run has no output state and no methods
-    // to count.
-    std::vector<FOPModule*> modules;
-    for (int i = 0; i < m_Stack.GetCount(); ++i) {
-        Layer& layer = *m_Stack[i];
-        for (int m = 0; m < layer.m_FopModules.GetCount(); ++m)
-            if (FOPModule* module = layer.m_FopModules[m]; module && module->GetGeneratorState())
-                modules.push_back(module);
-    }
-    // The modules' methods are counted on all cores; whether an extension
-    // is inlined depends on its two layers only and is asked once for each
-    // pair, in module order, as the first question for a pair may make a
-    // layer's decorator.
-    std::vector<LayerStack::MethodCounts> counted(modules.size());
-    std::vector<std::vector<std::pair<FOPModule*, FuncInfo*>>> extensions(modules.size());
-    ThreadPool::ForEach(modules.size(), [&](size_t i) {
-        LayerStack::MethodCounts& c = counted[i];
-        ModuleOutput::Of(*modules[i]).GetTransformedFuncs().CountMethods(c.m_Methods, c.m_InlinedMethods,
-                                                                         c.m_Extensions, extensions[i]);
-    });
-    LayerStack::MethodCounts counts;
-    std::map<std::pair<Layer*, Layer*>, bool> inlined;
-    for (size_t i = 0; i < modules.size(); ++i) {
-        counts.m_Methods += counted[i].m_Methods;
-        counts.m_InlinedMethods += counted[i].m_InlinedMethods;
-        counts.m_Extensions += counted[i].m_Extensions;
-        for (auto const& [module, refined] : extensions[i]) {
-            // Without both modules an extension is not inlined.
-            bool yes = false;
-            if (module && refined && refined->GetModule()) {
-                auto key = std::make_pair(module->GetLayer(), refined->GetModule()->GetLayer());
-                auto known = inlined.find(key);
-                yes = known != inlined.end() ? known->second
-                                             : inlined.emplace(key, TransformedFuncs::IsInlined(module, refined)).first->second;
-            }
-            if (yes) {
-                ++counts.m_InlinedExtensions;
-                ++counts.m_InlinedMethods;
-            }
-        }
-    }
-    m_Stack.PrintLayerLoc(counts);
+    m_Stack.PrintLayerLoc(CountMethods(m_Stack));
     MapStringTo<TransformedModule*> const& classes = m_Stack.GetComposedClasses();
     for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node))
         EndTransform(*node->GetValue());
@@ -263,29 +274,9 @@ void OutputDriver::SaveFiles()
 {
     std::vector<TransformedModule*> const classes = m_Stack.GetComposedClassList();
     size_t const count = classes.size();
-    // The outputs of the classes are made side by side where the classes
-    // were transformed so; each class keeps its messages and the writing of
-    // its files in a buffer, which is replayed in class order.
     std::vector<DiagnosticsBuffer> kept;
     std::vector<char> made(count, 0);
-    size_t written = 0;
-    for (TransformedModule* cls : classes)
-        written += cls->WasSaved() ? 1 : 0;
-    if (CanTransformSideBySide(written)) {
-        for (size_t i = 0; i < count; ++i)
-            kept.emplace_back(true);
-        SourceFiles::Current().Register();
-        for (TransformedModule* cls : classes)
-            cls->HoldForwardDeclaration();
-        ThreadPool::ForEach(count, [&](size_t i) {
-            if (!classes[i]->WasSaved())
-                return;
-            DiagnosticsBuffer::Scope keep(kept[i]);
-            made[i] = MakeOutputs(*classes[i]);
-        });
-        for (TransformedModule* cls : classes)
-            cls->ReleaseForwardDeclaration();
-    }
+    MakeOutputsSideBySide(classes, kept, made);
     std::vector<TransformedModule*> saved;
     for (size_t i = 0; i < count; ++i) {
         TransformedModule* cls = classes[i];
@@ -307,6 +298,31 @@ void OutputDriver::SaveFiles()
     ThreadPool::ForEach(saved.size(), [&](size_t i) { before[i] = saved[i]->GetTimeBeforeEdits(); });
     for (size_t i = 0; i < saved.size(); ++i)
         saved[i]->KeepEditsDuringTheRun(before[i]);
+}
+
+void OutputDriver::MakeOutputsSideBySide(std::vector<TransformedModule*> const& classes,
+                                         std::vector<DiagnosticsBuffer>& kept, std::vector<char>& made)
+{
+    size_t written = 0;
+    for (TransformedModule* cls : classes)
+        written += cls->WasSaved() ? 1 : 0;
+    if (!CanTransformSideBySide(written))
+        return;
+    for (size_t i = 0; i < classes.size(); ++i)
+        kept.emplace_back(true);
+    // What the classes share is made before; classes read each other's
+    // forward declarations.
+    SourceFiles::Current().Register();
+    for (TransformedModule* cls : classes)
+        cls->HoldForwardDeclaration();
+    ThreadPool::ForEach(classes.size(), [&](size_t i) {
+        if (!classes[i]->WasSaved())
+            return;
+        DiagnosticsBuffer::Scope keep(kept[i]);
+        made[i] = MakeOutputs(*classes[i]);
+    });
+    for (TransformedModule* cls : classes)
+        cls->ReleaseForwardDeclaration();
 }
 
 void OutputDriver::TouchDependingFiles()

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <vector>
 
+class DiagnosticsBuffer;
 class LayerStack;
 class Run;
 class TransformedModule;
@@ -65,7 +66,14 @@ private:
     void RecomposeClassesOfChangedBinding();
     // The layers' sizes and method counts, then the product-line pointers.
     void EndTransformation();
+    // Writes the classes' outputs in class order.
     void SaveFiles();
+    // Where the classes were transformed side by side, makes the outputs of
+    // every class to be written on the run's threads (made[i]): each class's
+    // messages and the writing of its files wait in its buffer (kept[i]),
+    // which SaveFiles replays in class order.
+    void MakeOutputsSideBySide(std::vector<TransformedModule*> const& classes, std::vector<DiagnosticsBuffer>& kept,
+                               std::vector<char>& made);
     // Gives unchanged outputs their old times back and touches the classes
     // that depend on a changed one.
     void TouchDependingFiles();

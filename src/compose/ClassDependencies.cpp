@@ -1,5 +1,6 @@
 #include "compose/ClassDependencies.h"
 
+#include "base/Diagnostics.h"
 #include "base/DiskInterface.h"
 #include "base/ErrorLog.h"
 #include "base/OutputRecord.h"
@@ -233,8 +234,9 @@ void ClassDependencies::Save(Str const& path)
     if (text.IsEmpty())
         return;
     // A file that cannot be written (reported with its reason) leaves the
-    // last run's record in place.
-    OutputRecord::Write(path, text.GetBuffer(), text.GetLength());
+    // last run's record in place. Files are written in the run's order, also
+    // those of a class written on a helper thread.
+    DiagnosticsBuffer::InOrder([path, text] { OutputRecord::Write(path, text.GetBuffer(), text.GetLength()); });
 }
 
 void ClassDependencies::ResetDependencies()

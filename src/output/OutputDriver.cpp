@@ -276,14 +276,13 @@ void OutputDriver::SaveFiles()
     size_t const count = classes.size();
     std::vector<DiagnosticsBuffer> kept;
     std::vector<char> made(count, 0);
-    MakeOutputsSideBySide(classes, kept, made);
+    SaveOutputsSideBySide(classes, kept, made);
     std::vector<TransformedModule*> saved;
     for (size_t i = 0; i < count; ++i) {
         TransformedModule* cls = classes[i];
         int errors = ErrorLog::GetErrorCount();
         if (made[i]) {
             kept[i].Replay();
-            cls->EndSave();
             saved.push_back(cls);
         } else if (SaveOutputs(*cls)) {
             saved.push_back(cls);
@@ -300,7 +299,7 @@ void OutputDriver::SaveFiles()
         saved[i]->KeepEditsDuringTheRun(before[i]);
 }
 
-void OutputDriver::MakeOutputsSideBySide(std::vector<TransformedModule*> const& classes,
+void OutputDriver::SaveOutputsSideBySide(std::vector<TransformedModule*> const& classes,
                                          std::vector<DiagnosticsBuffer>& kept, std::vector<char>& made)
 {
     size_t written = 0;
@@ -319,7 +318,7 @@ void OutputDriver::MakeOutputsSideBySide(std::vector<TransformedModule*> const& 
         if (!classes[i]->WasSaved())
             return;
         DiagnosticsBuffer::Scope keep(kept[i]);
-        made[i] = MakeOutputs(*classes[i]);
+        made[i] = SaveOutputs(*classes[i]);
     });
     for (TransformedModule* cls : classes)
         cls->ReleaseForwardDeclaration();
@@ -376,20 +375,13 @@ void OutputDriver::Save(TransformedModule& cls)
 
 bool OutputDriver::SaveOutputs(TransformedModule& cls)
 {
-    if (!MakeOutputs(cls))
-        return false;
-    cls.EndSave();
-    return true;
-}
-
-bool OutputDriver::MakeOutputs(TransformedModule& cls)
-{
     if (!cls.BeginSave())
         return false;
     ClassOutput& output = ClassOutput::Of(cls);
     output.OpenOutputFiles();
     output.SaveModules();
     output.CloseModules();
+    cls.EndSave();
     return true;
 }
 

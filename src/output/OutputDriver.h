@@ -44,8 +44,6 @@ public:
     static void Save(TransformedModule& cls);
     // Save without the edits: false when nothing was written.
     static bool SaveOutputs(TransformedModule& cls);
-    // SaveOutputs without the dependency file.
-    static bool MakeOutputs(TransformedModule& cls);
     // After a run that wrote the class: gives each output whose content did
     // not change its earlier time back ("no changes found"), unless the
     // class depends on a changed module.
@@ -68,11 +66,11 @@ private:
     void EndTransformation();
     // Writes the classes' outputs in class order.
     void SaveFiles();
-    // Where the classes were transformed side by side, makes the outputs of
-    // every class to be written on the run's threads (made[i]): each class's
-    // messages and the writing of its files wait in its buffer (kept[i]),
-    // which SaveFiles replays in class order.
-    void MakeOutputsSideBySide(std::vector<TransformedModule*> const& classes, std::vector<DiagnosticsBuffer>& kept,
+    // Where the classes were transformed side by side, makes the outputs and
+    // dependency files of every class to be written, on the run's threads
+    // (made[i]); each class's messages and the writing of its files wait in
+    // its buffer (kept[i]), which SaveFiles replays in class order.
+    void SaveOutputsSideBySide(std::vector<TransformedModule*> const& classes, std::vector<DiagnosticsBuffer>& kept,
                                std::vector<char>& made);
     // Gives unchanged outputs their old times back and touches the classes
     // that depend on a changed one.

@@ -294,8 +294,15 @@ Str OutFileList::MakeKey(char const* path)
 
 OutFile* OutFileList::GetFileObject(char const* path)
 {
-    std::lock_guard<std::mutex> hold(m_Lock);
-    std::unique_ptr<OutFile>& file = m_Files.FindOrAdd(MakeKey(path))->GetValue();
+    Str key = MakeKey(path);
+    {
+        std::shared_lock<std::shared_mutex> look(m_Lock);
+        if (auto* node = m_Files.Find(key))
+            if (node->GetValue())
+                return node->GetValue().get();
+    }
+    std::lock_guard<std::shared_mutex> hold(m_Lock);
+    std::unique_ptr<OutFile>& file = m_Files.FindOrAdd(key)->GetValue();
     if (!file)
         file = std::make_unique<OutFile>(path);
     return file.get();
@@ -313,7 +320,7 @@ bool OutFileList::HasChangedFile()
 
 OutFile* OutFileList::GetOpenFile(char const* path)
 {
-    std::lock_guard<std::mutex> hold(m_Lock);
+    std::shared_lock<std::shared_mutex> look(m_Lock);
     auto* node = m_Files.Find(MakeKey(path));
     return node ? node->GetValue().get() : nullptr;
 }

@@ -17,7 +17,7 @@
 
 #include <ctime>
 #include <memory>
-#include <mutex>
+#include <shared_mutex>
 #include <ostream>
 #include <sstream>
 
@@ -128,5 +128,5 @@ public:
 
 private:
     MapStringTo<std::unique_ptr<OutFile>, std::unique_ptr<OutFile>> m_Files;
-    std::mutex m_Lock;
+    std::shared_mutex m_Lock;
 };

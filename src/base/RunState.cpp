@@ -7,8 +7,10 @@ namespace {
 
 // The run each thread works for; set only by RunState::Scope.
 thread_local RunState* t_pCurrent = nullptr;
-// The model arena of a helper thread of that run; null for the run's own.
+// The model arena and the token store of a helper thread of that run; null
+// for the run's own.
 thread_local Arena* t_pModel = nullptr;
+thread_local Lex::TokenStore* t_pTokens = nullptr;
 
 } // namespace
 
@@ -52,15 +54,27 @@ Arena& RunState::GetModel()
     return t_pModel ? *t_pModel : m_Model;
 }
 
-RunState::Scope::Scope(RunState& state, bool helper) : m_pPrevious(t_pCurrent), m_pPreviousModel(t_pModel)
+RunState::Scope::Scope(RunState& state, bool helper)
+    : m_pPrevious(t_pCurrent), m_pPreviousModel(t_pModel), m_pPreviousTokens(t_pTokens)
 {
     t_pCurrent = &state;
     t_pModel = nullptr;
+    t_pTokens = nullptr;
     if (helper) {
         std::lock_guard<std::mutex> hold(state.m_ModelLock);
         state.m_HelperModels.push_back(std::make_unique<Arena>());
         t_pModel = state.m_HelperModels.back().get();
+        state.m_HelperTokens.push_back(std::make_unique<Lex::TokenStore>());
+        t_pTokens = state.m_HelperTokens.back().get();
     }
+}
+
+Lex::Token& RunState::MakeToken(int type, Lex::LanguageID lang, char const* text)
+{
+    if (t_pTokens)
+        return t_pTokens->make(type, lang, text);
+    std::lock_guard<std::mutex> lock(m_TokenLock);
+    return m_Tokens.make(type, lang, text);
 }
 
 bool RunState::OnHelperThread()
@@ -74,4 +88,5 @@ RunState::Scope::~Scope()
         Name::EnterPendingLocations();
     t_pCurrent = m_pPrevious;
     t_pModel = m_pPreviousModel;
+    t_pTokens = m_pPreviousTokens;
 }

@@ -44,7 +44,7 @@ public:
 
     // Installs a state on the calling thread while it lives and restores
     // the one before. A helper thread of the run (helper) gets a model arena
-    // of its own, which lives as long as the run.
+    // and a token store of its own, which live as long as the run.
     class Scope {
     public:
         explicit Scope(RunState& state, bool helper = false);
@@ -55,6 +55,7 @@ public:
     private:
         RunState* m_pPrevious;
         Arena* m_pPreviousModel;
+        Lex::TokenStore* m_pPreviousTokens;
     };
 
     // Whether the calling thread is a helper thread of its run (a helper
@@ -80,12 +81,8 @@ public:
     // in no list yet; arguments as for Token's constructor. It lives as long
     // as the run, like the scanned tokens that it stands between: a list
     // that drops it, or a node that removes it from the source, only unlinks
-    // it. Made from the run's helper threads too.
-    Lex::Token& MakeToken(int type, Lex::LanguageID lang, char const* text)
-    {
-        std::lock_guard<std::mutex> lock(m_TokenLock);
-        return m_Tokens.make(type, lang, text);
-    }
+    // it. A helper thread makes its tokens in a store of its own.
+    Lex::Token& MakeToken(int type, Lex::LanguageID lang, char const* text);
 
     // Diagnostics: reports may come from the run's helper threads.
     std::mutex m_DiagLock;
@@ -129,9 +126,11 @@ private:
     std::vector<std::pair<std::type_index, std::unique_ptr<Part>>> m_Parts;
 
     // Destroyed after the parts and the model; a stored token unlinks itself
-    // from any list still holding it, so either order would be safe.
+    // from any list still holding it, so either order would be safe. A
+    // helper scope makes its tokens in a store of its own.
     std::mutex m_TokenLock;
     Lex::TokenStore m_Tokens;
+    std::vector<std::unique_ptr<Lex::TokenStore>> m_HelperTokens;
 
     static constexpr size_t name_locks = 64;
     std::mutex m_NameLocks[name_locks];

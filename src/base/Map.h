@@ -212,7 +212,10 @@ private:
             m_Buckets[i] = nullptr;
     }
 
-    HashNode*& Bucket(uint32_t hash) { return m_Buckets[static_cast<int>(hash % static_cast<uint32_t>(m_Buckets.GetCount()))]; }
+    HashNode*& Bucket(uint32_t hash)
+    {
+        return m_Buckets[static_cast<int>(hash % static_cast<uint32_t>(m_Buckets.GetCount()))];
+    }
     HashNode* Bucket(uint32_t hash) const
     {
         return m_Buckets[static_cast<int>(hash % static_cast<uint32_t>(m_Buckets.GetCount()))];

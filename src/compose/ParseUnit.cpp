@@ -13,10 +13,10 @@
 #include "scanner/ErrorCollector.h"
 #include "scanner/ErrorSink.h"
 #include "scanner/ErrorStream.h"
-#include "scanner/Token.h"
 #include "scanner/FileUnit.h"
 #include "scanner/Source.h"
 #include "scanner/SysCall.h"
+#include "scanner/Token.h"
 
 #include <cstring>
 #include <memory>

@@ -153,6 +153,7 @@ bool TransformedModule::Parse(bool force)
 {
     if (m_bParsed)
         return true;
+    // The answer found ahead (FindWhetherChanged) is taken once.
     int const ahead = m_ChangedAhead;
     m_ChangedAhead = -1;
     if (!force && !(ahead >= 0 ? ahead != 0 : ChangedSinceLastTransform()) &&

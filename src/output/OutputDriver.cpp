@@ -69,8 +69,9 @@ LayerStack::MethodCounts CountMethods(LayerStack& stack)
             if (module && refined && refined->GetModule()) {
                 auto key = std::make_pair(module->GetLayer(), refined->GetModule()->GetLayer());
                 auto known = inlined.find(key);
-                yes = known != inlined.end() ? known->second
-                                             : inlined.emplace(key, TransformedFuncs::IsInlined(module, refined)).first->second;
+                if (known == inlined.end())
+                    known = inlined.emplace(key, TransformedFuncs::IsInlined(module, refined)).first;
+                yes = known->second;
             }
             if (yes) {
                 ++counts.m_InlinedExtensions;

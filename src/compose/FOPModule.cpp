@@ -465,7 +465,7 @@ bool FOPModule::IsFinal() const
     return m_pTransformedClass && m_pTransformedClass->GetFinalModule() == this;
 }
 
-Str FOPModule::GetBindingUnitName()
+Str const& FOPModule::GetBindingUnitName()
 {
     return m_pLayer->GetBindingName();
 }

@@ -117,7 +117,7 @@ public:
     GeneratorState* GetGeneratorState() const { return m_pGeneratorState.get(); }
     void SetGeneratorState(std::unique_ptr<GeneratorState> state) { m_pGeneratorState = std::move(state); }
     int GetLoc() const { return m_Loc; }
-    Str GetBindingUnitName();
+    Str const& GetBindingUnitName();
     bool IsCppModule();
     // A .cs, .jak or .java module.
     bool IsJavaLike() const;

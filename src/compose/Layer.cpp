@@ -474,7 +474,7 @@ FOPModule* Layer::GetFopModule(TransformedModule& cls) const
     return nullptr;
 }
 
-Str Layer::GetBindingName() const
+Str const& Layer::GetBindingName() const
 {
     return m_pConfig->GetBindingUnitName();
 }

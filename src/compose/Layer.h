@@ -57,7 +57,7 @@ public:
     bool HasModule(Module& module) const;
     FOPModule* GetFopModule(TransformedModule& cls) const;
 
-    Str GetBindingName() const;
+    Str const& GetBindingName() const;
     // Whether the layer's folder existed when the layer was made.
     bool HasFolder() const { return m_bHasFolder; }
     bool LinkDynamic();

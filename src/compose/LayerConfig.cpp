@@ -106,12 +106,13 @@ void LayerConfig::SetBindingUnit(Str const& name)
     m_BindingUnit = name;
 }
 
-Str LayerConfig::GetBindingUnitName() const
+Str const& LayerConfig::GetBindingUnitName() const
 {
+    static Str const base("base");
     if (!m_BindingUnit.IsEmpty())
         return m_BindingUnit;
     if (!m_bLoadDynamic)
-        return Str("base");
+        return base;
     return m_PlainName;
 }
 

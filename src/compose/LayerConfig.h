@@ -31,7 +31,7 @@ public:
     void SetBindingUnit(Str const& name);
     // The explicit binding unit; else "base" for a layer not loaded
     // dynamically; else the plain name.
-    Str GetBindingUnitName() const;
+    Str const& GetBindingUnitName() const;
     // One word of a layer line ("/" already read as "."); rest is the
     // line's tokenizer, from which "bindingunit" takes its argument. False
     // for a word ignored because an if-config name is already set. A word

@@ -127,8 +127,7 @@ void FOPModule::CalcLoc()
         FileStatistics::GetGlobalStat().Add(totals);
     } else {
         FileStatistics statistics(&m_Loc);
-        for (Lex::Token* token = GetFirstToken(); token; token = token->next())
-            statistics.OnToken(*token);
+        statistics.OnTokens(GetFirstToken());
     }
     Str count;
     count.Format(" (%d LOC)", m_Loc);

@@ -29,10 +29,8 @@ void CodeStatistic::Add(CodeStatistic const& other)
             __atomic_add_fetch(to, from, __ATOMIC_RELAXED);
 }
 
-FileStatistics::FileStatistics(int* total) : FileStatistics(total, GetGlobalStat()) {}
-
-FileStatistics::FileStatistics(int* total, CodeStatistic& totals)
-    : m_bCode(false), m_bComment(false), m_bPreproc(false), m_pTotal(total), m_Lines(0), m_pGlobal(&totals)
+FileStatistics::FileStatistics(int* total, CodeStatistic* totals)
+    : m_bCode(false), m_bComment(false), m_bPreproc(false), m_pTotal(total), m_Lines(0), m_pTotals(totals)
 {
 }
 
@@ -46,6 +44,13 @@ FileStatistics::~FileStatistics()
     OnLastToken();
     if (m_pTotal)
         *m_pTotal += m_Lines;
+    (m_pTotals ? *m_pTotals : GetGlobalStat()).Add(m_Counts);
+}
+
+void FileStatistics::OnTokens(Lex::Token* first)
+{
+    for (Lex::Token* token = first; token; token = token->next())
+        OnToken(*token);
 }
 
 void FileStatistics::OnToken(Lex::Token& token)
@@ -55,16 +60,16 @@ void FileStatistics::OnToken(Lex::Token& token)
         // The token ends the current line, whatever its own kind.
         if (m_bPreproc) {
             ++m_Lines;
-            ++m_pGlobal->m_Preproc;
-            m_pGlobal->m_Blank += breaks - 1;
+            ++m_Counts.m_Preproc;
+            m_Counts.m_Blank += breaks - 1;
         } else if (m_bCode) {
             ++m_Lines;
-            ++m_pGlobal->m_Netto;
-            m_pGlobal->m_Blank += breaks - 1;
+            ++m_Counts.m_Netto;
+            m_Counts.m_Blank += breaks - 1;
         } else if (m_bComment) {
-            m_pGlobal->m_Comment += breaks;
+            m_Counts.m_Comment += breaks;
         } else {
-            m_pGlobal->m_Blank += breaks;
+            m_Counts.m_Blank += breaks;
         }
         m_bCode = m_bComment = m_bPreproc = false;
         return;
@@ -84,12 +89,12 @@ void FileStatistics::OnLastToken()
 {
     if (m_bPreproc) {
         ++m_Lines;
-        ++m_pGlobal->m_Preproc;
+        ++m_Counts.m_Preproc;
     } else if (m_bCode) {
         ++m_Lines;
-        ++m_pGlobal->m_Netto;
+        ++m_Counts.m_Netto;
     } else if (m_bComment) {
-        ++m_pGlobal->m_Comment;
+        ++m_Counts.m_Comment;
     }
     m_bCode = m_bComment = m_bPreproc = false;
 }

@@ -29,15 +29,17 @@ public:
 class FileStatistics {
 public:
     // total receives this counter's lines when it is destroyed; may be null.
-    // The totals are the run's (GetGlobalStat) unless given.
-    explicit FileStatistics(int* total);
-    FileStatistics(int* total, CodeStatistic& totals);
-    // Closes an open last line, then adds the lines to the bound total.
+    // Its counts go to totals then, or to the run's (GetGlobalStat) when none
+    // are given; counters on several threads may add to them at once.
+    explicit FileStatistics(int* total, CodeStatistic* totals = nullptr);
+    // Closes an open last line, then adds the lines and the counts.
     ~FileStatistics();
     FileStatistics(FileStatistics const&) = delete;
     FileStatistics& operator=(FileStatistics const&) = delete;
 
     void OnToken(Lex::Token& token);
+    // OnToken for the token and every one after it.
+    void OnTokens(Lex::Token* first);
     // Counts a last line that had no line break.
     void OnLastToken();
 
@@ -53,6 +55,7 @@ private:
     bool m_bPreproc;
     int* m_pTotal;
     int m_Lines;
-    // The run's counts (GetGlobalStat).
-    CodeStatistic* m_pGlobal;
+    // This counter's counts, added to m_pTotals (null: the run's) at the end.
+    CodeStatistic m_Counts;
+    CodeStatistic* m_pTotals;
 };

@@ -16,7 +16,6 @@
 #include "scanner/FileUnit.h"
 #include "scanner/Source.h"
 #include "scanner/SysCall.h"
-#include "scanner/Token.h"
 
 #include <cstring>
 #include <memory>
@@ -156,9 +155,8 @@ void ParseUnit::Prescan()
     int lines = 0;
     CodeStatistic totals;
     {
-        FileStatistics statistics(&lines, totals);
-        for (Lex::Token* token = tu->GetFirstToken(); token; token = token->next())
-            statistics.OnToken(*token);
+        FileStatistics statistics(&lines, &totals);
+        statistics.OnTokens(tu->GetFirstToken());
     }
     m_pPrescanned = std::move(unit);
     m_pPreparsed = std::move(tu);

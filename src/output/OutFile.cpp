@@ -113,9 +113,7 @@ std::ostream* OutFile::SaveString(char const* text)
 
 void OutFile::SaveTokens(Lex::Token* first, Lex::Token* last, char const* startAfter, char const* stopAt)
 {
-    // Counted apart and added at the end: classes write side by side.
-    CodeStatistic totals;
-    FileStatistics statistics(&m_LinesWritten, totals);
+    FileStatistics statistics(&m_LinesWritten);
     m_pStatistics = &statistics;
     std::ostream* os = GetStream();
     m_pLastToken = nullptr;
@@ -141,8 +139,6 @@ void OutFile::SaveTokens(Lex::Token* first, Lex::Token* last, char const* startA
     m_pCurrentIter = nullptr;
     m_pStatistics = nullptr;
     m_pLastToken = nullptr;
-    statistics.OnLastToken();
-    FileStatistics::GetGlobalStat().Add(totals);
 }
 
 char const* OutFile::SaveToken(Lex::Token& token)

@@ -33,6 +33,28 @@
 
 namespace {
 
+// While it lives, every composed class answers the forward declaration it
+// had when it was made: classes handled side by side read each other's while
+// their own heads may change.
+class HeldForwardDeclarations {
+public:
+    explicit HeldForwardDeclarations(LayerStack& stack) : m_Classes(stack.GetComposedClassList())
+    {
+        for (TransformedModule* cls : m_Classes)
+            cls->HoldForwardDeclaration();
+    }
+    ~HeldForwardDeclarations()
+    {
+        for (TransformedModule* cls : m_Classes)
+            cls->ReleaseForwardDeclaration();
+    }
+    HeldForwardDeclarations(HeldForwardDeclarations const&) = delete;
+    HeldForwardDeclarations& operator=(HeldForwardDeclarations const&) = delete;
+
+private:
+    std::vector<TransformedModule*> m_Classes;
+};
+
 // The transformed methods and extensions of the modules composed in this
 // run.
 LayerStack::MethodCounts CountMethods(LayerStack& stack)
@@ -220,18 +242,16 @@ void OutputDriver::TransformSideBySide(std::vector<TransformedModule*> const& cl
     // each other's forward declarations while their heads are being edited.
     SourceCodePrinter::GetCurrent();
     FuncBodyParser::AddMetaVar("SplType");
-    MapStringTo<TransformedModule*> const& all = m_Stack.GetComposedClasses();
-    for (auto* node = all.GetFirst(); node; node = all.GetNext(node))
-        node->GetValue()->HoldForwardDeclaration();
-    ThreadPool::ForEach(count, [&](size_t i) {
-        if (!prepared[i])
-            return;
-        DiagnosticsBuffer::Scope keep(reports[i]);
-        ClassOutput::Of(*classes[i]).TransformModules();
-        classes[i]->SetTransformed();
-    });
-    for (auto* node = all.GetFirst(); node; node = all.GetNext(node))
-        node->GetValue()->ReleaseForwardDeclaration();
+    {
+        HeldForwardDeclarations held(m_Stack);
+        ThreadPool::ForEach(count, [&](size_t i) {
+            if (!prepared[i])
+                return;
+            DiagnosticsBuffer::Scope keep(reports[i]);
+            ClassOutput::Of(*classes[i]).TransformModules();
+            classes[i]->SetTransformed();
+        });
+    }
     for (size_t i = 0; i < count; ++i) {
         int const errors = Diagnostics::GetErrorCount();
         reports[i].Replay();
@@ -313,16 +333,13 @@ void OutputDriver::SaveOutputsSideBySide(std::vector<TransformedModule*> const& 
     // What the classes share is made before; classes read each other's
     // forward declarations.
     SourceFiles::Current().Register();
-    for (TransformedModule* cls : classes)
-        cls->HoldForwardDeclaration();
+    HeldForwardDeclarations held(m_Stack);
     ThreadPool::ForEach(classes.size(), [&](size_t i) {
         if (!classes[i]->WasSaved())
             return;
         DiagnosticsBuffer::Scope keep(kept[i]);
         made[i] = SaveOutputs(*classes[i]);
     });
-    for (TransformedModule* cls : classes)
-        cls->ReleaseForwardDeclaration();
 }
 
 void OutputDriver::TouchDependingFiles()

@@ -22,8 +22,9 @@ NameMap<QualName>& NameBase<QualName>::Registry()
 
 namespace {
 
-// The locations requested on a helper thread of the run, entered when the
-// helper is done: names such as "int" are requested on every thread at once.
+// The locations requested on a helper thread of the run, handed to the run
+// when the helper is done: names such as "int" are requested on every thread
+// at once.
 thread_local std::vector<std::pair<Name*, Lex::Location>> t_PendingLocations;
 
 } // namespace
@@ -44,15 +45,26 @@ Name* NameBase<Name>::GetName(char const* text, Lex::Token* token)
     return name;
 }
 
+void Name::KeepPendingLocations()
+{
+    if (t_PendingLocations.empty())
+        return;
+    RunState& run = RunState::Current();
+    std::lock_guard<std::mutex> hold(run.m_PendingLocationLock);
+    run.m_PendingLocations.push_back(std::move(t_PendingLocations));
+    t_PendingLocations = {};
+}
+
 void Name::EnterPendingLocations()
 {
     RunState& run = RunState::Current();
-    for (auto& pending : t_PendingLocations) {
-        std::lock_guard<std::mutex> hold(run.GetNameLock(pending.first));
-        pending.first->m_Locations.Add(pending.second);
-    }
-    t_PendingLocations.clear();
-    t_PendingLocations.shrink_to_fit();
+    std::lock_guard<std::mutex> hold(run.m_PendingLocationLock);
+    for (auto& pending : run.m_PendingLocations)
+        for (auto& entry : pending) {
+            std::lock_guard<std::mutex> name(run.GetNameLock(entry.first));
+            entry.first->m_Locations.Add(entry.second);
+        }
+    run.m_PendingLocations.clear();
 }
 
 void Name::AddQualName(QualName& qualName)

@@ -158,8 +158,9 @@ public:
     // The registry of the run working on this thread (RunState).
     static NameMap<T>& Registry();
 
-    // The locations of the tokens the name was requested for, in order.
-    ObjArray<Lex::Location, Lex::Location const&> const& GetLocations() const { return m_Locations; }
+    // The locations of the tokens the name was requested for, in order
+    // (those requested on helper threads in the order of each thread).
+    ObjArray<Lex::Location, Lex::Location const&> const& GetLocations() const;
 
 protected:
     explicit NameBase(char const* text);
@@ -181,8 +182,12 @@ public:
     // the array is not cleared first.
     void GetQualNames(Array<char const*, char const* const&>& texts) const;
 
-    // Enters the locations requested on the calling helper thread of the
-    // run in their names; the thread's helper scope does it when it ends.
+    // Hands the locations requested on the calling helper thread to the
+    // run; the thread's helper scope does it when it ends. Nothing in a
+    // composition reads them: they are entered in their names only when a
+    // name's locations are asked for.
+    static void KeepPendingLocations();
+    // Enters the locations the run's helpers handed over in their names.
     static void EnterPendingLocations();
 
     // The number of qualified names that have this name among their
@@ -247,8 +252,16 @@ NameBase<T>::NameBase(char const* text) : m_Text(text), m_LowerText(), m_pText(m
 }
 
 template <class T>
+ObjArray<Lex::Location, Lex::Location const&> const& NameBase<T>::GetLocations() const
+{
+    Name::EnterPendingLocations();
+    return m_Locations;
+}
+
+template <class T>
 int32_t NameMap<T>::GetMemSize() const
 {
+    Name::EnterPendingLocations();
     Enter();
     int32_t size = 0;
     for (auto* node = this->GetFirst(); node; node = this->GetNext(node)) {

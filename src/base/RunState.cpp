@@ -85,7 +85,7 @@ bool RunState::OnHelperThread()
 RunState::Scope::~Scope()
 {
     if (t_pModel)
-        Name::EnterPendingLocations();
+        Name::KeepPendingLocations();
     t_pCurrent = m_pPrevious;
     t_pModel = m_pPreviousModel;
     t_pTokens = m_pPreviousTokens;

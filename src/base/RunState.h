@@ -101,6 +101,10 @@ public:
     {
         return m_NameLocks[(reinterpret_cast<uintptr_t>(name) >> 4) % name_locks];
     }
+    // The locations requested on helper threads, each helper's in a list
+    // of its own, until a name's locations are asked for.
+    std::mutex m_PendingLocationLock;
+    std::vector<std::vector<std::pair<Name*, Lex::Location>>> m_PendingLocations;
 
     Config m_Config;
 

@@ -226,15 +226,17 @@ char const* OutFile::Close()
     m_pStream.reset();
     m_NewContent.SetData(text.data(), text.size());
     // Files are written in the run's order, also those of a class composed
-    // on a helper thread.
-    DiagnosticsBuffer::InOrder([this, text] {
+    // on a helper thread, from the content kept here: a file opened again
+    // only grows, so what this closing wrote stays the start of it.
+    size_t const length = m_NewContent.GetLength();
+    DiagnosticsBuffer::InOrder([this, length] {
         Str const& path = GetPath();
         long slash = File::LastSeparator(path);
         // A folder is made once in a run, not for each of its files.
         if (slash > 0)
             Directory::MakeFolder(path.Left(static_cast<size_t>(slash)));
         // A file that could not be written was reported with its reason.
-        if (!OutputRecord::Write(path, text.data(), text.size()))
+        if (!OutputRecord::Write(path, m_NewContent.GetBuffer(), length))
             m_bWriteError = true;
     });
     return GetPath();

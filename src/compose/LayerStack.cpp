@@ -281,9 +281,8 @@ bool LayerStack::Parse()
         std::vector<TransformedModule*> classes = GetComposedClassList();
         ThreadPool::ForEach(classes.size(), [&](size_t i) { classes[i]->FindWhetherChanged(); });
     }
-    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
-        if (!node->GetValue()->Parse())
-            return StopAtParseFailure(node->GetKey());
+    if (!ParseClasses())
+        return false;
     if (!ParseClassesNamingNewClasses())
         return false;
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
@@ -377,6 +376,57 @@ bool LayerStack::ParseComposedBases(TransformedModule& cls, int depth, Str& fail
                 return false;
         }
     }
+    return true;
+}
+
+bool LayerStack::ParseClasses()
+{
+    if (!CanComposeSideBySide()) {
+        for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
+            if (!node->GetValue()->Parse())
+                return StopAtParseFailure(node->GetKey());
+        return true;
+    }
+    // The modules are parsed in class order, then the methods of every
+    // class parsed are matched on all cores; each class then ends its parse
+    // in class order, failing on the errors its modules and its methods
+    // reported. A class that fails to parse stops the parse after the
+    // classes before it are done.
+    std::vector<TransformedModule*> parsed;
+    std::vector<int> moduleErrors;
+    Str failed;
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
+        TransformedModule* cls = node->GetValue();
+        if (!cls->NeedsParse(false))
+            continue;
+        int const errors = Diagnostics::GetErrorCount();
+        if (!cls->ParseModules()) {
+            failed = node->GetKey();
+            break;
+        }
+        parsed.push_back(cls);
+        moduleErrors.push_back(Diagnostics::GetErrorCount() - errors);
+    }
+    std::vector<DiagnosticsBuffer> said(parsed.size());
+    ThreadPool::ForEach(parsed.size(), [&](size_t i) {
+        DiagnosticsBuffer::Scope keep(said[i]);
+        parsed[i]->MatchMethods();
+    });
+    for (size_t i = 0; i < parsed.size(); ++i) {
+        int const errors = Diagnostics::GetErrorCount() - moduleErrors[i];
+        said[i].Replay();
+        parsed[i]->EndParse(errors);
+    }
+    return failed.IsEmpty() || StopAtParseFailure(failed);
+}
+
+bool LayerStack::CanComposeSideBySide() const
+{
+    if (ThreadPool::GetThreadCount() <= 1 || m_bHasDynamicLayer)
+        return false;
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
+        if (!node->GetValue()->GetScheme().IsPureJampack())
+            return false;
     return true;
 }
 

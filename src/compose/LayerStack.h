@@ -134,6 +134,10 @@ public:
     // modules' files on all cores first: the parse, in class order, then
     // finds their token lists and parse results ready.
     void PrescanModules();
+    // Parses the classes that must be parsed, in class order; false, after
+    // StopAtParseFailure, when one fails. Side by side, the methods of the
+    // classes are matched on all cores once their modules are parsed.
+    bool ParseClasses();
     // Ends the parse at a module of the class that fails to parse: the
     // class's old outputs go, the others stay; false.
     bool StopAtParseFailure(Str const& className);
@@ -203,6 +207,10 @@ public:
     EquationFile& GetEquation() const { return *m_pEquation; }
     // Some layer of the equation has a binding unit.
     bool HasDynamicLayer() const { return m_bHasDynamicLayer; }
+    // Whether the classes may be parsed, transformed and written side by
+    // side on several threads: no class is composed per binding unit, which
+    // adds to code that its layers' classes share, in class order.
+    bool CanComposeSideBySide() const;
     // What the code generator keeps with the stack (owned).
     GeneratorState* GetGeneratorState() const { return m_pGeneratorState.get(); }
     void SetGeneratorState(std::unique_ptr<GeneratorState> state) { m_pGeneratorState = std::move(state); }

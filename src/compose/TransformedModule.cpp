@@ -151,15 +151,28 @@ Str TransformedModule::GetMainDestFilePath()
 
 bool TransformedModule::Parse(bool force)
 {
-    if (m_bParsed)
+    if (!NeedsParse(force))
         return true;
+    int const errors = Diagnostics::GetErrorCount();
+    if (!ParseModules())
+        return false;
+    MatchMethods();
+    EndParse(errors);
+    return true;
+}
+
+bool TransformedModule::NeedsParse(bool force)
+{
+    if (m_bParsed)
+        return false;
     // The answer found ahead (FindWhetherChanged) is taken once.
     int const ahead = m_ChangedAhead;
     m_ChangedAhead = -1;
-    if (!force && !(ahead >= 0 ? ahead != 0 : ChangedSinceLastTransform()) &&
-        !(m_pProject && m_pProject->IsRebuild()))
-        return true;
-    int const errors = Diagnostics::GetErrorCount();
+    return force || (ahead >= 0 ? ahead != 0 : ChangedSinceLastTransform()) || (m_pProject && m_pProject->IsRebuild());
+}
+
+bool TransformedModule::ParseModules()
+{
     // Parsing a module can insert mixin copies, so the count is read afresh.
     for (int i = 0; i < m_Modules.GetCount(); ++i) {
         FOPModule* module = m_Modules[i];
@@ -170,10 +183,22 @@ bool TransformedModule::Parse(bool force)
     }
     MixinExpansion::DropProvidedDeclarations(m_Modules);
     MixinExpansion::KeepAccessAroundCopies(m_Modules);
-    OnParsed();
+    return true;
+}
+
+void TransformedModule::MatchMethods()
+{
+    for (int i = 0; i < m_Modules.GetCount(); ++i) {
+        m_Modules[i]->OnParsed();
+        m_Modules[i]->GetMembers(m_Members);
+    }
+}
+
+void TransformedModule::EndParse(int errors)
+{
+    InitModuleInstantiations();
     m_bParsed = true;
     FailOnErrorsSince(errors);
-    return true;
 }
 
 void TransformedModule::FailOnErrorsSince(int errors)
@@ -216,15 +241,6 @@ Str TransformedModule::GetBindingState()
     if (m_AccessNode.IsDynAccessSet())
         state += "p";
     return state;
-}
-
-void TransformedModule::OnParsed()
-{
-    for (int i = 0; i < m_Modules.GetCount(); ++i) {
-        m_Modules[i]->OnParsed();
-        m_Modules[i]->GetMembers(m_Members);
-    }
-    InitModuleInstantiations();
 }
 
 void TransformedModule::InitModuleInstantiations()

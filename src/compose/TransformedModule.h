@@ -66,6 +66,17 @@ public:
     // Parses the modules when the class must be composed again (always with
     // force); false when a module fails to parse.
     bool Parse(bool force = false);
+    // Parse in its steps, for classes parsed side by side. Whether the class
+    // must be parsed now (it takes the answer found ahead); parsing the
+    // modules, which adds mixin copies and reads other classes' modules, in
+    // class order; linking each method to those it refines and is refined
+    // by, which reads only the class's own modules (any thread); and the
+    // end, in class order again, failing the class on errors reported
+    // since the count.
+    bool NeedsParse(bool force);
+    bool ParseModules();
+    void MatchMethods();
+    void EndParse(int errors);
     // Whether the class can be composed now: its lowest module introduces
     // it and its output folders exist (made for a class composed per
     // binding unit). The code generation then transforms its modules and
@@ -98,7 +109,6 @@ public:
     // answer; the classes of a run ask it side by side.
     void FindWhetherChanged() { m_ChangedAhead = ChangedSinceLastTransform() ? 1 : 0; }
     Str GetMainDestFilePath();
-    void OnParsed();
     void InitModuleInstantiations();
     // Why a lower layer gives the class no base (": " and the reason), empty
     // when no reason is known.

@@ -215,15 +215,7 @@ void OutputDriver::TransformClasses()
 
 bool OutputDriver::CanTransformSideBySide(size_t count) const
 {
-    if (count < 2 || ThreadPool::GetThreadCount() <= 1 || m_Stack.HasDynamicLayer())
-        return false;
-    // A class composed per binding unit adds to code that its layers' classes
-    // share, in the order the classes come.
-    MapStringTo<TransformedModule*> const& classes = m_Stack.GetComposedClasses();
-    for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node))
-        if (!node->GetValue()->GetScheme().IsPureJampack())
-            return false;
-    return true;
+    return count >= 2 && m_Stack.CanComposeSideBySide();
 }
 
 void OutputDriver::TransformSideBySide(std::vector<TransformedModule*> const& classes)

@@ -241,7 +241,9 @@ bool InOtherClass(Node* node, NodeClassDef* main)
 void FOPModule::DropHelperMembers()
 {
     SimpleTU* tu = GetParseUnit();
-    if (!tu || !m_pMainClass)
+    // The unit lists every class not nested in a class: with the main class
+    // its only one, every other class is nested in it and has no helpers.
+    if (!tu || !m_pMainClass || m_ClassCount <= 1)
         return;
     for (int i = tu->GetFuncDecls().GetCount(); i-- > 0;)
         if (InOtherClass(tu->GetFuncDecls()[i], m_pMainClass))

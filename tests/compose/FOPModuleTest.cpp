@@ -6,6 +6,8 @@
 #include "output/ModuleOutput.h"
 #include "parser/NodeClassDecl.h"
 #include "parser/NodeClassDef.h"
+#include "parser/NodeFuncDecl.h"
+#include "parser/SimpleTU.h"
 #include "scanner/Token.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +69,33 @@ TEST(FOPModuleParse, ProgressLineAndSecondParse)
     std::string out = captured.All();
     EXPECT_TRUE(Contains(out, "error: file already parsed")) << out;
     EXPECT_EQ(parsed, foo.GetMainClass());
+}
+
+TEST(FOPModuleParse, MembersOfHelperClassesAreDropped)
+{
+    // The methods a module keeps: those of its class and of classes nested in
+    // it, never those of a helper beside it.
+    struct Case {
+        char const* content;
+        char const* kept; // method names in order
+    } const cases[] = {
+        {"class Foo {\n  struct In { int i(); };\n  int m();\n};\n", "i m"},
+        {"struct Rate { int r(); };\nclass Foo {\n  struct In { int i(); };\n  int m();\n};\n", "i m"},
+        {"class Foo {\n  int m();\n};\nstruct Rate { int r(); struct Deep { int d(); }; };\n", "m"},
+        {"namespace n { struct Rate { int r(); }; }\nclass Foo { int m(); };\n", "m"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.content);
+        ComposedLine line;
+        Layer& l1 = line.AddLayer("L1");
+        FOPModule& foo = line.AddModule(l1, "Foo.h", c.content);
+        ASSERT_TRUE(line.Parse("Foo"));
+        std::string kept;
+        FuncDeclList const& decls = foo.GetParseUnit()->GetFuncDecls();
+        for (int i = 0; i < decls.GetCount(); ++i)
+            kept += (kept.empty() ? "" : " ") + std::string(decls[i]->GetInfo()->GetNameText());
+        EXPECT_EQ(c.kept, kept);
+    }
 }
 
 TEST(FOPModuleParse, UnreadableFileFails)

@@ -394,14 +394,14 @@ bool LayerStack::ParseClasses()
     // classes before it are done.
     std::vector<TransformedModule*> parsed;
     std::vector<int> moduleErrors;
-    Str failed;
+    Str const* failed = nullptr;
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
         TransformedModule* cls = node->GetValue();
         if (!cls->NeedsParse(false))
             continue;
         int const errors = Diagnostics::GetErrorCount();
         if (!cls->ParseModules()) {
-            failed = node->GetKey();
+            failed = &node->GetKey();
             break;
         }
         parsed.push_back(cls);
@@ -417,7 +417,7 @@ bool LayerStack::ParseClasses()
         said[i].Replay();
         parsed[i]->EndParse(errors);
     }
-    return failed.IsEmpty() || StopAtParseFailure(failed);
+    return !failed || StopAtParseFailure(*failed);
 }
 
 bool LayerStack::CanComposeSideBySide() const

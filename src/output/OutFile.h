@@ -17,8 +17,8 @@
 
 #include <ctime>
 #include <memory>
-#include <shared_mutex>
 #include <ostream>
+#include <shared_mutex>
 #include <sstream>
 
 namespace Lex {

@@ -1,5 +1,6 @@
 #include "output/OutFile.h"
 
+#include "base/Diagnostics.h"
 #include "compose/SourceFiles.h"
 #include "output/CppFile.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <utime.h>
@@ -75,6 +77,32 @@ TEST_F(OutFileTest, IdenticalRegenerationGetsTheOldTimeBack)
     EXPECT_FALSE(untouched.HasDataChanged());
     EXPECT_FALSE(untouched.RestoreMTime());
     EXPECT_EQ(0, MTime(m_folder.path("Never.h")));
+}
+
+TEST_F(OutFileTest, AFileOpenedAgainGrowsAndIsWrittenWhole)
+{
+    // Written at once, and held back in a buffer until it is replayed: each
+    // closing writes what the file held then, and the last one everything.
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held back" : "at once");
+        std::string path = m_folder.path(held ? "Held.h" : "Now.h");
+        OutFile file(path.c_str());
+        DiagnosticsBuffer kept(true);
+        {
+            std::unique_ptr<DiagnosticsBuffer::Scope> keep;
+            if (held)
+                keep = std::make_unique<DiagnosticsBuffer::Scope>(kept);
+            file.SaveString("int a;\n");
+            file.Close();
+            if (!held) {
+                EXPECT_EQ("int a;\n", ReadFile(path));
+            }
+            file.SaveString("int b;\n");
+            file.Close();
+        }
+        kept.Replay();
+        EXPECT_EQ("int a;\nint b;\n", ReadFile(path));
+    }
 }
 
 TEST_F(OutFileTest, ComparisonSeesBytesBehindANul)

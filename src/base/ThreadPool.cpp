@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -28,14 +29,30 @@ struct Batch {
     size_t m_Done = 0;
     unsigned m_Users = 0;
     std::condition_variable m_Finished;
+    // For a batch whose items the caller follows in order: each item's mark,
+    // set when its job is done, and the workers' lock, taken before the
+    // caller is told.
+    std::unique_ptr<std::atomic<bool>[]> m_pItemDone;
+    std::mutex* m_pLock = nullptr;
 
     bool HasItemsLeft() const { return m_Next.load(std::memory_order_relaxed) < m_Count; }
+    bool IsItemDone(size_t i) const { return m_pItemDone[i].load(std::memory_order_acquire); }
+    void RunItem(size_t i)
+    {
+        m_Job(i);
+        if (!m_pItemDone)
+            return;
+        m_pItemDone[i].store(true, std::memory_order_release);
+        // The caller checks the mark under the lock before it waits.
+        { std::lock_guard<std::mutex> hold(*m_pLock); }
+        m_Finished.notify_all();
+    }
     // Runs items until none is left; the number run.
     size_t RunItems()
     {
         size_t done = 0;
         for (size_t i; (i = m_Next.fetch_add(1, std::memory_order_relaxed)) < m_Count; ++done)
-            m_Job(i);
+            RunItem(i);
         return done;
     }
 };
@@ -67,20 +84,60 @@ public:
     // free; returns when every item is done and no helper holds the batch.
     void Run(Batch& batch, unsigned helpers)
     {
+        Start(batch, helpers);
+        Finish(batch, batch.RunItems());
+    }
+
+    // Runs the batch as Run does; the calling thread calls then(item) in
+    // the order of the items as they are done, and takes a job itself
+    // while the next item is not done and jobs are left.
+    void RunInOrder(Batch& batch, unsigned helpers, std::function<void(size_t)> const& then)
+    {
+        batch.m_pItemDone.reset(new std::atomic<bool>[batch.m_Count]);
+        for (size_t i = 0; i < batch.m_Count; ++i)
+            batch.m_pItemDone[i].store(false, std::memory_order_relaxed);
+        batch.m_pLock = &m_Lock;
+        Start(batch, helpers);
+        size_t done = 0;
+        for (size_t next = 0; next < batch.m_Count;) {
+            if (batch.IsItemDone(next)) {
+                then(next++);
+                continue;
+            }
+            if (batch.HasItemsLeft()) {
+                size_t const i = batch.m_Next.fetch_add(1, std::memory_order_relaxed);
+                if (i < batch.m_Count) {
+                    batch.RunItem(i);
+                    ++done;
+                }
+                continue;
+            }
+            std::unique_lock<std::mutex> hold(m_Lock);
+            batch.m_Finished.wait(hold, [&batch, next] { return batch.IsItemDone(next); });
+        }
+        Finish(batch, done);
+    }
+
+private:
+    void Start(Batch& batch, unsigned helpers)
+    {
         {
             std::lock_guard<std::mutex> hold(m_Lock);
             m_Batches.push_back(&batch);
         }
         for (unsigned i = 0; i < helpers; ++i)
             m_Wake.notify_one();
-        size_t const done = batch.RunItems();
+    }
+
+    // Counts the caller's items and waits until the helpers let go.
+    void Finish(Batch& batch, size_t done)
+    {
         std::unique_lock<std::mutex> hold(m_Lock);
         Forget(batch);
         batch.m_Done += done;
         batch.m_Finished.wait(hold, [&batch] { return batch.m_Done == batch.m_Count && batch.m_Users == 0; });
     }
 
-private:
     void Work()
     {
         std::unique_lock<std::mutex> hold(m_Lock);
@@ -142,17 +199,46 @@ unsigned ThreadPool::GetThreadCount()
     return count;
 }
 
+namespace {
+
+Workers& TheWorkers()
+{
+    static Workers workers(ThreadPool::GetThreadCount() - 1);
+    return workers;
+}
+
+// The threads a call of count items uses, the caller's included.
+unsigned ThreadsFor(size_t count)
+{
+    unsigned threads = ThreadPool::GetThreadCount();
+    return threads > count ? unsigned(count) : threads;
+}
+
+} // namespace
+
 void ThreadPool::ForEach(size_t count, std::function<void(size_t)> const& job)
 {
-    unsigned threads = GetThreadCount();
-    if (threads > count)
-        threads = unsigned(count);
+    unsigned const threads = ThreadsFor(count);
     if (threads <= 1) {
         for (size_t i = 0; i < count; ++i)
             job(i);
         return;
     }
-    static Workers workers(GetThreadCount() - 1);
     Batch batch(job, count, RunState::Current());
-    workers.Run(batch, threads - 1);
+    TheWorkers().Run(batch, threads - 1);
+}
+
+void ThreadPool::ForEachInOrder(size_t count, std::function<void(size_t)> const& job,
+                                std::function<void(size_t)> const& then)
+{
+    unsigned const threads = ThreadsFor(count);
+    if (threads <= 1) {
+        for (size_t i = 0; i < count; ++i) {
+            job(i);
+            then(i);
+        }
+        return;
+    }
+    Batch batch(job, count, RunState::Current());
+    TheWorkers().RunInOrder(batch, threads - 1, then);
 }

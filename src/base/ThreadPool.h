@@ -14,4 +14,9 @@ public:
     // Calls job(item) once for every item below count and returns when all
     // are done. The helper threads work for the caller's run.
     static void ForEach(size_t count, std::function<void(size_t item)> const& job);
+    // Calls job(item) as ForEach does, and then(item) on the calling thread
+    // in the order of the items, each as soon as its own job is done, while
+    // the jobs of later items go on; returns when every then(item) ran.
+    static void ForEachInOrder(size_t count, std::function<void(size_t item)> const& job,
+                               std::function<void(size_t item)> const& then);
 };

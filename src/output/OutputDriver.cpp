@@ -287,15 +287,13 @@ void OutputDriver::SaveFiles()
 {
     std::vector<TransformedModule*> const classes = m_Stack.GetComposedClassList();
     size_t const count = classes.size();
-    std::vector<DiagnosticsBuffer> kept;
-    std::vector<char> made(count, 0);
-    SaveOutputsSideBySide(classes, kept, made);
     std::vector<TransformedModule*> saved;
-    for (size_t i = 0; i < count; ++i) {
+    // Writes the class's files (or replays the buffer they were made in).
+    auto save = [&](size_t i, DiagnosticsBuffer* made) {
         TransformedModule* cls = classes[i];
         int errors = ErrorLog::GetErrorCount();
-        if (made[i]) {
-            kept[i].Replay();
+        if (made) {
+            made->Replay();
             saved.push_back(cls);
         } else if (SaveOutputs(*cls)) {
             saved.push_back(cls);
@@ -303,6 +301,35 @@ void OutputDriver::SaveFiles()
         // A class whose files could not all be written is not counted.
         if (ErrorLog::GetErrorCount() > errors && cls->WasSaved() && m_GeneratedCount > 0)
             --m_GeneratedCount;
+    };
+    size_t written = 0;
+    for (TransformedModule* cls : classes)
+        written += cls->WasSaved() ? 1 : 0;
+    if (CanTransformSideBySide(written)) {
+        // The outputs of the classes to be written are made on the run's
+        // threads, each class's messages and file writes kept in its buffer;
+        // the buffers are replayed in class order, each as soon as its class
+        // is made, while later classes are still being made. What the
+        // classes share is made before; classes read each other's forward
+        // declarations.
+        SourceFiles::Current().Register();
+        HeldForwardDeclarations held(m_Stack);
+        std::vector<DiagnosticsBuffer> kept;
+        for (size_t i = 0; i < count; ++i)
+            kept.emplace_back(true);
+        std::vector<char> made(count, 0);
+        ThreadPool::ForEachInOrder(
+            count,
+            [&](size_t i) {
+                if (!classes[i]->WasSaved())
+                    return;
+                DiagnosticsBuffer::Scope keep(kept[i]);
+                made[i] = SaveOutputs(*classes[i]);
+            },
+            [&](size_t i) { save(i, made[i] ? &kept[i] : nullptr); });
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            save(i, nullptr);
     }
     // Once every class is written, whether its modules were saved again
     // since the run read them is asked on all cores.
@@ -310,28 +337,6 @@ void OutputDriver::SaveFiles()
     ThreadPool::ForEach(saved.size(), [&](size_t i) { before[i] = saved[i]->GetTimeBeforeEdits(); });
     for (size_t i = 0; i < saved.size(); ++i)
         saved[i]->KeepEditsDuringTheRun(before[i]);
-}
-
-void OutputDriver::SaveOutputsSideBySide(std::vector<TransformedModule*> const& classes,
-                                         std::vector<DiagnosticsBuffer>& kept, std::vector<char>& made)
-{
-    size_t written = 0;
-    for (TransformedModule* cls : classes)
-        written += cls->WasSaved() ? 1 : 0;
-    if (!CanTransformSideBySide(written))
-        return;
-    for (size_t i = 0; i < classes.size(); ++i)
-        kept.emplace_back(true);
-    // What the classes share is made before; classes read each other's
-    // forward declarations.
-    SourceFiles::Current().Register();
-    HeldForwardDeclarations held(m_Stack);
-    ThreadPool::ForEach(classes.size(), [&](size_t i) {
-        if (!classes[i]->WasSaved())
-            return;
-        DiagnosticsBuffer::Scope keep(kept[i]);
-        made[i] = SaveOutputs(*classes[i]);
-    });
 }
 
 void OutputDriver::TouchDependingFiles()

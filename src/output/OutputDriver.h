@@ -64,14 +64,9 @@ private:
     void RecomposeClassesOfChangedBinding();
     // The layers' sizes and method counts, then the product-line pointers.
     void EndTransformation();
-    // Writes the classes' outputs in class order.
+    // Writes the classes' outputs in class order; where the classes were
+    // transformed side by side, their outputs are made on the run's threads.
     void SaveFiles();
-    // Where the classes were transformed side by side, makes the outputs and
-    // dependency files of every class to be written, on the run's threads
-    // (made[i]); each class's messages and the writing of its files wait in
-    // its buffer (kept[i]), which SaveFiles replays in class order.
-    void SaveOutputsSideBySide(std::vector<TransformedModule*> const& classes, std::vector<DiagnosticsBuffer>& kept,
-                               std::vector<char>& made);
     // Gives unchanged outputs their old times back and touches the classes
     // that depend on a changed one.
     void TouchDependingFiles();

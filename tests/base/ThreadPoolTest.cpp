@@ -21,6 +21,29 @@ TEST(ThreadPool, RunsEveryItemOnce)
     }
 }
 
+// The caller sees each item after its job and in item order, while later
+// jobs may still run: every job runs once, every then once, in order.
+TEST(ThreadPool, InOrderCallsFollowTheItemsInOrder)
+{
+    for (size_t count : {size_t(0), size_t(1), size_t(3000)}) {
+        std::vector<std::atomic<int>> runs(count);
+        std::vector<size_t> seen;
+        bool jobDoneFirst = true;
+        ThreadPool::ForEachInOrder(
+            count, [&](size_t i) { runs[i].fetch_add(1); },
+            [&](size_t i) {
+                jobDoneFirst = jobDoneFirst && runs[i].load() == 1;
+                seen.push_back(i);
+            });
+        EXPECT_TRUE(jobDoneFirst) << count;
+        ASSERT_EQ(count, seen.size());
+        for (size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(i, seen[i]);
+            ASSERT_EQ(1, runs[i].load()) << "item " << i << " of " << count;
+        }
+    }
+}
+
 // A job may call ForEach itself, and two threads may call it at once (two
 // runs in one process): every item of every call runs once, and each call
 // returns only when its own items are done.

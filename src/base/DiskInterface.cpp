@@ -187,10 +187,15 @@ bool RealDiskInterface::ReadFile(char const* path, Str& content)
     return ok;
 }
 
-bool RealDiskInterface::ReplaceFile(char const* path, char const* data, size_t n, mode_t mode)
+bool RealDiskInterface::ReplaceFile(char const* path, char const* data, size_t n, mode_t mode,
+                                    struct ::stat const* known)
 {
     struct stat old;
-    bool keepMode = ::lstat(path, &old) == 0 && S_ISREG(old.st_mode);
+    if (known)
+        old = *known;
+    else if (::lstat(path, &old) != 0)
+        old.st_mode = 0;
+    bool keepMode = S_ISREG(old.st_mode);
     Str temporary = OutputRecord::TemporaryName(path);
     // A name planted in its place, a link too, is not written through but
     // removed; a temporary left by a stopped run too.

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // A file open for writing; each Write adds at its end.
@@ -77,8 +78,10 @@ public:
     virtual bool ReadFile(char const* path, Str& content) = 0;
     // Writes the n bytes under the temporary name of path and renames that
     // over path; an existing plain file keeps its mode, a new one gets mode.
-    // False (errno set, the temporary removed) when any step fails.
-    virtual bool ReplaceFile(char const* path, char const* data, size_t n, mode_t mode) = 0;
+    // old is the path's status (lstat, st_mode 0 when there is no file) when
+    // the caller has it; null to have it asked. False (errno set, the
+    // temporary removed) when any step fails.
+    virtual bool ReplaceFile(char const* path, char const* data, size_t n, mode_t mode, struct ::stat const* old) = 0;
     // Opens the file for writing; null with errno set when it cannot be.
     virtual std::unique_ptr<DiskWriter> OpenWriter(char const* path, DiskOpen how) = 0;
     // rename, unlink, mkdir (mode 0777) and symlink: false with errno set.
@@ -126,7 +129,7 @@ public:
     bool ReadLink(char const* path, Str& text) override;
     bool SetTime(char const* path, FileTimeNs ns) override;
     bool ReadFile(char const* path, Str& content) override;
-    bool ReplaceFile(char const* path, char const* data, size_t n, mode_t mode) override;
+    bool ReplaceFile(char const* path, char const* data, size_t n, mode_t mode, struct ::stat const* old) override;
     std::unique_ptr<DiskWriter> OpenWriter(char const* path, DiskOpen how) override;
     bool Rename(char const* from, char const* to) override;
     bool RemoveFile(char const* path) override;

@@ -175,7 +175,7 @@ bool OutputRecord::Start()
     }
     Str text = RecordText(false);
     Str path = RecordPath();
-    if (!DiskInterface::Get().ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666)) {
+    if (!DiskInterface::Get().ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666, nullptr)) {
         ReportRecordFailure();
         return false;
     }
@@ -260,11 +260,18 @@ void OutputRecord::SetOptions(Str const& options)
 
 bool OutputRecord::Add(char const* path)
 {
+    struct stat found;
+    return Add(path, found);
+}
+
+bool OutputRecord::Add(char const* path, struct ::stat& record)
+{
     // A device, pipe or socket is never the tool's: it is not replaced by
     // a file, and its name leaves the record.
     OutputRecord::State& state = Record();
-    struct stat record;
     bool const exists = DiskInterface::Get().LinkStat(path, record);
+    if (!exists)
+        record.st_mode = 0;
     if (exists && IsSpecial(record)) {
         ReportWriteFailure(path, "it is no plain file");
         state.files.erase(Relative(path));
@@ -313,9 +320,11 @@ bool OutputRecord::IsFromThisRun(char const* path)
 
 bool OutputRecord::Write(char const* path, char const* data, size_t n, mode_t mode)
 {
-    if (!Add(path))
+    // The status Add took tells whether a plain file keeps its mode.
+    struct stat found;
+    if (!Add(path, found))
         return false;
-    if (DiskInterface::Get().ReplaceFile(path, data, n, mode))
+    if (DiskInterface::Get().ReplaceFile(path, data, n, mode, &found))
         return true;
     ReportWriteFailure(path, strerror(errno));
     return false;
@@ -335,7 +344,7 @@ bool OutputRecord::SetTime(char const* path, long long ns)
     Str text;
     if (record.st_nlink > 1
         && (!TextFile::GetFileContent(path, text)
-            || !DiskInterface::Get().ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666)))
+            || !DiskInterface::Get().ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666, nullptr)))
         return false;
     return DiskInterface::Get().SetTime(path, ns);
 }
@@ -456,7 +465,7 @@ bool OutputRecord::Finish()
             ++entry;
     }
     Str text = RecordText(true);
-    if (!DiskInterface::Get().ReplaceFile(RecordPath(), text.GetBuffer(), text.GetLength(), 0666)) {
+    if (!DiskInterface::Get().ReplaceFile(RecordPath(), text.GetBuffer(), text.GetLength(), 0666, nullptr)) {
         ReportRecordFailure();
         return false;
     }

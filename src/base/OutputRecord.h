@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unordered_set>
 
@@ -132,4 +133,8 @@ public:
     static bool Finish();
     // Forgets everything and releases the lock of the folder.
     static void Reset();
+
+private:
+    // Add, giving the path's status as it found it (st_mode 0: no file).
+    static bool Add(char const* path, struct ::stat& found);
 };

@@ -54,7 +54,7 @@ TEST(DiskInterface, TheVirtualDiskKeepsWhatIsWrittenInItsFolders)
     disk.AddFolder("/virtual");
     EXPECT_STREQ("/virtual/out/sub", Directory::MakeFolder("/virtual/out/sub"));
     DiskInterface& run = DiskInterface::Get();
-    ASSERT_TRUE(run.ReplaceFile("/virtual/out/sub/A.h", "a\0b", 3, 0666));
+    ASSERT_TRUE(run.ReplaceFile("/virtual/out/sub/A.h", "a\0b", 3, 0666, nullptr));
     Str content;
     ASSERT_TRUE(TextFile::GetFileContent("/virtual/out/sub/A.h", content));
     EXPECT_EQ(std::string("a\0b", 3), std::string(content.GetBuffer(), content.GetLength()));
@@ -79,7 +79,7 @@ TEST(DiskInterface, ATemporaryLeftByAStoppedRunGivesWay)
     DiskInterface& disk = DiskInterface::Get();
     std::string path = tmp.path("A.h");
     tmp.file(".A.h.mosa-new", "half");
-    ASSERT_TRUE(disk.ReplaceFile(path.c_str(), "new", 3, 0666));
+    ASSERT_TRUE(disk.ReplaceFile(path.c_str(), "new", 3, 0666, nullptr));
     EXPECT_EQ("new", testutil::ReadFile(path));
 
     std::string log = tmp.file("log.xml", "stale");

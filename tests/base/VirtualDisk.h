@@ -129,10 +129,10 @@ public:
         return m_pPrevious->ReadFile(path, content);
     }
 
-    bool ReplaceFile(char const* path, char const* data, size_t n, mode_t mode) override
+    bool ReplaceFile(char const* path, char const* data, size_t n, mode_t mode, struct ::stat const* old) override
     {
         if (!InMemory(path))
-            return m_pPrevious->ReplaceFile(path, data, n, mode);
+            return m_pPrevious->ReplaceFile(path, data, n, mode, old);
         if (m_Folders.count(path))
             return Fail(EISDIR);
         m_Files[path].assign(data, n);

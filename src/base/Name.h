@@ -15,11 +15,11 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace Lex {
@@ -31,8 +31,8 @@ class QualName;
 
 // Registry of the objects of one kind, keyed by their texts. It owns the
 // objects and deletes them in its destructor. Intern may be called from
-// several threads: a look-up shares one of a few shards, picked by the text,
-// and only a new object takes its shard alone. The map itself gets the new
+// several threads: a look-up takes no lock, and only a new object takes the
+// lock of its shard, one of a few picked by the text. The map itself gets the new
 // objects when it is read (Find, the statistics, the destructor).
 template <class T>
 class NameMap : public MapStringTo<T*, T*> {
@@ -73,27 +73,23 @@ public:
     T* Intern(char const* text, Init const& init)
     {
         std::string_view key(text);
-        Shard& shard = m_Shards[std::hash<std::string_view>()(key) % shard_count];
+        size_t const hash = std::hash<std::string_view>()(key);
+        Shard& shard = m_Shards[hash % shard_count];
         shard.m_Requests.fetch_add(1, std::memory_order_relaxed);
-        {
-            // Most requests find their object: they only share the shard.
-            std::shared_lock<std::shared_mutex> read(shard.m_Lock);
-            auto found = shard.m_Objects.find(key);
-            if (found != shard.m_Objects.end())
-                return found->second;
-        }
+        // Most requests find their object, without a lock.
+        if (T* found = shard.Find(hash, key))
+            return found;
         // Made before the shard is taken; dropped when another thread made
         // it meanwhile.
         T* object = new T(text);
-        std::lock_guard<std::shared_mutex> hold(shard.m_Lock);
-        auto found = shard.m_Objects.find(key);
-        if (found != shard.m_Objects.end()) {
+        std::lock_guard<std::mutex> hold(shard.m_Lock);
+        if (T* found = shard.Find(hash, key)) {
             delete object;
-            return found->second;
+            return found;
         }
         ++shard.m_Allocations;
         init(*object);
-        shard.m_Objects.emplace(std::string_view(object->c_str(), key.size()), object);
+        shard.Add(hash, object);
         shard.m_Made.push_back(object);
         return object;
     }
@@ -114,13 +110,73 @@ public:
 
 private:
     static constexpr size_t shard_count = 64;
-    struct Shard {
-        std::shared_mutex m_Lock;
-        std::unordered_map<std::string_view, T*> m_Objects;
+    // A shard's objects by hash: open addressing with linear probing, at
+    // most half full. An object is published after its hash, so a reader
+    // that sees it sees its hash; a full table is replaced by one twice its
+    // size, and the old one stays until the map goes, as readers may still
+    // be in it.
+    struct Slot {
+        std::atomic<size_t> m_Hash{0};
+        std::atomic<T*> m_pObject{nullptr};
+    };
+    struct Table {
+        explicit Table(size_t size) : m_Mask(size - 1), m_Slots(new Slot[size]) {}
+        size_t m_Mask;
+        std::unique_ptr<Slot[]> m_Slots;
+    };
+    struct alignas(64) Shard {
+        // Safe on any thread at any time.
+        T* Find(size_t hash, std::string_view key) const
+        {
+            Table const* table = m_pTable.load(std::memory_order_acquire);
+            if (!table)
+                return nullptr;
+            for (size_t i = (hash / shard_count) & table->m_Mask;; i = (i + 1) & table->m_Mask) {
+                Slot const& slot = table->m_Slots[i];
+                T* object = slot.m_pObject.load(std::memory_order_acquire);
+                if (!object)
+                    return nullptr;
+                char const* text = object->c_str();
+                if (slot.m_Hash.load(std::memory_order_relaxed) == hash &&
+                    strncmp(text, key.data(), key.size()) == 0 && text[key.size()] == '\0')
+                    return object;
+            }
+        }
+        // Under the lock.
+        void Add(size_t hash, T* object)
+        {
+            Table* table = m_pTable.load(std::memory_order_relaxed);
+            if (!table || 2 * (m_Count + 1) > table->m_Mask + 1) {
+                auto grown = std::make_unique<Table>(table ? 2 * (table->m_Mask + 1) : 64);
+                for (size_t i = 0; table && i <= table->m_Mask; ++i)
+                    if (T* old = table->m_Slots[i].m_pObject.load(std::memory_order_relaxed))
+                        Place(*grown, table->m_Slots[i].m_Hash.load(std::memory_order_relaxed), old);
+                table = grown.get();
+                m_Tables.push_back(std::move(grown));
+                m_pTable.store(table, std::memory_order_release);
+            }
+            Place(*table, hash, object);
+            ++m_Count;
+        }
+        static void Place(Table& table, size_t hash, T* object)
+        {
+            size_t i = (hash / shard_count) & table.m_Mask;
+            while (table.m_Slots[i].m_pObject.load(std::memory_order_relaxed))
+                i = (i + 1) & table.m_Mask;
+            table.m_Slots[i].m_Hash.store(hash, std::memory_order_relaxed);
+            table.m_Slots[i].m_pObject.store(object, std::memory_order_release);
+        }
+
+        std::atomic<Table*> m_pTable{nullptr};
+        // Guards writing: the tables, the count and the list below.
+        std::mutex m_Lock;
+        std::vector<std::unique_ptr<Table>> m_Tables;
+        size_t m_Count = 0;
         // Made since the map was last read, in order.
         std::vector<T*> m_Made;
-        std::atomic<int32_t> m_Requests{0};
         int32_t m_Allocations = 0; // under the lock alone
+        // Apart from what readers read: every request counts here.
+        alignas(64) std::atomic<int32_t> m_Requests{0};
     };
 
     // Enters the objects made since into the map; reads of the map are
@@ -129,7 +185,7 @@ private:
     {
         auto* self = const_cast<NameMap*>(this);
         for (Shard& shard : self->m_Shards) {
-            std::lock_guard<std::shared_mutex> hold(shard.m_Lock);
+            std::lock_guard<std::mutex> hold(shard.m_Lock);
             for (T* object : shard.m_Made)
                 self->Put(object->c_str(), object);
             shard.m_Made.clear();

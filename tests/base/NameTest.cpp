@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -192,6 +193,41 @@ TEST(Name, ThreadsInterningTheSameTextsShareTheirObjects)
     texts.RemoveAll();
     Name::GetName("MtName7")->GetQualNames(texts);
     EXPECT_EQ((std::vector<std::string>{"::MtScope::MtName7"}), Texts(texts));
+}
+
+// Look-ups take no lock while other threads add names and the tables grow
+// under them: each text still gives one object, the same on every thread.
+TEST(Name, ThreadsFindEveryNameWhileTheTablesGrow)
+{
+    constexpr int threads = 4, texts = 20000;
+    std::vector<std::vector<Name*>> seen(threads, std::vector<Name*>(texts));
+    RunState& run = RunState::Current();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            RunState::Scope scope(run, true);
+            // Each thread walks the texts from another start, twice.
+            for (int round = 0; round < 2; ++round)
+                for (int k = 0; k < texts; ++k) {
+                    int i = (k + t * texts / threads) % texts;
+                    Name* name = Name::GetName(("MtGrow" + std::to_string(i)).c_str());
+                    if (round == 1 && seen[t][i] != name)
+                        seen[t][i] = nullptr;
+                    else if (round == 0)
+                        seen[t][i] = name;
+                }
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    std::set<Name*> distinct;
+    for (int i = 0; i < texts; ++i) {
+        ASSERT_NE(nullptr, seen[0][i]) << i;
+        ASSERT_EQ("MtGrow" + std::to_string(i), seen[0][i]->c_str());
+        for (int t = 1; t < threads; ++t)
+            ASSERT_EQ(seen[0][i], seen[t][i]) << i;
+        distinct.insert(seen[0][i]);
+    }
+    EXPECT_EQ(static_cast<size_t>(texts), distinct.size());
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -66,28 +67,30 @@ public:
     BlockAlloc(BlockAlloc const&) = delete;
     BlockAlloc& operator=(BlockAlloc const&) = delete;
 
+    // The array calls these on its own allocator, of its exact type: no
+    // call needs a virtual table, and an array is two words smaller.
     // Fills a new buffer during growth; m_Capacity is already the new one.
-    virtual void InitNewBuf(T* buffer, size_t count, size_t oldCapacity)
+    void InitNewBuf(T* buffer, size_t count, size_t oldCapacity)
     {
         (void)oldCapacity;
         ArrayMem::Copy(buffer, m_pBuffer, count);
     }
 
     // Shrinks (or sets) the buffer to exactly n slots, keeping the first ones.
-    virtual void FreeBuf(size_t n)
+    void FreeBuf(size_t n)
     {
         if (!m_pBuffer)
             return;
         T* buffer = static_cast<T*>(ArrayMem::Alloc(n * sizeof(T)));
-        ArrayMem::Copy(buffer, m_pBuffer, std::min(n, m_Capacity));
+        ArrayMem::Copy(buffer, m_pBuffer, std::min(n, size_t(m_Capacity)));
         ArrayMem::Free(m_pBuffer);
         m_pBuffer = buffer;
-        m_Capacity = n;
+        m_Capacity = static_cast<uint32_t>(n);
     }
 
     T* m_pBuffer;
-    size_t m_Capacity;
-    size_t m_GrowStep;
+    uint32_t m_Capacity;
+    uint32_t m_GrowStep;
 };
 
 // Allocator of objects: every slot of the buffer holds a constructed object,
@@ -105,14 +108,14 @@ public:
 
     // Moves the count objects in use, drops the spare objects of the old
     // buffer and puts an empty object in every other slot of the new one.
-    void InitNewBuf(T* buffer, size_t count, size_t oldCapacity) override
+    void InitNewBuf(T* buffer, size_t count, size_t oldCapacity)
     {
         ArrayMem::Copy(buffer, this->m_pBuffer, count);
         Destruct(count, oldCapacity);
         Construct(buffer, count, this->m_Capacity);
     }
 
-    void FreeBuf(size_t n) override
+    void FreeBuf(size_t n)
     {
         if (!this->m_pBuffer)
             return;
@@ -123,7 +126,7 @@ public:
         Construct(buffer, capacity, n);
         ArrayMem::Free(this->m_pBuffer);
         this->m_pBuffer = buffer;
-        this->m_Capacity = n;
+        this->m_Capacity = static_cast<uint32_t>(n);
     }
 
     // Empty objects in the slots first to end - 1 of buffer.
@@ -258,9 +261,11 @@ protected:
             return nullptr;
         size_t newCapacity = std::max({static_cast<size_t>(n), 2 * capacity, size_t(4),
                                        capacity + m_Alloc.m_GrowStep});
+        // Counts are ints: twice the largest count still fits 32 bits.
+        newCapacity = std::min(newCapacity, size_t(UINT32_MAX));
         T* buffer = static_cast<T*>(ArrayMem::Alloc(newCapacity * sizeof(T)));
         T* old = m_Alloc.m_pBuffer;
-        m_Alloc.m_Capacity = newCapacity;
+        m_Alloc.m_Capacity = static_cast<uint32_t>(newCapacity);
         m_Alloc.InitNewBuf(buffer, static_cast<size_t>(m_Count), capacity);
         m_Alloc.m_pBuffer = buffer;
         return capacity != 0 ? old : nullptr;

@@ -69,7 +69,6 @@ void Str::InitBuf()
 void Str::Buf_InitBuf()
 {
     m_Capacity = 0;
-    m_GrowStep = m_MinReallocSizeDefault;
     m_pText = m_EmptyStr;
 }
 
@@ -83,7 +82,7 @@ char* Str::Grow(size_t need)
 {
     if (m_Capacity >= need)
         return nullptr;
-    size_t capacity = GrownCapacity(m_Capacity, m_GrowStep, need);
+    size_t capacity = GrownCapacity(m_Capacity, m_MinReallocSizeDefault, need);
     char* buffer = AllocBytes(capacity);
     if (m_Length > 0)
         memcpy(buffer, m_pText, m_Length + 1);
@@ -202,9 +201,9 @@ Str& Str::Format(char const* format, ...)
     size_t capacity = m_Capacity;
     size_t formatLength = strlen(format);
     if (capacity < formatLength)
-        capacity = GrownCapacity(capacity, m_GrowStep, formatLength + 10);
+        capacity = GrownCapacity(capacity, m_MinReallocSizeDefault, formatLength + 10);
     if (capacity == 0)
-        capacity = GrownCapacity(0, m_GrowStep, 1);
+        capacity = GrownCapacity(0, m_MinReallocSizeDefault, 1);
     va_list args;
     va_start(args, format);
     for (;;) {
@@ -226,7 +225,7 @@ Str& Str::Format(char const* format, ...)
             break;
         }
         SysFreeBuf(buffer);
-        capacity = GrownCapacity(capacity, m_GrowStep, 2 * capacity);
+        capacity = GrownCapacity(capacity, m_MinReallocSizeDefault, 2 * capacity);
     }
     va_end(args);
     return *this;

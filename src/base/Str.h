@@ -63,6 +63,7 @@ public:
     // Frees a buffer unless it is null or the shared empty buffer.
     static void SysFreeBuf(void* buffer);
 
+    // A buffer that grows takes at least this many bytes more.
     static constexpr size_t m_MinReallocSizeDefault = 64;
     // The buffer of every empty text; never written, so one serves all
     // runs and threads.
@@ -88,7 +89,6 @@ private:
 
     char* m_pText;
     size_t m_Capacity;
-    size_t m_GrowStep;
     size_t m_Length;
 };
 

@@ -30,7 +30,7 @@ bool StartsLine(Lex::Token* first)
         return first && first->text->text[0] == '\n';
     if (!first)
         return true;
-    bool written = !first->condition || *first->condition;
+    bool written = !first->condition() || *first->condition();
     bool located = !first->location.empty() && first->location.filename().name();
     return (written && located) || first->text->text[0] == '\n';
 }

@@ -127,7 +127,7 @@ void OutFile::SaveTokens(Lex::Token* first, Lex::Token* last, char const* startA
         }
         while (Lex::Token* t = it.Next()) {
             // A token that is not written does not move the line either.
-            if (!t->condition || *t->condition) {
+            if (!t->condition() || *t->condition()) {
                 WriteLineDirective(*t);
                 SaveToken(*t);
                 m_pLastToken = t;

@@ -32,7 +32,7 @@ namespace {
 char const* Text(Lex::Token const& token) { return token.text ? token.text->text : ""; }
 
 // The inserted text is written only while the flag is set.
-void SetCondition(Lex::Token& token, bool const& flag) { token.condition = reinterpret_cast<char const*>(&flag); }
+void SetCondition(Lex::Token& token, bool const& flag) { token.set_condition(reinterpret_cast<char const*>(&flag)); }
 // The token keeps the flag's address: a temporary would be gone when it is read.
 void SetCondition(Lex::Token& token, bool&& flag) = delete;
 

@@ -15,7 +15,7 @@ bool IsBlank(Token const& t)
 
 bool IsWritten(Token const& t)
 {
-    return !t.condition || *t.condition;
+    return !t.condition() || *t.condition();
 }
 
 bool Is(Token const* t, char const* text)

@@ -19,7 +19,7 @@ bool HasLineBreak(Lex::Token const* t)
 
 bool IsWritten(Lex::Token const* t)
 {
-    return !t->condition || *t->condition;
+    return !t->condition() || *t->condition();
 }
 
 bool Is(Lex::Token const* t, int type)

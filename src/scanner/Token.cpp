@@ -44,16 +44,17 @@ char const* LanguageID::id() const
 
 Token::Token(int type_, LanguageID lang, char const* text_)
     : type(clamp_type(type_)), flags(lang == comment_id ? comment_flag : 0), language(lang), m_bStored(false),
-      text(nullptr), condition(nullptr)
+      text(nullptr)
 {
     choose_text(type_, text_);
 }
 
 Token::Token(Token const& other)
     : ListElement(), type(other.type), flags(other.flags), language(other.language), m_bStored(false),
-      location(other.location), text(other.text), condition(nullptr),
-      cont_lines(other.cont_lines ? std::make_unique<Array<int>>(*other.cont_lines) : nullptr)
+      location(other.location), text(other.text)
 {
+    if (other.get_continuations() > 0)
+        rare().cont_lines = other.m_pRare->cont_lines;
 }
 
 Token::~Token() {}
@@ -102,11 +103,22 @@ void Token::print(std::ostream& os) const
     os.write(p, std::streamsize(rest));
 }
 
+Token::Rare& Token::rare()
+{
+    if (!m_pRare)
+        m_pRare = std::make_unique<Rare>();
+    return *m_pRare;
+}
+
 void Token::add_continuation(size_t piece, bool crlf)
 {
-    if (!cont_lines)
-        cont_lines = std::make_unique<Array<int>>();
-    cont_lines->Add(int(2 * piece + (crlf ? 1 : 0)));
+    rare().cont_lines.Add(int(2 * piece + (crlf ? 1 : 0)));
+}
+
+void Token::set_condition(char const* flag)
+{
+    if (flag || m_pRare)
+        rare().condition = flag;
 }
 
 Token& Token::AddTokenAfter(Token& t)
@@ -152,7 +164,8 @@ void Token::SetType(int type_)
 
 void Token::reset(int type_, char const* text_, LanguageID lang)
 {
-    cont_lines.reset();
+    if (m_pRare)
+        m_pRare->cont_lines.RemoveAll();
     language = lang;
     type = clamp_type(type_);
     if (lang == comment_id)

@@ -91,11 +91,11 @@ public:
     virtual bool has_static_text(int type = 0) const;
 
     // The number of continuations the scanner removed from the text.
-    int get_continuations() const { return cont_lines ? cont_lines->GetCount() : 0; }
+    int get_continuations() const { return m_pRare ? m_pRare->cont_lines.GetCount() : 0; }
     // The length of the text in front of continuation i, and whether that
     // continuation ended in a carriage return and a newline.
-    size_t get_continuation_piece(int i) const { return size_t((*cont_lines)[i] / 2); }
-    bool is_crlf_continuation(int i) const { return ((*cont_lines)[i] & 1) != 0; }
+    size_t get_continuation_piece(int i) const { return size_t(m_pRare->cont_lines[i] / 2); }
+    bool is_crlf_continuation(int i) const { return (m_pRare->cont_lines[i] & 1) != 0; }
     // Records the next continuation: the length of the text in front of it
     // since the last one, and its line end.
     void add_continuation(size_t piece, bool crlf);
@@ -129,15 +129,24 @@ private:
 public:
     Location location;
     StrHashEntry* text;       // never null, never owned
-    char const* condition;    // the token is not written when this points at a zero byte
+
+    // The token is not written when this points at a zero byte; null for
+    // most tokens.
+    char const* condition() const { return m_pRare ? m_pRare->condition : nullptr; }
+    void set_condition(char const* flag);
 
 private:
     void choose_text(int type, char const* text);
 
-    // The pieces of the text split by removed continuations: each piece's
-    // length times two, plus one when its continuation ended in "\r\n".
-    // Null for the many tokens without one.
-    std::unique_ptr<Array<int>> cont_lines;
+    // What few tokens have, made when first needed: the condition, and the
+    // pieces of the text split by removed continuations (each piece's
+    // length times two, plus one when its continuation ended in "\r\n").
+    struct Rare {
+        char const* condition = nullptr;
+        Array<int> cont_lines;
+    };
+    Rare& rare();
+    std::unique_ptr<Rare> m_pRare;
 };
 
 } // namespace Lex

@@ -223,8 +223,8 @@ TEST_F(OutFileTest, TokensWithAClearedWriteConditionAreLeftOut)
     testutil::OptionGuard noLine(true, nullptr);
     Scanned source("int a; int b;");
     char off = 0, on = 1;
-    source("a")->condition = &off;
-    source("b")->condition = &on;
+    source("a")->set_condition(&off);
+    source("b")->set_condition(&on);
     EXPECT_EQ("int ; int b;", Written(m_folder.path("X.h"), source));
 }
 

@@ -60,7 +60,7 @@ TEST(Token, TextChoice)
         EXPECT_STREQ(c.stored_text, t.text->text);
         EXPECT_TRUE(t.language == c.lang);
         EXPECT_EQ(c.lang == Token::comment_id ? 1 : 0, t.flags);
-        EXPECT_EQ(nullptr, t.condition);
+        EXPECT_EQ(nullptr, t.condition());
         EXPECT_EQ(0, t.get_continuations());
         EXPECT_TRUE(t.location.empty());
     }
@@ -121,7 +121,7 @@ TEST(Token, CopyAndDuplicate)
     orig->location.setup(Lex::Filename("a.h"), 4);
     orig->add_continuation(1, false);
     char flag = 1;
-    orig->condition = &flag;
+    orig->set_condition(&flag);
 
     Token copy(*orig);
     Token* dup = orig->duplicate();
@@ -129,7 +129,7 @@ TEST(Token, CopyAndDuplicate)
         EXPECT_EQ(nullptr, t->list());
         EXPECT_EQ(nullptr, t->next());
         EXPECT_EQ(nullptr, t->prev());
-        EXPECT_EQ(nullptr, t->condition);
+        EXPECT_EQ(nullptr, t->condition());
         EXPECT_EQ(orig->type, t->type);
         EXPECT_EQ(orig->text, t->text);
         EXPECT_TRUE(orig->language == t->language);

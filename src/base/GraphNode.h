@@ -74,7 +74,7 @@ private:
 template <class T>
 class PrintableGraphNode : public GraphNode<T> {
 public:
-    PrintableGraphNode() : m_pSeparator(" ") {}
+    PrintableGraphNode() {}
     ~PrintableGraphNode() override {}
 
     virtual Str AsString() { return PrintChilds(); }
@@ -95,15 +95,13 @@ public:
             if (!child)
                 continue;
             if (i != 0)
-                text += m_pSeparator;
+                text += GetSeparator();
             text += child->AsString();
         }
         return text;
     }
 
-    // The text between two children's texts; " " unless set.
-    void SetSeparator(char const* separator) { m_pSeparator = separator; }
-
-private:
-    char const* m_pSeparator;
+    // The text between two children's texts; " " unless a kind of node
+    // says otherwise (a kind, not each node: nodes are many).
+    virtual char const* GetSeparator() const { return " "; }
 };

@@ -8,7 +8,6 @@ NodeTemplateDef::NodeTemplateDef(Lex::Token* keyword)
 NodeTempleInstanceDef::NodeTempleInstanceDef(Lex::Token* first)
     : Node(NT_TEMPLE_INSTANCE_DEF), FirstAndLastToken(first, nullptr)
 {
-    SetSeparator(",");
 }
 
 Str NodeTempleInstanceDef::AsString()

@@ -23,4 +23,5 @@ public:
     explicit NodeTempleInstanceDef(Lex::Token* first);
 
     Str AsString() override;
+    char const* GetSeparator() const override { return ","; }
 };

@@ -14,10 +14,7 @@ NodeID* NodeAssignment::GetID() const
     return ChildAs<NodeID>(0, NT_ID);
 }
 
-NodeVariableList::NodeVariableList(NodeVarDecl* decl) : Node(NT_VARIABLE_LIST), m_pDecl(decl)
-{
-    SetSeparator(",");
-}
+NodeVariableList::NodeVariableList(NodeVarDecl* decl) : Node(NT_VARIABLE_LIST), m_pDecl(decl) {}
 
 NodeVarDecl::NodeVarDecl(NodeType* type) : Node(NT_VAR_DECL)
 {

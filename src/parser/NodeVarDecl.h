@@ -22,6 +22,7 @@ public:
 
     // The declaration whose declarators these are.
     NodeVarDecl* GetDecl() const { return m_pDecl; }
+    char const* GetSeparator() const override { return ","; }
 
 private:
     NodeVarDecl* m_pDecl;

@@ -12,8 +12,10 @@ class TextNode : public PrintableGraphNode<TextNode> {
 public:
     explicit TextNode(char const* text = nullptr) : m_pText(text) {}
     Str AsString() override { return m_pText ? Str(m_pText) : PrintChilds(); }
+    char const* GetSeparator() const override { return m_pSeparator; }
 
     char const* m_pText;
+    char const* m_pSeparator = " ";
 };
 
 TEST(GraphNode, AddChildLinksTheParent)
@@ -67,7 +69,7 @@ TEST(PrintableGraphNode, PrintsChildrenJoinedBySeparator)
     };
     for (Case const& c : cases) {
         TextNode node;
-        node.SetSeparator(c.separator);
+        node.m_pSeparator = c.separator;
         for (TextNode* child : c.children)
             node.AddChild(child);
         Str text = c.from < -1 ? node.AsString() : node.PrintChilds(c.from, c.to);
@@ -78,7 +80,7 @@ TEST(PrintableGraphNode, PrintsChildrenJoinedBySeparator)
 TEST(PrintableGraphNode, ChildrenPrintThemselves)
 {
     TextNode x("x"), y("y"), inner, outer;
-    inner.SetSeparator("+");
+    inner.m_pSeparator = "+";
     inner.AddChild(&x);
     inner.AddChild(&y);
     outer.AddChild(&inner);

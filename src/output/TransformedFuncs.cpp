@@ -12,18 +12,14 @@ TransformedFuncs::TransformedFuncs()
 {
     SetIndexed();
     m_TransformedDecls.SetIndexed();
-    m_NewKeyDecls.SetIndexed();
-    m_OldToNew.SetIndexed();
-    m_NewToOld.SetIndexed();
+    m_ByNewKey.SetIndexed();
 }
 
 TransformedFuncs::~TransformedFuncs()
 {
     RemoveAll();
     m_TransformedDecls.RemoveAll();
-    m_NewKeyDecls.RemoveAll();
-    m_OldToNew.RemoveAll();
-    m_NewToOld.RemoveAll();
+    m_ByNewKey.RemoveAll();
 }
 
 Str TransformedFuncs::GetFuncName(FuncInfo const& f)
@@ -50,18 +46,18 @@ Str TransformedFuncs::GetFuncName(FuncInfo const& f)
 void TransformedFuncs::Add(Str const& oldKey, Str const& newKey, NodeFuncDecl& decl)
 {
     Put(oldKey.GetBuffer(), &decl);
-    m_NewKeyDecls.Put(newKey.GetBuffer(), &decl);
-    m_OldToNew.Put(oldKey.GetBuffer(), newKey.GetBuffer());
-    m_NewToOld.Put(newKey.GetBuffer(), oldKey.GetBuffer());
+    Transformed& entry = m_ByNewKey.FindOrAdd(newKey.GetBuffer())->GetValue();
+    entry.m_pDecl = &decl;
+    entry.m_OldKey = oldKey;
     m_TransformedDecls.Add(&decl);
 }
 
-bool TransformedFuncs::HasTransformed(Str const& key) const { return m_NewKeyDecls.Find(key.GetBuffer()) != nullptr; }
+bool TransformedFuncs::HasTransformed(Str const& key) const { return m_ByNewKey.Find(key.GetBuffer()) != nullptr; }
 
 NodeFuncDecl* TransformedFuncs::GetTransformed(Str const& key) const
 {
-    auto* entry = m_NewKeyDecls.Find(key.GetBuffer());
-    return entry ? entry->GetValue() : nullptr;
+    auto* entry = m_ByNewKey.Find(key.GetBuffer());
+    return entry ? entry->GetValue().m_pDecl : nullptr;
 }
 
 bool TransformedFuncs::Has(FuncNode& node) const { return m_TransformedDecls.Contains(&node); }
@@ -75,9 +71,9 @@ NodeFuncDecl* TransformedFuncs::Get(FuncInfo const& f) const
 void TransformedFuncs::GetName(FuncInfo const& f, Str& oldName, Str& key) const
 {
     key = GetFuncName(f);
-    auto* entry = m_NewToOld.Find(key.GetBuffer());
+    auto* entry = m_ByNewKey.Find(key.GetBuffer());
     if (entry)
-        oldName = entry->GetValue();
+        oldName = entry->GetValue().m_OldKey;
     else
         oldName = "";
 }

@@ -51,7 +51,10 @@ public:
 
 private:
     Set<FuncNode*> m_TransformedDecls;
-    MapStringTo<NodeFuncDecl*, NodeFuncDecl*> m_NewKeyDecls;
-    MapStringToString m_OldToNew;
-    MapStringToString m_NewToOld;
+    // By new key: the declaration and its old key.
+    struct Transformed {
+        NodeFuncDecl* m_pDecl = nullptr;
+        Str m_OldKey;
+    };
+    MapStringTo<Transformed, Transformed const&> m_ByNewKey;
 };

@@ -17,15 +17,15 @@ public:
     // Pop and Top need a non-empty stack.
     T Pop()
     {
-        assert(this->m_Count > 0);
-        return this->m_Alloc.m_pBuffer[--this->m_Count];
+        assert(this->m_Alloc.m_Count > 0);
+        return this->m_Alloc.m_pBuffer[--this->m_Alloc.m_Count];
     }
     T Top() const
     {
-        assert(this->m_Count > 0);
-        return this->m_Alloc.m_pBuffer[this->m_Count - 1];
+        assert(this->m_Alloc.m_Count > 0);
+        return this->m_Alloc.m_pBuffer[this->m_Alloc.m_Count - 1];
     }
-    bool IsEmpty() const { return this->m_Count == 0; }
-    int GetCount() const { return this->m_Count; }
+    bool IsEmpty() const { return this->m_Alloc.m_Count == 0; }
+    int GetCount() const { return this->m_Alloc.m_Count; }
     void RemoveAll() { Base::RemoveAll(); }
 };

@@ -1,6 +1,6 @@
-// Growable arrays. An array keeps the count of elements in use; its allocator
-// owns the slot buffer, its capacity and the grow step, and decides
-// how elements reach a new buffer. A buffer grows at least to twice its
+// Growable arrays. An array's allocator owns the slot buffer and its
+// capacity, holds the count of elements in use, and decides how elements
+// reach a new buffer. A buffer grows at least to twice its
 // capacity (at least 4 slots), so n additions cost O(n), and never shrinks.
 // Plain arrays copy bytes; object arrays move their objects bitwise and keep
 // an empty object in every slot that is not in use.
@@ -58,7 +58,7 @@ class BlockAlloc {
 public:
     static constexpr bool m_bHoldsObjects = false;
 
-    BlockAlloc() : m_pBuffer(nullptr), m_Capacity(0), m_GrowStep(0) {}
+    BlockAlloc() : m_pBuffer(nullptr), m_Capacity(0), m_Count(0) {}
     ~BlockAlloc()
     {
         if (m_pBuffer)
@@ -90,7 +90,9 @@ public:
 
     T* m_pBuffer;
     uint32_t m_Capacity;
-    uint32_t m_GrowStep;
+    // The elements in use, kept by the array; here, so that an array is
+    // three words.
+    int m_Count;
 };
 
 // Allocator of objects: every slot of the buffer holds a constructed object,
@@ -147,21 +149,21 @@ public:
 template <class T, class A, class L>
 class ArrayBase {
 public:
-    ArrayBase() : m_Count(0) {}
-    ArrayBase(ArrayBase const& other) : m_Count(0) { *this = other; }
+    ArrayBase() {}
+    ArrayBase(ArrayBase const& other) { *this = other; }
     virtual ~ArrayBase() {}
 
-    int GetCount() const { return m_Count; }
+    int GetCount() const { return m_Alloc.m_Count; }
     size_t GetCapacity() const { return m_Alloc.m_Capacity; }
 
     T& operator[](int index)
     {
-        assert(index >= 0 && index < m_Count);
+        assert(index >= 0 && index < m_Alloc.m_Count);
         return m_Alloc.m_pBuffer[index];
     }
     T const& operator[](int index) const
     {
-        assert(index >= 0 && index < m_Count);
+        assert(index >= 0 && index < m_Alloc.m_Count);
         return m_Alloc.m_pBuffer[index];
     }
 
@@ -169,10 +171,10 @@ public:
     // element of this array.
     int Add(A value)
     {
-        T* old = GrowKeep(m_Count + 1);
-        int index = m_Count;
+        T* old = GrowKeep(m_Alloc.m_Count + 1);
+        int index = m_Alloc.m_Count;
         m_Alloc.m_pBuffer[index] = value;
-        m_Count = index + 1;
+        m_Alloc.m_Count = index + 1;
         ArrayMem::Free(old);
         return index;
     }
@@ -180,23 +182,23 @@ public:
     // Inserts before the element at index; index = count appends.
     virtual void InsertAt(int index, A value)
     {
-        assert(index >= 0 && index <= m_Count);
+        assert(index >= 0 && index <= m_Alloc.m_Count);
         T keep(value);
-        GrowBuf(m_Count + 1);
+        GrowBuf(m_Alloc.m_Count + 1);
         T* buffer = m_Alloc.m_pBuffer;
-        ArrayMem::Move(buffer + index + 1, buffer + index, static_cast<size_t>(m_Count - index));
+        ArrayMem::Move(buffer + index + 1, buffer + index, static_cast<size_t>(m_Alloc.m_Count - index));
         buffer[index] = keep;
-        ++m_Count;
+        ++m_Alloc.m_Count;
     }
 
     // Removes n elements from index on.
     virtual void RemoveAt(int index, int n)
     {
-        assert(index >= 0 && n >= 0 && index + n <= m_Count);
+        assert(index >= 0 && n >= 0 && index + n <= m_Alloc.m_Count);
         T* buffer = m_Alloc.m_pBuffer;
-        if (index + n != m_Count)
-            ArrayMem::Move(buffer + index, buffer + index + n, static_cast<size_t>(m_Count - index - n));
-        m_Count -= n;
+        if (index + n != m_Alloc.m_Count)
+            ArrayMem::Move(buffer + index, buffer + index + n, static_cast<size_t>(m_Alloc.m_Count - index - n));
+        m_Alloc.m_Count -= n;
     }
 
     // Makes room for at least n elements; a negative n does nothing.
@@ -212,21 +214,21 @@ public:
     void SetCount(int n)
     {
         assert(n >= 0);
-        if (n == m_Count)
+        if (n == m_Alloc.m_Count)
             return;
-        if (n > m_Count) {
+        if (n > m_Alloc.m_Count) {
             GrowBuf(n);
         } else if constexpr (L::m_bHoldsObjects) {
-            m_Alloc.Destruct(static_cast<size_t>(n), static_cast<size_t>(m_Count));
-            m_Alloc.Construct(m_Alloc.m_pBuffer, static_cast<size_t>(n), static_cast<size_t>(m_Count));
+            m_Alloc.Destruct(static_cast<size_t>(n), static_cast<size_t>(m_Alloc.m_Count));
+            m_Alloc.Construct(m_Alloc.m_pBuffer, static_cast<size_t>(n), static_cast<size_t>(m_Alloc.m_Count));
         }
-        m_Count = n;
+        m_Alloc.m_Count = n;
     }
 
     // Empties the array; buffer and capacity remain.
     void RemoveAll()
     {
-        if (m_Count != 0)
+        if (m_Alloc.m_Count != 0)
             SetCount(0);
     }
 
@@ -234,7 +236,7 @@ public:
     {
         if (this == &other)
             return *this;
-        SetCount(other.m_Count);
+        SetCount(other.m_Alloc.m_Count);
         CopyElements(0, other);
         return *this;
     }
@@ -245,28 +247,27 @@ public:
     {
         if (this == &other)
             return;
-        int start = m_Count;
-        SetCount(start + other.m_Count);
+        int start = m_Alloc.m_Count;
+        SetCount(start + other.m_Alloc.m_Count);
         CopyElements(start, other);
     }
 
 protected:
-    // The growth rule: to n slots, but at least to twice the capacity, to 4
-    // slots and by the grow step. Returns the old buffer, not yet freed, when
+    // The growth rule: to n slots, but at least to twice the capacity and to
+    // 4 slots. Returns the old buffer, not yet freed, when
     // a new one was made, so that a value read from it can still be copied.
     T* GrowKeep(int n)
     {
         size_t capacity = m_Alloc.m_Capacity;
         if (n <= 0 || static_cast<size_t>(n) <= capacity)
             return nullptr;
-        size_t newCapacity = std::max({static_cast<size_t>(n), 2 * capacity, size_t(4),
-                                       capacity + m_Alloc.m_GrowStep});
+        size_t newCapacity = std::max({static_cast<size_t>(n), 2 * capacity, size_t(4)});
         // Counts are ints: twice the largest count still fits 32 bits.
         newCapacity = std::min(newCapacity, size_t(UINT32_MAX));
         T* buffer = static_cast<T*>(ArrayMem::Alloc(newCapacity * sizeof(T)));
         T* old = m_Alloc.m_pBuffer;
         m_Alloc.m_Capacity = static_cast<uint32_t>(newCapacity);
-        m_Alloc.InitNewBuf(buffer, static_cast<size_t>(m_Count), capacity);
+        m_Alloc.InitNewBuf(buffer, static_cast<size_t>(m_Alloc.m_Count), capacity);
         m_Alloc.m_pBuffer = buffer;
         return capacity != 0 ? old : nullptr;
     }
@@ -275,15 +276,14 @@ protected:
     {
         T* buffer = m_Alloc.m_pBuffer;
         if constexpr (L::m_bHoldsObjects) {
-            for (int i = 0; i < other.m_Count; ++i)
+            for (int i = 0; i < other.m_Alloc.m_Count; ++i)
                 buffer[start + i] = other.m_Alloc.m_pBuffer[i];
         } else {
-            if (other.m_Count > 0)
-                ArrayMem::Copy(buffer + start, other.m_Alloc.m_pBuffer, static_cast<size_t>(other.m_Count));
+            if (other.m_Alloc.m_Count > 0)
+                ArrayMem::Copy(buffer + start, other.m_Alloc.m_pBuffer, static_cast<size_t>(other.m_Alloc.m_Count));
         }
     }
 
-    int m_Count;
     L m_Alloc;
 };
 
@@ -305,7 +305,7 @@ public:
 
     void InsertAt(int index, A value) override
     {
-        assert(index >= 0 && index <= this->m_Count);
+        assert(index >= 0 && index <= this->m_Alloc.m_Count);
         if constexpr (std::is_reference<A>::value) {
             // The value may be an element of this array, which the shift moves.
             T keep(value);
@@ -317,30 +317,30 @@ public:
 
     void RemoveAt(int index, int n) override
     {
-        assert(index >= 0 && n >= 0 && index + n <= this->m_Count);
+        assert(index >= 0 && n >= 0 && index + n <= this->m_Alloc.m_Count);
         size_t first = static_cast<size_t>(index);
         size_t end = static_cast<size_t>(index + n);
-        size_t count = static_cast<size_t>(this->m_Count);
+        size_t count = static_cast<size_t>(this->m_Alloc.m_Count);
         this->m_Alloc.Destruct(first, end);
         T* buffer = this->m_Alloc.m_pBuffer;
         if (end != count)
             ArrayMem::Move(buffer + first, buffer + end, count - end);
         this->m_Alloc.Construct(buffer, count - static_cast<size_t>(n), count);
-        this->m_Count -= n;
+        this->m_Alloc.m_Count -= n;
     }
 
 private:
     template <class V>
     void Insert(int index, V const& value)
     {
-        T* old = this->GrowKeep(this->m_Count + 1);
+        T* old = this->GrowKeep(this->m_Alloc.m_Count + 1);
         T* buffer = this->m_Alloc.m_pBuffer;
-        int count = this->m_Count;
+        int count = this->m_Alloc.m_Count;
         buffer[count].~T();
         ArrayMem::Move(buffer + index + 1, buffer + index, static_cast<size_t>(count - index));
         new (static_cast<void*>(buffer + index)) T();
         buffer[index] = value;
-        this->m_Count = count + 1;
+        this->m_Alloc.m_Count = count + 1;
         ArrayMem::Free(old);
     }
 };

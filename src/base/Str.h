@@ -15,7 +15,9 @@ public:
     Str();
     Str(char const* text);
     Str(Str const& other);
-    virtual ~Str();
+    // Not virtual: texts are many, and none is deleted through a base
+    // pointer (a derived text adds no data).
+    ~Str();
 
     Str& operator=(char const* text);
     Str& operator=(Str const& other);

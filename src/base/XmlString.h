@@ -7,7 +7,7 @@
 class XmlString : public Str {
 public:
     XmlString() {}
-    ~XmlString() override {}
+    ~XmlString() {}
 
     XmlString& Open(char const* tag);                          // <tag>
     XmlString& Open(char const* tag, char const* attributes);  // <tag attributes>

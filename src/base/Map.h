@@ -77,7 +77,7 @@ public:
     class HashTable : public Array<HashNode*> {
     public:
         HashTable() {}
-        ~HashTable() override { RemoveAll(); }
+        ~HashTable() { RemoveAll(); }
 
         // Frees every node of every chain; the buckets stay, empty.
         void RemoveAll()

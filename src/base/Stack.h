@@ -11,7 +11,7 @@ class Stack : private Array<T, T const&> {
 
 public:
     Stack() {}
-    ~Stack() override {}
+    ~Stack() {}
 
     void Push(T const& value) { Base::Add(value); }
     // Pop and Top need a non-empty stack.

@@ -7,7 +7,7 @@
 class StringArray : public ObjArray<Str, char const*> {
 public:
     StringArray() {}
-    ~StringArray() override {}
+    ~StringArray() {}
 
     // Splits text at separator and appends the trimmed pieces.
     void AppendFromString(Str const& text, char separator);

@@ -35,7 +35,7 @@ public:
     LayerStack& operator=(LayerStack const&) = delete;
     // Deletes the composed classes, then the layers, bottom first, then the
     // equation (and with it the layer configurations).
-    ~LayerStack() override;
+    ~LayerStack();
     // Deletes the layers (they are owned) and empties the stack.
     void DeleteLayers();
 

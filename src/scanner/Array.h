@@ -151,7 +151,9 @@ class ArrayBase {
 public:
     ArrayBase() {}
     ArrayBase(ArrayBase const& other) { *this = other; }
-    virtual ~ArrayBase() {}
+    // No virtual table: arrays are members of nodes by the million, and
+    // none is used or deleted through a base of its own type.
+    ~ArrayBase() {}
 
     int GetCount() const { return m_Alloc.m_Count; }
     size_t GetCapacity() const { return m_Alloc.m_Capacity; }
@@ -180,7 +182,7 @@ public:
     }
 
     // Inserts before the element at index; index = count appends.
-    virtual void InsertAt(int index, A value)
+    void InsertAt(int index, A value)
     {
         assert(index >= 0 && index <= m_Alloc.m_Count);
         T keep(value);
@@ -192,7 +194,7 @@ public:
     }
 
     // Removes n elements from index on.
-    virtual void RemoveAt(int index, int n)
+    void RemoveAt(int index, int n)
     {
         assert(index >= 0 && n >= 0 && index + n <= m_Alloc.m_Count);
         T* buffer = m_Alloc.m_pBuffer;
@@ -292,7 +294,7 @@ template <class T, class A = T const&>
 class Array : public ArrayBase<T, A, BlockAlloc<T> > {
 public:
     Array() {}
-    ~Array() override {}
+    ~Array() {}
 };
 
 // Array of objects that own storage (Str, Lex::Location). Elements are
@@ -301,9 +303,9 @@ template <class T, class A = T const&>
 class ObjArray : public ArrayBase<T, A, ObjBlockAlloc<T> > {
 public:
     ObjArray() {}
-    ~ObjArray() override {}
+    ~ObjArray() {}
 
-    void InsertAt(int index, A value) override
+    void InsertAt(int index, A value)
     {
         assert(index >= 0 && index <= this->m_Alloc.m_Count);
         if constexpr (std::is_reference<A>::value) {
@@ -315,7 +317,7 @@ public:
         }
     }
 
-    void RemoveAt(int index, int n) override
+    void RemoveAt(int index, int n)
     {
         assert(index >= 0 && n >= 0 && index + n <= this->m_Alloc.m_Count);
         size_t first = static_cast<size_t>(index);

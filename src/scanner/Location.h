@@ -7,32 +7,33 @@
 
 namespace Lex {
 
-// A position. Copying shares the file name's body (one increment), so a
-// token holds its position without a heap object of its own; it has no
-// virtual functions (no table pointer of its own). An empty location is one
-// never set up.
+// A position: two 32-bit words, as every token holds one. The file is the
+// number of its name in the process's table of file names, which keeps each
+// name it is given for good; a copy copies two numbers. An empty location is
+// one never set up.
 class Location {
 public:
-    Location() : m_line(0), m_set(false) {}
-    Location(Filename const& file, int line) : m_file(file), m_line(line), m_set(true) {}
+    Location() : m_file(0), m_line(0) {}
+    Location(Filename const& file, int line) : m_file(FileNumber(file)), m_line(line) {}
 
     void setup(Filename const& file, int line);
     int line() const { return m_line; }
-    // The file name; an empty handle for an empty location.
-    Filename const& filename() const { return m_file; }
-    bool empty() const { return !m_set; }
+    // The file name it was set up with (an empty handle when none).
+    Filename const& filename() const;
+    bool empty() const { return m_file == 0; }
 
     bool operator==(Location const& other) const;
     bool operator!=(Location const& other) const { return !(*this == other); }
-    // Same file and an earlier line; an empty location comes first.
     bool operator<(Location const& other) const;
 
     void print(std::ostream& os) const;
 
 private:
-    Filename m_file;
+    // The file's number in the table (from 1), entered when new.
+    static uint32_t FileNumber(Filename const& file);
+
+    uint32_t m_file; // 0: not set up
     int32_t m_line;
-    bool m_set;
 };
 
 inline std::ostream& operator<<(std::ostream& os, Location const& location)

@@ -232,9 +232,11 @@ TEST(ObjArray, LocationsShareTheirBodies)
         EXPECT_EQ(7, locations[0].line());
         EXPECT_EQ(3, locations[1].line());
         EXPECT_EQ(7, locations[2].line());
-        EXPECT_EQ(2, a3.filename().data()->count());
-        EXPECT_EQ(3, b7.filename().data()->count());
+        EXPECT_EQ(a3.filename().data(), locations[1].filename().data());
+        EXPECT_EQ(b7.filename().data(), locations[0].filename().data());
+        EXPECT_EQ(b7.filename().data(), locations[2].filename().data());
     }
+    // The table of file names keeps each name; copies take no reference.
     EXPECT_EQ(1, a3.filename().data()->count());
     EXPECT_EQ(1, b7.filename().data()->count());
 }

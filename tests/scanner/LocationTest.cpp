@@ -79,9 +79,12 @@ TEST(Location, CopiesShareTheFilenameAndASetLocationIsNeverEmpty)
     Lex::Filename f("f.h");
     std::vector<Lex::Location> copies(2, Lex::Location(f, 1));
     EXPECT_EQ(f.data(), copies[1].filename().data());
-    EXPECT_EQ(3, f.data()->count());
+    // The table of file names keeps the name for good; copies take no
+    // reference of their own.
+    EXPECT_EQ(2, f.data()->count());
     copies.clear();
-    EXPECT_EQ(1, f.data()->count());
+    EXPECT_EQ(2, f.data()->count());
+    EXPECT_STREQ("f.h", Lex::Location(f, 1).filename().name());
 
     // Set up with no file name, a location still differs from an empty one.
     Lex::Location nameless(Lex::Filename(), 0), none;

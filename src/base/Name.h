@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -195,8 +196,8 @@ private:
     Shard m_Shards[shard_count];
 };
 
-// What both kinds hold: the text, its lower-case copy, the text pointer and
-// the source locations the name was requested for.
+// What both kinds hold: the text, the text pointer and the source locations
+// the name was requested for.
 template <class T>
 class NameBase {
 public:
@@ -205,7 +206,8 @@ public:
 
     char const* c_str() const { return m_pText; }
     Str const& GetText() const { return m_Text; }
-    Str const& GetLowerText() const { return m_LowerText; }
+    // Made when asked: only a search that ignores case reads it.
+    Str GetLowerText() const;
 
     // Interns a simple name (T = Name only); the token's location, when a
     // token is given, is recorded on every request. Never null.
@@ -223,7 +225,6 @@ protected:
     ~NameBase() {}
 
     Str m_Text;
-    Str m_LowerText;
     char const* m_pText;
     ObjArray<Lex::Location, Lex::Location const&> m_Locations;
 
@@ -299,12 +300,19 @@ template <>
 Name* NameBase<Name>::GetName(char const* text, Lex::Token* token);
 
 template <class T>
-NameBase<T>::NameBase(char const* text) : m_Text(text), m_LowerText(), m_pText(m_Text.GetBuffer())
+NameBase<T>::NameBase(char const* text) : m_Text(text), m_pText(m_Text.GetBuffer())
 {
-    size_t n = m_Text.GetLength();
-    m_LowerText.AllocBuf(n + 1);
-    for (size_t i = 0; i < n; ++i)
-        m_LowerText += static_cast<char>(tolower(static_cast<unsigned char>(m_pText[i])));
+}
+
+template <class T>
+Str NameBase<T>::GetLowerText() const
+{
+    std::string lower(m_pText, m_Text.GetLength());
+    for (char& c : lower)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    Str text;
+    text.SetData(lower.data(), lower.size());
+    return text;
 }
 
 template <class T>
@@ -322,7 +330,8 @@ int32_t NameMap<T>::GetMemSize() const
     int32_t size = 0;
     for (auto* node = this->GetFirst(); node; node = this->GetNext(node)) {
         T const* object = node->GetValue();
-        size += static_cast<int32_t>(object->GetText().GetLength() + object->GetLowerText().GetLength()
+        // The lower-case text is as long as the text.
+        size += static_cast<int32_t>(2 * object->GetText().GetLength()
                                      + node->GetKey().GetLength() + 11)
             + 8 * object->m_Locations.GetCount();
     }

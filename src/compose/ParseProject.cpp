@@ -201,7 +201,8 @@ bool ParseProject::GetClasses(char const* filter, char const**& names, int& coun
         Name* name = classes[i];
         if (!name)
             continue;
-        char const* text = ignoreCase ? name->GetLowerText().GetBuffer() : name->c_str();
+        Str const lower = ignoreCase ? name->GetLowerText() : Str();
+        char const* text = ignoreCase ? lower.GetBuffer() : name->c_str();
         if (strstr(text, wanted.c_str()))
             found.push_back(name->c_str());
     }

@@ -11,11 +11,11 @@ class FirstAndLastToken;
 
 class FirstToken {
 public:
+    // No virtual table: nodes by the million hold these ends, and none is
+    // used or deleted through them.
     FirstToken() : m_pFirstToken(nullptr) {}
-    virtual ~FirstToken() {}
 
-    virtual Lex::Token* GetFirstToken() { return m_pFirstToken; }
-    virtual Lex::Token* GetFirstToken() const { return m_pFirstToken; }
+    Lex::Token* GetFirstToken() const { return m_pFirstToken; }
     void SetFirstToken(Lex::Token* token) { m_pFirstToken = token; }
 
     // The next token becomes the first one; the old first token is unlinked
@@ -33,10 +33,9 @@ protected:
 class LastToken {
 public:
     LastToken() : m_pLastToken(nullptr) {}
-    virtual ~LastToken() {}
 
-    virtual void SetLastToken(Lex::Token& token) { m_pLastToken = &token; }
-    virtual Lex::Token* GetLastToken() { return m_pLastToken; }
+    void SetLastToken(Lex::Token& token) { m_pLastToken = &token; }
+    Lex::Token* GetLastToken() const { return m_pLastToken; }
 
 protected:
     Lex::Token* m_pLastToken;

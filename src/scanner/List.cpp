@@ -1,5 +1,7 @@
 #include "scanner/List.h"
 
+#include "scanner/Token.h"
+
 #include <cassert>
 
 namespace Lex {
@@ -105,7 +107,7 @@ void List::clear()
         e->m_list = nullptr;
         e->m_next = nullptr;
         e->m_prev = nullptr;
-        e->dispose();
+        static_cast<Token*>(e)->dispose();
         e = next;
     }
 }
@@ -122,7 +124,7 @@ void List::append_duplicates(List const& src, ListElement* from, ListElement* to
     if (from && from->m_list != &src)
         return;
     for (ListElement* e = from ? from : src.m_first; e; e = e->m_next) {
-        append(*e->duplicate());
+        append(*static_cast<Token*>(e)->duplicate());
         if (e == to)
             break;
     }

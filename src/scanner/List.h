@@ -1,6 +1,6 @@
-// Intrusive doubly linked lists. An element knows the list it is in; a list
-// owns its elements and disposes of them (deletes those it owns) when it is
-// cleared or destroyed.
+// Intrusive doubly linked lists of tokens. An element knows the list it is
+// in; a list owns its elements and disposes of them (deletes those it owns)
+// when it is cleared or destroyed.
 #pragma once
 
 #include <memory>
@@ -15,14 +15,10 @@ public:
     // A copy is in no list.
     ListElement(ListElement const&) : m_list(nullptr), m_next(nullptr), m_prev(nullptr) {}
     ListElement& operator=(ListElement const&) { return *this; }
-    // An element destroyed while still linked leaves its list first.
-    virtual ~ListElement();
-
-    // A new element of the same kind that is in no list.
-    virtual ListElement* duplicate() const = 0;
-    // Called by a list that drops the (unlinked) element: deletes it, unless
-    // something else owns it.
-    virtual void dispose() { delete this; }
+    // An element destroyed while still linked leaves its list first. Not
+    // virtual: the elements are tokens, which a list duplicates and disposes
+    // of as tokens, and nothing deletes one through this base.
+    ~ListElement();
 
     List* list() const { return m_list; }
     ListElement* next() const { return m_next; }

@@ -1,8 +1,11 @@
 #include "scanner/Token.h"
 
 #include <atomic>
+#include <mutex>
 #include <new>
 #include <ostream>
+#include <shared_mutex>
+#include <unordered_map>
 
 namespace Lex {
 
@@ -31,11 +34,26 @@ StrHashEntry* fixed_text_entry(int type)
     return entry;
 }
 
+// The records of the tokens that have one, by token. Tokens are made and
+// printed on several threads; few have a record. Never destroyed: tokens
+// may go after the end of main.
+template <class Record>
+struct RareTable {
+    std::shared_mutex lock;
+    std::unordered_map<Token const*, std::unique_ptr<Record>> records;
+
+    static RareTable& Get()
+    {
+        static RareTable* table = new RareTable;
+        return *table;
+    }
+};
+
 } // namespace
 
-// The type, flags, tag and store mark share one word; the location is a file
-// handle and a line.
-static_assert(sizeof(void*) != 8 || sizeof(Token) <= 80, "a token stays within ten words");
+// Three links, then the type, flags, tag and marks in one word, the location
+// (a file number and a line) and the text.
+static_assert(sizeof(void*) != 8 || sizeof(Token) <= 48, "a token stays within six words");
 
 char const* LanguageID::id() const
 {
@@ -44,20 +62,27 @@ char const* LanguageID::id() const
 
 Token::Token(int type_, LanguageID lang, char const* text_)
     : type(clamp_type(type_)), flags(lang == comment_id ? comment_flag : 0), language(lang), m_bStored(false),
-      text(nullptr)
+      m_bRare(false), text(nullptr)
 {
     choose_text(type_, text_);
 }
 
 Token::Token(Token const& other)
     : ListElement(), type(other.type), flags(other.flags), language(other.language), m_bStored(false),
-      location(other.location), text(other.text)
+      m_bRare(false), location(other.location), text(other.text)
 {
     if (other.get_continuations() > 0)
-        rare().cont_lines = other.m_pRare->cont_lines;
+        rare().cont_lines = other.rare_record()->cont_lines;
 }
 
-Token::~Token() {}
+Token::~Token()
+{
+    if (m_bRare) {
+        RareTable<Rare>& table = RareTable<Rare>::Get();
+        std::unique_lock<std::shared_mutex> hold(table.lock);
+        table.records.erase(this);
+    }
+}
 
 Token* Token::duplicate() const
 {
@@ -105,9 +130,21 @@ void Token::print(std::ostream& os) const
 
 Token::Rare& Token::rare()
 {
-    if (!m_pRare)
-        m_pRare = std::make_unique<Rare>();
-    return *m_pRare;
+    if (m_bRare)
+        return const_cast<Rare&>(*rare_record());
+    RareTable<Rare>& table = RareTable<Rare>::Get();
+    std::unique_lock<std::shared_mutex> hold(table.lock);
+    std::unique_ptr<Rare>& record = table.records[this];
+    record = std::make_unique<Rare>();
+    m_bRare = true;
+    return *record;
+}
+
+Token::Rare const* Token::rare_record() const
+{
+    RareTable<Rare>& table = RareTable<Rare>::Get();
+    std::shared_lock<std::shared_mutex> hold(table.lock);
+    return table.records.find(this)->second.get();
 }
 
 void Token::add_continuation(size_t piece, bool crlf)
@@ -117,7 +154,7 @@ void Token::add_continuation(size_t piece, bool crlf)
 
 void Token::set_condition(char const* flag)
 {
-    if (flag || m_pRare)
+    if (flag || m_bRare)
         rare().condition = flag;
 }
 
@@ -164,8 +201,8 @@ void Token::SetType(int type_)
 
 void Token::reset(int type_, char const* text_, LanguageID lang)
 {
-    if (m_pRare)
-        m_pRare->cont_lines.RemoveAll();
+    if (m_bRare)
+        rare().cont_lines.RemoveAll();
     language = lang;
     type = clamp_type(type_);
     if (lang == comment_id)

@@ -65,7 +65,7 @@ public:
     // continuation lengths; no list and no condition.
     Token(Token const& other);
     Token& operator=(Token const&) = delete;
-    ~Token() override;
+    ~Token();
 
     // Tokens made with new come from the block pool (plain heap blocks under
     // AddressSanitizer, so that a use of a deleted token is reported) and
@@ -76,9 +76,10 @@ public:
     static void operator delete(void* p, std::size_t size) { BlockPool::Free(p, size); }
     static constexpr bool recycles_blocks = BlockPool::recycles;
 
-    Token* duplicate() const override;
+    // A copy made with new, in no list.
+    Token* duplicate() const;
     // A list that drops the token deletes it, unless a TokenStore holds it.
-    void dispose() override;
+    void dispose();
 
     Token* next() const { return static_cast<Token*>(ListElement::next()); }
     Token* prev() const { return static_cast<Token*>(ListElement::prev()); }
@@ -88,14 +89,14 @@ public:
     static char const* get_static_text(int type) { return static_text(type); }
     // False for pre_id/dir_id tokens and for types whose text varies; type 0
     // stands for the token's own type.
-    virtual bool has_static_text(int type = 0) const;
+    bool has_static_text(int type = 0) const;
 
     // The number of continuations the scanner removed from the text.
-    int get_continuations() const { return m_pRare ? m_pRare->cont_lines.GetCount() : 0; }
+    int get_continuations() const { return m_bRare ? rare_record()->cont_lines.GetCount() : 0; }
     // The length of the text in front of continuation i, and whether that
     // continuation ended in a carriage return and a newline.
-    size_t get_continuation_piece(int i) const { return size_t(m_pRare->cont_lines[i] / 2); }
-    bool is_crlf_continuation(int i) const { return (m_pRare->cont_lines[i] & 1) != 0; }
+    size_t get_continuation_piece(int i) const { return size_t(rare_record()->cont_lines[i] / 2); }
+    bool is_crlf_continuation(int i) const { return (rare_record()->cont_lines[i] & 1) != 0; }
     // Records the next continuation: the length of the text in front of it
     // since the last one, and its line end.
     void add_continuation(size_t piece, bool crlf);
@@ -117,14 +118,15 @@ public:
     void SetType(int type);
     void reset(int type, char const* text, LanguageID lang);
 
-    // The type, flags, language tag and the store mark share one word.
+    // The type, flags, language tag and the marks share one word.
     int32_t type;
     uint16_t flags;
     LanguageID language;
 
 private:
     friend class TokenStore;
-    bool m_bStored; // made in a TokenStore, which destroys it
+    bool m_bStored : 1; // made in a TokenStore, which destroys it
+    bool m_bRare : 1;   // has a record of what few tokens have
 
 public:
     Location location;
@@ -132,21 +134,25 @@ public:
 
     // The token is not written when this points at a zero byte; null for
     // most tokens.
-    char const* condition() const { return m_pRare ? m_pRare->condition : nullptr; }
+    char const* condition() const { return m_bRare ? rare_record()->condition : nullptr; }
     void set_condition(char const* flag);
 
 private:
     void choose_text(int type, char const* text);
 
-    // What few tokens have, made when first needed: the condition, and the
-    // pieces of the text split by removed continuations (each piece's
-    // length times two, plus one when its continuation ended in "\r\n").
+    // What few tokens have, made when first needed and kept in a table
+    // beside the tokens, so that every other token is smaller: the
+    // condition, and the pieces of the text split by removed continuations
+    // (each piece's length times two, plus one when its continuation ended
+    // in "\r\n").
     struct Rare {
         char const* condition = nullptr;
         Array<int> cont_lines;
     };
+    // The token's record, made when it has none yet.
     Rare& rare();
-    std::unique_ptr<Rare> m_pRare;
+    // The token's record; the token has one.
+    Rare const* rare_record() const;
 };
 
 } // namespace Lex

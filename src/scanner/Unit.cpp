@@ -13,7 +13,7 @@ Unit::Unit()
 }
 
 Unit::Unit(Unit const& other)
-    : Printable(), List(other), ListElement(), mtime(other.mtime),
+    : Printable(), List(other), mtime(other.mtime),
       print_source_file(other.print_source_file),
       print_line_directives(other.print_line_directives),
       m_name(StrCol::dup(other.m_name.get())), m_dest_name(StrCol::dup(other.m_dest_name.get())),

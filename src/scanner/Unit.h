@@ -14,7 +14,7 @@ namespace Lex {
 
 struct FOPLayerInfo; // opaque; never defined
 
-class Unit : public Printable, public List, public ListElement {
+class Unit : public Printable, public List {
 public:
     Unit();
     Unit(Unit const& other);
@@ -46,7 +46,7 @@ public:
 
     // A unit in no list with duplicates of all tokens (made with new) and
     // the same settings.
-    Unit* duplicate() const override;
+    virtual Unit* duplicate() const;
 
     // Prints the tokens (all, up to and including last, or first..last),
     // with an optional source-file line and line directives.

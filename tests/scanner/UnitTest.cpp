@@ -81,7 +81,6 @@ TEST(Unit, NamesAndDuplicate)
     EXPECT_FALSE(u.isMacroExp());
 
     Unit* copy = u.duplicate();
-    EXPECT_EQ(nullptr, copy->list());
     EXPECT_STREQ("first.h", copy->name());
     EXPECT_NE(u.name(), copy->name());
     EXPECT_STREQ("out.h", copy->destName());

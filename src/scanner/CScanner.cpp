@@ -30,13 +30,6 @@ char const* load_failure_text(SB_WholeFile::Load load)
     }
 }
 
-// About as many tokens as source code of size bytes holds (white space
-// included), so that a unit's tokens mostly fit in one block.
-std::size_t expected_tokens(long size)
-{
-    return std::size_t(size) / 2 + 16;
-}
-
 } // namespace
 
 CScanner::CScanner(ErrorSink& errors_)
@@ -58,7 +51,6 @@ void CScanner::fill_unit(Source& src, Unit& unit)
     }
     SB_WholeFile buffer;
     SB_WholeFile::Load const load = buffer.load(src, size);
-    unit.expect_tokens(expected_tokens(size));
     if (load != SB_WholeFile::loaded)
         *errors << sev_error << load_failure_text(load) << endMessage;
     // A buffer that failed to load is in its error state: the scan stops at
@@ -69,7 +61,6 @@ void CScanner::fill_unit(Source& src, Unit& unit)
 
 void CScanner::fill_unit(char const* text, Unit& unit)
 {
-    unit.expect_tokens(expected_tokens(text ? long(std::strlen(text)) : 0));
     SB_String buffer(text);
     setup(buffer);
     scan_all(unit);

@@ -1,38 +1,41 @@
 #include "scanner/TokenStore.h"
 
-#include <algorithm>
+#include "scanner/BlockPool.h"
 
 namespace Lex {
 
-namespace {
+struct TokenStore::Block {
+    // As many slots as fit in the largest block of the pool beside the link.
+    static constexpr std::size_t capacity = (BlockPool::max_block - sizeof(void*)) / sizeof(Slot);
 
-constexpr std::size_t first_block = 64;
-constexpr std::size_t largest_block = 4096;
+    static_assert(capacity >= 8, "a block holds several tokens");
 
-} // namespace
+    Block* previous;
+    Slot slots[capacity];
+};
 
 TokenStore::~TokenStore()
 {
-    for (Block& block : m_blocks) {
-        std::size_t const made = &block == &m_blocks.back() ? m_used : block.capacity;
+    std::size_t made = m_used;
+    while (Block* block = m_pLast) {
         for (std::size_t i = 0; i < made; ++i)
-            reinterpret_cast<Token*>(&block.slots[i])->~Token();
+            reinterpret_cast<Token*>(&block->slots[i])->~Token();
+        m_pLast = block->previous;
+        BlockPool::Free(block, sizeof(Block));
+        made = Block::capacity;
     }
 }
 
 void* TokenStore::slot()
 {
-    if (m_blocks.empty() || m_used == m_blocks.back().capacity) {
-        std::size_t capacity = m_blocks.empty() ? first_block : std::min(2 * m_blocks.back().capacity, largest_block);
-        if (m_expected > 0) {
-            capacity = m_expected;
-            m_expected = 0;
-        }
-        // Not zeroed: every slot is constructed before use.
-        m_blocks.push_back(Block{std::unique_ptr<Slot[]>(new Slot[capacity]), capacity});
+    if (!m_pLast || m_used == Block::capacity) {
+        // Not cleared: every slot is constructed before use.
+        Block* block = static_cast<Block*>(BlockPool::Alloc(sizeof(Block)));
+        block->previous = m_pLast;
+        m_pLast = block;
         m_used = 0;
     }
-    return &m_blocks.back().slots[m_used];
+    return &m_pLast->slots[m_used];
 }
 
 } // namespace Lex

@@ -7,16 +7,14 @@
 #include "scanner/Token.h"
 
 #include <cstddef>
-#include <memory>
 #include <new>
 #include <utility>
-#include <vector>
 
 namespace Lex {
 
 class TokenStore {
 public:
-    TokenStore() : m_used(0), m_expected(0) {}
+    TokenStore() : m_pLast(nullptr), m_used(0) {}
     TokenStore(TokenStore const&) = delete;
     TokenStore& operator=(TokenStore const&) = delete;
     ~TokenStore();
@@ -32,26 +30,22 @@ public:
         return *t;
     }
 
-    // About n more tokens will be made: the next block is made for them.
-    void expect(std::size_t n) { m_expected = n; }
-
 private:
     struct alignas(Token) Slot {
         unsigned char bytes[sizeof(Token)];
     };
-    struct Block {
-        std::unique_ptr<Slot[]> slots;
-        std::size_t capacity;
-    };
+    // Tokens are kept in small blocks from the block pool, whose large
+    // chunks the kernel backs with huge pages: the tokens are the largest
+    // share of a run's memory, and first touches of fresh memory cost far
+    // less that way. Each block links to the one made before it.
+    struct Block;
 
     // The free slot for the next token, in a new block when the last is
-    // full: one of the expected size, else blocks that grow from a few tokens
-    // (small units stay small) to a fixed size.
+    // full.
     void* slot();
 
-    std::vector<Block> m_blocks;
+    Block* m_pLast;
     std::size_t m_used; // slots taken in the last block; the others are full
-    std::size_t m_expected; // 0 when nothing is expected
 };
 
 } // namespace Lex

@@ -35,8 +35,6 @@ public:
     // A new token in the unit's storage, in no list yet; it lives as long
     // as the unit.
     Token& make_token(int type, LanguageID lang, char const* text) { return m_tokens.make(type, lang, text); }
-    // About n tokens will be made next (a hint for the storage).
-    void expect_tokens(std::size_t n) { m_tokens.expect(n); }
 
     void layer(FOPLayerInfo* l) { m_layer = l; }
     FOPLayerInfo* layer() const { return m_layer; }

@@ -137,9 +137,12 @@ private:
                 T* object = slot.m_pObject.load(std::memory_order_acquire);
                 if (!object)
                     return nullptr;
+                // The text is read only when the hash matches: reading it
+                // for every slot passed would miss the cache each time.
+                if (slot.m_Hash.load(std::memory_order_relaxed) != hash)
+                    continue;
                 char const* text = object->c_str();
-                if (slot.m_Hash.load(std::memory_order_relaxed) == hash &&
-                    strncmp(text, key.data(), key.size()) == 0 && text[key.size()] == '\0')
+                if (strncmp(text, key.data(), key.size()) == 0 && text[key.size()] == '\0')
                     return object;
             }
         }

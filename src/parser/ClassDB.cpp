@@ -11,15 +11,17 @@
 void FuncDeclList::Add(NodeFuncDecl* decl)
 {
     m_Decls.Add(decl);
-    Count(decl, 1);
+    if (m_bCounted.load(std::memory_order_relaxed))
+        Count(decl, 1);
     if (m_bIndexValid && decl)
         m_ByQualName[decl->GetQualName()].push_back(decl);
 }
 
 void FuncDeclList::RemoveAt(int index, int n)
 {
-    for (int i = index; i < index + n && i < m_Decls.GetCount(); ++i)
-        Count(m_Decls[i], -1);
+    if (m_bCounted.load(std::memory_order_relaxed))
+        for (int i = index; i < index + n && i < m_Decls.GetCount(); ++i)
+            Count(m_Decls[i], -1);
     m_Decls.RemoveAt(index, n);
     m_bIndexValid = false;
 }
@@ -43,8 +45,21 @@ NodeFuncDecl* FuncDeclList::FindSame(NodeFuncDecl& decl)
     return nullptr;
 }
 
+bool FuncDeclList::HasInfo(FuncInfo const& info) const
+{
+    if (!m_bCounted.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> hold(m_CountLock);
+        if (!m_bCounted.load(std::memory_order_relaxed)) {
+            for (int i = 0; i < m_Decls.GetCount(); ++i)
+                Count(m_Decls[i], 1);
+            m_bCounted.store(true, std::memory_order_release);
+        }
+    }
+    return m_PerInfo.count(&info) != 0;
+}
+
 // A declaration's info is fixed when the declaration is made.
-void FuncDeclList::Count(NodeFuncDecl* decl, int step)
+void FuncDeclList::Count(NodeFuncDecl* decl, int step) const
 {
     FuncInfo const* info = decl ? decl->GetInfo() : nullptr;
     if (!info)

@@ -7,6 +7,8 @@
 #include "base/Array.h"
 #include "parser/SameNameObjectMap.h"
 
+#include <atomic>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -24,22 +26,27 @@ class NodeNSDef;
 // The function declarations of a database in the order found, with a count
 // of the declarations per info, so that asking whether an info is declared
 // here costs the same for a class of ten members as for one of ten thousand.
+// The counts are made when first asked for: most databases (the project's,
+// which sees every declaration of a run) are never asked.
 class FuncDeclList {
 public:
     int GetCount() const { return m_Decls.GetCount(); }
     NodeFuncDecl* operator[](int index) const { return m_Decls[index]; }
     void Add(NodeFuncDecl* decl);
     void RemoveAt(int index, int n);
-    // True when a declaration has exactly this info.
-    bool HasInfo(FuncInfo const& info) const { return m_PerInfo.count(&info) != 0; }
+    // True when a declaration has exactly this info. Threads may ask at the
+    // same time, while no declaration is added or removed.
+    bool HasInfo(FuncInfo const& info) const;
     // The first declaration that is the same function as decl; null if none.
     NodeFuncDecl* FindSame(NodeFuncDecl& decl);
 
 private:
-    void Count(NodeFuncDecl* decl, int step);
+    void Count(NodeFuncDecl* decl, int step) const;
 
     Array<NodeFuncDecl*> m_Decls;
-    std::unordered_map<FuncInfo const*, int> m_PerInfo;
+    mutable std::unordered_map<FuncInfo const*, int> m_PerInfo;
+    mutable std::atomic<bool> m_bCounted{false};
+    mutable std::mutex m_CountLock;
     // The declarations by qualified name, in order, for FindSame: made on
     // demand, again after a removal or a rename of a function node.
     std::unordered_map<void const*, std::vector<NodeFuncDecl*>> m_ByQualName;

@@ -50,10 +50,11 @@ inline std::string WriteModule(char const* name, uint8_t const* data, size_t siz
 
 // Scans the module file at path into unit with a scanner configured as the
 // driver configures its own (all keyword sets on, wildcards off).
-inline void ScanModule(std::string const& path, Lex::FileUnit& unit, Lex::ErrorStream& errors)
+inline void ScanModule(std::string const& path, Lex::FileUnit& unit, Lex::ErrorStream& errors, bool quick = true)
 {
     Lex::CScanner scanner(errors);
     scanner.aspect_keywords(true);
+    scanner.quick_pieces(quick);
     unit.name(path.c_str());
     Lex::FileSource source;
     source.fd(::open(path.c_str(), O_RDONLY));

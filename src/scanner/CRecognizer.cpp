@@ -3,6 +3,9 @@
 #include "scanner/AutomatonBuilder.h"
 #include "scanner/CTokens.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <string>
 
 namespace Lex {
@@ -151,6 +154,7 @@ CRecognizer::CRecognizer()
       condition_value(0),
       skip_depth(-1),
       line_start(true),
+      quick_on(true),
       wildcards_on(false),
       aspect_keywords_on(false),
       fop_keywords_on(true),
@@ -168,6 +172,7 @@ void CRecognizer::same_settings(CRecognizer const& other)
     pre_token_on = other.pre_token_on;
     c_keywords_on = other.c_keywords_on;
     cpp_keywords_on = other.cpp_keywords_on;
+    quick_on = other.quick_on;
 }
 
 void CRecognizer::setup(ScanBuffer& b)
@@ -365,6 +370,94 @@ int CRecognizer::skipped_line_length()
     return end;
 }
 
+namespace {
+
+// The bytes the white-space automaton reads.
+bool is_blank(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+// The type of a punctuator that is no prefix of a longer operator, else 0.
+int single_punctuator(int c)
+{
+    switch (c) {
+    case '(':
+        return TOK_OPEN_ROUND;
+    case ')':
+        return TOK_CLOSE_ROUND;
+    case '{':
+        return TOK_OPEN_CURLY;
+    case '}':
+        return TOK_CLOSE_CURLY;
+    case '[':
+        return TOK_OPEN_SQUARE;
+    case ']':
+        return TOK_CLOSE_SQUARE;
+    case ';':
+        return TOK_SEMI_COLON;
+    case ',':
+        return TOK_COMMA;
+    case '?':
+        return TOK_QUESTION;
+    case '~':
+        return TOK_TILDE;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int CRecognizer::quick_piece(Lang& lang, int& type, int& len)
+{
+    // Where a piece could go on past a backslash (a continuation), or a word
+    // is the prefix of a literal (L"", u8'', R"()"), the automata read it.
+    cont_lines.retry();
+    std::size_t n = 0;
+    char const* p = cont_lines.unread(n);
+    if (!p || n == 0)
+        return 0;
+    n = std::min<std::size_t>(n, INT_MAX);
+    int const c = static_cast<unsigned char>(p[0]);
+    std::size_t i = 1;
+    if (is_blank(c)) {
+        while (i < n && is_blank(static_cast<unsigned char>(p[i])))
+            ++i;
+        if (i < n && p[i] == '\\')
+            return 0;
+        lang = lang_whitespace;
+        type = TOK_WHITESPACE;
+    } else if (is_word_byte(c) && !(c >= '0' && c <= '9')) {
+        while (i < n && is_word_byte(static_cast<unsigned char>(p[i])))
+            ++i;
+        if (i < n && (p[i] == '\\' || p[i] == '\'' || p[i] == '"'))
+            return 0;
+        // The keyword sets in the order the automata are tried.
+        bool const cpp_on = cpp_keywords_on || fop_keywords_on || aspect_keywords_on;
+        bool const c_on = c_keywords_on || cpp_on;
+        int keyword = c_on ? keyword_type(Words::C, p, i) : 0;
+        if (!keyword && cpp_on)
+            keyword = keyword_type(Words::Cpp, p, i);
+        if (!keyword && fop_keywords_on)
+            keyword = keyword_type(Words::Fop, p, i);
+        if (!keyword && aspect_keywords_on)
+            keyword = keyword_type(Words::Aspect, p, i);
+        lang = keyword ? lang_keyword : lang_identifier;
+        type = keyword ? keyword : int(TOK_ID);
+    } else if (int const punctuator = single_punctuator(c)) {
+        if (n > 1 && p[1] == '\\')
+            return 0;
+        lang = lang_core;
+        type = punctuator;
+    } else {
+        return 0;
+    }
+    len = static_cast<int>(i);
+    cont_lines.take(len);
+    return 1;
+}
+
 int CRecognizer::recognize_piece(Lang& lang, int& type, int& len)
 {
     if (cont_lines.new_line()) {
@@ -399,6 +492,10 @@ int CRecognizer::recognize_piece(Lang& lang, int& type, int& len)
                 return result;
         }
     }
+
+    if (quick_on && directive_state == ordinary_line && !pre_token_on && !wildcards_on &&
+        (result = quick_piece(lang, type, len)) != 0)
+        return result;
 
     result = try_table(whitespace_recognizer(), lang_whitespace, lang, type, len);
     if (result != 0)

@@ -81,7 +81,11 @@ public:
     bool pre_token_mode() const { return pre_token_on; }
     bool c_keywords() const { return c_keywords_on; }
     bool cpp_keywords() const { return cpp_keywords_on; }
-    // Takes the six settings above from other.
+    // Whether the common pieces of ordinary lines (white space, words and
+    // single punctuators) are read by a direct pass over the bytes rather
+    // than by the automata; on by default. Both ways give the same pieces.
+    void quick_pieces(bool on) { quick_on = on; }
+    // Takes the settings above from other.
     void same_settings(CRecognizer const& other);
 
 protected:
@@ -91,6 +95,10 @@ protected:
     int try_table(TableRecognizer const& automaton, Lang kind, Lang& lang, int& type, int& len);
     template <class R>
     int try_keywords(R const& recognizer, Lang& lang, int& type, int& len);
+    // White space, a word or a single punctuator that no automaton would
+    // read otherwise, read byte by byte: 1 with its kind, type and length;
+    // 0 when the piece is left to the automata.
+    int quick_piece(Lang& lang, int& type, int& len);
     // On a directive line a quote that no literal closes is a token of its
     // own (as in "#error don't"): 1 with its type and length, else 0.
     int lone_quote(int& type, int& len);
@@ -135,6 +143,7 @@ protected:
     // The conditionals opened inside the skipped group; -1 outside one.
     int skip_depth;
     bool line_start;
+    bool quick_on;
     bool wildcards_on;
     bool aspect_keywords_on;
     bool fop_keywords_on;

@@ -3,6 +3,9 @@
 #include "scanner/AutomatonBuilder.h"
 #include "scanner/CTokens.h"
 
+#include <string_view>
+#include <unordered_map>
+
 namespace Lex {
 
 namespace {
@@ -63,12 +66,48 @@ TableRecognizer keywords(Words set)
     return builder.build();
 }
 
+// The words of the four sets with their types, the first spelling of a word
+// in a set winning as in its automaton.
+class KeywordTypes {
+public:
+    KeywordTypes()
+    {
+        Words const sets[] = {Words::C, Words::Cpp, Words::Fop, Words::Aspect};
+        for (int i = 0; i < 4; ++i) {
+            for (TokenKind const& kind : token_kinds)
+                if (kind.words == sets[i])
+                    m_Types[i].emplace(kind.text, kind.type);
+            for (Spelling const& spelling : other_spellings)
+                if (spelling.set == sets[i])
+                    m_Types[i].emplace(spelling.word, spelling.type);
+        }
+    }
+
+    int Find(Words set, std::string_view word) const
+    {
+        int const index = set == Words::C ? 0 : set == Words::Cpp ? 1 : set == Words::Fop ? 2 : 3;
+        auto found = m_Types[index].find(word);
+        return found == m_Types[index].end() ? 0 : found->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, int> m_Types[4];
+};
+
 TableRecognizer c_keyword_table() { return keywords(Words::C); }
 TableRecognizer cpp_keyword_table() { return keywords(Words::Cpp); }
 TableRecognizer fop_keyword_table() { return keywords(Words::Fop); }
 TableRecognizer aspect_keyword_table() { return keywords(Words::Aspect); }
 
 } // namespace
+
+int keyword_type(Words set, char const* word, std::size_t length)
+{
+    if (set != Words::C && set != Words::Cpp && set != Words::Fop && set != Words::Aspect)
+        return 0;
+    static KeywordTypes const types;
+    return types.Find(set, std::string_view(word, length));
+}
 
 TableRecognizer const& CKeywordRecognizer::keyword_recognizer()
 {

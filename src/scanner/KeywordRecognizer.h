@@ -2,7 +2,10 @@
 // Each accepts one word of its set when a word boundary follows it.
 #pragma once
 
+#include "scanner/CTokens.h"
 #include "scanner/TableRecognizer.h"
+
+#include <cstddef>
 
 namespace Lex {
 
@@ -11,6 +14,11 @@ inline bool is_word_byte(int c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
+
+// The type a keyword set (Words::C, Cpp, Fop or Aspect) gives the word of
+// the given length when a word boundary follows it, as its automaton reads
+// it; 0 when the word is not in the set.
+int keyword_type(Words set, char const* word, std::size_t length);
 
 // Shared run of a keyword automaton. Returns 1 with the keyword's token type
 // and length, 0 when no word of the set stands here, -1 on a buffer error.

@@ -5,6 +5,9 @@
 #include "scanner/Array.h"
 #include "scanner/ScanBuffer.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace Lex {
 
 // Forwards every operation to the next buffer (not owned).
@@ -106,6 +109,23 @@ public:
         return p < end && *p != '\\' ? static_cast<unsigned char>(*p) : -1;
     }
 
+    // Reading from memory, right after retry() with nothing read: the bytes
+    // from the piece's start to the end of the input. Null otherwise.
+    char const* unread(std::size_t& n) const
+    {
+        if (!end || length != 0)
+            return nullptr;
+        n = static_cast<std::size_t>(end - piece);
+        return piece;
+    }
+    // Takes the first n unread bytes, none of them a backslash, as if next()
+    // had read them.
+    void take(int n)
+    {
+        length = n;
+        void const* newline_byte = std::memchr(piece, '\n', static_cast<std::size_t>(n));
+        newline_at = newline_byte ? static_cast<int>(static_cast<char const*>(newline_byte) - piece) : -1;
+    }
     // Offsets of the continuations skipped in the current piece, ascending.
     Array<int> const& get_offsets() const { return offsets; }
     // True when the last accepted piece held a newline, or after reset().

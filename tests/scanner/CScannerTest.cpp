@@ -53,6 +53,7 @@ std::ostream& operator<<(std::ostream& os, Tok const& t)
 
 struct Switches {
     bool c = true, cpp = true, fop = true, aspect = true;
+    bool quick = true; // the direct pass over common pieces
 };
 
 struct Scan {
@@ -72,6 +73,7 @@ Scan run(Fill fill, char const* unit_name = nullptr, Switches sw = Switches())
     scanner.cpp_keywords(sw.cpp);
     scanner.fop_keywords(sw.fop);
     scanner.aspect_keywords(sw.aspect);
+    scanner.quick_pieces(sw.quick);
     Lex::Unit unit;
     if (unit_name)
         unit.name(unit_name);
@@ -94,9 +96,9 @@ Scan scan_string(std::string const& text, Switches sw = Switches())
     return run([&](Lex::CScanner& s, Lex::Unit& u) { s.fill_unit(text.c_str(), u); }, "s.h", sw);
 }
 
-Scan scan_source(Lex::Source& src, char const* unit_name = "s.h")
+Scan scan_source(Lex::Source& src, char const* unit_name = "s.h", Switches sw = Switches())
 {
-    return run([&](Lex::CScanner& s, Lex::Unit& u) { s.fill_unit(src, u); }, unit_name);
+    return run([&](Lex::CScanner& s, Lex::Unit& u) { s.fill_unit(src, u); }, unit_name, sw);
 }
 
 std::string read_file(std::string const& path)
@@ -475,7 +477,8 @@ std::vector<std::string> generated_inputs()
         "/*", "*/", "//", "*", "/", "\\\n", "\\\r\n", "\\", "\n", "\r\n", " ", "\t", "\"", "'", "L",
         "\\\"", "#", "##", "# define", "#pragma", "0", "0x", "1e", "e+", ".", "...", "->*", "(", ",",
         ")", "int", "throws", "and", "not_eq", "compl", "__inline__", "refines", "advice", "x", "$",
-        "`", "@", std::string(1, '\0'), "\xff", "\xe9",
+        "`", "@", std::string(1, '\0'), "\xff", "\xe9", "{", "}", "[", "]", ";", "?", "~", "u8", "R",
+        "_x9", "int64", "\f", "\v", "\r", "0'1",
     };
     std::vector<std::string> inputs;
     std::mt19937 random(1105);
@@ -517,6 +520,22 @@ TEST(CScanner, TokenTextsRebuildTheInput)
         // whole file in memory), the same tokens come out.
         MemorySource sequential = MemorySource(input).reporting_size(-1);
         EXPECT_EQ(scan.tokens, scan_source(sequential).tokens);
+
+        // So they do, with the same messages, where the automata read every
+        // piece, with and without the keyword sets.
+        for (bool keywords : {true, false}) {
+            Switches automata;
+            automata.quick = false;
+            Switches quick;
+            automata.c = automata.cpp = automata.fop = automata.aspect = keywords;
+            quick.c = quick.cpp = quick.fop = quick.aspect = keywords;
+            MemorySource again(input);
+            Scan slow = scan_source(again, "s.h", automata);
+            MemorySource once_more(input);
+            Scan fast = scan_source(once_more, "s.h", quick);
+            EXPECT_EQ(slow.tokens, fast.tokens);
+            EXPECT_EQ(slow.messages, fast.messages);
+        }
     }
 }
 

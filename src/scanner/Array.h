@@ -1,7 +1,7 @@
 // Growable arrays. An array's allocator owns the slot buffer and its
 // capacity, holds the count of elements in use, and decides how elements
 // reach a new buffer. A buffer grows at least to twice its
-// capacity (at least 4 slots), so n additions cost O(n), and never shrinks.
+// capacity (and to 16 bytes), so n additions cost O(n), and never shrinks.
 // Plain arrays copy bytes; object arrays move their objects bitwise and keep
 // an empty object in every slot that is not in use.
 //
@@ -256,14 +256,17 @@ public:
 
 protected:
     // The growth rule: to n slots, but at least to twice the capacity and to
-    // 4 slots. Returns the old buffer, not yet freed, when
-    // a new one was made, so that a value read from it can still be copied.
+    // 16 bytes (the smallest buffer the block pool gives: most arrays of a
+    // model hold one or two elements). Returns the old buffer, not yet
+    // freed, when a new one was made, so that a value read from it can still
+    // be copied.
     T* GrowKeep(int n)
     {
         size_t capacity = m_Alloc.m_Capacity;
         if (n <= 0 || static_cast<size_t>(n) <= capacity)
             return nullptr;
-        size_t newCapacity = std::max({static_cast<size_t>(n), 2 * capacity, size_t(4)});
+        size_t const fewest = sizeof(T) < 16 ? 16 / sizeof(T) : 1;
+        size_t newCapacity = std::max({static_cast<size_t>(n), 2 * capacity, fewest});
         // Counts are ints: twice the largest count still fits 32 bits.
         newCapacity = std::min(newCapacity, size_t(UINT32_MAX));
         T* buffer = static_cast<T*>(ArrayMem::Alloc(newCapacity * sizeof(T)));

@@ -23,15 +23,18 @@ namespace Lex {
 
 namespace ArrayMem {
 
-// Slot buffers come from the block pool: most arrays are small.
+// Slot buffers come from the block pool: most arrays are small. An array
+// knows its buffer's size, so the buffer needs no header that keeps it.
 inline void* Alloc(size_t size)
 {
-    return BlockPool::AllocBytes(size);
+    return BlockPool::Alloc(size);
 }
 
-inline void Free(void* buffer)
+// size is the one given to Alloc.
+inline void Free(void* buffer, size_t size)
 {
-    BlockPool::FreeBytes(buffer);
+    if (buffer)
+        BlockPool::Free(buffer, size);
 }
 
 // Bitwise moves; the void* casts state that element objects are relocated
@@ -61,8 +64,7 @@ public:
     BlockAlloc() : m_pBuffer(nullptr), m_Capacity(0), m_Count(0) {}
     ~BlockAlloc()
     {
-        if (m_pBuffer)
-            ArrayMem::Free(m_pBuffer);
+        ArrayMem::Free(m_pBuffer, m_Capacity * sizeof(T));
     }
     BlockAlloc(BlockAlloc const&) = delete;
     BlockAlloc& operator=(BlockAlloc const&) = delete;
@@ -83,7 +85,7 @@ public:
             return;
         T* buffer = static_cast<T*>(ArrayMem::Alloc(n * sizeof(T)));
         ArrayMem::Copy(buffer, m_pBuffer, std::min(n, size_t(m_Capacity)));
-        ArrayMem::Free(m_pBuffer);
+        ArrayMem::Free(m_pBuffer, m_Capacity * sizeof(T));
         m_pBuffer = buffer;
         m_Capacity = static_cast<uint32_t>(n);
     }
@@ -126,7 +128,7 @@ public:
         T* buffer = static_cast<T*>(ArrayMem::Alloc(n * sizeof(T)));
         ArrayMem::Copy(buffer, this->m_pBuffer, std::min(n, capacity));
         Construct(buffer, capacity, n);
-        ArrayMem::Free(this->m_pBuffer);
+        ArrayMem::Free(this->m_pBuffer, capacity * sizeof(T));
         this->m_pBuffer = buffer;
         this->m_Capacity = static_cast<uint32_t>(n);
     }
@@ -173,11 +175,11 @@ public:
     // element of this array.
     int Add(A value)
     {
-        T* old = GrowKeep(m_Alloc.m_Count + 1);
+        OldBuffer old = GrowKeep(m_Alloc.m_Count + 1);
         int index = m_Alloc.m_Count;
         m_Alloc.m_pBuffer[index] = value;
         m_Alloc.m_Count = index + 1;
-        ArrayMem::Free(old);
+        old.Free();
         return index;
     }
 
@@ -204,12 +206,7 @@ public:
     }
 
     // Makes room for at least n elements; a negative n does nothing.
-    void GrowBuf(int n, bool freeOld = true)
-    {
-        T* old = GrowKeep(n);
-        if (freeOld)
-            ArrayMem::Free(old);
-    }
+    void GrowBuf(int n) { GrowKeep(n).Free(); }
 
     // Sets the number of elements in use. New plain slots are not
     // initialised; object arrays destroy the elements they give up.
@@ -255,16 +252,22 @@ public:
     }
 
 protected:
+    // A buffer that growth replaced, with its size; null when none was.
+    struct OldBuffer {
+        T* m_pBuffer;
+        size_t m_Bytes;
+        void Free() const { ArrayMem::Free(m_pBuffer, m_Bytes); }
+    };
+
     // The growth rule: to n slots, but at least to twice the capacity and to
     // 16 bytes (the smallest buffer the block pool gives: most arrays of a
     // model hold one or two elements). Returns the old buffer, not yet
-    // freed, when a new one was made, so that a value read from it can still
-    // be copied.
-    T* GrowKeep(int n)
+    // freed, so that a value read from it can still be copied.
+    OldBuffer GrowKeep(int n)
     {
         size_t capacity = m_Alloc.m_Capacity;
         if (n <= 0 || static_cast<size_t>(n) <= capacity)
-            return nullptr;
+            return OldBuffer{nullptr, 0};
         size_t const fewest = sizeof(T) < 16 ? 16 / sizeof(T) : 1;
         size_t newCapacity = std::max({static_cast<size_t>(n), 2 * capacity, fewest});
         // Counts are ints: twice the largest count still fits 32 bits.
@@ -274,7 +277,7 @@ protected:
         m_Alloc.m_Capacity = static_cast<uint32_t>(newCapacity);
         m_Alloc.InitNewBuf(buffer, static_cast<size_t>(m_Alloc.m_Count), capacity);
         m_Alloc.m_pBuffer = buffer;
-        return capacity != 0 ? old : nullptr;
+        return OldBuffer{old, capacity * sizeof(T)};
     }
 
     void CopyElements(int start, ArrayBase const& other)
@@ -338,7 +341,7 @@ private:
     template <class V>
     void Insert(int index, V const& value)
     {
-        T* old = this->GrowKeep(this->m_Alloc.m_Count + 1);
+        typename ObjArray::OldBuffer old = this->GrowKeep(this->m_Alloc.m_Count + 1);
         T* buffer = this->m_Alloc.m_pBuffer;
         int count = this->m_Alloc.m_Count;
         buffer[count].~T();
@@ -346,7 +349,7 @@ private:
         new (static_cast<void*>(buffer + index)) T();
         buffer[index] = value;
         this->m_Alloc.m_Count = count + 1;
-        ArrayMem::Free(old);
+        old.Free();
     }
 };
 

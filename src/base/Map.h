@@ -110,6 +110,14 @@ public:
             MakeBuckets();
     }
 
+    // Sets the number of buckets that the first Put makes; for a map made
+    // with none yet.
+    void SetBucketCount(int n)
+    {
+        assert(n > 0 && m_Buckets.GetCount() == 0);
+        m_WantedBuckets = n > 0 ? n : 1;
+    }
+
     // Keeps a look-up index from now on (entries already there included).
     // Only the cost of Find, Put and Remove changes.
     void SetIndexed()

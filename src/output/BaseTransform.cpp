@@ -47,7 +47,9 @@ BaseTransform::BaseTransform(FOPModule& module)
       m_pTransformedFuncs(&ModuleOutput::Of(module).GetTransformedFuncs()), m_ClassName("invalid"), m_pFunc(nullptr),
       m_pRefinedFunc(nullptr), m_pRefiningFunc(nullptr), m_bIsConstructor(false), m_bIsDestructor(false)
 {
-    // A module may hold thousands of functions.
+    // A module may hold thousands of functions: the index serves it. The set
+    // is only asked, never walked, so one bucket does for a few functions.
+    m_HandledFuncs.SetBucketCount(1);
     m_HandledFuncs.SetIndexed();
     if (SimpleTU* unit = module.GetParseUnit())
         m_pClassDB = unit->db();

@@ -9,7 +9,10 @@
 
 Scope::Scope(ScopeType type, Node& node) : m_Type(type), m_pNode(&node), m_pParent(nullptr)
 {
-    // A file or namespace scope may hold every class of a product line.
+    // A file or namespace scope may hold every class of a product line: the
+    // index serves it. The children are only looked up, never walked, so one
+    // bucket does for the many scopes of a few children.
+    m_Children.SetBucketCount(1);
     m_Children.SetIndexed();
 }
 

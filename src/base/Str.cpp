@@ -49,10 +49,17 @@ Str::Str(char const* text)
 Str::Str(Str const& other)
 {
     InitBuf();
+    if (other.m_Length == 0)
+        return;
     AllocBuf(other.m_Length + 1);
     memcpy(m_pText, other.m_pText, other.m_Length);
     m_pText[other.m_Length] = '\0';
     m_Length = other.m_Length;
+}
+
+Str::Str(Str&& other) noexcept : m_pText(other.m_pText), m_Capacity(other.m_Capacity), m_Length(other.m_Length)
+{
+    other.InitBuf();
 }
 
 Str::~Str()
@@ -138,6 +145,18 @@ Str& Str::operator=(char const* text)
 Str& Str::operator=(Str const& other)
 {
     return SetData(other.m_pText, other.m_Length);
+}
+
+Str& Str::operator=(Str&& other) noexcept
+{
+    if (this != &other) {
+        SysFreeBuf(m_pText);
+        m_pText = other.m_pText;
+        m_Capacity = other.m_Capacity;
+        m_Length = other.m_Length;
+        other.InitBuf();
+    }
+    return *this;
 }
 
 void Str::Append(char const* data, size_t n)

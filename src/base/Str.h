@@ -14,13 +14,17 @@ class Str {
 public:
     Str();
     Str(char const* text);
+    // A copy of an empty text shares the static empty buffer too.
     Str(Str const& other);
+    // Takes the other's buffer; the other is left empty.
+    Str(Str&& other) noexcept;
     // Not virtual: texts are many, and none is deleted through a base
     // pointer (a derived text adds no data).
     ~Str();
 
     Str& operator=(char const* text);
     Str& operator=(Str const& other);
+    Str& operator=(Str&& other) noexcept;
 
     char const* GetBuffer() const { return m_pText; }
     operator char const*() const { return m_pText; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <string>
 
 namespace {
@@ -66,7 +68,10 @@ TEST(Str, EmptyStringsShareOneBufferUntilTheyGetText)
 
     Str copyOfEmpty(plain);
     EXPECT_EQ(0u, copyOfEmpty.GetLength());
-    EXPECT_STREQ("", copyOfEmpty.GetBuffer());
+    EXPECT_EQ(Str::m_EmptyStr, copyOfEmpty.GetBuffer());
+    copyOfEmpty += "grows";
+    EXPECT_STREQ("grows", copyOfEmpty.GetBuffer());
+    EXPECT_EQ('\0', Str::m_EmptyStr[0]);
 
     // Emptying keeps the own buffer for the next text.
     Str text("some text");
@@ -315,6 +320,28 @@ TEST(Str, CopiesOwnTheirBuffers)
     a += "!";
     EXPECT_STREQ("text", b.GetBuffer());
     EXPECT_STREQ("text", c.GetBuffer());
+}
+
+TEST(Str, MovesTakeTheBufferAndLeaveTheSourceEmpty)
+{
+    Str a("moved text");
+    char const* buffer = a.GetBuffer();
+    Str b(std::move(a));
+    EXPECT_EQ(buffer, b.GetBuffer());
+    EXPECT_STREQ("moved text", b.GetBuffer());
+    EXPECT_EQ(Str::m_EmptyStr, a.GetBuffer());
+    EXPECT_EQ(0u, a.GetLength());
+    a += "usable again";
+    EXPECT_STREQ("usable again", a.GetBuffer());
+
+    // Assigning frees the old buffer (the sanitizers see a leak otherwise);
+    // a string moved onto itself keeps its text.
+    a = std::move(b);
+    EXPECT_EQ(buffer, a.GetBuffer());
+    EXPECT_STREQ("", b.GetBuffer());
+    Str& self = a;
+    a = std::move(self);
+    EXPECT_STREQ("moved text", a.GetBuffer());
 }
 
 } // namespace

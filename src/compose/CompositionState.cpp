@@ -34,8 +34,10 @@ std::unique_ptr<TransformationUnit> CompositionState::NewUnit(TransformedModule&
 FOPModule& CompositionState::GetFeatureModule(Module& module, Layer& layer)
 {
     // Large product lines hold tens of thousands of modules; the table is
-    // only looked up, so its bucket count changes no order of the output.
+    // only looked up, so its bucket count changes no order of the output,
+    // and its index keeps a look-up at one probe.
     m_AllModules.InitBuckets(16381);
+    m_AllModules.SetIndexed();
     std::unique_ptr<FOPModule>& fop = m_AllModules.FindOrAdd(&module)->GetValue();
     if (!fop)
         fop = std::make_unique<FOPModule>(module, layer);

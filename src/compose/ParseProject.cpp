@@ -80,8 +80,10 @@ Module* ParseProject::AddFile(char const* path, char const* folder)
     Module* module = nullptr;
     // One entry per module file, looked up for every file added; only the
     // clean-up walks the table, so its size changes nothing the tool writes.
-    // Made on the first file, so that a project without files stays cheap.
+    // Made on the first file, so that a project without files stays cheap;
+    // the index keeps a look-up at one probe however many files there are.
     m_Modules.InitBuckets(16381);
+    m_Modules.SetIndexed();
     if (auto* node = m_Modules.Find(key)) {
         module = node->GetValue();
     } else {

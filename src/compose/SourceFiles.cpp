@@ -82,8 +82,10 @@ void SourceFiles::Add(char const* path, bool regular)
 {
     Str key = FileKey(path, regular);
     // Every module file of the run is entered, tens of thousands in a large
-    // product line; the set is only looked up, never walked.
+    // product line; the set is only looked up, never walked. The index keeps
+    // a look-up at one probe however many there are.
     m_Keys.InitBuckets(16381);
+    m_Keys.SetIndexed();
     if (!key.IsEmpty())
         m_Keys.Add(key);
 }

@@ -19,7 +19,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -310,11 +309,11 @@ NameBase<T>::NameBase(char const* text) : m_Text(text), m_pText(m_Text.GetBuffer
 template <class T>
 Str NameBase<T>::GetLowerText() const
 {
-    std::string lower(m_pText, m_Text.GetLength());
-    for (char& c : lower)
-        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    size_t const n = m_Text.GetLength();
     Str text;
-    text.SetData(lower.data(), lower.size());
+    text.AllocBuf(n + 1);
+    for (size_t i = 0; i < n; ++i)
+        text += static_cast<char>(tolower(static_cast<unsigned char>(m_pText[i])));
     return text;
 }
 

@@ -30,11 +30,10 @@ inline void* Alloc(size_t size)
     return BlockPool::Alloc(size);
 }
 
-// size is the one given to Alloc.
+// size is the one given to Alloc; a null buffer is ignored.
 inline void Free(void* buffer, size_t size)
 {
-    if (buffer)
-        BlockPool::Free(buffer, size);
+    BlockPool::Free(buffer, size);
 }
 
 // Bitwise moves; the void* casts state that element objects are relocated

@@ -24,6 +24,7 @@ public:
 
     bool operator==(Location const& other) const;
     bool operator!=(Location const& other) const { return !(*this == other); }
+    // Same file and an earlier line; an empty location comes first.
     bool operator<(Location const& other) const;
 
     void print(std::ostream& os) const;

@@ -87,11 +87,19 @@ void OutFile::OpenFile()
     // the status taken at the first opening are kept.
     bool reopen = m_bOpened;
     m_bOpened = true;
+    // A name that is not there has no old content, no status and is no
+    // source file: one look-up tells, where reading and two statuses would
+    // each ask the folder again.
+    bool there = true;
     if (!reopen) {
-        ReadFile(m_OldContent);
-        m_OldStat.stat(path);
+        struct ::stat found;
+        there = DiskInterface::Get().LinkStat(path, found);
+        if (there) {
+            ReadFile(m_OldContent);
+            m_OldStat.stat(path);
+        }
     }
-    if (SourceFiles::Current().Contains(path)) {
+    if (there && SourceFiles::Current().Contains(path)) {
         Str text;
         text.Format("cannot write file %s: it is a source file of the composition", path.GetBuffer());
         m_bWriteError = true;
@@ -157,8 +165,9 @@ void OutFile::WriteLineDirective(Lex::Token& token)
     // Continuations are written back, so their line ends count as well.
     int c = token.get_line_breaks() + token.get_continuations();
     bool due;
-    if (!previous || previous->location.empty() || !previous->location.filename().name() ||
-        previous->location.filename() != token.location.filename()) {
+    // The token's file has a name: a previous token of another file, or of
+    // a file without a name, starts a new line directive.
+    if (!previous || !previous->location.same_file(token.location)) {
         due = true;
     } else {
         int a = previous->location.line();

@@ -84,16 +84,16 @@ Filename const& Location::filename() const
 
 bool Location::operator==(Location const& other) const
 {
-    if (empty() != other.empty())
-        return false;
-    return empty() || (m_line == other.m_line && (m_file == other.m_file || filename() == other.filename()));
+    if (empty() || other.empty())
+        return empty() == other.empty();
+    return m_line == other.m_line && same_file(other);
 }
 
 bool Location::operator<(Location const& other) const
 {
     if (empty() || other.empty())
         return empty() && !other.empty();
-    return m_line < other.m_line && filename() == other.filename();
+    return m_line < other.m_line && same_file(other);
 }
 
 void Location::print(std::ostream& os) const

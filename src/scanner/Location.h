@@ -22,6 +22,12 @@ public:
     Filename const& filename() const;
     bool empty() const { return m_file == 0; }
 
+    // Both set up with one file name; the same number is the same name.
+    bool same_file(Location const& other) const
+    {
+        return !empty() && !other.empty() && (m_file == other.m_file || filename() == other.filename());
+    }
+
     bool operator==(Location const& other) const;
     bool operator!=(Location const& other) const { return !(*this == other); }
     // Same file and an earlier line; an empty location comes first.

@@ -54,6 +54,11 @@ void FOPModule::OnCreate()
 
 bool FOPModule::Parse()
 {
+    return ParseOwn() && ProcessMixins();
+}
+
+bool FOPModule::ParseOwn()
+{
     if (m_bParsed) {
         ErrorLog::OnError("file already parsed", m_pModule->RelPath(GetSourcePath()), 0);
         return false;
@@ -66,7 +71,27 @@ bool FOPModule::Parse()
     }
     if (m_pMainClass)
         m_OrigClassName = GetClassName();
-    return ProcessMixins();
+    return true;
+}
+
+bool FOPModule::CanParseOwnAside() const
+{
+    // A mixin copy is parsed anew with its names replaced.
+    if (m_bParsed || m_bIsMixin)
+        return false;
+    for (ParseUnit const* unit : {&m_pModule->GetDecl(), &m_pModule->GetImpl()})
+        if (unit->HasFile() && !unit->IsPreparsed())
+            return false;
+    return true;
+}
+
+bool FOPModule::HasMixinBase() const
+{
+    NodeBaseClassDecl* bases = m_pMainClass ? m_pMainClass->GetBaseClassDecl() : nullptr;
+    for (int i = 0; bases && bases->GetBase(i); ++i)
+        if (bases->GetBase(i)->GetAccess() == ACCESS_MIXIN)
+            return true;
+    return false;
 }
 
 bool FOPModule::ParseFile()

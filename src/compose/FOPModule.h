@@ -55,6 +55,13 @@ public:
     // Life and parsing. Parse prints "<layer>/<name> (n LOC)" and refuses a
     // second parse with "file already parsed".
     bool Parse();
+    // The part of Parse that reads the module's own parse only; Parse then
+    // expands its mixins. ParseOwn runs on a helper thread when every file
+    // of the module was parsed ahead (CanParseOwnAside).
+    bool ParseOwn();
+    bool CanParseOwnAside() const;
+    // Whether the main class lists a `mixin` base.
+    bool HasMixinBase() const;
     bool ParseFile();
     bool FOP_ParseFile();
     void CalcLoc();

@@ -387,19 +387,35 @@ bool LayerStack::ParseClasses()
                 return StopAtParseFailure(node->GetKey());
         return true;
     }
-    // The modules are parsed in class order, then the methods of every
-    // class parsed are matched on all cores; each class then ends its parse
-    // in class order, failing on the errors its modules and its methods
-    // reported. A class that fails to parse stops the parse after the
-    // classes before it are done.
+    // What of the modules reads only their parses made ahead is parsed on
+    // all cores, each class's messages kept; then the modules are parsed in
+    // class order, each class going on from there after its messages are
+    // shown. The methods of every class parsed are matched on all cores;
+    // each class then ends its parse in class order, failing on the errors
+    // its modules and its methods reported. A class that fails to parse
+    // stops the parse after the classes before it are done.
+    std::vector<TransformedModule*> classes;
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
+        classes.push_back(node->GetValue());
+    std::vector<DiagnosticsBuffer> aside(classes.size());
+    if (FopParseProject::GetInstance()->IsRebuild()) {
+        ThreadPool::ForEach(classes.size(), [&](size_t i) {
+            if (classes[i]->IsParsed())
+                return;
+            DiagnosticsBuffer::Scope keep(aside[i]);
+            classes[i]->ParseModulesAside();
+        });
+    }
     std::vector<TransformedModule*> parsed;
     std::vector<int> moduleErrors;
     Str const* failed = nullptr;
-    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
+    size_t next = 0;
+    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node), ++next) {
         TransformedModule* cls = node->GetValue();
         if (!cls->NeedsParse(false))
             continue;
         int const errors = Diagnostics::GetErrorCount();
+        aside[next].Replay();
         if (!cls->ParseModules()) {
             failed = &node->GetKey();
             break;

@@ -42,6 +42,8 @@ public:
     // read, scanned and parsed without a message; otherwise Parse reads it
     // anew and reports what goes wrong, as without the early parse.
     void Prescan();
+    // Whether Parse takes what Prescan made, reading no shared parser.
+    bool IsPreparsed() const { return m_pPreparsed && !m_pTokenListener; }
     // The modification time and size the listing of the file's folder
     // found in this run, and whether it found a plain file (no link); a
     // time of 0 for none.

@@ -22,6 +22,8 @@
 #include "parser/SimpleTU.h"
 #include "scanner/SysCall.h"
 
+#include <utility>
+
 // ---- Construction and modules ----
 
 TransformedModule::TransformedModule(LayerStack& stack, FOPModule& module)
@@ -171,10 +173,37 @@ bool TransformedModule::NeedsParse(bool force)
     return force || (ahead >= 0 ? ahead != 0 : ChangedSinceLastTransform()) || (m_pProject && m_pProject->IsRebuild());
 }
 
+void TransformedModule::ParseModulesAside()
+{
+    int i = 0;
+    for (; i < m_Modules.GetCount(); ++i) {
+        FOPModule* module = m_Modules[i];
+        if (module->IsParsed())
+            continue;
+        if (!module->CanParseOwnAside())
+            break;
+        if (!module->ParseOwn()) {
+            m_bAsideFailed = true;
+            return;
+        }
+        // Expanding mixins reads other classes' modules.
+        if (module->HasMixinBase()) {
+            m_pMixinsPending = module;
+            ++i;
+            break;
+        }
+    }
+    m_AsideNext = i;
+}
+
 bool TransformedModule::ParseModules()
 {
+    int i = std::exchange(m_AsideNext, 0);
+    FOPModule* pending = std::exchange(m_pMixinsPending, nullptr);
+    if (std::exchange(m_bAsideFailed, false) || (pending && !pending->ProcessMixins()))
+        return false;
     // Parsing a module can insert mixin copies, so the count is read afresh.
-    for (int i = 0; i < m_Modules.GetCount(); ++i) {
+    for (; i < m_Modules.GetCount(); ++i) {
         FOPModule* module = m_Modules[i];
         if (module->IsParsed())
             continue;

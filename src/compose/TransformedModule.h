@@ -74,6 +74,10 @@ public:
     // end, in class order again, failing the class on errors reported
     // since the count.
     bool NeedsParse(bool force);
+    // Parses, on any thread, what of the modules reads only their own
+    // parses made ahead, in module order, up to the first module with a
+    // mixin or one to be parsed anew; ParseModules goes on from there.
+    void ParseModulesAside();
     bool ParseModules();
     void MatchMethods();
     void EndParse(int errors);
@@ -272,6 +276,12 @@ private:
     bool m_bStartDestFileTimeKnown;
     // FindWhetherChanged's answer until Parse takes it; -1 when none.
     int m_ChangedAhead = -1;
+    // Where ParseModules goes on after ParseModulesAside: the next module,
+    // the module whose mixins are still to be expanded, and whether a
+    // module failed.
+    int m_AsideNext = 0;
+    FOPModule* m_pMixinsPending = nullptr;
+    bool m_bAsideFailed = false;
 
     // What the code generator keeps with the class: its added code, its
     // interface generator.

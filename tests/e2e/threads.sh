@@ -68,6 +68,18 @@ find "$WORK/pl" -exec touch -d '-1 hour' {} +
 same_on_threads "variables declared with auto after two classes"
 grep -q 'Zeta.h(1) : error' "$WORK/console4" || fail "the code after the second class was not reported"
 
+# A class with a mixin among classes whose modules are parsed ahead: the
+# mixin is expanded in class order, and a module after it still fails at
+# its place; without that module the run writes the class with the mixin.
+mistakes_line <<<'class Beta : mixin Gamma { public: int h() { return 3; } };'
+same_on_threads "a mixin among classes parsed ahead, and a module that fails"
+grep -q 'rc 1' "$WORK/console1" || fail "a module that fails to parse after a mixin did not fail the run"
+echo 'class Zeta { public: int g() { return 2; } };' >"$WORK/pl/A/Zeta.h"
+find "$WORK/pl" -exec touch -d '-1 hour' {} +
+same_on_threads "a mixin among classes parsed ahead"
+grep -q 'rc 0' "$WORK/console4" && grep -q 'int h()' "$WORK/out4/Beta.h" && grep -q 'int f()' "$WORK/out4/Beta.h" ||
+    fail "the class with a mixin was not written with the mixin's members"
+
 # Outputs that cannot be written, of two classes written side by side:
 # each failure is reported at its class's place.
 foreign_outputs() { # output folder

@@ -221,6 +221,7 @@ void TransformedModule::MatchMethods()
         m_Modules[i]->OnParsed();
         m_Modules[i]->GetMembers(m_Members);
     }
+    FindModuleInstantiations();
 }
 
 void TransformedModule::EndParse(int errors)
@@ -274,6 +275,14 @@ Str TransformedModule::GetBindingState()
 
 void TransformedModule::InitModuleInstantiations()
 {
+    for (TransformedModule* accessed : m_Instantiated)
+        StoreClassAccess(accessed);
+    m_Instantiated.clear();
+}
+
+void TransformedModule::FindModuleInstantiations()
+{
+    m_Instantiated.clear();
     for (auto* entry = m_Members.GetFirst(); entry; entry = m_Members.GetNext(entry)) {
         MemberInfo* member = entry->GetValue();
         if (!member || !member->IsField())
@@ -283,7 +292,7 @@ void TransformedModule::InitModuleInstantiations()
         if (!type || type->GetIndirection() != TypeInfo::BY_VALUE || !type->GetName())
             continue;
         if (TransformedModule* accessed = m_pLayerStack->GetModule(type->GetNameText()))
-            StoreClassAccess(accessed);
+            m_Instantiated.push_back(accessed);
     }
 }
 

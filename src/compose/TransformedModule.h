@@ -113,6 +113,10 @@ public:
     // answer; the classes of a run ask it side by side.
     void FindWhetherChanged() { m_ChangedAhead = ChangedSinceLastTransform() ? 1 : 0; }
     Str GetMainDestFilePath();
+    // The composed classes the class holds members of by value are found
+    // with the methods (any thread), then entered as accessed in class
+    // order: entering one edits the accessed class too.
+    void FindModuleInstantiations();
     void InitModuleInstantiations();
     // Why a lower layer gives the class no base (": " and the reason), empty
     // when no reason is known.
@@ -280,6 +284,7 @@ private:
     // the module whose mixins are still to be expanded, and whether a
     // module failed.
     int m_AsideNext = 0;
+    std::vector<TransformedModule*> m_Instantiated;
     FOPModule* m_pMixinsPending = nullptr;
     bool m_bAsideFailed = false;
 

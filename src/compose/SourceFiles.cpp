@@ -47,10 +47,12 @@ SourceFiles& SourceFiles::Current()
 void SourceFiles::Register()
 {
     auto const& all = CompositionState::Current().GetFeatureModules();
-    int count = all.GetCount();
-    if (count == m_RegisteredModules)
+    int const count = all.GetCount();
+    if (count == m_RegisteredModules.load(std::memory_order_acquire))
         return;
-    m_RegisteredModules = count;
+    std::lock_guard<std::mutex> hold(m_Lock);
+    if (count == m_RegisteredModules.load(std::memory_order_relaxed))
+        return;
     // The layers' listings name most module files first, with what they
     // know of them; a path is entered once.
     Set<Layer*, Layer*> layers;
@@ -76,6 +78,7 @@ void SourceFiles::Register()
         }
         add(module->GetSourcePath(), false);
     }
+    m_RegisteredModules.store(count, std::memory_order_release);
 }
 
 void SourceFiles::Add(char const* path, bool regular)
@@ -90,8 +93,9 @@ void SourceFiles::Add(char const* path, bool regular)
         m_Keys.Add(key);
 }
 
-bool SourceFiles::Contains(char const* path) const
+bool SourceFiles::Contains(char const* path)
 {
+    Register();
     if (m_Keys.GetCount() == 0)
         return false;
     Str key = FileKey(path);

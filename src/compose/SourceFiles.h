@@ -5,6 +5,9 @@
 
 #include "base/Map.h"
 
+#include <atomic>
+#include <mutex>
+
 class SourceFiles {
 public:
     // The sources of the run working on this thread (CompositionState).
@@ -12,18 +15,20 @@ public:
 
     // Enters the files of every feature module of the run and of its
     // layers (their listings first); again only when modules were added
-    // since the last call.
+    // since the last call. Any thread may call it while no module is added.
     void Register();
     // Enters one path. A path known to be a regular file (regular) is not
     // asked whether it is a link.
     void Add(char const* path, bool regular = false);
-    // False before anything was entered.
-    bool Contains(char const* path) const;
+    // Registers first: a run that asks about no path that is there (a full
+    // run into a new folder) enters no file.
+    bool Contains(char const* path);
     void Clear();
 
 private:
     StringSet m_Keys;
     // The count of feature modules when the files were last entered; -1
-    // before.
-    int m_RegisteredModules = -1;
+    // before. Set under the lock, read without it.
+    std::atomic<int> m_RegisteredModules{-1};
+    std::mutex m_Lock;
 };

@@ -51,7 +51,6 @@ OutFile* ModuleTransform::GetImplFile()
 
 void ModuleTransform::OpenFiles()
 {
-    SourceFiles::Current().Register();
     for (int i = 0; i < m_Modules.GetCount(); ++i)
         if (OutFile* file = ModuleOutput::Of(*m_Modules[i]).GetDeclFile())
             OnOpenFile(*file);

@@ -13,7 +13,6 @@
 #include "compose/MixinExpansion.h"
 #include "compose/OutputFolder.h"
 #include "compose/Run.h"
-#include "compose/SourceFiles.h"
 #include "compose/TransformedModule.h"
 #include "output/ClassOutput.h"
 #include "output/FeatureFileNames.h"
@@ -309,10 +308,8 @@ void OutputDriver::SaveFiles()
         // The outputs of the classes to be written are made on the run's
         // threads, each class's messages and file writes kept in its buffer;
         // the buffers are replayed in class order, each as soon as its class
-        // is made, while later classes are still being made. What the
-        // classes share is made before; classes read each other's forward
-        // declarations.
-        SourceFiles::Current().Register();
+        // is made, while later classes are still being made. Classes read
+        // each other's forward declarations.
         HeldForwardDeclarations held(m_Stack);
         std::vector<DiagnosticsBuffer> kept;
         for (size_t i = 0; i < count; ++i)

@@ -284,9 +284,10 @@ private:
     // the module whose mixins are still to be expanded, and whether a
     // module failed.
     int m_AsideNext = 0;
-    std::vector<TransformedModule*> m_Instantiated;
     FOPModule* m_pMixinsPending = nullptr;
     bool m_bAsideFailed = false;
+    // The classes FindModuleInstantiations found, until they are entered.
+    std::vector<TransformedModule*> m_Instantiated;
 
     // What the code generator keeps with the class: its added code, its
     // interface generator.

@@ -3,6 +3,8 @@
 #include "base/Name.h"
 #include "parser/NodeModifier.h"
 
+#include <cstring>
+
 NodeID::NodeID() : Node(NT_ID), m_pName(nullptr), m_pQualName(nullptr) {}
 
 NodeID::NodeID(Lex::Token* first, Lex::Token* last, QualName* qualName)
@@ -42,11 +44,15 @@ bool NodeID::Rename(char const* text, bool retoken)
 {
     if (!text)
         return false;
+    // The name leaves out a destructor's tilde.
     Str plain;
-    for (char const* p = text; *p; ++p)
-        if (*p != '~')
-            plain += *p;
-    SetQualName(QualName::GetName(plain));
+    if (strchr(text, '~')) {
+        for (char const* p = text; *p; ++p)
+            if (*p != '~')
+                plain += *p;
+        text = plain.GetBuffer();
+    }
+    SetQualName(QualName::GetName(text));
     if (!m_pLastToken)
         return !retoken;
     if (!retoken)

@@ -394,9 +394,7 @@ bool LayerStack::ParseClasses()
     // each class then ends its parse in class order, failing on the errors
     // its modules and its methods reported. A class that fails to parse
     // stops the parse after the classes before it are done.
-    std::vector<TransformedModule*> classes;
-    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
-        classes.push_back(node->GetValue());
+    std::vector<TransformedModule*> const classes = GetComposedClassList();
     std::vector<DiagnosticsBuffer> aside(classes.size());
     if (FopParseProject::GetInstance()->IsRebuild()) {
         ThreadPool::ForEach(classes.size(), [&](size_t i) {

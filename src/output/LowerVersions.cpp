@@ -44,11 +44,8 @@ Str LowerVersions::OriginalKey(FOPModule& module, NodeFuncDecl& decl)
 {
     // A transformed module records every function it handled under its key
     // before renaming.
-    TransformedFuncs& funcs = ModuleOutput::Of(module).GetTransformedFuncs();
-    for (auto* entry = funcs.GetFirst(); entry; entry = funcs.GetNext(entry))
-        if (entry->GetValue() == &decl)
-            return entry->GetKey();
-    return TransformedFuncs::GetFuncName(*decl.GetInfo());
+    Str const* key = ModuleOutput::Of(module).GetTransformedFuncs().GetOldKey(decl);
+    return key ? *key : TransformedFuncs::GetFuncName(*decl.GetInfo());
 }
 
 Str LowerVersions::KeyName(Str const& key)

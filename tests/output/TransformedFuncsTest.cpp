@@ -101,6 +101,65 @@ TEST(TransformedFuncs, OldAndNewKeys)
     EXPECT_STREQ("", oldName.GetBuffer());
 }
 
+TEST(TransformedFuncs, OldKeyOfADeclaration)
+{
+    Parsed p("class A {\n    void f(int a) {}\n    void g() {}\n    void h() {}\n};\n");
+    ASSERT_TRUE(p.tu);
+    NodeFuncDecl* f = Decl(p, "f");
+    NodeFuncDecl* g = Decl(p, "g");
+    NodeFuncDecl* h = Decl(p, "h");
+    ASSERT_TRUE(f && g && h);
+
+    TransformedFuncs funcs;
+    EXPECT_EQ(nullptr, funcs.GetOldKey(*f));
+    funcs.Add("f(int)", "L0_f(int)", *f);
+    funcs.Add("g()", "g()", *g);
+    ASSERT_NE(nullptr, funcs.GetOldKey(*f));
+    EXPECT_STREQ("f(int)", funcs.GetOldKey(*f)->GetBuffer());
+    EXPECT_STREQ("g()", funcs.GetOldKey(*g)->GetBuffer());
+    EXPECT_EQ(nullptr, funcs.GetOldKey(*h));
+    // A later declaration under the same old key takes it over.
+    funcs.Add("g()", "L1_g()", *h);
+    EXPECT_EQ(nullptr, funcs.GetOldKey(*g));
+    EXPECT_STREQ("g()", funcs.GetOldKey(*h)->GetBuffer());
+    EXPECT_EQ(3, funcs.GetTransformedCount());
+}
+
+TEST(TransformedFuncs, ThousandsOfFunctionsInOneModule)
+{
+    std::string text = "class A {\n";
+    int const count = 3000;
+    for (int i = 0; i < count; ++i)
+        text += "    void f" + std::to_string(i) + "() {}\n";
+    text += "};\n";
+    Parsed p(text.c_str());
+    ASSERT_TRUE(p.tu);
+    ASSERT_EQ(count, p.tu->GetFuncDecls().GetCount());
+
+    TransformedFuncs funcs;
+    for (int i = 0; i < count; ++i) {
+        NodeFuncDecl* decl = p.tu->GetFuncDecls()[i];
+        std::string name = "f" + std::to_string(i);
+        funcs.Add(Str((name + "()").c_str()), Str(("L0_" + name + "()").c_str()), *decl);
+    }
+    // Each declaration entered a second time stays one function.
+    funcs.Add("f7()", "L0_f7()", *p.tu->GetFuncDecls()[7]);
+    EXPECT_EQ(count, funcs.GetTransformedCount());
+    for (int i = 0; i < count; ++i) {
+        NodeFuncDecl* decl = p.tu->GetFuncDecls()[i];
+        std::string name = "f" + std::to_string(i);
+        EXPECT_EQ(decl, funcs.GetTransformed(Str(("L0_" + name + "()").c_str()))) << name;
+        EXPECT_FALSE(funcs.HasTransformed(Str((name + "()").c_str()))) << name;
+        EXPECT_TRUE(funcs.Has(*decl)) << name;
+        ASSERT_NE(nullptr, funcs.GetOldKey(*decl)) << name;
+        EXPECT_EQ(name + "()", funcs.GetOldKey(*decl)->GetBuffer());
+    }
+    int m = 0, mi = 0, e = 0, ei = 0;
+    funcs.GetMethodCount(m, mi, e, ei);
+    EXPECT_EQ(count, m);
+    EXPECT_EQ(count, mi);
+}
+
 TEST(TransformedFuncs, MethodCounts)
 {
     Parsed p("class A {\n"

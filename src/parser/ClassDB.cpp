@@ -14,7 +14,7 @@ void FuncDeclList::Add(NodeFuncDecl* decl)
     if (m_bCounted.load(std::memory_order_relaxed))
         Count(decl, 1);
     if (m_bIndexValid && decl)
-        m_ByQualName[decl->GetQualName()].push_back(decl);
+        m_ByQualName.Add(decl->GetQualName(), decl);
 }
 
 void FuncDeclList::RemoveAt(int index, int n)
@@ -29,19 +29,17 @@ void FuncDeclList::RemoveAt(int index, int n)
 NodeFuncDecl* FuncDeclList::FindSame(NodeFuncDecl& decl)
 {
     if (!m_bIndexValid || m_IndexedRenames != NodeID::GetRenameCount()) {
-        m_ByQualName.clear();
+        m_ByQualName.Clear();
         for (int i = 0; i < m_Decls.GetCount(); ++i)
             if (NodeFuncDecl* d = m_Decls[i])
-                m_ByQualName[d->GetQualName()].push_back(d);
+                m_ByQualName.Add(d->GetQualName(), d);
         m_bIndexValid = true;
         m_IndexedRenames = NodeID::GetRenameCount();
     }
     // The same function has the same qualified name.
-    auto it = m_ByQualName.find(decl.GetQualName());
-    if (it != m_ByQualName.end())
-        for (NodeFuncDecl* candidate : it->second)
-            if (candidate->IsSame(decl))
-                return candidate;
+    for (int e = m_ByQualName.Find(decl.GetQualName()); e >= 0; e = m_ByQualName.Next(e))
+        if (m_ByQualName.Value(e)->IsSame(decl))
+            return m_ByQualName.Value(e);
     return nullptr;
 }
 

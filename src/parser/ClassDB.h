@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/Array.h"
+#include "base/MultiIndex.h"
 #include "parser/SameNameObjectMap.h"
 
 #include <atomic>
@@ -49,7 +50,7 @@ private:
     mutable std::mutex m_CountLock;
     // The declarations by qualified name, in order, for FindSame: made on
     // demand, again after a removal or a rename of a function node.
-    std::unordered_map<void const*, std::vector<NodeFuncDecl*>> m_ByQualName;
+    MultiIndex<NodeFuncDecl*> m_ByQualName;
     bool m_bIndexValid = false;
     unsigned m_IndexedRenames = 0;
 };

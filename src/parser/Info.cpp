@@ -96,21 +96,19 @@ void Info::AddChildDbNodes(DbNode& node)
 
 bool InfoWithMembers::HasMember(Info const& info)
 {
-    if (std::vector<int> const* members = MembersNamed(info.GetName(), false))
-        for (int i : *members)
-            if (GetChild(i) == &info)
-                return true;
+    MultiIndex<int> const& members = MembersNamed(false);
+    for (int e = members.Find(info.GetName()); e >= 0; e = members.Next(e))
+        if (GetChild(members.Value(e)) == &info)
+            return true;
     return false;
 }
 
 FuncInfo* InfoWithMembers::FindFuncInfo(Name& name, AOPInfo::AopTypes aop, ParamListInfo* params, bool destructor,
                                         char const* qualifiers)
 {
-    std::vector<int> const* members = MembersNamed(&name, false);
-    if (!members)
-        return nullptr;
-    for (int i : *members) {
-        Info* child = GetChild(i);
+    MultiIndex<int> const& members = MembersNamed(false);
+    for (int e = members.Find(&name); e >= 0; e = members.Next(e)) {
+        Info* child = GetChild(members.Value(e));
         if (!child || child->GetName() != &name)
             continue;
         FuncInfo* func = child->GetFuncInfo();

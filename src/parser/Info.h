@@ -8,12 +8,12 @@
 #include "parser/ModelArena.h"
 #include "base/Array.h"
 #include "base/GraphNode.h"
+#include "base/MultiIndex.h"
 #include "base/Str.h"
 #include "parser/AccessTypes.h"
 #include "parser/SourceCodePrinter.h"
 
 #include <atomic>
-#include <unordered_map>
 #include <vector>
 
 class Name;
@@ -111,11 +111,12 @@ private:
     // the last look-up are added to it; it is made again when members went
     // away or a member or function node was renamed.
     void SyncIndex();
-    // The positions of the members named name, in order; null if none.
-    std::vector<int> const* MembersNamed(void const* name, bool qualified);
+    // The index of the members by name or by qualified name, brought up to
+    // date; its values are member positions.
+    MultiIndex<int> const& MembersNamed(bool qualified);
 
-    std::unordered_map<void const*, std::vector<int>> m_ByName;
-    std::unordered_map<void const*, std::vector<int>> m_ByQualName;
+    MultiIndex<int> m_ByName;
+    MultiIndex<int> m_ByQualName;
     int m_IndexedCount = 0;
     unsigned m_IndexedRenames = 0;
 };

@@ -353,8 +353,8 @@ void InfoWithMembers::SyncIndex()
 {
     unsigned const renames = Info::GetMemberRenameCount() + NodeID::GetRenameCount();
     if (m_IndexedCount > GetChildCount() || renames != m_IndexedRenames) {
-        m_ByName.clear();
-        m_ByQualName.clear();
+        m_ByName.Clear();
+        m_ByQualName.Clear();
         m_IndexedCount = 0;
         m_IndexedRenames = renames;
     }
@@ -362,20 +362,18 @@ void InfoWithMembers::SyncIndex()
         Info* child = GetChild(m_IndexedCount);
         if (!child)
             continue;
-        m_ByName[child->GetName()].push_back(m_IndexedCount);
+        m_ByName.Add(child->GetName(), m_IndexedCount);
         FuncInfo* func = child->GetFuncInfo();
         FuncNode* node = func ? func->GetNode() : nullptr;
         if (node && node->IsDecl())
-            m_ByQualName[node->GetDecl()->GetQualName()].push_back(m_IndexedCount);
+            m_ByQualName.Add(node->GetDecl()->GetQualName(), m_IndexedCount);
     }
 }
 
-std::vector<int> const* InfoWithMembers::MembersNamed(void const* name, bool qualified)
+MultiIndex<int> const& InfoWithMembers::MembersNamed(bool qualified)
 {
     SyncIndex();
-    auto& index = qualified ? m_ByQualName : m_ByName;
-    auto it = index.find(name);
-    return it == index.end() ? nullptr : &it->second;
+    return qualified ? m_ByQualName : m_ByName;
 }
 
 void InfoWithMembers::SetFuncDef(NodeFuncDef& def)
@@ -384,11 +382,9 @@ void InfoWithMembers::SetFuncDef(NodeFuncDef& def)
     if (!decl)
         return;
     // The same function has the same qualified name.
-    std::vector<int> const* members = MembersNamed(decl->GetQualName(), true);
-    if (!members)
-        return;
-    for (int i : *members) {
-        Info* child = GetChild(i);
+    MultiIndex<int> const& members = MembersNamed(true);
+    for (int e = members.Find(decl->GetQualName()); e >= 0; e = members.Next(e)) {
+        Info* child = GetChild(members.Value(e));
         FuncInfo* func = child ? child->GetFuncInfo() : nullptr;
         FuncNode* node = func ? func->GetNode() : nullptr;
         if (!node || !node->IsDecl())

@@ -1,0 +1,85 @@
+// A look-up from object addresses to the values entered under each, in the
+// order they were entered. The indexes of members and functions by name
+// that a large model keeps number hundreds of thousands of entries: here an
+// entry is three words in one array, and a small open-addressing table of
+// slots finds the first and the last entry of a key.
+#pragma once
+
+#include "base/Map.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+template <class V>
+class MultiIndex {
+public:
+    // Enters value after the values of key.
+    void Add(void const* key, V const& value)
+    {
+        if ((m_Keys + 1) * 2 > m_Slots.size())
+            Grow();
+        int const entry = static_cast<int>(m_Entries.size());
+        m_Entries.push_back(Entry{key, value, -1});
+        Slot& slot = m_Slots[SlotOf(key)];
+        if (slot.m_First < 0) {
+            slot.m_First = entry;
+            ++m_Keys;
+        } else {
+            m_Entries[static_cast<size_t>(slot.m_Last)].m_Next = entry;
+        }
+        slot.m_Last = entry;
+    }
+
+    // The entry of key's first value, -1 for none; Next gives the entry of
+    // the value after, -1 after the last.
+    int Find(void const* key) const { return m_Slots.empty() ? -1 : m_Slots[SlotOf(key)].m_First; }
+    int Next(int entry) const { return m_Entries[static_cast<size_t>(entry)].m_Next; }
+    V const& Value(int entry) const { return m_Entries[static_cast<size_t>(entry)].m_Value; }
+
+    // Forgets every key; the memory stays for the next filling.
+    void Clear()
+    {
+        m_Entries.clear();
+        std::fill(m_Slots.begin(), m_Slots.end(), Slot());
+        m_Keys = 0;
+    }
+
+private:
+    struct Entry {
+        void const* m_pKey;
+        V m_Value;
+        int m_Next;
+    };
+    struct Slot {
+        int m_First = -1; // -1: a free slot
+        int m_Last = -1;
+    };
+
+    // The slot of key, or the free slot where it would go. At most half of
+    // the slots are used, a power of two of them.
+    size_t SlotOf(void const* key) const
+    {
+        size_t const mask = m_Slots.size() - 1;
+        unsigned const bits = static_cast<unsigned>(__builtin_ctzll(m_Slots.size()));
+        for (size_t i = (HashPointer(key) * 2654435769u) >> (32 - bits);; i = (i + 1) & mask) {
+            Slot const& slot = m_Slots[i];
+            if (slot.m_First < 0 || m_Entries[static_cast<size_t>(slot.m_First)].m_pKey == key)
+                return i;
+        }
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(m_Slots);
+        m_Slots.assign(old.empty() ? 8 : 2 * old.size(), Slot());
+        for (Slot const& slot : old)
+            if (slot.m_First >= 0)
+                m_Slots[SlotOf(m_Entries[static_cast<size_t>(slot.m_First)].m_pKey)] = slot;
+    }
+
+    std::vector<Entry> m_Entries;
+    std::vector<Slot> m_Slots;
+    size_t m_Keys = 0;
+};

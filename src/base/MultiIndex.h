@@ -1,21 +1,39 @@
-// A look-up from object addresses to the values entered under each, in the
-// order they were entered. The indexes of members and functions by name
-// that a large model keeps number hundreds of thousands of entries: here an
-// entry is three words in one array, and a small open-addressing table of
-// slots finds the first and the last entry of a key.
+// A look-up from keys to the values entered under each, in the order they
+// were entered. The indexes of members and functions by name that a large
+// model keeps number hundreds of thousands of entries: here an entry is the
+// key, the value and a link in one array, and a small open-addressing table
+// of slots finds the first and the last entry of a key.
 #pragma once
 
 #include "base/Map.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
-template <class V>
+// Keys that are object addresses.
+struct AddressKey {
+    using Type = void const*;
+    static uint32_t Hash(Type key) { return HashPointer(key); }
+    static bool Equal(Type a, Type b) { return a == b; }
+};
+
+// Keys that are texts, compared by content; the index keeps only the
+// pointer, so the text must stay where it is while the index holds it.
+struct TextKey {
+    using Type = char const*;
+    static uint32_t Hash(Type key) { return HashString(key); }
+    static bool Equal(Type a, Type b) { return std::strcmp(a, b) == 0; }
+};
+
+template <class V, class K = AddressKey>
 class MultiIndex {
 public:
+    using Key = typename K::Type;
+
     // Enters value after the values of key.
-    void Add(void const* key, V const& value)
+    void Add(Key key, V const& value)
     {
         if ((m_Keys + 1) * 2 > m_Slots.size())
             Grow();
@@ -33,8 +51,10 @@ public:
 
     // The entry of key's first value, -1 for none; Next gives the entry of
     // the value after, -1 after the last.
-    int Find(void const* key) const { return m_Slots.empty() ? -1 : m_Slots[SlotOf(key)].m_First; }
+    int Find(Key key) const { return m_Slots.empty() ? -1 : m_Slots[SlotOf(key)].m_First; }
     int Next(int entry) const { return m_Entries[static_cast<size_t>(entry)].m_Next; }
+    // The entry of key's last value, -1 for none.
+    int FindLast(Key key) const { return m_Slots.empty() ? -1 : m_Slots[SlotOf(key)].m_Last; }
     V const& Value(int entry) const { return m_Entries[static_cast<size_t>(entry)].m_Value; }
 
     // Forgets every key; the memory stays for the next filling.
@@ -47,7 +67,7 @@ public:
 
 private:
     struct Entry {
-        void const* m_pKey;
+        Key m_Key;
         V m_Value;
         int m_Next;
     };
@@ -58,13 +78,13 @@ private:
 
     // The slot of key, or the free slot where it would go. At most half of
     // the slots are used, a power of two of them.
-    size_t SlotOf(void const* key) const
+    size_t SlotOf(Key key) const
     {
         size_t const mask = m_Slots.size() - 1;
         unsigned const bits = static_cast<unsigned>(__builtin_ctzll(m_Slots.size()));
-        for (size_t i = (HashPointer(key) * 2654435769u) >> (32 - bits);; i = (i + 1) & mask) {
+        for (size_t i = (K::Hash(key) * 2654435769u) >> (32 - bits);; i = (i + 1) & mask) {
             Slot const& slot = m_Slots[i];
-            if (slot.m_First < 0 || m_Entries[static_cast<size_t>(slot.m_First)].m_pKey == key)
+            if (slot.m_First < 0 || K::Equal(m_Entries[static_cast<size_t>(slot.m_First)].m_Key, key))
                 return i;
         }
     }
@@ -76,7 +96,7 @@ private:
         m_Slots.assign(old.empty() ? 8 : 2 * old.size(), Slot());
         for (Slot const& slot : old)
             if (slot.m_First >= 0)
-                m_Slots[SlotOf(m_Entries[static_cast<size_t>(slot.m_First)].m_pKey)] = slot;
+                m_Slots[SlotOf(m_Entries[static_cast<size_t>(slot.m_First)].m_Key)] = slot;
     }
 
     std::vector<Entry> m_Entries;

@@ -1,6 +1,5 @@
 #include "output/TransformedFuncs.h"
 
-#include "base/Map.h"
 #include "compose/FOPModule.h"
 #include "compose/Layer.h"
 #include "output/LayerDecorator.h"
@@ -35,34 +34,44 @@ Str TransformedFuncs::GetFuncName(FuncInfo const& f)
 
 void TransformedFuncs::Add(Str const& oldKey, Str const& newKey, NodeFuncDecl& decl)
 {
-    uint32_t const entry = static_cast<uint32_t>(m_Entries.size());
-    m_Entries.push_back(Entry{&decl, oldKey, newKey, HashString(oldKey), HashString(newKey)});
-    Enter(OldKey, entry, false);
-    Enter(NewKey, entry, false);
-    if (Enter(Decl, entry, true))
+    int const entry = static_cast<int>(m_Entries.size());
+    m_Entries.push_back(Entry{&decl, oldKey, newKey});
+    // The indexes point at the texts of the entry, which stay where they are
+    // when the array grows.
+    m_ByOldKey.Add(m_Entries.back().m_OldKey, entry);
+    m_ByNewKey.Add(m_Entries.back().m_NewKey, entry);
+    FuncNode const* node = &decl;
+    if (m_ByDecl.Find(node) < 0)
         ++m_DeclCount;
+    m_ByDecl.Add(node, entry);
 }
 
-bool TransformedFuncs::HasTransformed(Str const& key) const { return Find(NewKey, key) >= 0; }
+long TransformedFuncs::Newest(MultiIndex<int, TextKey> const& index, char const* key) const
+{
+    int const last = key ? index.FindLast(key) : -1;
+    return last < 0 ? -1 : index.Value(last);
+}
+
+bool TransformedFuncs::HasTransformed(Str const& key) const { return Newest(m_ByNewKey, key) >= 0; }
 
 NodeFuncDecl* TransformedFuncs::GetTransformed(Str const& key) const
 {
-    long const entry = Find(NewKey, key);
+    long const entry = Newest(m_ByNewKey, key);
     return entry >= 0 ? m_Entries[static_cast<size_t>(entry)].m_pDecl : nullptr;
 }
 
-bool TransformedFuncs::Has(FuncNode& node) const { return FindDecl(node) >= 0; }
+bool TransformedFuncs::Has(FuncNode& node) const { return m_ByDecl.Find(&node) >= 0; }
 
 NodeFuncDecl* TransformedFuncs::Get(FuncInfo const& f) const
 {
-    long const entry = Find(OldKey, GetFuncName(f));
+    long const entry = Newest(m_ByOldKey, GetFuncName(f));
     return entry >= 0 ? m_Entries[static_cast<size_t>(entry)].m_pDecl : nullptr;
 }
 
 void TransformedFuncs::GetName(FuncInfo const& f, Str& oldName, Str& key) const
 {
     key = GetFuncName(f);
-    long const entry = Find(NewKey, key);
+    long const entry = Newest(m_ByNewKey, key);
     if (entry >= 0)
         oldName = m_Entries[static_cast<size_t>(entry)].m_OldKey;
     else
@@ -71,83 +80,13 @@ void TransformedFuncs::GetName(FuncInfo const& f, Str& oldName, Str& key) const
 
 Str const* TransformedFuncs::GetOldKey(NodeFuncDecl const& decl) const
 {
-    long const first = FindDecl(decl);
-    if (first < 0)
-        return nullptr;
-    // A declaration is entered once, so its first entry is the one, unless a
-    // later declaration took its old key; then a later entry of it may hold
-    // another.
-    for (size_t i = static_cast<size_t>(first); i < m_Entries.size(); ++i) {
-        Entry const& entry = m_Entries[i];
-        if (entry.m_pDecl == &decl && Find(OldKey, entry.m_OldKey) == static_cast<long>(i))
+    // The declaration's old key that no later declaration took over.
+    for (int e = m_ByDecl.Find(static_cast<FuncNode const*>(&decl)); e >= 0; e = m_ByDecl.Next(e)) {
+        Entry const& entry = m_Entries[static_cast<size_t>(m_ByDecl.Value(e))];
+        if (Newest(m_ByOldKey, entry.m_OldKey) == m_ByDecl.Value(e))
             return &entry.m_OldKey;
     }
     return nullptr;
-}
-
-uint32_t TransformedFuncs::HashOf(Entry const& entry, KeyKind kind)
-{
-    return kind == OldKey ? entry.m_OldHash
-           : kind == NewKey ? entry.m_NewHash
-                            : HashPointer(static_cast<FuncNode const*>(entry.m_pDecl));
-}
-
-size_t TransformedFuncs::FindSlot(KeyKind kind, uint32_t hash, char const* text, FuncNode const* decl) const
-{
-    Slots const& slots = m_Tables[kind];
-    size_t const mask = slots.size() - 1;
-    unsigned const bits = static_cast<unsigned>(__builtin_ctzll(slots.size()));
-    for (size_t i = (hash * 2654435769u) >> (32 - bits);; i = (i + 1) & mask) {
-        uint32_t const number = slots[i];
-        if (number == 0)
-            return i;
-        Entry const& entry = m_Entries[number - 1];
-        if (kind == Decl ? static_cast<FuncNode const*>(entry.m_pDecl) == decl
-                         : HashOf(entry, kind) == hash && (kind == OldKey ? entry.m_OldKey : entry.m_NewKey) == text)
-            return i;
-    }
-}
-
-long TransformedFuncs::Find(KeyKind kind, char const* text) const
-{
-    if (m_Tables[kind].empty() || !text)
-        return -1;
-    return static_cast<long>(m_Tables[kind][FindSlot(kind, HashString(text), text, nullptr)]) - 1;
-}
-
-long TransformedFuncs::FindDecl(FuncNode const& decl) const
-{
-    if (m_Tables[Decl].empty())
-        return -1;
-    return static_cast<long>(m_Tables[Decl][FindSlot(Decl, HashPointer(&decl), nullptr, &decl)]) - 1;
-}
-
-bool TransformedFuncs::Enter(KeyKind kind, uint32_t entry, bool keepOlder)
-{
-    if ((m_Used[kind] + 1) * 2 > m_Tables[kind].size())
-        Grow(kind);
-    Entry const& e = m_Entries[entry];
-    char const* text = kind == OldKey ? e.m_OldKey.GetBuffer() : e.m_NewKey.GetBuffer();
-    uint32_t& number = m_Tables[kind][FindSlot(kind, HashOf(e, kind), text, e.m_pDecl)];
-    bool const added = number == 0;
-    if (added)
-        ++m_Used[kind];
-    if (added || !keepOlder)
-        number = entry + 1;
-    return added;
-}
-
-void TransformedFuncs::Grow(KeyKind kind)
-{
-    // Eight slots to start with: most modules have a few methods.
-    Slots old = std::move(m_Tables[kind]);
-    m_Tables[kind].assign(old.empty() ? 8 : 2 * old.size(), 0);
-    for (uint32_t number : old)
-        if (number) {
-            Entry const& e = m_Entries[number - 1];
-            char const* text = kind == OldKey ? e.m_OldKey.GetBuffer() : e.m_NewKey.GetBuffer();
-            m_Tables[kind][FindSlot(kind, HashOf(e, kind), text, e.m_pDecl)] = number;
-        }
 }
 
 bool TransformedFuncs::IsInlined(FOPModule* module, FuncInfo* other)
@@ -186,7 +125,7 @@ void TransformedFuncs::CountMethods(int& methods, int& inlinedMethods, int& exte
     // Each declaration once, at its first entry.
     for (size_t i = 0; i < m_Entries.size(); ++i) {
         NodeFuncDecl* decl = m_Entries[i].m_pDecl;
-        if (FindDecl(*decl) != static_cast<long>(i))
+        if (m_ByDecl.Value(m_ByDecl.Find(static_cast<FuncNode const*>(decl))) != static_cast<int>(i))
             continue;
         FuncInfo* f = decl->GetInfo();
         if (!f)

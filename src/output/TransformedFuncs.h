@@ -3,14 +3,14 @@
 // method counts of the composition statistics.
 //
 // Every module of a product line keeps one, with an entry per method: the
-// entries lie in one array, one per Add, and three small look-up tables of
-// entry numbers find the newest entry of an old key and of a new key, and
-// the first entry of a declaration.
+// entries lie in one array, one per Add, and three indexes of entry numbers
+// find the newest entry of an old key and of a new key, and the entries of
+// a declaration.
 #pragma once
 
+#include "base/MultiIndex.h"
 #include "base/Str.h"
 
-#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -63,30 +63,16 @@ private:
         NodeFuncDecl* m_pDecl;
         Str m_OldKey;
         Str m_NewKey;
-        uint32_t m_OldHash;
-        uint32_t m_NewHash;
     };
-    enum KeyKind { OldKey, NewKey, Decl };
 
-    // A look-up table: open addressing with linear probing over a power of
-    // two slots, at most half of them used; a slot holds an entry number
-    // plus one, 0 when free.
-    using Slots = std::vector<uint32_t>;
-
-    static uint32_t HashOf(Entry const& entry, KeyKind kind);
-    // The slot of the entry whose key is the text (old or new key) or the
-    // declaration, or the free slot where it would go; the table has slots.
-    size_t FindSlot(KeyKind kind, uint32_t hash, char const* text, FuncNode const* decl) const;
-    // The entry number of the key; -1 for none.
-    long Find(KeyKind kind, char const* text) const;
-    long FindDecl(FuncNode const& decl) const;
-    // Makes the entry the one of its key, replacing an older one unless
-    // keepOlder. True when the key was not there.
-    bool Enter(KeyKind kind, uint32_t entry, bool keepOlder);
-    void Grow(KeyKind kind);
+    // The newest entry of the key in the index; -1 for none.
+    long Newest(MultiIndex<int, TextKey> const& index, char const* key) const;
 
     std::vector<Entry> m_Entries;
-    Slots m_Tables[3];
-    size_t m_Used[3] = {0, 0, 0};
+    // Entry numbers by the texts of the entries' keys, and by declaration
+    // (as a function node).
+    MultiIndex<int, TextKey> m_ByOldKey;
+    MultiIndex<int, TextKey> m_ByNewKey;
+    MultiIndex<int> m_ByDecl;
     int m_DeclCount = 0;
 };

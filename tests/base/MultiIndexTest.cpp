@@ -47,3 +47,19 @@ TEST(MultiIndex, ValuesOfEachKeyInOrderThroughGrowthAndClearing)
     EXPECT_EQ((std::vector<int>{7, 8}), ValuesOf(index, &keys[5]));
     EXPECT_TRUE(ValuesOf(index, &keys[6]).empty());
 }
+
+TEST(MultiIndex, TextKeysCompareByContent)
+{
+    MultiIndex<int, TextKey> index;
+    char first[] = "f(int)";
+    char second[] = "f(int)";
+    index.Add(first, 1);
+    index.Add("g()", 2);
+    index.Add(second, 3);
+    ASSERT_GE(index.Find("f(int)"), 0);
+    EXPECT_EQ(1, index.Value(index.Find("f(int)")));
+    EXPECT_EQ(3, index.Value(index.FindLast("f(int)")));
+    EXPECT_EQ(-1, index.Next(index.FindLast("f(int)")));
+    EXPECT_EQ(2, index.Value(index.FindLast("g()")));
+    EXPECT_EQ(-1, index.Find("h()"));
+}

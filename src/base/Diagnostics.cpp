@@ -51,6 +51,29 @@ bool CapturingConsumer::Handle(Diagnostic const& diagnostic)
     return true;
 }
 
+bool DeferringConsumer::Handle(Diagnostic const& diagnostic)
+{
+    if (diagnostic.kind == DiagKind::Failure)
+        return (m_pNext ? *m_pNext : Console()).Handle(diagnostic);
+    m_Entries.push_back(Entry{diagnostic.kind, diagnostic.stream, diagnostic.flush, diagnostic.text});
+    return true;
+}
+
+bool DeferringConsumer::Forward()
+{
+    DiagnosticConsumer& next = m_pNext ? *m_pNext : Console();
+    bool ok = true;
+    for (Entry const& entry : m_Entries) {
+        // As when shown at once: a message that could not be written fails
+        // the run, a progress line or a listing does not.
+        bool message = entry.kind == DiagKind::Error || entry.kind == DiagKind::Warning || entry.kind == DiagKind::Info;
+        if (!next.Handle(Diagnostic{entry.kind, entry.stream, entry.flush, entry.text}) && message)
+            ok = false;
+    }
+    m_Entries.clear();
+    return ok;
+}
+
 std::string CapturingConsumer::Joined(DiagStream stream) const
 {
     std::string text;

@@ -87,6 +87,34 @@ private:
     std::vector<Entry> m_Entries;
 };
 
+// Keeps every text with how it is flushed, until Forward hands them on in
+// order or the consumer goes with them: for work whose outcome decides
+// whether its texts are shown. A failure of the tool itself goes on at once,
+// as the process may end right after it.
+class DeferringConsumer : public DiagnosticConsumer {
+public:
+    // The consumer the texts go on to; null for the console.
+    explicit DeferringConsumer(DiagnosticConsumer* next) : m_pNext(next) {}
+
+    bool Handle(Diagnostic const& diagnostic) override;
+    // False when a message (an error, a warning or an info) could not be
+    // written.
+    bool Forward();
+    // Forgets the texts kept.
+    void Drop() { m_Entries.clear(); }
+
+private:
+    struct Entry {
+        DiagKind kind;
+        DiagStream stream;
+        DiagFlush flush;
+        std::string text;
+    };
+
+    DiagnosticConsumer* m_pNext;
+    std::vector<Entry> m_Entries;
+};
+
 class Diagnostics {
 public:
     // Hands the text to the installed consumer and counts an error or a
@@ -183,6 +211,8 @@ public:
 
     // Whether anything was reported into the buffer since its last replay.
     bool HasKept() const { return !m_Reports.empty(); }
+    // Whether an error or a warning was, since its last replay.
+    bool HasProblems() const { return m_Errors > 0 || m_Warnings > 0; }
     // Reports what was kept, in order, and empties the buffer.
     void Replay();
 

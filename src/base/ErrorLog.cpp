@@ -241,6 +241,17 @@ bool ErrorLog::CloseLogFile()
     return ok;
 }
 
+void ErrorLog::DiscardLogFile()
+{
+    State& log = Log();
+    if (!log.m_pLogWriter)
+        return;
+    log.m_pLogWriter->Close();
+    log.m_pLogWriter.reset();
+    DiskInterface::Get().RemoveFile(OutputRecord::TemporaryName(log.m_LogPath));
+    log.m_LogPath = "";
+}
+
 Str ErrorLog::GetLogPath()
 {
     State& log = Log();

@@ -87,6 +87,10 @@ public:
     static void InitLogFile(char const* path);
     // Writes "</log>\n" and closes the open log; false when that failed.
     static bool CloseLogFile();
+    // Closes the open log and removes it: the old log stays as it was.
+    static void DiscardLogFile();
+    // A text of the run could not be written: the run fails.
+    static void SetFailed() { Log().m_bFailed = true; }
     // The open log's path; empty while none is open.
     static Str GetLogPath();
 

@@ -472,6 +472,24 @@ bool OutputRecord::Finish()
     return true;
 }
 
+bool OutputRecord::HasEnteredFiles()
+{
+    for (auto const& entry : Record().files)
+        if (entry.second && entry.first != LogName)
+            return true;
+    return false;
+}
+
+void OutputRecord::Discard()
+{
+    OutputRecord::State& state = Record();
+    if (state.begun && !state.found) {
+        state.appender.reset();
+        DiskInterface::Get().RemoveFile(RecordPath());
+    }
+    Reset();
+}
+
 void OutputRecord::Reset()
 {
     Record() = OutputRecord::State();

@@ -133,6 +133,12 @@ public:
     static bool Finish();
     // Forgets everything and releases the lock of the folder.
     static void Reset();
+    // Whether this run entered a file other than the log.
+    static bool HasEnteredFiles();
+    // Leaves a folder that had no record as the run found it: the record
+    // this run started goes, and the folder is released. Only for a run that
+    // wrote nothing else into it.
+    static void Discard();
 
 private:
     // Add, giving the path's status as it found it (st_mode 0: no file).

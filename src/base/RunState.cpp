@@ -1,5 +1,7 @@
 #include "base/RunState.h"
 
+#include "base/ThreadPool.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,7 +53,7 @@ RunState& RunState::Current()
 
 Arena& RunState::GetModel()
 {
-    return t_pModel ? *t_pModel : m_Model;
+    return t_pModel ? *t_pModel : *m_pModel;
 }
 
 RunState::Scope::Scope(RunState& state, bool helper)
@@ -74,7 +76,7 @@ Lex::Token& RunState::MakeToken(int type, Lex::LanguageID lang, char const* text
     if (t_pTokens)
         return t_pTokens->make(type, lang, text);
     std::lock_guard<std::mutex> lock(m_TokenLock);
-    return m_Tokens.make(type, lang, text);
+    return m_pTokens->make(type, lang, text);
 }
 
 bool RunState::OnHelperThread()
@@ -89,4 +91,44 @@ RunState::Scope::~Scope()
     t_pCurrent = m_pPrevious;
     t_pModel = m_pPreviousModel;
     t_pTokens = m_pPreviousTokens;
+}
+
+RunState::ModelWindow::ModelWindow(RunState& state)
+    : m_State(state), m_pModel(std::make_unique<Arena>()), m_pTokens(std::make_unique<Lex::TokenStore>())
+{
+    std::lock_guard<std::mutex> hold(state.m_ModelLock);
+    m_HelperModels = state.m_HelperModels.size();
+    m_HelperTokens = state.m_HelperTokens.size();
+    state.m_pModel = m_pModel.get();
+    state.m_pTokens = m_pTokens.get();
+}
+
+RunState::ModelWindow::~ModelWindow()
+{
+    std::vector<std::unique_ptr<Arena>> models;
+    std::vector<std::unique_ptr<Lex::TokenStore>> tokens;
+    {
+        std::lock_guard<std::mutex> hold(m_State.m_ModelLock);
+        m_State.m_pModel = &m_State.m_Model;
+        m_State.m_pTokens = &m_State.m_Tokens;
+        auto take = [](auto& all, size_t from, auto& into) {
+            for (size_t i = from; i < all.size(); ++i)
+                into.push_back(std::move(all[i]));
+            all.resize(from);
+        };
+        take(m_State.m_HelperModels, m_HelperModels, models);
+        take(m_State.m_HelperTokens, m_HelperTokens, tokens);
+    }
+    models.push_back(std::move(m_pModel));
+    tokens.push_back(std::move(m_pTokens));
+    // The stores go on all cores: neither the model nor the tokens read
+    // anything on their way but their own memory, and the small blocks
+    // they free join the lists of the threads that make the next window's.
+    size_t const stores = models.size() + tokens.size();
+    ThreadPool::ForEach(stores, [&](size_t i) {
+        if (i < models.size())
+            models[i].reset();
+        else
+            tokens[i - models.size()].reset();
+    });
 }

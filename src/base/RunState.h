@@ -62,6 +62,28 @@ public:
     // Scope is installed).
     static bool OnHelperThread();
 
+    // While it lives, the model and the tokens made for the run, on its own
+    // thread and on its helpers, go to stores of the window, and they are
+    // destroyed with it, on the run's threads: a part of the work that is
+    // done gives its memory back. Nothing that stays may point into it then.
+    // Made and destroyed on the run's own thread, one at a time, while no
+    // helper works for the run.
+    class ModelWindow {
+    public:
+        explicit ModelWindow(RunState& state);
+        ~ModelWindow();
+        ModelWindow(ModelWindow const&) = delete;
+        ModelWindow& operator=(ModelWindow const&) = delete;
+
+    private:
+        RunState& m_State;
+        std::unique_ptr<Arena> m_pModel;
+        std::unique_ptr<Lex::TokenStore> m_pTokens;
+        // The helpers' stores made before the window.
+        size_t m_HelperModels;
+        size_t m_HelperTokens;
+    };
+
     // The state that a higher layer keeps for a run.
     class Part {
     public:
@@ -134,6 +156,8 @@ private:
     // helper scope makes its tokens in a store of its own.
     std::mutex m_TokenLock;
     Lex::TokenStore m_Tokens;
+    // The store of the run's own thread: m_Tokens, or a window's.
+    Lex::TokenStore* m_pTokens = &m_Tokens;
     std::vector<std::unique_ptr<Lex::TokenStore>> m_HelperTokens;
 
     static constexpr size_t name_locks = 64;
@@ -143,6 +167,8 @@ private:
     std::mutex m_ModelLock;
     std::vector<std::unique_ptr<Arena>> m_HelperModels;
     Arena m_Model;
+    // The arena of the run's own thread: m_Model, or a window's.
+    Arena* m_pModel = &m_Model;
 };
 
 template <class T>

@@ -639,3 +639,10 @@ bool FOPModule::GetBaseClass(Str& name)
     name = first->GetID()->AsString();
     return true;
 }
+
+void FOPModule::ReleaseModel()
+{
+    m_pMainClass = nullptr;
+    m_pModule->GetDecl().ReleaseParse();
+    m_pModule->GetImpl().ReleaseParse();
+}

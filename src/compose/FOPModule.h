@@ -164,6 +164,10 @@ public:
     // The name of the main class's first base class; false without one.
     bool GetBaseClass(Str& name);
 
+    // Drops the module's parse and its main class once its class is
+    // written; the code generator's state is released by the generator.
+    void ReleaseModel();
+
 private:
     void OnCreate();
     // Takes the include guard that wraps the whole module out of its

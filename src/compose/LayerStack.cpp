@@ -23,6 +23,7 @@
 #include "parser/SourceCodePrinter.h"
 
 #include <cstring>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -274,7 +275,7 @@ FileTimeNs LayerStack::GetLastTransformTime()
 bool LayerStack::Parse()
 {
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "parsing..\n");
-    PrescanModules();
+    PrescanModules(GetComposedClassList());
     // Which classes changed since the last run is asked on all cores: a
     // class's answer reads its own modules and records only.
     if (!FopParseProject::GetInstance()->IsRebuild()) {
@@ -387,6 +388,17 @@ bool LayerStack::ParseClasses()
                 return StopAtParseFailure(node->GetKey());
         return true;
     }
+    size_t const failed = ParseSideBySide(GetComposedClassList(), nullptr);
+    if (failed == SIZE_MAX)
+        return true;
+    auto* node = m_ComposedClasses.GetFirst();
+    for (size_t i = 0; i < failed; ++i)
+        node = m_ComposedClasses.GetNext(node);
+    return StopAtParseFailure(node->GetKey());
+}
+
+size_t LayerStack::ParseSideBySide(std::vector<TransformedModule*> const& classes, DiagnosticsBuffer* const* kept)
+{
     // What of the modules reads only their parses made ahead is parsed on
     // all cores, each class's messages kept; then the modules are parsed in
     // class order, each class going on from there after its messages are
@@ -394,7 +406,6 @@ bool LayerStack::ParseClasses()
     // each class then ends its parse in class order, failing on the errors
     // its modules and its methods reported. A class that fails to parse
     // stops the parse after the classes before it are done.
-    std::vector<TransformedModule*> const classes = GetComposedClassList();
     std::vector<DiagnosticsBuffer> aside(classes.size());
     if (FopParseProject::GetInstance()->IsRebuild()) {
         ThreadPool::ForEach(classes.size(), [&](size_t i) {
@@ -404,34 +415,39 @@ bool LayerStack::ParseClasses()
             classes[i]->ParseModulesAside();
         });
     }
-    std::vector<TransformedModule*> parsed;
+    std::vector<size_t> parsed;
     std::vector<int> moduleErrors;
-    Str const* failed = nullptr;
-    size_t next = 0;
-    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node), ++next) {
-        TransformedModule* cls = node->GetValue();
+    size_t failed = SIZE_MAX;
+    for (size_t i = 0; i < classes.size(); ++i) {
+        TransformedModule* cls = classes[i];
         if (!cls->NeedsParse(false))
             continue;
+        std::optional<DiagnosticsBuffer::Scope> keep;
+        if (kept)
+            keep.emplace(*kept[i]);
         int const errors = Diagnostics::GetErrorCount();
-        aside[next].Replay();
+        aside[i].Replay();
         if (!cls->ParseModules()) {
-            failed = &node->GetKey();
+            failed = i;
             break;
         }
-        parsed.push_back(cls);
+        parsed.push_back(i);
         moduleErrors.push_back(Diagnostics::GetErrorCount() - errors);
     }
     std::vector<DiagnosticsBuffer> said(parsed.size());
     ThreadPool::ForEach(parsed.size(), [&](size_t i) {
         DiagnosticsBuffer::Scope keep(said[i]);
-        parsed[i]->MatchMethods();
+        classes[parsed[i]]->MatchMethods();
     });
     for (size_t i = 0; i < parsed.size(); ++i) {
+        std::optional<DiagnosticsBuffer::Scope> keep;
+        if (kept)
+            keep.emplace(*kept[parsed[i]]);
         int const errors = Diagnostics::GetErrorCount() - moduleErrors[i];
         said[i].Replay();
-        parsed[i]->EndParse(errors);
+        classes[parsed[i]]->EndParse(errors);
     }
-    return !failed || StopAtParseFailure(*failed);
+    return failed;
 }
 
 bool LayerStack::CanComposeSideBySide() const
@@ -444,14 +460,13 @@ bool LayerStack::CanComposeSideBySide() const
     return true;
 }
 
-void LayerStack::PrescanModules()
+void LayerStack::PrescanModules(std::vector<TransformedModule*> const& classes)
 {
     if (ThreadPool::GetThreadCount() <= 1 || !FopParseProject::GetInstance()->IsRebuild())
         return;
     std::vector<ParseUnit*> units;
     std::unordered_set<ParseUnit*> listed;
-    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
-        TransformedModule* cls = node->GetValue();
+    for (TransformedModule* cls : classes) {
         if (cls->IsParsed())
             continue;
         for (int i = 0; i < cls->GetModules().GetCount(); ++i) {

@@ -13,6 +13,7 @@
 #include "base/StringArray.h"
 #include "compose/GeneratorState.h"
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <vector>
 
 class AppendFile;
+class DiagnosticsBuffer;
 class EquationFile;
 class FOPModule;
 class Layer;
@@ -131,13 +133,18 @@ public:
     // Enters the names into the set of generated class names.
     void AddGeneratedModules(StringArray const& names);
     // In a full rebuild, which parses every module, scans and parses the
-    // modules' files on all cores first: the parse, in class order, then
-    // finds their token lists and parse results ready.
-    void PrescanModules();
+    // classes' module files on all cores first: the parse, in class order,
+    // then finds their token lists and parse results ready.
+    void PrescanModules(std::vector<TransformedModule*> const& classes);
     // Parses the classes that must be parsed, in class order; false, after
     // StopAtParseFailure, when one fails. Side by side, the methods of the
     // classes are matched on all cores once their modules are parsed.
     bool ParseClasses();
+    // The side-by-side parse of ParseClasses for the classes given: the
+    // position of the class that failed to parse, SIZE_MAX for none. With
+    // kept (a buffer for each class), each class's messages are kept there
+    // instead of shown.
+    size_t ParseSideBySide(std::vector<TransformedModule*> const& classes, DiagnosticsBuffer* const* kept);
     // Ends the parse at a module of the class that fails to parse: the
     // class's old outputs go, the others stay; false.
     bool StopAtParseFailure(Str const& className);
@@ -211,6 +218,19 @@ public:
     // side on several threads: no class is composed per binding unit, which
     // adds to code that its layers' classes share, in class order.
     bool CanComposeSideBySide() const;
+    // Whether the classes are composed a window of them at a time: each
+    // window parsed, transformed and written before the next is parsed.
+    bool IsComposingInWindows() const { return m_bInWindows; }
+    void SetComposingInWindows(bool windows)
+    {
+        m_bInWindows = windows;
+        m_bWindowMissed = false;
+    }
+    // A class asked for what another class's model holds while that model
+    // is not there (not parsed yet, or gone): the windows do not compose
+    // the product the classes composed all at once would. Any thread.
+    void MissWindow() { m_bWindowMissed = true; }
+    bool WasWindowMissed() const { return m_bWindowMissed; }
     // What the code generator keeps with the stack (owned).
     GeneratorState* GetGeneratorState() const { return m_pGeneratorState.get(); }
     void SetGeneratorState(std::unique_ptr<GeneratorState> state) { m_pGeneratorState = std::move(state); }
@@ -237,6 +257,8 @@ private:
     std::unique_ptr<EquationFile> m_pEquation;
     bool m_bHasDynamicLayer;
     bool m_bAnyOutputChanged = true;
+    bool m_bInWindows = false;
+    std::atomic<bool> m_bWindowMissed{false};
     // Class names that the generated factory code provides, and those of
     // them that some module uses.
     StringSet m_GeneratedClassNames;

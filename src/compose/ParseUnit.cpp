@@ -78,6 +78,15 @@ ParseUnit::ParseUnit(ParseProject& project)
 
 ParseUnit::~ParseUnit() {}
 
+void ParseUnit::ReleaseParse()
+{
+    // In the order the unit's destructor takes.
+    m_pScannedUnit.reset();
+    m_pPreparsed.reset();
+    m_pPrescanned.reset();
+    m_pTU.reset();
+}
+
 Str ParseUnit::ResolvedPath() const
 {
     std::string current = m_Path.GetBuffer();

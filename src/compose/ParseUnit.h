@@ -73,6 +73,11 @@ public:
     int SaveInfo(DiskWriter& writer);
     void PrintDebugInfo();
 
+    // Drops the parse result and the tokens of the file, and what an early
+    // parse kept: a class that is written gives its memory back. The nodes
+    // stay with the model they were made in.
+    void ReleaseParse();
+
     // Null until a parse succeeded.
     SimpleTU* GetTU() const { return m_pTU.get(); }
     // The scanned unit of the last parse (its token list); null before.

@@ -46,6 +46,9 @@ public:
     // Known after parsing: the answers are kept.
     FuncInfo* GetTopRefining(FuncInfo& f);
     bool IsCppTransform();
+    // Forgets what the unit keeps of its modules' model, once its class is
+    // written.
+    virtual void ReleaseModel() { std::unordered_map<FuncInfo*, FuncInfo*>().swap(m_TopRefining); }
 
     // The folder and the declaration file's path of the unit's outputs.
     Str GetDestDir();

@@ -536,6 +536,8 @@ MemberInfo* TransformedModule::GetMember(char const* name)
 {
     if (!name)
         return nullptr;
+    if ((!m_bParsed || m_bModelReleased) && m_pLayerStack && m_pLayerStack->IsComposingInWindows())
+        m_pLayerStack->MissWindow();
     auto* entry = m_Members.Find(name);
     return entry ? entry->GetValue() : nullptr;
 }
@@ -549,6 +551,10 @@ Str TransformedModule::GetForwardDeclaration()
 {
     if (m_HeldForward)
         return *m_HeldForward;
+    if (!m_bParsed && m_pLayerStack && m_pLayerStack->IsComposingInWindows()) {
+        m_bForwardGuessed = true;
+        return "class " + m_Name + ";";
+    }
     if (!m_bParsed)
         return m_Dependencies.GetRecordedForward();
     if (!m_Scheme.IsPureJampack() || !m_pFirstModule)
@@ -558,8 +564,23 @@ Str TransformedModule::GetForwardDeclaration()
     return ForwardDeclaration::GetText(first ? first->GetMainClass() : nullptr, m_pFirstModule->GetOrigClassName());
 }
 
+bool TransformedModule::WasForwardDeclarationMisguessed() const
+{
+    return m_bForwardGuessed && (!m_HeldForward || *m_HeldForward != "class " + m_Name + ";");
+}
+
 void TransformedModule::StoreClassAccess(TransformedModule* accessed)
 {
     m_AccessNode.StoreClassAccess(accessed);
 }
 
+void TransformedModule::ReleaseModel()
+{
+    m_bModelReleased = true;
+    m_Members.RemoveAll();
+    std::vector<SplUseError>().swap(m_SplUseErrors);
+    for (int i = 0; i < m_Scheme.GetUnitCount(); ++i)
+        m_Scheme.GetUnit(i).ReleaseModel();
+    for (int i = 0; i < m_Modules.GetCount(); ++i)
+        m_Modules[i]->ReleaseModel();
+}

@@ -18,6 +18,7 @@
 #include "compose/GeneratorState.h"
 #include "parser/ComposedClass.h"
 
+#include <atomic>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -170,6 +171,13 @@ public:
     // While classes are composed side by side, their heads are edited: each
     // answers the forward declaration it had before (Hold), until Release.
     void HoldForwardDeclaration() { m_HeldForward = GetForwardDeclaration(); }
+    // While classes are composed in windows, a class not parsed yet answers
+    // the forward declaration of a plain class of its name: whether that was
+    // asked for and differs from the one it holds once parsed.
+    bool WasForwardDeclarationMisguessed() const;
+    // Once the class is written: forgets what it keeps of its modules'
+    // model and drops their parses. Its records, flags and outputs stay.
+    void ReleaseModel();
     void ReleaseForwardDeclaration() { m_HeldForward.reset(); }
     void StoreClassAccess(TransformedModule* accessed);
     // False when the class has no usable output folder.
@@ -249,6 +257,9 @@ private:
     // it is not written, and its outputs of earlier runs go.
     bool m_bMixinOnly;
     std::optional<Str> m_HeldForward;
+    std::atomic<bool> m_bForwardGuessed{false};
+    // ReleaseModel was called: what the class held of its model is gone.
+    bool m_bModelReleased = false;
     BindingScheme m_Scheme;
     bool m_bNeedsSplPtr;
     struct SplUseError {

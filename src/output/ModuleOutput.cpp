@@ -369,3 +369,10 @@ void ModuleOutput::GetUsedClasses(StringSet& other, StringSet& forward, StringSe
             afterClass = true;
     }
 }
+
+void ModuleOutput::ReleaseModel()
+{
+    m_TransformedFuncs.Clear();
+    m_pTrailingCode.reset();
+    m_pUsingsEnd = nullptr;
+}

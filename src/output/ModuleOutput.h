@@ -67,6 +67,10 @@ public:
     TrailingCode* GetTrailingCode();
     void GetUsedClasses(StringSet& other, StringSet& forward, StringSet& include);
 
+    // Forgets the functions and the code after the class once the module's
+    // outputs are made: the model they point into goes.
+    void ReleaseModel();
+
 private:
     NodeClassDef* Main() const;
     TransformedModule* Class() const;

@@ -234,3 +234,9 @@ std::vector<bool> const& ModuleTransform::GetMovedParams(FuncInfo& ctor)
         return known->second;
     return m_MovedParams[top] = RefinementParameters::MovedAway(*top);
 }
+
+void ModuleTransform::ReleaseModel()
+{
+    TransformationUnit::ReleaseModel();
+    std::unordered_map<FuncInfo*, std::vector<bool>>().swap(m_MovedParams);
+}

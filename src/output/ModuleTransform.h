@@ -57,6 +57,7 @@ public:
     // initializer or body reads. Read from the modules as parsed, once per
     // chain, before its initializers are moved.
     std::vector<bool> const& GetMovedParams(FuncInfo& ctor);
+    void ReleaseModel() override;
 
 protected:
     bool IsOnFileList(OutFile& file);

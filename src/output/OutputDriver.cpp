@@ -3,6 +3,9 @@
 #include "base/Config.h"
 #include "base/Diagnostics.h"
 #include "base/ErrorLog.h"
+#include "base/OutputRecord.h"
+#include "base/RunState.h"
+#include "base/TextFile.h"
 #include "base/ThreadPool.h"
 #include "compose/Application.h"
 #include "compose/CompositionState.h"
@@ -11,6 +14,7 @@
 #include "compose/Layer.h"
 #include "compose/LayerStack.h"
 #include "compose/MixinExpansion.h"
+#include "compose/Module.h"
 #include "compose/OutputFolder.h"
 #include "compose/Run.h"
 #include "compose/TransformedModule.h"
@@ -24,9 +28,15 @@
 #include "output/TransformedFuncs.h"
 #include "parser/FuncBodyParser.h"
 #include "parser/Info.h"
+#include "parser/SimpleCPPParser.h"
 #include "parser/SourceCodePrinter.h"
 
+#include <cctype>
+#include <cstring>
 #include <map>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -54,9 +64,25 @@ private:
     std::vector<TransformedModule*> m_Classes;
 };
 
+// What one module adds to the method counts: its own counts, and for each
+// extension its module and that of the method it extends.
+struct ModuleMethods {
+    LayerStack::MethodCounts m_Counts;
+    std::vector<std::pair<FOPModule*, FOPModule*>> m_Extensions;
+};
+
+ModuleMethods CountModuleMethods(FOPModule& module)
+{
+    ModuleMethods m;
+    LayerStack::MethodCounts& c = m.m_Counts;
+    ModuleOutput::Of(module).GetTransformedFuncs().CountMethods(c.m_Methods, c.m_InlinedMethods, c.m_Extensions,
+                                                               m.m_Extensions);
+    return m;
+}
+
 // The transformed methods and extensions of the modules composed in this
-// run.
-LayerStack::MethodCounts CountMethods(LayerStack& stack)
+// run; a module whose model went was counted before (counted).
+LayerStack::MethodCounts CountMethods(LayerStack& stack, std::unordered_map<FOPModule*, ModuleMethods>* counted)
 {
     // A module not composed in this run has no output state and no methods
     // to count.
@@ -71,44 +97,100 @@ LayerStack::MethodCounts CountMethods(LayerStack& stack)
     // is inlined depends on its two layers only and is asked once for each
     // pair, in module order, as the first question for a pair may make a
     // layer's decorator.
-    std::vector<LayerStack::MethodCounts> counted(modules.size());
-    std::vector<std::vector<std::pair<FOPModule*, FuncInfo*>>> extensions(modules.size());
+    std::vector<ModuleMethods> counts(modules.size());
     ThreadPool::ForEach(modules.size(), [&](size_t i) {
-        LayerStack::MethodCounts& c = counted[i];
-        ModuleOutput::Of(*modules[i]).GetTransformedFuncs().CountMethods(c.m_Methods, c.m_InlinedMethods,
-                                                                         c.m_Extensions, extensions[i]);
+        if (counted)
+            if (auto known = counted->find(modules[i]); known != counted->end()) {
+                counts[i] = std::move(known->second);
+                return;
+            }
+        counts[i] = CountModuleMethods(*modules[i]);
     });
-    LayerStack::MethodCounts counts;
+    LayerStack::MethodCounts sum;
     std::map<std::pair<Layer*, Layer*>, bool> inlined;
-    for (size_t i = 0; i < modules.size(); ++i) {
-        counts.m_Methods += counted[i].m_Methods;
-        counts.m_InlinedMethods += counted[i].m_InlinedMethods;
-        counts.m_Extensions += counted[i].m_Extensions;
-        for (auto const& [module, refined] : extensions[i]) {
+    for (ModuleMethods const& m : counts) {
+        sum.m_Methods += m.m_Counts.m_Methods;
+        sum.m_InlinedMethods += m.m_Counts.m_InlinedMethods;
+        sum.m_Extensions += m.m_Counts.m_Extensions;
+        for (auto const& [module, refined] : m.m_Extensions) {
             // Without both modules an extension is not inlined.
             bool yes = false;
-            if (module && refined && refined->GetModule()) {
-                auto key = std::make_pair(module->GetLayer(), refined->GetModule()->GetLayer());
+            if (module && refined) {
+                auto key = std::make_pair(module->GetLayer(), refined->GetLayer());
                 auto known = inlined.find(key);
                 if (known == inlined.end())
                     known = inlined.emplace(key, TransformedFuncs::IsInlined(module, refined)).first;
                 yes = known->second;
             }
             if (yes) {
-                ++counts.m_InlinedExtensions;
-                ++counts.m_InlinedMethods;
+                ++sum.m_InlinedExtensions;
+                ++sum.m_InlinedMethods;
             }
         }
     }
-    return counts;
+    return sum;
+}
+
+// The names the outputs of the class use; cutting up the code after a
+// class reports its faults here, the first time.
+void CollectUsedClasses(TransformedModule& cls, StringSet& names)
+{
+    StringSet forward, include;
+    for (int i = 0; i < cls.GetModules().GetCount(); ++i)
+        ModuleOutput::Of(*cls.GetModules()[i]).GetUsedClasses(names, forward, include);
+    for (auto* n = forward.GetFirst(); n; n = forward.GetNext(n))
+        names.Add(n->GetKey());
+    for (auto* n = include.GetFirst(); n; n = include.GetNext(n))
+        names.Add(n->GetKey());
 }
 
 } // namespace
 
+// What the windows keep of each class until the end: its messages and file
+// writes by step, and how far it came.
+struct OutputDriver::WindowedClasses {
+    explicit WindowedClasses(std::vector<TransformedModule*> list)
+        : classes(std::move(list)), parsing(classes.size()), naming(classes.size()), transforming(classes.size()),
+          prepared(classes.size(), 0), made(classes.size(), 0)
+    {
+        for (size_t i = 0; i < classes.size(); ++i)
+            saving.emplace_back(true);
+    }
+
+    std::vector<TransformedModule*> classes;
+    std::vector<DiagnosticsBuffer> parsing, naming, transforming, saving;
+    std::vector<char> prepared, made;
+    // The methods of the modules written, counted before their model went.
+    std::unordered_map<FOPModule*, ModuleMethods> counted;
+};
+
 int OutputDriver::Execute(Run& run, int argc, char** argv)
+{
+    int code = Attempt(run, argc, argv, true);
+    if (code != retry)
+        return code;
+    // The windows could not compose the product: a run of its own composes
+    // it all at once, on the same console and disk, and says what a run
+    // that never tried the windows says.
+    Run again;
+    RunState& first = run.GetState();
+    again.GetState().m_pConsumer = first.m_pConsumer;
+    if (first.m_pDisk != &first.m_RealDisk)
+        again.GetState().m_pDisk = first.m_pDisk;
+    return Attempt(again, argc, argv, false);
+}
+
+int OutputDriver::Attempt(Run& run, int argc, char** argv, bool windows)
 {
     RunState::Scope scope(run.GetState());
     Prepare();
+    // A run made again after the windows gave up keeps quiet until it
+    // composes: the first one showed what comes before. Should it not get
+    // there, it shows what it said.
+    DeferringConsumer quiet(run.GetState().m_pConsumer);
+    std::optional<DiagnosticsGuard> keepQuiet;
+    if (!windows)
+        keepQuiet.emplace(quiet);
     Application application;
     int code = 1;
     if (application.Start(argc, argv, code)) {
@@ -120,11 +202,43 @@ int OutputDriver::Execute(Run& run, int argc, char** argv)
         } else {
             if (!Config::GetInstance().GetEqOnly()) {
                 project.PrepareParse();
-                if (!project.Error() && !OutputDriver(*project.GetLayerStack()).Compose())
-                    project.SetError();
+                if (!project.Error()) {
+                    OutputDriver driver(*project.GetLayerStack());
+                    if (keepQuiet) {
+                        keepQuiet.reset();
+                        quiet.Drop();
+                    }
+                    if (windows && driver.CanComposeInWindows()) {
+                        // What the windows say is shown once they composed
+                        // the product; else the run is made again.
+                        DeferringConsumer deferred(run.GetState().m_pConsumer);
+                        bool composed;
+                        {
+                            DiagnosticsGuard guard(deferred);
+                            composed = driver.ComposeInWindows();
+                        }
+                        if (!composed) {
+                            // Nothing was written but the record and the
+                            // log it started: both go, and the folder is as
+                            // the run found it.
+                            ErrorLog::DiscardLogFile();
+                            OutputRecord::Discard();
+                            return retry;
+                        }
+                        if (!deferred.Forward())
+                            ErrorLog::SetFailed();
+                    } else if (!driver.Compose()) {
+                        project.SetError();
+                    }
+                }
             }
             code = project.Error() ? 1 : 0;
         }
+    }
+    if (keepQuiet) {
+        keepQuiet.reset();
+        if (!quiet.Forward())
+            ErrorLog::SetFailed();
     }
     return application.Finish(code);
 }
@@ -137,21 +251,31 @@ void OutputDriver::Prepare()
         });
 }
 
-bool OutputDriver::Compose()
+void OutputDriver::BeginComposition()
 {
     StringArray generated;
     PLFactory::GetClassNames(generated);
     m_Stack.AddGeneratedModules(generated);
     m_GeneratedCount = 0;
     m_DependentCount = 0;
+}
+
+bool OutputDriver::Compose()
+{
+    BeginComposition();
     if (!m_Stack.Parse())
         return false;
     TransformClasses();
+    EndComposition();
+    return true;
+}
+
+void OutputDriver::EndComposition()
+{
     ClassOutput::CloseRemainingOpenFiles();
     if (m_Stack.HasDynamicLayer())
         FeatureFileNames::GenerateFeatureClasses(m_Stack);
     OutputFolder::RemoveDeadOutputs(m_Stack);
-    return true;
 }
 
 void OutputDriver::TransformClasses()
@@ -163,21 +287,11 @@ void OutputDriver::TransformClasses()
         if (node->GetValue()->IsParsed())
             parsed.push_back(node->GetValue());
     bool const sideBySide = CanTransformSideBySide(parsed.size());
-    // What the outputs of each class parsed in this run name; cutting up
-    // the code after a class reports its faults here, the first time.
+    // What the outputs of each class parsed in this run name.
     UsedClassNames used;
     for (TransformedModule* cls : parsed)
         used[cls];
-    auto collect = [&used](TransformedModule& cls) {
-        StringSet& names = used.at(&cls);
-        StringSet forward, include;
-        for (int i = 0; i < cls.GetModules().GetCount(); ++i)
-            ModuleOutput::Of(*cls.GetModules()[i]).GetUsedClasses(names, forward, include);
-        for (auto* n = forward.GetFirst(); n; n = forward.GetNext(n))
-            names.Add(n->GetKey());
-        for (auto* n = include.GetFirst(); n; n = include.GetNext(n))
-            names.Add(n->GetKey());
-    };
+    auto collect = [&used](TransformedModule& cls) { CollectUsedClasses(cls, used.at(&cls)); };
     if (sideBySide) {
         // Each class's faults are shown in class order.
         std::vector<DiagnosticsBuffer> reports(parsed.size());
@@ -275,7 +389,7 @@ void OutputDriver::RecomposeClassesOfChangedBinding()
 
 void OutputDriver::EndTransformation()
 {
-    m_Stack.PrintLayerLoc(CountMethods(m_Stack));
+    m_Stack.PrintLayerLoc(CountMethods(m_Stack, m_pWindows ? &m_pWindows->counted : nullptr));
     MapStringTo<TransformedModule*> const& classes = m_Stack.GetComposedClasses();
     for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node))
         EndTransform(*node->GetValue());
@@ -287,20 +401,6 @@ void OutputDriver::SaveFiles()
     std::vector<TransformedModule*> const classes = m_Stack.GetComposedClassList();
     size_t const count = classes.size();
     std::vector<TransformedModule*> saved;
-    // Writes the class's files (or replays the buffer they were made in).
-    auto save = [&](size_t i, DiagnosticsBuffer* made) {
-        TransformedModule* cls = classes[i];
-        int errors = ErrorLog::GetErrorCount();
-        if (made) {
-            made->Replay();
-            saved.push_back(cls);
-        } else if (SaveOutputs(*cls)) {
-            saved.push_back(cls);
-        }
-        // A class whose files could not all be written is not counted.
-        if (ErrorLog::GetErrorCount() > errors && cls->WasSaved() && m_GeneratedCount > 0)
-            --m_GeneratedCount;
-    };
     size_t written = 0;
     for (TransformedModule* cls : classes)
         written += cls->WasSaved() ? 1 : 0;
@@ -323,11 +423,30 @@ void OutputDriver::SaveFiles()
                 DiagnosticsBuffer::Scope keep(kept[i]);
                 made[i] = SaveOutputs(*classes[i]);
             },
-            [&](size_t i) { save(i, made[i] ? &kept[i] : nullptr); });
+            [&](size_t i) { WriteClass(*classes[i], made[i] ? &kept[i] : nullptr, saved); });
     } else {
         for (size_t i = 0; i < count; ++i)
-            save(i, nullptr);
+            WriteClass(*classes[i], nullptr, saved);
     }
+    KeepEditsDuringTheRun(saved);
+}
+
+void OutputDriver::WriteClass(TransformedModule& cls, DiagnosticsBuffer* made, std::vector<TransformedModule*>& saved)
+{
+    int errors = ErrorLog::GetErrorCount();
+    if (made) {
+        made->Replay();
+        saved.push_back(&cls);
+    } else if (SaveOutputs(cls)) {
+        saved.push_back(&cls);
+    }
+    // A class whose files could not all be written is not counted.
+    if (ErrorLog::GetErrorCount() > errors && cls.WasSaved() && m_GeneratedCount > 0)
+        --m_GeneratedCount;
+}
+
+void OutputDriver::KeepEditsDuringTheRun(std::vector<TransformedModule*> const& saved)
+{
     // Once every class is written, whether its modules were saved again
     // since the run read them is asked on all cores.
     std::vector<FileTimeNs> before(saved.size());
@@ -413,4 +532,266 @@ void OutputDriver::KeepUnchangedOutputTimes(TransformedModule& cls)
         ErrorLog::OnUserInfo("no changes found", impl->GetPath());
         impl->RestoreMTime();
     }
+}
+
+// ---- Composition in windows ----
+
+namespace {
+
+// The source bytes of the classes a window holds at most (at least one
+// class): the model of a class takes some tens of times its sources.
+constexpr long long window_bytes = 256 << 10;
+
+long long SourceBytes(TransformedModule& cls)
+{
+    long long bytes = 0;
+    for (int i = 0; i < cls.GetModules().GetCount(); ++i) {
+        Module* module = cls.GetModules()[i]->GetModule();
+        for (ParseUnit* unit : {&module->GetDecl(), &module->GetImpl()}) {
+            FileTimeNs t;
+            long long size = 0;
+            if (unit->HasFile() && unit->GetStamp(t, size))
+                bytes += size;
+        }
+    }
+    return bytes;
+}
+
+// The composed classes other than cls whose names its modules write before
+// "::": what they hold may be asked for while cls is transformed (whether a
+// member is static), so their model is kept from the start. A name the text
+// hides from this look (a comment before the "::") is caught later, as a
+// class asked for outside its window.
+std::vector<TransformedModule*> ScopedClasses(TransformedModule& cls, LayerStack& stack)
+{
+    std::vector<TransformedModule*> named;
+    auto word = [](char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (int i = 0; i < cls.GetModules().GetCount(); ++i) {
+        Module* module = cls.GetModules()[i]->GetModule();
+        for (ParseUnit* unit : {&module->GetDecl(), &module->GetImpl()}) {
+            Str text;
+            if (!unit->HasFile() || !TextFile::GetFileContent(unit->GetPath(), text))
+                continue;
+            char const* p = text.GetBuffer();
+            size_t const n = text.GetLength();
+            for (char const* at = p; (at = static_cast<char const*>(memmem(at, n - (at - p), "::", 2)));
+                 at += 2) {
+                char const* end = at;
+                while (end > p && isspace(static_cast<unsigned char>(end[-1])))
+                    --end;
+                char const* begin = end;
+                while (begin > p && word(begin[-1]))
+                    --begin;
+                if (begin == end)
+                    continue;
+                TransformedModule* other = stack.GetModule(std::string(begin, end).c_str());
+                if (other && other != &cls)
+                    named.push_back(other);
+            }
+        }
+    }
+    return named;
+}
+
+bool HasMixins(TransformedModule& cls)
+{
+    for (int i = 0; i < cls.GetModules().GetCount(); ++i)
+        if (cls.GetModules()[i]->IsMixin() || cls.GetModules()[i]->IsUsedAsMixin())
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool OutputDriver::CanComposeInWindows() const
+{
+    // A full rebuild into a folder without outputs of an earlier run, which
+    // removes nothing before the classes are written, and which the run has
+    // not written into yet, of classes composed side by side.
+    if (!FopParseProject::GetInstance()->IsRebuild() || OutputRecord::Found() || OutputRecord::TakesExistingFiles() ||
+        OutputRecord::HasEnteredFiles())
+        return false;
+    MapStringTo<TransformedModule*> const& classes = m_Stack.GetComposedClasses();
+    if (!CanTransformSideBySide(static_cast<size_t>(classes.GetCount())))
+        return false;
+    for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node))
+        if (node->GetValue()->IsParsed())
+            return false;
+    return true;
+}
+
+bool OutputDriver::ComposeInWindows()
+{
+    BeginComposition();
+    Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "parsing..\n");
+    WindowedClasses kept(m_Stack.GetComposedClassList());
+    size_t const count = kept.classes.size();
+    m_pWindows = &kept;
+    // What the threads share is made before the first window, so that it
+    // does not go with one.
+    SourceCodePrinter::GetCurrent();
+    FuncBodyParser::AddMetaVar("SplType");
+    SimpleCPPParser& parser = FopParseProject::GetInstance()->GetParser();
+    parser.SetProjectWide(false);
+    m_Stack.SetComposingInWindows(true);
+    // The classes that others name with "::" are composed first, and their
+    // model stays; the others a window at a time, in class order.
+    std::vector<std::vector<TransformedModule*>> scoped(count);
+    ThreadPool::ForEach(count, [&](size_t i) { scoped[i] = ScopedClasses(*kept.classes[i], m_Stack); });
+    std::unordered_set<TransformedModule*> scopedAll;
+    for (auto const& named : scoped)
+        scopedAll.insert(named.begin(), named.end());
+    std::vector<size_t> first;
+    for (size_t i = 0; i < count; ++i)
+        if (scopedAll.count(kept.classes[i]))
+            first.push_back(i);
+    bool composed = first.empty() || ComposeWindow(kept, first, false);
+    for (size_t next = 0; composed && next < count;) {
+        std::vector<size_t> window;
+        long long bytes = 0;
+        for (; next < count && (window.empty() || bytes < window_bytes); ++next)
+            if (!scopedAll.count(kept.classes[next])) {
+                window.push_back(next);
+                bytes += SourceBytes(*kept.classes[next]);
+            }
+        composed = window.empty() || ComposeWindow(kept, window, true);
+    }
+    // The class-access graph spreads no run-time binding on a line without
+    // binding units; if it did, the classes would need the product-line
+    // pointer that the windows did not give them.
+    if (composed && !m_Stack.WasWindowMissed()) {
+        m_Stack.SecondTransformStep();
+        for (size_t i = 0; i < count && composed; ++i)
+            composed = !kept.classes[i]->GetAccessNode().IsDynAccessSet() &&
+                       !kept.classes[i]->WasForwardDeclarationMisguessed();
+    }
+    composed = composed && !m_Stack.WasWindowMissed();
+    m_Stack.SetComposingInWindows(false);
+    parser.SetProjectWide(true);
+    if (!composed) {
+        m_pWindows = nullptr;
+        return false;
+    }
+    // The messages and the files, in the order of a run that composes all
+    // classes at once.
+    for (DiagnosticsBuffer& buffer : kept.parsing)
+        buffer.Replay();
+    FopParseProject::GetInstance()->DeleteOutputFiles();
+    m_Stack.BeginTransform();
+    for (DiagnosticsBuffer& buffer : kept.naming)
+        buffer.Replay();
+    for (size_t i = 0; i < count; ++i) {
+        kept.transforming[i].Replay();
+        if (kept.prepared[i])
+            ++m_GeneratedCount;
+    }
+    RecomposeClassesOfChangedBinding();
+    EndTransformation();
+    std::vector<TransformedModule*> saved;
+    for (size_t i = 0; i < count; ++i)
+        WriteClass(*kept.classes[i], kept.made[i] ? &kept.saving[i] : nullptr, saved);
+    KeepEditsDuringTheRun(saved);
+    TouchDependingFiles();
+    Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "%d files generated (%d + %d dependent)\n",
+                        m_GeneratedCount + m_DependentCount, m_GeneratedCount, m_DependentCount);
+    EndComposition();
+    m_pWindows = nullptr;
+    return true;
+}
+
+bool OutputDriver::ComposeWindow(WindowedClasses& kept, std::vector<size_t> const& which, bool transient)
+{
+    std::optional<RunState::ModelWindow> memory;
+    if (transient)
+        memory.emplace(RunState::Current());
+    std::vector<TransformedModule*> classes;
+    for (size_t i : which)
+        classes.push_back(kept.classes[i]);
+    size_t const count = classes.size();
+    // Whatever happens, the classes let go of their model before it goes.
+    struct Release {
+        std::vector<TransformedModule*> const& classes;
+        bool transient;
+        ~Release()
+        {
+            if (!transient)
+                return;
+            ThreadPool::ForEach(classes.size(), [this](size_t c) {
+                TransformedModule& cls = *classes[c];
+                for (int i = 0; i < cls.GetModules().GetCount(); ++i)
+                    if (cls.GetModules()[i]->GetGeneratorState())
+                        ModuleOutput::Of(*cls.GetModules()[i]).ReleaseModel();
+                cls.ReleaseModel();
+            });
+        }
+    } release{classes, transient};
+    // Any error or warning, a mixin, or a class missing from its window:
+    // the classes are composed all at once instead.
+    auto clean = [&](std::vector<DiagnosticsBuffer> const& buffers) {
+        for (size_t i : which)
+            if (buffers[i].HasProblems())
+                return false;
+        return !m_Stack.WasWindowMissed();
+    };
+    m_Stack.PrescanModules(classes);
+    std::vector<DiagnosticsBuffer*> parsing;
+    for (size_t i : which)
+        parsing.push_back(&kept.parsing[i]);
+    if (m_Stack.ParseSideBySide(classes, parsing.data()) != SIZE_MAX || !clean(kept.parsing))
+        return false;
+    for (TransformedModule* cls : classes)
+        if (!cls->IsParsed() || cls->HasError() || HasMixins(*cls))
+            return false;
+    std::vector<StringSet> names(count);
+    ThreadPool::ForEach(count, [&](size_t i) {
+        DiagnosticsBuffer::Scope keep(kept.naming[which[i]]);
+        CollectUsedClasses(*classes[i], names[i]);
+    });
+    if (!clean(kept.naming))
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        DiagnosticsBuffer::Scope keep(kept.transforming[which[i]]);
+        kept.prepared[which[i]] = classes[i]->PrepareTransform();
+    }
+    // A class read by one of an earlier window got the forward declaration
+    // of a plain class; the one it holds from now on must be that.
+    for (TransformedModule* cls : classes) {
+        cls->HoldForwardDeclaration();
+        if (cls->WasForwardDeclarationMisguessed())
+            return false;
+    }
+    ThreadPool::ForEach(count, [&](size_t i) {
+        if (!kept.prepared[which[i]])
+            return;
+        DiagnosticsBuffer::Scope keep(kept.transforming[which[i]]);
+        ClassOutput::Of(*classes[i]).TransformModules();
+        classes[i]->SetTransformed();
+    });
+    if (!clean(kept.transforming))
+        return false;
+    // The outputs are written with the forward declarations the classes had
+    // before they were transformed.
+    for (TransformedModule* cls : classes) {
+        Str held = cls->GetForwardDeclaration();
+        cls->ReleaseForwardDeclaration();
+        cls->HoldForwardDeclaration();
+        if (cls->GetForwardDeclaration() != held)
+            return false;
+    }
+    std::vector<FOPModule*> modules;
+    for (TransformedModule* cls : classes)
+        for (int i = 0; i < cls->GetModules().GetCount(); ++i)
+            if (cls->GetModules()[i]->GetGeneratorState())
+                modules.push_back(cls->GetModules()[i]);
+    std::vector<ModuleMethods> methods(modules.size());
+    ThreadPool::ForEach(modules.size(), [&](size_t i) { methods[i] = CountModuleMethods(*modules[i]); });
+    for (size_t i = 0; i < modules.size(); ++i)
+        kept.counted[modules[i]] = std::move(methods[i]);
+    ThreadPool::ForEach(count, [&](size_t i) {
+        if (!classes[i]->WasSaved())
+            return;
+        DiagnosticsBuffer::Scope keep(kept.saving[which[i]]);
+        kept.made[which[i]] = SaveOutputs(*classes[i]);
+    });
+    return clean(kept.saving);
 }

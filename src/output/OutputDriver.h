@@ -29,6 +29,20 @@ public:
     // Parses the product line, then transforms and writes its classes;
     // false when a class failed to parse (nothing is written then).
     bool Compose();
+    // Whether the run may compose in windows (ComposeInWindows): a full
+    // rebuild into a folder with no outputs of an earlier run, of several
+    // classes composed side by side.
+    bool CanComposeInWindows() const;
+    // Compose, a window of classes at a time: each window is parsed,
+    // transformed and its outputs made on all cores, and its model goes
+    // before the next is parsed, so that the run holds the model of a
+    // window, not of the product line. The messages and files are kept and
+    // come out at the end in the order Compose gives them. False, with
+    // nothing shown or written, when the windows cannot give what Compose
+    // gives: an error or a warning, a mixin, a class that reads another
+    // class's model outside its window, a forward declaration that is not
+    // that of a plain class, or run-time binding.
+    bool ComposeInWindows();
 
     // The steps for one class.
     // Transforms the class's modules when the composition lets it be
@@ -50,7 +64,23 @@ public:
     static void KeepUnchangedOutputTimes(TransformedModule& cls);
 
 private:
+    struct WindowedClasses;
+
+    // Execute with windows allowed or not; retry when the windows could
+    // not compose the product.
+    static constexpr int retry = -1;
+    static int Attempt(Run& run, int argc, char** argv, bool windows);
     void TransformClasses();
+    // The classes of the list at the positions given, composed together;
+    // false when ComposeInWindows must give up. A transient window's model
+    // goes at its end; the others' stays for the run.
+    bool ComposeWindow(WindowedClasses& kept, std::vector<size_t> const& which, bool transient);
+    // Before the classes are parsed: the names of the generated classes,
+    // the counts.
+    void BeginComposition();
+    // After the classes were written: the files left open, the outputs of
+    // the last run that this one did not write.
+    void EndComposition();
     // Whether the classes can be transformed (and their outputs made) on all
     // cores: there are several, there are threads, and no class adds to code
     // its layers share (no binding units, no run-time switch).
@@ -67,6 +97,12 @@ private:
     // Writes the classes' outputs in class order; where the classes were
     // transformed side by side, their outputs are made on the run's threads.
     void SaveFiles();
+    // Writes the class's files, or replays the buffer they were made in
+    // (made); a class written is added to saved.
+    void WriteClass(TransformedModule& cls, DiagnosticsBuffer* made, std::vector<TransformedModule*>& saved);
+    // Gives the main output of each class written a time before the edits
+    // made to its modules since the run read them.
+    void KeepEditsDuringTheRun(std::vector<TransformedModule*> const& saved);
     // Gives unchanged outputs their old times back and touches the classes
     // that depend on a changed one.
     void TouchDependingFiles();
@@ -75,4 +111,6 @@ private:
     // Composed classes generated, dependent classes touched in this run.
     int m_GeneratedCount = 0;
     int m_DependentCount = 0;
+    // While classes are composed in windows.
+    WindowedClasses* m_pWindows = nullptr;
 };

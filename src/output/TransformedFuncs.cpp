@@ -89,12 +89,12 @@ Str const* TransformedFuncs::GetOldKey(NodeFuncDecl const& decl) const
     return nullptr;
 }
 
-bool TransformedFuncs::IsInlined(FOPModule* module, FuncInfo* other)
+bool TransformedFuncs::IsInlined(FOPModule* module, FOPModule* other)
 {
-    if (!module || !other || !other->GetModule())
+    if (!module || !other)
         return false;
     Layer* mine = module->GetLayer();
-    Layer* theirs = other->GetModule()->GetLayer();
+    Layer* theirs = other->GetLayer();
     if (!mine || !theirs)
         return false;
     if (mine == theirs)
@@ -110,7 +110,7 @@ bool TransformedFuncs::IsInlined(FOPModule* module, FuncInfo* other)
 void TransformedFuncs::GetMethodCount(int& methods, int& inlinedMethods, int& extensions,
                                       int& inlinedExtensions) const
 {
-    std::vector<std::pair<FOPModule*, FuncInfo*>> refined;
+    std::vector<std::pair<FOPModule*, FOPModule*>> refined;
     CountMethods(methods, inlinedMethods, extensions, refined);
     for (auto const& extension : refined)
         if (IsInlined(extension.first, extension.second)) {
@@ -120,7 +120,7 @@ void TransformedFuncs::GetMethodCount(int& methods, int& inlinedMethods, int& ex
 }
 
 void TransformedFuncs::CountMethods(int& methods, int& inlinedMethods, int& extensionCount,
-                                   std::vector<std::pair<FOPModule*, FuncInfo*>>& extensions) const
+                                   std::vector<std::pair<FOPModule*, FOPModule*>>& extensions) const
 {
     // Each declaration once, at its first entry.
     for (size_t i = 0; i < m_Entries.size(); ++i) {
@@ -135,9 +135,18 @@ void TransformedFuncs::CountMethods(int& methods, int& inlinedMethods, int& exte
         ++methods;
         if (f->GetRefined()) {
             ++extensionCount;
-            extensions.emplace_back(f->GetModule(), f->GetRefined());
+            extensions.emplace_back(f->GetModule(), f->GetRefined()->GetModule());
         } else if (definedInDecl && !f->IsVirtual() && !f->IsConstructor()) {
             ++inlinedMethods;
         }
     }
+}
+
+void TransformedFuncs::Clear()
+{
+    std::vector<Entry>().swap(m_Entries);
+    m_ByOldKey.Clear();
+    m_ByNewKey.Clear();
+    m_ByDecl.Clear();
+    m_DeclCount = 0;
 }

@@ -45,18 +45,22 @@ public:
     // it is not (or a later declaration took that key).
     Str const* GetOldKey(NodeFuncDecl const& decl) const;
 
-    // Both modules exist and their layers share a binding unit.
-    static bool IsInlined(FOPModule* module, FuncInfo* other);
+    // Both modules exist and their layers share a binding unit: other is
+    // the module of the function that module's function refines.
+    static bool IsInlined(FOPModule* module, FOPModule* other);
     // Adds this module's counts to the four counters.
     void GetMethodCount(int& methods, int& inlinedMethods, int& extensions, int& inlinedExtensions) const;
     // GetMethodCount but for whether an extension is inlined: each
-    // extension's module and refined function is added to extensions, for
-    // IsInlined to be asked. Reads the model only.
+    // extension's module and the module of the function it refines (null
+    // for none) are added to extensions, for IsInlined to be asked. Reads
+    // the model only.
     void CountMethods(int& methods, int& inlinedMethods, int& extensionCount,
-                      std::vector<std::pair<FOPModule*, FuncInfo*>>& extensions) const;
+                      std::vector<std::pair<FOPModule*, FOPModule*>>& extensions) const;
 
     // The number of different declarations recorded.
     int GetTransformedCount() const { return m_DeclCount; }
+    // Forgets every function and gives the memory back.
+    void Clear();
 
 private:
     struct Entry {

@@ -36,6 +36,10 @@ public:
     NodeFile* GetFileNode() const { return m_pFileNode; }
     CParserState& GetState() { return m_ParserState; }
     ClassDB& GetProjectDB() { return m_ProjectDB; }
+    // Whether the parses enter their classes and functions into the
+    // project-wide database (on at first). Off while the model of the files
+    // parsed may go before the parser does.
+    void SetProjectWide(bool on) { m_ParserState.SetProjectDB(on ? &m_ProjectDB : nullptr); }
 
 private:
     Lex::ErrorCollector m_Errors;

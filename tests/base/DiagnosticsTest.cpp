@@ -93,6 +93,43 @@ TEST(Diagnostics, CapturingKeepsKindStreamAndBytesInOrder)
     Diagnostics::ResetCounts();
 }
 
+// Hands on nothing: a console that cannot be written.
+struct FullConsole : DiagnosticConsumer {
+    bool Handle(Diagnostic const&) override { return false; }
+};
+
+TEST(Diagnostics, ADeferringConsumerHandsOnInOrderWhenForwardedAndFailuresAtOnce)
+{
+    CapturingConsumer next;
+    DeferringConsumer deferred(&next);
+    {
+        DiagnosticsGuard guard(deferred);
+        Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "parsing..\n");
+        Diagnostics::Report(DiagKind::Error, DiagStream::Err, DiagFlush::OutBefore, "e\n");
+        Diagnostics::Report(DiagKind::Failure, DiagStream::Err, DiagFlush::None, "f\n");
+    }
+    EXPECT_EQ("f\n", next.All());
+    EXPECT_TRUE(deferred.Forward());
+    ASSERT_EQ(3u, next.Entries().size());
+    EXPECT_EQ(DiagKind::Error, next.Entries()[2].kind);
+    EXPECT_EQ("f\nparsing..\ne\n", next.All());
+    // Forwarded once; dropped texts are never shown.
+    EXPECT_TRUE(deferred.Forward());
+    deferred.Handle(Diagnostic{DiagKind::Info, DiagStream::Out, DiagFlush::None, "dropped\n"});
+    deferred.Drop();
+    EXPECT_TRUE(deferred.Forward());
+    EXPECT_EQ(3u, next.Entries().size());
+
+    // Only a message that could not be written fails the forward.
+    FullConsole full;
+    DeferringConsumer lost(&full);
+    lost.Handle(Diagnostic{DiagKind::Progress, DiagStream::Out, DiagFlush::After, "parsing..\n"});
+    EXPECT_TRUE(lost.Forward());
+    lost.Handle(Diagnostic{DiagKind::Warning, DiagStream::Err, DiagFlush::None, "w\n"});
+    EXPECT_FALSE(lost.Forward());
+    Diagnostics::ResetCounts();
+}
+
 TEST(Diagnostics, AGuardRestoresTheConsumerBefore)
 {
     testutil::Captured outer;

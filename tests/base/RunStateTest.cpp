@@ -66,3 +66,46 @@ TEST(RunState, NamesAndMessagesStayWithTheirRunAlsoOnThePoolsHelpers)
     EXPECT_EQ(here, Name::GetName("RunStateName"));
     EXPECT_EQ(errors, Diagnostics::GetErrorCount());
 }
+
+namespace {
+
+std::atomic<int> g_Gone{0};
+
+struct Counted {
+    ~Counted() { ++g_Gone; }
+};
+
+void MakeCounted()
+{
+    new (RunState::Current().GetModel().Alloc(sizeof(Counted), Arena::Destroy<Counted>)) Counted;
+}
+
+} // namespace
+
+TEST(RunState, AModelWindowTakesWhatItsRunAndTheHelpersMadeInItAndNothingElse)
+{
+    g_Gone = 0;
+    {
+        RunState run;
+        RunState::Scope scope(run);
+        Arena* before = &run.GetModel();
+        MakeCounted();
+        ThreadPool::ForEach(4, [](size_t) { MakeCounted(); });
+        {
+            RunState::ModelWindow window(run);
+            EXPECT_NE(before, &run.GetModel());
+            MakeCounted();
+            ThreadPool::ForEach(16, [](size_t) { MakeCounted(); });
+        }
+        // The window's objects went with it, on whichever thread made them.
+        EXPECT_EQ(17, g_Gone.load());
+        EXPECT_EQ(before, &run.GetModel());
+        // A second window after the first starts empty.
+        {
+            RunState::ModelWindow window(run);
+            ThreadPool::ForEach(2, [](size_t) { MakeCounted(); });
+        }
+        EXPECT_EQ(19, g_Gone.load());
+    }
+    EXPECT_EQ(24, g_Gone.load());
+}

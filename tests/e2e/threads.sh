@@ -10,8 +10,8 @@ source "$(dirname "$0")/lib/common.bash" "$1"
 SAME=$(cd "$(dirname "$0")/../../bench" && pwd)/same_outputs.sh
 bash "$SAME" --threads "$1" 150 || fail "the outputs differ with the number of threads"
 
-# Composes $WORK/pl on 1 and on 4 threads; the consoles (the output
-# folder's name aside), exit codes and outputs must be the same. $PREPARE,
+# Composes $WORK/pl on 1 and on 4 threads; the consoles and logs (the
+# output folder's name aside), exit codes and outputs must be the same. $PREPARE,
 # when set, is called with each output folder before the run.
 same_on_threads() { # what
     local t rc
@@ -27,6 +27,12 @@ same_on_threads() { # what
         { fail "$1: the console differs"; diff "$WORK/console1" "$WORK/console4"; }
     diff -r -x mosac.log.xml -x mosac.record "$WORK/out1" "$WORK/out4" >/dev/null ||
         fail "$1: the outputs differ"
+    # The log names the output folder; else it is the same.
+    for t in 1 4; do
+        [ ! -f "$WORK/out$t/mosac.log.xml" ] || sed "s|$WORK/out$t|OUT|g" "$WORK/out$t/mosac.log.xml" >"$WORK/log$t"
+    done
+    [ ! -f "$WORK/log1" ] || diff "$WORK/log1" "$WORK/log4" >/dev/null || fail "$1: the logs differ"
+    rm -f "$WORK/log1" "$WORK/log4"
 }
 
 # Classes named so that the failing ones are parsed between good ones.

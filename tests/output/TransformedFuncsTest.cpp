@@ -208,5 +208,5 @@ TEST(TransformedFuncs, ExtensionsOfOtherModulesAreNotInlinedWithoutModules)
     EXPECT_EQ(0, mi);
     EXPECT_EQ(1, e);
     EXPECT_EQ(0, ei);
-    EXPECT_FALSE(TransformedFuncs::IsInlined(nullptr, refined));
+    EXPECT_FALSE(TransformedFuncs::IsInlined(nullptr, refined->GetModule()));
 }

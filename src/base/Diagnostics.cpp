@@ -210,7 +210,7 @@ bool DiagnosticsBuffer::Keep(DiagKind kind, std::function<void()> replay)
         ++buffer->m_Errors;
     else if (kind == DiagKind::Warning)
         ++buffer->m_Warnings;
-    buffer->m_Reports.push_back(std::move(replay));
+    buffer->m_Reports.push_back(Kept{std::move(replay), false});
     return true;
 }
 
@@ -218,7 +218,7 @@ void DiagnosticsBuffer::InOrder(std::function<void()> action)
 {
     DiagnosticsBuffer* buffer = s_pBuffer;
     if (buffer && buffer->m_bKeepsActions)
-        buffer->m_Reports.push_back(std::move(action));
+        buffer->m_Reports.push_back(Kept{std::move(action), true});
     else
         action();
 }
@@ -235,10 +235,21 @@ int DiagnosticsBuffer::KeptWarnings()
 
 void DiagnosticsBuffer::Replay()
 {
-    std::vector<std::function<void()>> reports;
+    std::vector<Kept> reports;
     reports.swap(m_Reports);
     m_Errors = 0;
     m_Warnings = 0;
-    for (auto& report : reports)
-        report();
+    for (Kept& report : reports)
+        report.what();
+}
+
+void DiagnosticsBuffer::RunActions()
+{
+    std::vector<Kept> kept;
+    kept.swap(m_Reports);
+    for (Kept& entry : kept)
+        if (entry.action)
+            entry.what();
+        else
+            m_Reports.push_back(std::move(entry));
 }

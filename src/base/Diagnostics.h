@@ -215,9 +215,17 @@ public:
     bool HasProblems() const { return m_Errors > 0 || m_Warnings > 0; }
     // Reports what was kept, in order, and empties the buffer.
     void Replay();
+    // Does the actions kept, in order, and keeps only the reports for
+    // Replay.
+    void RunActions();
 
 private:
-    std::vector<std::function<void()>> m_Reports;
+    struct Kept {
+        std::function<void()> what;
+        bool action;
+    };
+
+    std::vector<Kept> m_Reports;
     int m_Errors = 0;
     int m_Warnings = 0;
     bool m_bKeepsActions;

@@ -484,6 +484,14 @@ void OutputRecord::Discard()
 {
     OutputRecord::State& state = Record();
     if (state.begun && !state.found) {
+        // The record goes last: a run killed meanwhile leaves a record of
+        // files that are gone, never files that no record names.
+        for (auto const& [relative, entered] : state.files)
+            if (entered && relative != LogName) {
+                Str const path = state.folder + "/" + relative.c_str();
+                DiskInterface::Get().RemoveFile(path);
+                DiskInterface::Get().RemoveFile(TemporaryName(path));
+            }
         state.appender.reset();
         DiskInterface::Get().RemoveFile(RecordPath());
     }

@@ -135,9 +135,10 @@ public:
     static void Reset();
     // Whether this run entered a file other than the log.
     static bool HasEnteredFiles();
-    // Leaves a folder that had no record as the run found it: the record
-    // this run started goes, and the folder is released. Only for a run that
-    // wrote nothing else into it.
+    // Leaves a folder that had no record as the run found it: the files
+    // this run wrote there (into folders that were there) and the record it
+    // started go, and the folder is released. Not for a folder whose
+    // existing files the run takes as its own.
     static void Discard();
 
 private:

@@ -375,4 +375,7 @@ void ModuleOutput::ReleaseModel()
     m_TransformedFuncs.Clear();
     m_pTrailingCode.reset();
     m_pUsingsEnd = nullptr;
+    for (OutFile* file : {GetDeclFile(), GetImplFile()})
+        if (file)
+            file->ReleaseContent();
 }

@@ -67,8 +67,9 @@ public:
     TrailingCode* GetTrailingCode();
     void GetUsedClasses(StringSet& other, StringSet& forward, StringSet& include);
 
-    // Forgets the functions and the code after the class once the module's
-    // outputs are made: the model they point into goes.
+    // Forgets the functions and the code after the class, and the content
+    // of the output files, once the module's outputs are written: the model
+    // they point into goes.
     void ReleaseModel();
 
 private:

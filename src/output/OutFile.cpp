@@ -272,6 +272,13 @@ bool OutFile::HasDataChanged()
     return m_bChanged;
 }
 
+void OutFile::ReleaseContent()
+{
+    HasDataChanged();
+    m_OldContent = Str();
+    m_NewContent = Str();
+}
+
 bool OutFile::RestoreMTime()
 {
     FileTimeNs old = m_OldStat.GetMTime();

@@ -62,6 +62,9 @@ public:
     // or the file could not be written.
     bool RestoreMTime();
     FileTimeNs GetMTime();
+    // Once the file is written for good: keeps whether it changed and lets
+    // go of its old and new content.
+    void ReleaseContent();
 
     FileName const& GetName() const { return m_Name; }
     Str const& GetPath() const { return m_Name.GetPath(); }

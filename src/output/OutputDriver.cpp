@@ -787,11 +787,26 @@ bool OutputDriver::ComposeWindow(WindowedClasses& kept, std::vector<size_t> cons
     ThreadPool::ForEach(modules.size(), [&](size_t i) { methods[i] = CountModuleMethods(*modules[i]); });
     for (size_t i = 0; i < modules.size(); ++i)
         kept.counted[modules[i]] = std::move(methods[i]);
-    ThreadPool::ForEach(count, [&](size_t i) {
-        if (!classes[i]->WasSaved())
-            return;
-        DiagnosticsBuffer::Scope keep(kept.saving[which[i]]);
-        kept.made[which[i]] = SaveOutputs(*classes[i]);
-    });
-    return clean(kept.saving);
+    // The files are written in class order as soon as they are made, the
+    // messages kept; a class with a problem stops the writing.
+    bool written = true;
+    ThreadPool::ForEachInOrder(
+        count,
+        [&](size_t i) {
+            if (!classes[i]->WasSaved())
+                return;
+            DiagnosticsBuffer::Scope keep(kept.saving[which[i]]);
+            kept.made[which[i]] = SaveOutputs(*classes[i]);
+        },
+        [&](size_t i) {
+            DiagnosticsBuffer& made = kept.saving[which[i]];
+            if (!written || made.HasProblems()) {
+                written = false;
+                return;
+            }
+            int const errors = ErrorLog::GetErrorCount();
+            made.RunActions();
+            written = ErrorLog::GetErrorCount() == errors;
+        });
+    return written && !m_Stack.WasWindowMissed();
 }

@@ -97,4 +97,26 @@ rm "$WORK/pl/A/Zeta.h"
 PREPARE=foreign_outputs same_on_threads "outputs that cannot be written"
 [ "$(grep -c 'cannot write file' "$WORK/console4")" = 2 ] || fail "not both outputs were reported"
 
+# A mistake in the class composed last of a line large enough to be composed
+# a part at a time: what the earlier parts wrote must not stay behind when
+# the run composes the line anew, all at once.
+GEN=$(dirname "$(realpath "$1")")/bench/ProductLineGen
+rm -rf "$WORK/gen" "$WORK/pl"
+"$GEN" "$WORK/gen" 150 >/dev/null || fail "the product line was not generated"
+mv "$WORK/gen/layers" "$WORK/pl"
+mv "$WORK/pl/pl.equation" "$WORK/pl/p.equation"
+last=$(cd "$WORK/pl" && "$TOOL" -o="$WORK/out0" p.equation | sed -n 's|^F5/\(C[0-9]*\) .*|\1|p' | tail -1)
+[ -n "$last" ] || fail "the class composed last was not found"
+cp "$WORK/pl/F5/$last.h" "$WORK/good.h"
+sed -i 's/^};$/} int broken;/' "$WORK/pl/F5/$last.h"
+find "$WORK/pl" -exec touch -d '-1 hour' {} +
+same_on_threads "a module that fails to parse in the class composed last"
+grep -q 'rc 1' "$WORK/console4" || fail "the module that fails to parse did not fail the run"
+cp "$WORK/good.h" "$WORK/pl/F5/$last.h"
+sed -i '0,/^public:$/s//private:/' "$WORK/pl/Base/$last.h"
+find "$WORK/pl" -exec touch -d '-1 hour' {} +
+same_on_threads "refinements of private methods in the class composed last"
+grep -q 'rc 1' "$WORK/console4" && [ -f "$WORK/out4/C00000.h" ] ||
+    fail "the good classes beside a failing one were not written"
+
 [ "$FAILS" = 0 ] && echo "PASS" || exit 1

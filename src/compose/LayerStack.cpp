@@ -452,7 +452,12 @@ size_t LayerStack::ParseSideBySide(std::vector<TransformedModule*> const& classe
 
 bool LayerStack::CanComposeSideBySide() const
 {
-    if (ThreadPool::GetThreadCount() <= 1 || m_bHasDynamicLayer)
+    return ThreadPool::GetThreadCount() > 1 && CanComposeApart();
+}
+
+bool LayerStack::CanComposeApart() const
+{
+    if (m_bHasDynamicLayer)
         return false;
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
         if (!node->GetValue()->GetScheme().IsPureJampack())

@@ -214,9 +214,12 @@ public:
     EquationFile& GetEquation() const { return *m_pEquation; }
     // Some layer of the equation has a binding unit.
     bool HasDynamicLayer() const { return m_bHasDynamicLayer; }
-    // Whether the classes may be parsed, transformed and written side by
-    // side on several threads: no class is composed per binding unit, which
-    // adds to code that its layers' classes share, in class order.
+    // Whether the classes may be parsed, transformed and written apart from
+    // each other: no layer is bound at run time and no class is composed per
+    // binding unit, which adds to code that its layers' classes share, in
+    // class order.
+    bool CanComposeApart() const;
+    // CanComposeApart, on several threads.
     bool CanComposeSideBySide() const;
     // Whether the classes are composed a window of them at a time: each
     // window parsed, transformed and written before the next is parsed.

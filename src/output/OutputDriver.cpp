@@ -218,9 +218,8 @@ int OutputDriver::Attempt(Run& run, int argc, char** argv, bool windows)
                             composed = driver.ComposeInWindows();
                         }
                         if (!composed) {
-                            // Nothing was written but the record and the
-                            // log it started: both go, and the folder is as
-                            // the run found it.
+                            // The files the windows wrote, the record and
+                            // the log go: the folder is as the run found it.
                             ErrorLog::DiscardLogFile();
                             OutputRecord::Discard();
                             return retry;
@@ -607,12 +606,12 @@ bool OutputDriver::CanComposeInWindows() const
 {
     // A full rebuild into a folder without outputs of an earlier run, which
     // removes nothing before the classes are written, and which the run has
-    // not written into yet, of classes composed side by side.
+    // not written into yet, of classes that may be composed apart.
     if (!FopParseProject::GetInstance()->IsRebuild() || OutputRecord::Found() || OutputRecord::TakesExistingFiles() ||
         OutputRecord::HasEnteredFiles())
         return false;
     MapStringTo<TransformedModule*> const& classes = m_Stack.GetComposedClasses();
-    if (!CanTransformSideBySide(static_cast<size_t>(classes.GetCount())))
+    if (classes.GetCount() < 2 || !m_Stack.CanComposeApart())
         return false;
     for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node))
         if (node->GetValue()->IsParsed())

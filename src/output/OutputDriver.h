@@ -31,17 +31,18 @@ public:
     bool Compose();
     // Whether the run may compose in windows (ComposeInWindows): a full
     // rebuild into a folder with no outputs of an earlier run, of several
-    // classes composed side by side.
+    // classes that may be composed apart (on any number of threads).
     bool CanComposeInWindows() const;
     // Compose, a window of classes at a time: each window is parsed,
     // transformed and its outputs made on all cores, and its model goes
     // before the next is parsed, so that the run holds the model of a
-    // window, not of the product line. The messages and files are kept and
-    // come out at the end in the order Compose gives them. False, with
-    // nothing shown or written, when the windows cannot give what Compose
-    // gives: an error or a warning, a mixin, a class that reads another
-    // class's model outside its window, a forward declaration that is not
-    // that of a plain class, or run-time binding.
+    // window, not of the product line. Each window's files are written in
+    // class order; the messages are kept and come out at the end in the
+    // order Compose gives them. False, with nothing shown and the files
+    // written still to be removed (OutputRecord::Discard), when the windows
+    // cannot give what Compose gives: an error or a warning, a mixin, a
+    // class that reads another class's model outside its window, a forward
+    // declaration that is not that of a plain class, or run-time binding.
     bool ComposeInWindows();
 
     // The steps for one class.

@@ -93,6 +93,16 @@ public:
         shard.m_Made.push_back(object);
         return object;
     }
+    // Frees the tables that grown ones replaced; only while no other
+    // thread may be reading the map.
+    void ReleaseOldTables()
+    {
+        for (Shard& shard : m_Shards) {
+            std::lock_guard<std::mutex> hold(shard.m_Lock);
+            if (shard.m_Tables.size() > 1)
+                shard.m_Tables.erase(shard.m_Tables.begin(), shard.m_Tables.end() - 1);
+        }
+    }
     int32_t GetRequests() const
     {
         int32_t sum = 0;

@@ -121,6 +121,9 @@ RunState::ModelWindow::~ModelWindow()
     }
     models.push_back(std::move(m_pModel));
     tokens.push_back(std::move(m_pTokens));
+    // No helper reads the names now: the tables they outgrew go too.
+    m_State.m_Names.ReleaseOldTables();
+    m_State.m_QualNames.ReleaseOldTables();
     // The stores go on all cores: neither the model nor the tokens read
     // anything on their way but their own memory, and the small blocks
     // they free join the lists of the threads that make the next window's.

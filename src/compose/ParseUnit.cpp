@@ -68,6 +68,11 @@ private:
 
 } // namespace
 
+struct ParseUnit::ReadContent {
+    Str content;
+    Lex::FileInfo info;
+};
+
 ParseUnit::ParseUnit(ParseProject& project)
     : m_pTokenListener(nullptr), m_PrescannedTime(0), m_pScanner(&project.GetScanner()),
       m_pParser(&project.GetParser()), m_Time(0), m_ReadTime(0), m_ListedTime(0), m_ListedSize(0),
@@ -78,8 +83,27 @@ ParseUnit::ParseUnit(ParseProject& project)
 
 ParseUnit::~ParseUnit() {}
 
+Str const* ParseUnit::GetReadAhead() const
+{
+    return m_pReadAhead ? &m_pReadAhead->content : nullptr;
+}
+
+bool ParseUnit::ReadAhead()
+{
+    if (m_Path.IsEmpty())
+        return false;
+    auto read = std::make_unique<ReadContent>();
+    Lex::ErrorCollector errors;
+    if (DiskInterface::Get().ReadModule(m_Path, read->content, read->info, errors) != ModuleRead::Read
+        || errors.index() != 0)
+        return false;
+    m_pReadAhead = std::move(read);
+    return true;
+}
+
 void ParseUnit::ReleaseParse()
 {
+    m_pReadAhead.reset();
     // In the order the unit's destructor takes.
     m_pScannedUnit.reset();
     m_pPreparsed.reset();
@@ -111,7 +135,14 @@ std::unique_ptr<Lex::FileUnit> ParseUnit::Scan(Lex::CScanner& scanner, Lex::Erro
 {
     Str content;
     Lex::FileInfo info;
-    ModuleRead read = DiskInterface::Get().ReadModule(m_Path, content, info, errors);
+    ModuleRead read = ModuleRead::Read;
+    if (m_pReadAhead) {
+        content = std::move(m_pReadAhead->content);
+        info = m_pReadAhead->info;
+        m_pReadAhead.reset();
+    } else {
+        read = DiskInterface::Get().ReadModule(m_Path, content, info, errors);
+    }
     if (read == ModuleRead::NotOpened)
         return nullptr;
     if (read == ModuleRead::Unreadable) {

@@ -77,6 +77,12 @@ public:
     // parse kept: a class that is written gives its memory back. The nodes
     // stay with the model they were made in.
     void ReleaseParse();
+    // Reads the file ahead of its scan, which then takes what was read here
+    // instead of reading the file again; false, keeping nothing, when it
+    // cannot be read whole (the scan reads it and says why).
+    bool ReadAhead();
+    // What ReadAhead read, until the scan takes it; null without it.
+    Str const* GetReadAhead() const;
 
     // Null until a parse succeeded.
     SimpleTU* GetTU() const { return m_pTU.get(); }
@@ -88,12 +94,16 @@ public:
 private:
     CTokenListener* m_pTokenListener;
     std::unique_ptr<SimpleTU> m_pTU;
-    // Reads and scans the file into a new unit, telling errors what goes
-    // wrong; null when it cannot be read or the scan stopped early.
     // The absolute path of the file: its links followed, its folder
     // resolved once per run; the path itself when the folder cannot be.
     Str ResolvedPath() const;
+    // Reads and scans the file into a new unit, telling errors what goes
+    // wrong; null when it cannot be read or the scan stopped early.
     std::unique_ptr<Lex::FileUnit> Scan(Lex::CScanner& scanner, Lex::ErrorSink& errors, FileTimeNs& readTime) const;
+
+    struct ReadContent;
+    // What ReadAhead read; the first scan takes it.
+    mutable std::unique_ptr<ReadContent> m_pReadAhead;
 
     // The unit and the parse result Prescan made, with the file's time
     // then; taken by Parse.

@@ -5,7 +5,6 @@
 #include "base/ErrorLog.h"
 #include "base/OutputRecord.h"
 #include "base/RunState.h"
-#include "base/TextFile.h"
 #include "base/ThreadPool.h"
 #include "compose/Application.h"
 #include "compose/CompositionState.h"
@@ -568,9 +567,10 @@ std::vector<TransformedModule*> ScopedClasses(TransformedModule& cls, LayerStack
     for (int i = 0; i < cls.GetModules().GetCount(); ++i) {
         Module* module = cls.GetModules()[i]->GetModule();
         for (ParseUnit* unit : {&module->GetDecl(), &module->GetImpl()}) {
-            Str text;
-            if (!unit->HasFile() || !TextFile::GetFileContent(unit->GetPath(), text))
+            // Read once: the scan takes what was read here.
+            if (!unit->ReadAhead())
                 continue;
+            Str const& text = *unit->GetReadAhead();
             char const* p = text.GetBuffer();
             size_t const n = text.GetLength();
             for (char const* at = p; (at = static_cast<char const*>(memmem(at, n - (at - p), "::", 2)));

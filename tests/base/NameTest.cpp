@@ -139,6 +139,24 @@ TEST(Name, QualNamesInRegistrationOrderBehindExistingEntries)
     EXPECT_EQ((std::vector<std::string>{"kept", "::GqA::GqB", "::GqB"}), Texts(texts));
 }
 
+// The tables outgrown go; every object is still found, and interning goes on.
+TEST(NameMap, ObjectsStayFoundWhenTheOutgrownTablesGo)
+{
+    NameMap<Name> registry;
+    std::vector<Name*> made;
+    for (int i = 0; i < 5000; ++i)
+        made.push_back(registry.Intern(("n" + std::to_string(i)).c_str()));
+    registry.ReleaseOldTables();
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_EQ(made[i], registry.Intern(("n" + std::to_string(i)).c_str()));
+    for (int i = 5000; i < 10000; ++i)
+        made.push_back(registry.Intern(("n" + std::to_string(i)).c_str()));
+    registry.ReleaseOldTables();
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_EQ(made[i], registry.Intern(("n" + std::to_string(i)).c_str()));
+    EXPECT_EQ(10000, registry.GetAllocations());
+}
+
 TEST(NameMap, StatisticsLine)
 {
     NameMap<Name> registry;

@@ -134,6 +134,33 @@ TEST(Module, ParsesItsFilesThroughTheParser)
     EXPECT_EQ("", errors.str());
 }
 
+// A file read ahead is scanned from what was read, once; the next parse
+// reads the file again, and one that cannot be read is not read ahead.
+TEST(Module, AParseTakesWhatWasReadAheadOnce)
+{
+    TempFolder tmp;
+    std::string decl = tmp.file("A.h", "class A { };\n");
+    std::ostringstream errors;
+    ParseProject project(errors);
+    Module* a = project.AddFile(decl.c_str());
+    ParseUnit& unit = a->GetDecl();
+    ASSERT_TRUE(unit.ReadAhead());
+    ASSERT_NE(nullptr, unit.GetReadAhead());
+    EXPECT_EQ(Str("class A { };\n"), *unit.GetReadAhead());
+    tmp.file("A.h", "class A { }; class B { };\n");
+    testutil::Captured captured;
+    ASSERT_TRUE(unit.Parse(false));
+    EXPECT_EQ(nullptr, unit.GetReadAhead());
+    EXPECT_EQ(1, unit.GetTU()->GetClassCount());
+    ASSERT_TRUE(unit.Parse(false));
+    EXPECT_EQ(2, unit.GetTU()->GetClassCount());
+
+    ParseUnit& gone = project.AddFile(tmp.path("Gone.h").c_str())->GetDecl();
+    EXPECT_FALSE(gone.ReadAhead());
+    EXPECT_EQ(nullptr, gone.GetReadAhead());
+    EXPECT_EQ("", captured.All());
+}
+
 TEST(Module, FailedParses)
 {
     TempFolder tmp;

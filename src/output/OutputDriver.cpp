@@ -777,27 +777,26 @@ bool OutputDriver::ComposeWindow(WindowedClasses& kept, std::vector<size_t> cons
         if (cls->GetForwardDeclaration() != held)
             return false;
     }
-    std::vector<FOPModule*> modules;
-    for (TransformedModule* cls : classes)
-        for (int i = 0; i < cls->GetModules().GetCount(); ++i)
-            if (cls->GetModules()[i]->GetGeneratorState())
-                modules.push_back(cls->GetModules()[i]);
-    std::vector<ModuleMethods> methods(modules.size());
-    ThreadPool::ForEach(modules.size(), [&](size_t i) { methods[i] = CountModuleMethods(*modules[i]); });
-    for (size_t i = 0; i < modules.size(); ++i)
-        kept.counted[modules[i]] = std::move(methods[i]);
-    // The files are written in class order as soon as they are made, the
-    // messages kept; a class with a problem stops the writing.
+    // The methods of each class's modules are counted before their model
+    // goes. The files are written in class order as soon as they are made,
+    // the messages kept; a class with a problem stops the writing.
+    std::vector<std::vector<std::pair<FOPModule*, ModuleMethods>>> methods(count);
     bool written = true;
     ThreadPool::ForEachInOrder(
         count,
         [&](size_t i) {
-            if (!classes[i]->WasSaved())
+            TransformedModule& cls = *classes[i];
+            for (int m = 0; m < cls.GetModules().GetCount(); ++m)
+                if (FOPModule* module = cls.GetModules()[m]; module->GetGeneratorState())
+                    methods[i].emplace_back(module, CountModuleMethods(*module));
+            if (!cls.WasSaved())
                 return;
             DiagnosticsBuffer::Scope keep(kept.saving[which[i]]);
-            kept.made[which[i]] = SaveOutputs(*classes[i]);
+            kept.made[which[i]] = SaveOutputs(cls);
         },
         [&](size_t i) {
+            for (auto& [module, counts] : methods[i])
+                kept.counted[module] = std::move(counts);
             DiagnosticsBuffer& made = kept.saving[which[i]];
             if (!written || made.HasProblems()) {
                 written = false;

@@ -7,14 +7,28 @@
 
 #include "base/RunState.h"
 
+#include <memory>
+
 class Run {
 public:
     Run() = default;
     Run(Run const&) = delete;
     Run& operator=(Run const&) = delete;
 
-    RunState& GetState() { return m_State; }
+    RunState& GetState() { return *m_pState; }
+    // Starts the run again: its state goes and a fresh one takes its
+    // place, on the same console and disk. Not while a scope of the state
+    // is installed.
+    void Renew()
+    {
+        DiagnosticConsumer* consumer = m_pState->m_pConsumer;
+        DiskInterface* disk = m_pState->m_pDisk == &m_pState->m_RealDisk ? nullptr : m_pState->m_pDisk;
+        m_pState = std::make_unique<RunState>();
+        m_pState->m_pConsumer = consumer;
+        if (disk)
+            m_pState->m_pDisk = disk;
+    }
 
 private:
-    RunState m_State;
+    std::unique_ptr<RunState> m_pState = std::make_unique<RunState>();
 };

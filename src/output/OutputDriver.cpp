@@ -168,15 +168,11 @@ int OutputDriver::Execute(Run& run, int argc, char** argv)
     int code = Attempt(run, argc, argv, true);
     if (code != retry)
         return code;
-    // The windows could not compose the product: a run of its own composes
-    // it all at once, on the same console and disk, and says what a run
-    // that never tried the windows says.
-    Run again;
-    RunState& first = run.GetState();
-    again.GetState().m_pConsumer = first.m_pConsumer;
-    if (first.m_pDisk != &first.m_RealDisk)
-        again.GetState().m_pDisk = first.m_pDisk;
-    return Attempt(again, argc, argv, false);
+    // The windows could not compose the product: the run starts again, with
+    // nothing of the first attempt, composes it all at once, and says what
+    // a run that never tried the windows says.
+    run.Renew();
+    return Attempt(run, argc, argv, false);
 }
 
 int OutputDriver::Attempt(Run& run, int argc, char** argv, bool windows)
@@ -671,8 +667,8 @@ bool OutputDriver::ComposeInWindows()
         m_pWindows = nullptr;
         return false;
     }
-    // The messages and the files, in the order of a run that composes all
-    // classes at once.
+    // The messages, and what follows the writing of the files, in the order
+    // of a run that composes all classes at once.
     for (DiagnosticsBuffer& buffer : kept.parsing)
         buffer.Replay();
     FopParseProject::GetInstance()->DeleteOutputFiles();

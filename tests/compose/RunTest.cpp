@@ -177,3 +177,33 @@ TEST(Runs, AProductLineComposesOnTheVirtualDiskAlone)
     EXPECT_NE(std::string::npos, disk.GetFile("/vd/out/Stack.h").find("size() < 8"));
     EXPECT_EQ((now + 30) * 1000000000LL, outputs().at("Stack.h"));
 }
+
+// A full rebuild whose classes cannot all be composed apart starts its run
+// again: the second attempt reports on the same console, once, and writes
+// to the same disk what a run that composes all classes at once writes.
+TEST(Runs, ARunStartedAgainKeepsItsConsoleAndDisk)
+{
+    long long const now = static_cast<long long>(std::time(nullptr));
+    testutil::VirtualDisk disk;
+    for (char const* folder : {"/vd", "/vd/pl", "/vd/pl/base", "/vd/pl/more"})
+        disk.AddFolder(folder);
+    disk.AddFile("/vd/pl/pl.equation", "base\nmore\n", now - 100);
+    for (char const* name : {"Alpha", "Beta", "Gamma"})
+        disk.AddFile(std::string("/vd/pl/base/") + name + ".h",
+                     std::string("class ") + name + " {\npublic:\n    int f() { return 1; }\n};\n", now - 100);
+    disk.AddFile("/vd/pl/base/Delta.h", "class Delta {\n    int f() { return 1; }\n};\n", now - 100);
+    disk.AddFile("/vd/pl/more/Delta.h", "refines class Delta {\n    int f() { return super::f(); }\n};\n", now - 100);
+    disk.SetClock(now);
+
+    Composed run = ComposeInProcess("/vd/pl/pl.equation", "/vd/out", &disk);
+    EXPECT_EQ(1, run.code);
+    EXPECT_NE(std::string::npos, run.err.find("Delta.h(2) : error: refinement of private method f")) << run.err;
+    EXPECT_EQ(std::string::npos, run.out.find("parsing..", run.out.find("parsing..") + 1)) << "shown once";
+    EXPECT_TRUE(disk.GetFile("/vd/out/Alpha.h").find("class Alpha") != std::string::npos);
+    StringArray names;
+    Array<bool> regular;
+    ASSERT_TRUE(disk.ListFolder("/vd/out", names, regular));
+    for (int i = 0; i < names.GetCount(); ++i)
+        EXPECT_NE(0, strncmp(names[i], "Delta", 5)) << names[i];
+    EXPECT_FALSE(fs::exists("/vd")) << "nothing reaches the real disk";
+}

@@ -47,7 +47,7 @@ bool ConsoleConsumer::Handle(Diagnostic const& diagnostic)
 
 bool CapturingConsumer::Handle(Diagnostic const& diagnostic)
 {
-    m_Entries.push_back(Entry{diagnostic.kind, diagnostic.stream, diagnostic.text});
+    m_Entries.push_back(Entry{diagnostic.kind, diagnostic.stream, diagnostic.flush, diagnostic.text});
     return true;
 }
 
@@ -55,22 +55,21 @@ bool DeferringConsumer::Handle(Diagnostic const& diagnostic)
 {
     if (diagnostic.kind == DiagKind::Failure)
         return (m_pNext ? *m_pNext : Console()).Handle(diagnostic);
-    m_Entries.push_back(Entry{diagnostic.kind, diagnostic.stream, diagnostic.flush, diagnostic.text});
-    return true;
+    return CapturingConsumer::Handle(diagnostic);
 }
 
 bool DeferringConsumer::Forward()
 {
     DiagnosticConsumer& next = m_pNext ? *m_pNext : Console();
     bool ok = true;
-    for (Entry const& entry : m_Entries) {
+    for (Entry const& entry : Entries()) {
         // As when shown at once: a message that could not be written fails
         // the run, a progress line or a listing does not.
         bool message = entry.kind == DiagKind::Error || entry.kind == DiagKind::Warning || entry.kind == DiagKind::Info;
         if (!next.Handle(Diagnostic{entry.kind, entry.stream, entry.flush, entry.text}) && message)
             ok = false;
     }
-    m_Entries.clear();
+    Clear();
     return ok;
 }
 

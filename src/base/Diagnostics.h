@@ -68,6 +68,7 @@ public:
     struct Entry {
         DiagKind kind;
         DiagStream stream;
+        DiagFlush flush;
         std::string text;
     };
 
@@ -91,7 +92,7 @@ private:
 // order or the consumer goes with them: for work whose outcome decides
 // whether its texts are shown. A failure of the tool itself goes on at once,
 // as the process may end right after it.
-class DeferringConsumer : public DiagnosticConsumer {
+class DeferringConsumer : public CapturingConsumer {
 public:
     // The consumer the texts go on to; null for the console.
     explicit DeferringConsumer(DiagnosticConsumer* next) : m_pNext(next) {}
@@ -101,18 +102,10 @@ public:
     // written.
     bool Forward();
     // Forgets the texts kept.
-    void Drop() { m_Entries.clear(); }
+    void Drop() { Clear(); }
 
 private:
-    struct Entry {
-        DiagKind kind;
-        DiagStream stream;
-        DiagFlush flush;
-        std::string text;
-    };
-
     DiagnosticConsumer* m_pNext;
-    std::vector<Entry> m_Entries;
 };
 
 class Diagnostics {

@@ -24,6 +24,16 @@
 
 #include <utility>
 
+namespace {
+
+// The forward declaration of a plain class of the name.
+Str PlainForwardDeclaration(Str const& name)
+{
+    return "class " + name + ";";
+}
+
+} // namespace
+
 // ---- Construction and modules ----
 
 TransformedModule::TransformedModule(LayerStack& stack, FOPModule& module)
@@ -553,7 +563,7 @@ Str TransformedModule::GetForwardDeclaration()
         return *m_HeldForward;
     if (!m_bParsed && m_pLayerStack && m_pLayerStack->IsComposingInWindows()) {
         m_bForwardGuessed = true;
-        return "class " + m_Name + ";";
+        return PlainForwardDeclaration(m_Name);
     }
     if (!m_bParsed)
         return m_Dependencies.GetRecordedForward();
@@ -566,7 +576,7 @@ Str TransformedModule::GetForwardDeclaration()
 
 bool TransformedModule::WasForwardDeclarationMisguessed() const
 {
-    return m_bForwardGuessed && (!m_HeldForward || *m_HeldForward != "class " + m_Name + ";");
+    return m_bForwardGuessed && (!m_HeldForward || *m_HeldForward != PlainForwardDeclaration(m_Name));
 }
 
 void TransformedModule::StoreClassAccess(TransformedModule* accessed)

@@ -315,9 +315,7 @@ void OutputDriver::TransformClasses()
     RecomposeClassesOfChangedBinding();
     EndTransformation();
     SaveFiles();
-    TouchDependingFiles();
-    Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "%d files generated (%d + %d dependent)\n",
-                        m_GeneratedCount + m_DependentCount, m_GeneratedCount, m_DependentCount);
+    EndWriting();
 }
 
 bool OutputDriver::CanTransformSideBySide(size_t count) const
@@ -437,6 +435,13 @@ void OutputDriver::WriteClass(TransformedModule& cls, DiagnosticsBuffer* made, s
     // A class whose files could not all be written is not counted.
     if (ErrorLog::GetErrorCount() > errors && cls.WasSaved() && m_GeneratedCount > 0)
         --m_GeneratedCount;
+}
+
+void OutputDriver::EndWriting()
+{
+    TouchDependingFiles();
+    Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "%d files generated (%d + %d dependent)\n",
+                        m_GeneratedCount + m_DependentCount, m_GeneratedCount, m_DependentCount);
 }
 
 void OutputDriver::KeepEditsDuringTheRun(std::vector<TransformedModule*> const& saved)
@@ -686,9 +691,7 @@ bool OutputDriver::ComposeInWindows()
     for (size_t i = 0; i < count; ++i)
         WriteClass(*kept.classes[i], kept.made[i] ? &kept.saving[i] : nullptr, saved);
     KeepEditsDuringTheRun(saved);
-    TouchDependingFiles();
-    Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "%d files generated (%d + %d dependent)\n",
-                        m_GeneratedCount + m_DependentCount, m_GeneratedCount, m_DependentCount);
+    EndWriting();
     EndComposition();
     m_pWindows = nullptr;
     return true;

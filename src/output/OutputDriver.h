@@ -107,6 +107,9 @@ private:
     // Gives unchanged outputs their old times back and touches the classes
     // that depend on a changed one.
     void TouchDependingFiles();
+    // Once the classes are written: TouchDependingFiles, and how many files
+    // were generated.
+    void EndWriting();
 
     LayerStack& m_Stack;
     // Composed classes generated, dependent classes touched in this run.

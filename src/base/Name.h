@@ -75,7 +75,7 @@ public:
         std::string_view key(text);
         size_t const hash = std::hash<std::string_view>()(key);
         Shard& shard = m_Shards[hash % shard_count];
-        shard.m_Requests.fetch_add(1, std::memory_order_relaxed);
+        m_Requests[CounterSlot()].m_Count.fetch_add(1, std::memory_order_relaxed);
         // Most requests find their object, without a lock.
         if (T* found = shard.Find(hash, key))
             return found;
@@ -106,8 +106,8 @@ public:
     int32_t GetRequests() const
     {
         int32_t sum = 0;
-        for (Shard const& shard : m_Shards)
-            sum += shard.m_Requests.load(std::memory_order_relaxed);
+        for (Counter const& counter : m_Requests)
+            sum += counter.m_Count.load(std::memory_order_relaxed);
         return sum;
     }
     int32_t GetAllocations() const
@@ -188,9 +188,20 @@ private:
         // Made since the map was last read, in order.
         std::vector<T*> m_Made;
         int32_t m_Allocations = 0; // under the lock alone
-        // Apart from what readers read: every request counts here.
-        alignas(64) std::atomic<int32_t> m_Requests{0};
     };
+
+    // Every request counts, in a counter of the requesting thread's own:
+    // names such as "int" are asked for on every thread at once.
+    static constexpr size_t counter_slots = 16;
+    struct alignas(64) Counter {
+        std::atomic<int32_t> m_Count{0};
+    };
+    static size_t CounterSlot()
+    {
+        static std::atomic<size_t> next{0};
+        thread_local size_t const slot = next.fetch_add(1, std::memory_order_relaxed) % counter_slots;
+        return slot;
+    }
 
     // Enters the objects made since into the map; reads of the map are
     // not made while names are interned.
@@ -206,6 +217,7 @@ private:
     }
 
     Shard m_Shards[shard_count];
+    Counter m_Requests[counter_slots];
 };
 
 // What both kinds hold: the text, the text pointer and the source locations

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <sys/stat.h>
@@ -31,6 +32,13 @@ char const TemporarySuffix[] = ".mosa-new";
 OutputRecord::State& Record()
 {
     return RunState::Current().m_Record;
+}
+
+// Held by what the run's threads may do at once: enter, write and remove
+// files.
+std::unique_lock<std::recursive_mutex> LockRecord()
+{
+    return std::unique_lock<std::recursive_mutex>(RunState::Current().m_RecordLock);
 }
 
 // The names in a folder, or null when it cannot be read.
@@ -111,6 +119,7 @@ bool Append(std::string const& relative)
 
 void ReportWriteFailure(char const* path, char const* reason)
 {
+    auto hold = LockRecord();
     ++Record().failedWrites;
     Record().writeFailed = true;
     ErrorLog::OnError(Str().Format("cannot write file %s: %s", ErrorLog::Escape(path).GetBuffer(), reason));
@@ -272,6 +281,7 @@ bool OutputRecord::Add(char const* path, struct ::stat& record)
     bool const exists = DiskInterface::Get().LinkStat(path, record);
     if (!exists)
         record.st_mode = 0;
+    auto hold = LockRecord();
     if (exists && IsSpecial(record)) {
         ReportWriteFailure(path, "it is no plain file");
         state.files.erase(Relative(path));
@@ -307,12 +317,14 @@ bool OutputRecord::Add(char const* path, struct ::stat& record)
 
 bool OutputRecord::Contains(char const* path)
 {
+    auto hold = LockRecord();
     std::string relative = Relative(path);
     return !relative.empty() && Record().files.count(relative) > 0;
 }
 
 bool OutputRecord::IsFromThisRun(char const* path)
 {
+    auto hold = LockRecord();
     std::string relative = Relative(path);
     auto found = Record().files.find(relative);
     return found != Record().files.end() && found->second;
@@ -379,6 +391,7 @@ Str OutputRecord::TemporaryName(char const* path)
 
 bool OutputRecord::Remove(char const* path)
 {
+    auto hold = LockRecord();
     std::string relative = Relative(path);
     OutputRecord::State& state = Record();
     auto found = state.files.find(relative);

@@ -26,20 +26,33 @@ RunState::~RunState()
     while (!m_Parts.empty()) {
         delete m_Parts.back().second.get();
         m_Parts.back().second.release();
+        m_PartSlots[m_Parts.back().first].store(nullptr, std::memory_order_release);
         m_Parts.pop_back();
     }
     ErrorLog::CloseLogFile();
     OutputRecord::Reset();
 }
 
-RunState::Part& RunState::GetPart(std::type_index type, std::unique_ptr<Part> (*make)())
+size_t RunState::NextPartSlot()
+{
+    static std::atomic<size_t> next{0};
+    size_t const slot = next.fetch_add(1);
+    if (slot >= part_slots) {
+        fputs("mosa++: internal error: too many kinds of run state\n", stderr);
+        abort();
+    }
+    return slot;
+}
+
+RunState::Part& RunState::GetPart(size_t slot, std::unique_ptr<Part> (*make)())
 {
     std::lock_guard<std::mutex> hold(m_PartLock);
-    for (auto& part : m_Parts)
-        if (part.first == type)
-            return *part.second;
-    m_Parts.emplace_back(type, make());
-    return *m_Parts.back().second;
+    if (Part* part = m_PartSlots[slot].load(std::memory_order_relaxed))
+        return *part;
+    m_Parts.emplace_back(slot, make());
+    Part* part = m_Parts.back().second.get();
+    m_PartSlots[slot].store(part, std::memory_order_release);
+    return *part;
 }
 
 RunState& RunState::Current()

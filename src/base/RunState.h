@@ -21,11 +21,11 @@
 #include "base/OutputRecord.h"
 #include "scanner/TokenStore.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -139,17 +139,25 @@ public:
     std::mutex m_FoldersLock;
 
     OutputRecord::State m_Record;
+    // Guards it: a run that composes in windows writes its files on the
+    // pool's threads.
+    std::recursive_mutex m_RecordLock;
 
     RealDiskInterface m_RealDisk;
     DiskInterface* m_pDisk = &m_RealDisk;
 
 private:
-    // The part of the type, made by make when it is missing.
-    Part& GetPart(std::type_index type, std::unique_ptr<Part> (*make)());
+    // Each part type has a slot of its own, numbered on first use; a part
+    // is asked for on every thread, often, and found without a lock.
+    static constexpr size_t part_slots = 16;
+    static size_t NextPartSlot();
+    // The part of the slot, made by make when it is missing.
+    Part& GetPart(size_t slot, std::unique_ptr<Part> (*make)());
 
-    // Parts are asked for from the run's helper threads too.
+    std::atomic<Part*> m_PartSlots[part_slots] = {};
+    // Guards making parts; in the order made, with their slots.
     std::mutex m_PartLock;
-    std::vector<std::pair<std::type_index, std::unique_ptr<Part>>> m_Parts;
+    std::vector<std::pair<size_t, std::unique_ptr<Part>>> m_Parts;
 
     // Destroyed after the parts and the model; a stored token unlinks itself
     // from any list still holding it, so either order would be safe. A
@@ -174,5 +182,9 @@ private:
 template <class T>
 T& RunState::Get()
 {
-    return static_cast<T&>(GetPart(typeid(T), [] { return std::unique_ptr<Part>(new T); }));
+    static size_t const slot = NextPartSlot();
+    Part* part = m_PartSlots[slot].load(std::memory_order_acquire);
+    if (!part)
+        part = &GetPart(slot, [] { return std::unique_ptr<Part>(new T); });
+    return static_cast<T&>(*part);
 }

@@ -777,8 +777,8 @@ bool OutputDriver::ComposeWindow(WindowedClasses& kept, std::vector<size_t> cons
             return false;
     }
     // The methods of each class's modules are counted before their model
-    // goes. The files are written in class order as soon as they are made,
-    // the messages kept; a class with a problem stops the writing.
+    // goes. Each class's files are written as soon as they are made, the
+    // messages kept; a class with a problem writes nothing.
     std::vector<std::vector<std::pair<FOPModule*, ModuleMethods>>> methods(count);
     bool written = true;
     ThreadPool::ForEachInOrder(
@@ -790,20 +790,19 @@ bool OutputDriver::ComposeWindow(WindowedClasses& kept, std::vector<size_t> cons
                     methods[i].emplace_back(module, CountModuleMethods(*module));
             if (!cls.WasSaved())
                 return;
-            DiagnosticsBuffer::Scope keep(kept.saving[which[i]]);
+            DiagnosticsBuffer& made = kept.saving[which[i]];
+            DiagnosticsBuffer::Scope keep(made);
             kept.made[which[i]] = SaveOutputs(cls);
+            // The folder is fresh and the record keeps its names sorted: the
+            // files are written here, on any thread; a failure is kept as a
+            // problem of the class, and the run then starts again.
+            if (!made.HasProblems())
+                made.RunActions();
         },
         [&](size_t i) {
             for (auto& [module, counts] : methods[i])
                 kept.counted[module] = std::move(counts);
-            DiagnosticsBuffer& made = kept.saving[which[i]];
-            if (!written || made.HasProblems()) {
-                written = false;
-                return;
-            }
-            int const errors = ErrorLog::GetErrorCount();
-            made.RunActions();
-            written = ErrorLog::GetErrorCount() == errors;
+            written = written && !kept.saving[which[i]].HasProblems();
         });
     return written && !m_Stack.WasWindowMissed();
 }

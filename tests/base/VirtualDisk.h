@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -51,6 +52,7 @@ public:
 
     bool Stat(char const* path, Lex::FileInfo& info, Lex::ErrorSink* errors) override
     {
+        std::lock_guard<std::recursive_mutex> hold(m_Lock);
         bool file = m_Files.count(path) != 0;
         if (file || m_Folders.count(path)) {
             memset(static_cast<struct ::stat*>(&info), 0, sizeof(struct ::stat));
@@ -70,6 +72,7 @@ public:
     // Nothing in memory is a link.
     bool LinkStat(char const* path, struct ::stat& record) override
     {
+        std::lock_guard<std::recursive_mutex> hold(m_Lock);
         if (!InMemory(path))
             return m_pPrevious->LinkStat(path, record);
         Lex::FileInfo info;
@@ -81,6 +84,7 @@ public:
 
     ModuleRead ReadModule(char const* path, Str& content, Lex::FileInfo& info, Lex::ErrorSink& errors) override
     {
+        std::lock_guard<std::recursive_mutex> hold(m_Lock);
         if (!InMemory(path)) {
             ModuleRead read = m_pPrevious->ReadModule(path, content, info, errors);
             SetStatTime(path, info);
@@ -99,6 +103,7 @@ public:
     // Nothing in memory is a link.
     bool ReadLink(char const* path, Str& text) override
     {
+        std::lock_guard<std::recursive_mutex> hold(m_Lock);
         return InMemory(path) ? Fail(m_Files.count(path) || m_Folders.count(path) ? EINVAL : ENOENT)
                               : m_pPrevious->ReadLink(path, text);
     }
@@ -106,6 +111,7 @@ public:
     // A time set on a file in memory is kept (a negative one is the clock's).
     bool SetTime(char const* path, FileTimeNs ns) override
     {
+        std::lock_guard<std::recursive_mutex> hold(m_Lock);
         if (!InMemory(path))
             return m_pPrevious->SetTime(path, ns);
         if (!m_Files.count(path) && !m_Folders.count(path))
@@ -119,6 +125,7 @@ public:
 
     bool ReadFile(char const* path, Str& content) override
     {
+        std::lock_guard<std::recursive_mutex> hold(m_Lock);
         auto found = m_Files.find(path);
         if (found != m_Files.end()) {
             content.SetData(found->second.data(), found->second.size());
@@ -131,6 +138,7 @@ public:
 
     bool ReplaceFile(char const* path, char const* data, size_t n, mode_t mode, struct ::stat const* old) override
     {
+        std::lock_guard<std::recursive_mutex> hold(m_Lock);
         if (!InMemory(path))
             return m_pPrevious->ReplaceFile(path, data, n, mode, old);
         if (m_Folders.count(path))
@@ -143,6 +151,7 @@ public:
 
     std::unique_ptr<DiskWriter> OpenWriter(char const* path, DiskOpen how) override
     {
+        std::lock_guard<std::recursive_mutex> hold(m_Lock);
         if (!InMemory(path))
             return m_pPrevious->OpenWriter(path, how);
         bool exists = m_Files.count(path) != 0;
@@ -161,11 +170,13 @@ public:
 
     bool MakeLink(char const* link, char const* target) override
     {
+        std::lock_guard<std::recursive_mutex> hold(m_Lock);
         return InMemory(link) ? Fail(EPERM) : m_pPrevious->MakeLink(link, target);
     }
 
     std::unique_ptr<DiskLock> LockFolder(char const* path, std::function<void()> const& onWait) override
     {
+        std::lock_guard<std::recursive_mutex> hold(m_Lock);
         if (!InMemory(path))
             return m_pPrevious->LockFolder(path, onWait);
         if (!m_Folders.count(path)) {
@@ -177,6 +188,7 @@ public:
 
     bool Rename(char const* from, char const* to) override
     {
+        std::lock_guard<std::recursive_mutex> hold(m_Lock);
         auto found = m_Files.find(from);
         if (found == m_Files.end())
             return InMemory(from) ? Fail(ENOENT) : m_pPrevious->Rename(from, to);
@@ -195,6 +207,7 @@ public:
 
     bool RemoveFile(char const* path) override
     {
+        std::lock_guard<std::recursive_mutex> hold(m_Lock);
         if (m_Files.erase(path)) {
             m_Times.erase(path);
             return true;
@@ -204,6 +217,7 @@ public:
 
     bool MakeFolder(char const* path) override
     {
+        std::lock_guard<std::recursive_mutex> hold(m_Lock);
         if (m_Folders.count(path) || m_Files.count(path))
             return Fail(EEXIST);
         if (!InFolder(path))
@@ -215,6 +229,7 @@ public:
     // A folder in memory lists what it holds, in the order of the names.
     bool ListFolder(char const* path, StringArray& names, Array<bool>& regular) override
     {
+        std::lock_guard<std::recursive_mutex> hold(m_Lock);
         if (!InMemory(path))
             return m_pPrevious->ListFolder(path, names, regular);
         if (!m_Folders.count(path))
@@ -242,11 +257,13 @@ public:
 
     bool IsFolder(char const* path) override
     {
+        std::lock_guard<std::recursive_mutex> hold(m_Lock);
         return m_Folders.count(path) || (!InMemory(path) && m_pPrevious->IsFolder(path));
     }
 
     Str ResolveFolder(char const* path) override
     {
+        std::lock_guard<std::recursive_mutex> hold(m_Lock);
         if (m_Folders.count(path))
             return Str(path);
         return InFolder(path) ? Str() : m_pPrevious->ResolveFolder(path);
@@ -254,6 +271,7 @@ public:
 
     Str RealPath(char const* path) override
     {
+        std::lock_guard<std::recursive_mutex> hold(m_Lock);
         if (m_Folders.count(path) || m_Files.count(path))
             return Str(path);
         return InFolder(path) ? Str() : m_pPrevious->RealPath(path);
@@ -314,6 +332,8 @@ private:
     }
 
     DiskInterface* m_pPrevious;
+    // A run writes its files on several threads at once.
+    std::recursive_mutex m_Lock;
     std::map<std::string, FileTimeNs> m_Times;
     std::map<std::string, std::string> m_Files;
     std::set<std::string> m_Folders;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -187,6 +188,40 @@ bool RealDiskInterface::ReadFile(char const* path, Str& content)
     return ok;
 }
 
+namespace {
+
+// Writes a file that is not there yet as an unnamed file of its folder and
+// links it to its name once it is whole: a run stopped meanwhile leaves no
+// part of it, and the folder changes once instead of twice (a file made
+// under a temporary name, then renamed). False when the file system or the
+// process cannot (no /proc, or something stands at the name by now); the
+// caller then takes the temporary name.
+bool WriteUnnamed(char const* path, char const* data, size_t n, mode_t mode)
+{
+#ifdef O_TMPFILE
+    char const* slash = strrchr(path, '/');
+    std::string folder = !slash ? std::string(".") : slash == path ? std::string("/") : std::string(path, slash);
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0)
+        return false;
+    bool ok = File::WriteAll(fd, data, n);
+    std::string self = "/proc/self/fd/" + std::to_string(fd);
+    bool const linked = ok && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
+    // Some file systems report a full disk only when the file is closed:
+    // the file that was linked goes again.
+    if (::close(fd) != 0 && linked) {
+        ::unlink(path);
+        return false;
+    }
+    return linked;
+#else
+    (void)path, (void)data, (void)n, (void)mode;
+    return false;
+#endif
+}
+
+} // namespace
+
 bool RealDiskInterface::ReplaceFile(char const* path, char const* data, size_t n, mode_t mode,
                                     struct ::stat const* known)
 {
@@ -195,6 +230,8 @@ bool RealDiskInterface::ReplaceFile(char const* path, char const* data, size_t n
         old = *known;
     else if (::lstat(path, &old) != 0)
         old.st_mode = 0;
+    if (old.st_mode == 0 && WriteUnnamed(path, data, n, mode))
+        return true;
     bool keepMode = S_ISREG(old.st_mode);
     Str temporary = OutputRecord::TemporaryName(path);
     // A name planted in its place, a link too, is not written through but

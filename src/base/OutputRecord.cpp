@@ -84,6 +84,7 @@ std::string Relative(char const* path)
 
 void ReportRecordFailure()
 {
+    auto hold = LockRecord();
     OutputRecord::State& state = Record();
     if (state.failureShown)
         return;
@@ -309,8 +310,16 @@ bool OutputRecord::Add(char const* path, struct ::stat& record)
     }
     // Entered before it is written: a run killed while it writes leaves no
     // file that the record does not name.
-    if (!Start() || (added && !Append(relative)))
+    if (!Start())
         return false;
+    if (added) {
+        // Each line is one write at the end of the record: the other
+        // threads need not wait for it.
+        hold.unlock();
+        if (!Append(relative))
+            return false;
+        hold.lock();
+    }
     state.files[relative] = true;
     return true;
 }

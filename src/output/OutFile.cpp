@@ -16,10 +16,12 @@
 #include "scanner/Token.h"
 #include "scanner/TokenIterator.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -306,42 +308,65 @@ Str OutFileList::MakeKey(char const* path)
     return Normalized(path);
 }
 
+OutFileList::Shard& OutFileList::ShardOf(Str const& key)
+{
+    return m_Shards[HashString(key) % shard_count];
+}
+
 OutFile* OutFileList::GetFileObject(char const* path)
 {
     Str key = MakeKey(path);
-    {
-        std::shared_lock<std::shared_mutex> look(m_Lock);
-        if (auto* node = m_Files.Find(key))
-            if (node->GetValue())
-                return node->GetValue().get();
+    Shard& shard = ShardOf(key);
+    std::lock_guard<std::mutex> hold(shard.m_Lock);
+    Entry& entry = shard.m_Files.FindOrAdd(key)->GetValue();
+    if (!entry.file) {
+        entry.file = std::make_unique<OutFile>(path);
+        entry.made = m_Made++;
     }
-    std::lock_guard<std::shared_mutex> hold(m_Lock);
-    std::unique_ptr<OutFile>& file = m_Files.FindOrAdd(key)->GetValue();
-    if (!file)
-        file = std::make_unique<OutFile>(path);
-    return file.get();
+    return entry.file.get();
 }
 
 bool OutFileList::HasChangedFile()
 {
-    for (auto* node = m_Files.GetFirst(); node; node = m_Files.GetNext(node)) {
-        OutFile* file = node->GetValue().get();
-        if (file->IsOpened() && (file->IsBeingWritten() || file->HasDataChanged()))
-            return true;
-    }
+    for (Shard& shard : m_Shards)
+        for (auto* node = shard.m_Files.GetFirst(); node; node = shard.m_Files.GetNext(node)) {
+            OutFile* file = node->GetValue().file.get();
+            if (file->IsOpened() && (file->IsBeingWritten() || file->HasDataChanged()))
+                return true;
+        }
     return false;
 }
 
 OutFile* OutFileList::GetOpenFile(char const* path)
 {
-    std::shared_lock<std::shared_mutex> look(m_Lock);
-    auto* node = m_Files.Find(MakeKey(path));
-    return node ? node->GetValue().get() : nullptr;
+    Str key = MakeKey(path);
+    Shard& shard = ShardOf(key);
+    std::lock_guard<std::mutex> hold(shard.m_Lock);
+    auto* node = shard.m_Files.Find(key);
+    return node ? node->GetValue().file.get() : nullptr;
+}
+
+int OutFileList::GetCount() const
+{
+    int count = 0;
+    for (Shard const& shard : m_Shards) {
+        std::lock_guard<std::mutex> hold(shard.m_Lock);
+        count += shard.m_Files.GetCount();
+    }
+    return count;
 }
 
 void OutFileList::CloseAll()
 {
-    for (auto* node = m_Files.GetFirst(); node; node = m_Files.GetNext(node))
-        node->GetValue().reset();
-    m_Files.RemoveAll();
+    // In the order the files were made: a file closed here may still be
+    // written, and its failure reported.
+    std::vector<Entry*> entries;
+    for (Shard& shard : m_Shards)
+        for (auto* node = shard.m_Files.GetFirst(); node; node = shard.m_Files.GetNext(node))
+            entries.push_back(&node->GetValue());
+    std::sort(entries.begin(), entries.end(), [](Entry* a, Entry* b) { return a->made < b->made; });
+    for (Entry* entry : entries)
+        entry->file.reset();
+    for (Shard& shard : m_Shards)
+        shard.m_Files.RemoveAll();
 }

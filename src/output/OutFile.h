@@ -15,10 +15,11 @@
 #include "base/Map.h"
 #include "base/Str.h"
 
+#include <atomic>
 #include <ctime>
 #include <memory>
 #include <ostream>
-#include <shared_mutex>
+#include <mutex>
 #include <sstream>
 
 namespace Lex {
@@ -107,8 +108,7 @@ private:
 // same path yields the same OutFile until CloseAll. Owns its files.
 class OutFileList {
 public:
-    // Every output file of a run is looked up by path.
-    OutFileList() { m_Files.SetIndexed(); }
+    OutFileList() = default;
     ~OutFileList();
     OutFileList(OutFileList const&) = delete;
     OutFileList& operator=(OutFileList const&) = delete;
@@ -125,11 +125,27 @@ public:
     // counts as changed.
     bool HasChangedFile();
 
-    int GetCount() const { return m_Files.GetCount(); }
+    int GetCount() const;
 
     static Str MakeKey(char const* path);
 
 private:
-    MapStringTo<std::unique_ptr<OutFile>, std::unique_ptr<OutFile>> m_Files;
-    std::shared_mutex m_Lock;
+    // The files in shards picked by the path, each with its lock: every
+    // class written side by side asks for its files.
+    struct Entry {
+        std::unique_ptr<OutFile> file;
+        // The place in the order the files were made: CloseAll keeps it.
+        size_t made = 0;
+    };
+    struct Shard {
+        // Every output file of a run is looked up by path.
+        Shard() { m_Files.SetIndexed(); }
+        MapStringTo<Entry, Entry> m_Files;
+        mutable std::mutex m_Lock;
+    };
+    static constexpr size_t shard_count = 16;
+    Shard& ShardOf(Str const& key);
+
+    Shard m_Shards[shard_count];
+    std::atomic<size_t> m_Made{0};
 };

@@ -8,7 +8,10 @@ namespace Lex {
 
 namespace {
 char empty_text[1] = "";
-std::mutex adding;
+// Texts are added on several threads: a text takes the lock of its
+// bucket's stripe.
+constexpr uint32_t adding_stripes = 64;
+std::mutex adding[adding_stripes];
 } // namespace
 
 StrHashEntry StrHashTable::s_empty = {nullptr, 0, 0, empty_text, 0};
@@ -34,7 +37,7 @@ StrHashEntry* StrHashTable::add(char const* text, uint32_t length)
     uint32_t bucket = hash(text, length);
     if (StrHashEntry* entry = find(bucket, text, length))
         return entry;
-    std::lock_guard<std::mutex> lock(adding);
+    std::lock_guard<std::mutex> lock(adding[bucket % adding_stripes]);
     // Another thread may have added the text meanwhile.
     if (StrHashEntry* entry = find(bucket, text, length))
         return entry;

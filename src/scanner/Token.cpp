@@ -1,10 +1,10 @@
 #include "scanner/Token.h"
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <ostream>
-#include <shared_mutex>
 #include <unordered_map>
 
 namespace Lex {
@@ -34,18 +34,20 @@ StrHashEntry* fixed_text_entry(int type)
     return entry;
 }
 
-// The records of the tokens that have one, by token. Tokens are made and
-// printed on several threads; few have a record. Never destroyed: tokens
-// may go after the end of main.
+// The records of the tokens that have one, by token, in shards picked by
+// the token's address. Tokens are made, printed and destroyed on several
+// threads; few have a record. Never destroyed: tokens may go after the end
+// of main.
 template <class Record>
 struct RareTable {
-    std::shared_mutex lock;
+    std::mutex lock;
     std::unordered_map<Token const*, std::unique_ptr<Record>> records;
 
-    static RareTable& Get()
+    static RareTable& Of(Token const* token)
     {
-        static RareTable* table = new RareTable;
-        return *table;
+        static constexpr size_t shards = 64;
+        static RareTable* tables = new RareTable[shards];
+        return tables[(reinterpret_cast<uintptr_t>(token) / sizeof(Token)) % shards];
     }
 };
 
@@ -78,8 +80,8 @@ Token::Token(Token const& other)
 Token::~Token()
 {
     if (m_bRare) {
-        RareTable<Rare>& table = RareTable<Rare>::Get();
-        std::unique_lock<std::shared_mutex> hold(table.lock);
+        RareTable<Rare>& table = RareTable<Rare>::Of(this);
+        std::lock_guard<std::mutex> hold(table.lock);
         table.records.erase(this);
     }
 }
@@ -132,8 +134,8 @@ Token::Rare& Token::rare()
 {
     if (m_bRare)
         return const_cast<Rare&>(*rare_record());
-    RareTable<Rare>& table = RareTable<Rare>::Get();
-    std::unique_lock<std::shared_mutex> hold(table.lock);
+    RareTable<Rare>& table = RareTable<Rare>::Of(this);
+    std::lock_guard<std::mutex> hold(table.lock);
     std::unique_ptr<Rare>& record = table.records[this];
     record = std::make_unique<Rare>();
     m_bRare = true;
@@ -142,8 +144,8 @@ Token::Rare& Token::rare()
 
 Token::Rare const* Token::rare_record() const
 {
-    RareTable<Rare>& table = RareTable<Rare>::Get();
-    std::shared_lock<std::shared_mutex> hold(table.lock);
+    RareTable<Rare>& table = RareTable<Rare>::Of(this);
+    std::lock_guard<std::mutex> hold(table.lock);
     return table.records.find(this)->second.get();
 }
 

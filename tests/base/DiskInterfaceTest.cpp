@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(DiskInterface, TheRealDiskAnswersUntilAnotherIsInstalledAndAfterItGoes)
 {
@@ -93,4 +94,28 @@ TEST(DiskInterface, ATemporaryLeftByAStoppedRunGivesWay)
     tmp.file("taken/inside", "");
     EXPECT_FALSE(disk.CreateAnew(folder.c_str()));
     EXPECT_EQ(EEXIST, errno);
+}
+
+// A file that is not there yet is written whole under its own name, with
+// the mode asked for, and no temporary is left; one that is there is
+// replaced and keeps its mode.
+TEST(DiskInterface, ANewFileIsWrittenWholeAndAnOldOneReplaced)
+{
+    testutil::TempFolder tmp;
+    DiskInterface& disk = DiskInterface::Get();
+    std::string path = tmp.path("A.h");
+    mode_t const mask = umask(022);
+    ASSERT_TRUE(disk.ReplaceFile(path.c_str(), "one", 3, 0750, nullptr));
+    EXPECT_EQ("one", testutil::ReadFile(path));
+    struct stat record;
+    ASSERT_EQ(0, stat(path.c_str(), &record));
+    EXPECT_EQ(0750u, record.st_mode & 07777);
+    EXPECT_NE(0, access(tmp.path(".A.h.mosa-new").c_str(), F_OK));
+
+    ASSERT_EQ(0, chmod(path.c_str(), 0640));
+    ASSERT_TRUE(disk.ReplaceFile(path.c_str(), "two", 3, 0666, nullptr));
+    EXPECT_EQ("two", testutil::ReadFile(path));
+    ASSERT_EQ(0, stat(path.c_str(), &record));
+    EXPECT_EQ(0640u, record.st_mode & 07777);
+    umask(mask);
 }

@@ -124,6 +124,7 @@ private:
         {
             std::lock_guard<std::mutex> hold(m_Lock);
             m_Batches.push_back(&batch);
+            m_Queued.store(m_Batches.size(), std::memory_order_relaxed);
         }
         for (unsigned i = 0; i < helpers; ++i)
             m_Wake.notify_one();
@@ -142,6 +143,15 @@ private:
     {
         std::unique_lock<std::mutex> hold(m_Lock);
         for (;;) {
+            if (m_Batches.empty() && !m_bStop) {
+                // The run's next batch mostly follows within microseconds:
+                // a helper that waits for it a while is spared being put to
+                // sleep and woken, each a trip through the kernel.
+                hold.unlock();
+                for (int round = 0; round < spin_rounds && m_Queued.load(std::memory_order_relaxed) == 0; ++round)
+                    Pause();
+                hold.lock();
+            }
             m_Wake.wait(hold, [this] { return m_bStop || !m_Batches.empty(); });
             if (m_bStop)
                 return;
@@ -171,11 +181,25 @@ private:
         for (auto it = m_Batches.begin(); it != m_Batches.end(); ++it)
             if (*it == &batch) {
                 m_Batches.erase(it);
+                m_Queued.store(m_Batches.size(), std::memory_order_relaxed);
                 return;
             }
     }
 
+    static void Pause()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#else
+        std::this_thread::yield();
+#endif
+    }
+    // Some tenths of a millisecond.
+    static constexpr int spin_rounds = 20000;
+
     std::mutex m_Lock;
+    // The number of batches queued, read without the lock while waiting.
+    std::atomic<size_t> m_Queued{0};
     std::condition_variable m_Wake;
     std::deque<Batch*> m_Batches;
     bool m_bStop = false;

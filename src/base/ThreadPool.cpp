@@ -28,6 +28,9 @@ struct Batch {
     // took the batch and have not yet counted theirs.
     size_t m_Done = 0;
     unsigned m_Users = 0;
+    // Set with the two above once the last helper let go; read without
+    // the lock by a caller waiting for it.
+    std::atomic<bool> m_Complete{false};
     std::condition_variable m_Finished;
     // For a batch whose items the caller follows in order: each item's mark,
     // set when its job is done, and the workers' lock, taken before the
@@ -112,6 +115,8 @@ public:
                 }
                 continue;
             }
+            if (SpinUntil([&batch, next] { return batch.IsItemDone(next); }))
+                continue;
             std::unique_lock<std::mutex> hold(m_Lock);
             batch.m_Finished.wait(hold, [&batch, next] { return batch.IsItemDone(next); });
         }
@@ -136,6 +141,11 @@ private:
         std::unique_lock<std::mutex> hold(m_Lock);
         Forget(batch);
         batch.m_Done += done;
+        if (batch.m_Done == batch.m_Count && batch.m_Users == 0)
+            return;
+        hold.unlock();
+        SpinUntil([&batch] { return batch.m_Complete.load(std::memory_order_acquire); });
+        hold.lock();
         batch.m_Finished.wait(hold, [&batch] { return batch.m_Done == batch.m_Count && batch.m_Users == 0; });
     }
 
@@ -144,12 +154,9 @@ private:
         std::unique_lock<std::mutex> hold(m_Lock);
         for (;;) {
             if (m_Batches.empty() && !m_bStop) {
-                // The run's next batch mostly follows within microseconds:
-                // a helper that waits for it a while is spared being put to
-                // sleep and woken, each a trip through the kernel.
+                // The run's next batch mostly follows soon.
                 hold.unlock();
-                for (int round = 0; round < spin_rounds && m_Queued.load(std::memory_order_relaxed) == 0; ++round)
-                    Pause();
+                SpinUntil([this] { return m_Queued.load(std::memory_order_relaxed) != 0; });
                 hold.lock();
             }
             m_Wake.wait(hold, [this] { return m_bStop || !m_Batches.empty(); });
@@ -170,8 +177,10 @@ private:
             hold.lock();
             Forget(batch);
             batch.m_Done += done;
-            if (--batch.m_Users == 0 && batch.m_Done == batch.m_Count)
+            if (--batch.m_Users == 0 && batch.m_Done == batch.m_Count) {
+                batch.m_Complete.store(true, std::memory_order_release);
                 batch.m_Finished.notify_all();
+            }
         }
     }
 
@@ -194,8 +203,19 @@ private:
         std::this_thread::yield();
 #endif
     }
-    // Some tenths of a millisecond.
-    static constexpr int spin_rounds = 20000;
+    // Whether ready() came true within some tenths of a millisecond: what
+    // a thread waits for mostly comes within microseconds, and a thread put
+    // to sleep and woken takes two trips through the kernel.
+    template <class Ready>
+    static bool SpinUntil(Ready const& ready)
+    {
+        for (int round = 0; round < 20000; ++round) {
+            if (ready())
+                return true;
+            Pause();
+        }
+        return false;
+    }
 
     std::mutex m_Lock;
     // The number of batches queued, read without the lock while waiting.

@@ -77,10 +77,11 @@ public:
     // or device) or a read fails.
     virtual bool ReadFile(char const* path, Str& content) = 0;
     // Writes the n bytes under the temporary name of path and renames that
-    // over path; an existing plain file keeps its mode, a new one gets mode.
-    // old is the path's status (lstat, st_mode 0 when there is no file) when
-    // the caller has it; null to have it asked. False (errno set, the
-    // temporary removed) when any step fails.
+    // over path (a new file is linked to its name once it is whole, where
+    // the system can); an existing plain file keeps its mode, a new one gets
+    // mode. old is the path's status (lstat, st_mode 0 when there is no
+    // file) when the caller has it; null to have it asked. False (errno
+    // set, the temporary removed) when any step fails.
     virtual bool ReplaceFile(char const* path, char const* data, size_t n, mode_t mode, struct ::stat const* old) = 0;
     // Opens the file for writing; null with errno set when it cannot be.
     virtual std::unique_ptr<DiskWriter> OpenWriter(char const* path, DiskOpen how) = 0;

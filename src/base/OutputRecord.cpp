@@ -312,16 +312,17 @@ bool OutputRecord::Add(char const* path, struct ::stat& record)
     // file that the record does not name.
     if (!Start())
         return false;
-    if (added) {
-        // Each line is one write at the end of the record: the other
-        // threads need not wait for it.
-        hold.unlock();
-        if (!Append(relative))
-            return false;
-        hold.lock();
-    }
     state.files[relative] = true;
-    return true;
+    if (!added)
+        return true;
+    // Each line is one write at the end of the record: the other threads
+    // need not wait for it.
+    hold.unlock();
+    if (Append(relative))
+        return true;
+    hold.lock();
+    state.files.erase(relative);
+    return false;
 }
 
 bool OutputRecord::Contains(char const* path)

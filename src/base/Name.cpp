@@ -38,7 +38,7 @@ Name* NameBase<Name>::GetName(char const* text, Lex::Token* token)
         if (RunState::OnHelperThread()) {
             t_PendingLocations.emplace_back(name, token->location);
         } else {
-            std::lock_guard<SpinLock> hold(run.GetNameLock(name));
+            std::lock_guard<Lex::SpinLock> hold(run.GetNameLock(name));
             name->m_Locations.Add(token->location);
         }
     }
@@ -61,7 +61,7 @@ void Name::EnterPendingLocations()
     std::lock_guard<std::mutex> hold(run.m_PendingLocationLock);
     for (auto& pending : run.m_PendingLocations)
         for (auto& entry : pending) {
-            std::lock_guard<SpinLock> name(run.GetNameLock(entry.first));
+            std::lock_guard<Lex::SpinLock> name(run.GetNameLock(entry.first));
             entry.first->m_Locations.Add(entry.second);
         }
     run.m_PendingLocations.clear();
@@ -109,14 +109,14 @@ QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
         // A component's list is only taken when it changes: names such as
         // "std" are components of names made on every thread.
         if (fresh) {
-            std::lock_guard<SpinLock> hold(run.GetNameLock(component));
+            std::lock_guard<Lex::SpinLock> hold(run.GetNameLock(component));
             // Only this call has listed it so far, always last.
             Array<QualName*, QualName* const&>& listed = component->m_QualNames;
             int count = listed.GetCount();
             if (count == 0 || listed[count - 1] != qualName)
                 listed.Add(qualName);
         } else if (i >= made.GetCount() || made[i] != component) {
-            std::lock_guard<SpinLock> hold(run.GetNameLock(component));
+            std::lock_guard<Lex::SpinLock> hold(run.GetNameLock(component));
             component->AddQualName(*qualName);
         }
     }

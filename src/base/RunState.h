@@ -19,7 +19,7 @@
 #include "base/ErrorLog.h"
 #include "base/Name.h"
 #include "base/OutputRecord.h"
-#include "base/SpinLock.h"
+#include "scanner/SpinLock.h"
 #include "scanner/TokenStore.h"
 
 #include <atomic>
@@ -120,7 +120,7 @@ public:
     // Files are parsed on the run's helper threads too: what a name lists
     // (the locations it was requested for, the qualified names it is part
     // of) is guarded by one of a few locks picked by the name's address.
-    SpinLock& GetNameLock(void const* name)
+    Lex::SpinLock& GetNameLock(void const* name)
     {
         return m_NameLocks[(reinterpret_cast<uintptr_t>(name) >> 4) % name_locks];
     }
@@ -170,7 +170,7 @@ private:
     std::vector<std::unique_ptr<Lex::TokenStore>> m_HelperTokens;
 
     static constexpr size_t name_locks = 64;
-    SpinLock m_NameLocks[name_locks];
+    Lex::SpinLock m_NameLocks[name_locks];
 
     // The model made on the run's helper threads, an arena per helper scope.
     std::mutex m_ModelLock;

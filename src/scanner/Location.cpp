@@ -1,5 +1,7 @@
 #include "scanner/Location.h"
 
+#include "scanner/SpinLock.h"
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -20,7 +22,8 @@ constexpr uint32_t max_chunks = 1u << 12;
 
 struct FileTable {
     std::atomic<Filename*> chunks[max_chunks] = {};
-    std::mutex lock;
+    // Every file scanned is entered, on the thread that scans it.
+    SpinLock lock;
     std::unordered_map<RefCnt const*, uint32_t> numbers; // by body, under the lock
     uint32_t count = 0;                                  // under the lock
 
@@ -32,7 +35,7 @@ struct FileTable {
 
     uint32_t Enter(Filename const& file)
     {
-        std::lock_guard<std::mutex> hold(lock);
+        std::lock_guard<SpinLock> hold(lock);
         auto found = numbers.find(file.data());
         if (found != numbers.end())
             return found->second;

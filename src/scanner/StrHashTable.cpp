@@ -1,5 +1,7 @@
 #include "scanner/StrHashTable.h"
 
+#include "scanner/SpinLock.h"
+
 #include <cstddef>
 #include <cstring>
 #include <mutex>
@@ -11,7 +13,7 @@ char empty_text[1] = "";
 // Texts are added on several threads: a text takes the lock of its
 // bucket's stripe.
 constexpr uint32_t adding_stripes = 64;
-std::mutex adding[adding_stripes];
+SpinLock adding[adding_stripes];
 } // namespace
 
 StrHashEntry StrHashTable::s_empty = {nullptr, 0, 0, empty_text, 0};
@@ -37,21 +39,25 @@ StrHashEntry* StrHashTable::add(char const* text, uint32_t length)
     uint32_t bucket = hash(text, length);
     if (StrHashEntry* entry = find(bucket, text, length))
         return entry;
-    std::lock_guard<std::mutex> lock(adding[bucket % adding_stripes]);
-    // Another thread may have added the text meanwhile.
-    if (StrHashEntry* entry = find(bucket, text, length))
-        return entry;
-    // A plain copy: texts may hold NUL bytes.
+    // Made before the stripe is taken. A plain copy: texts may hold NUL
+    // bytes.
     char* copy = new char[size_t(length) + 1];
     std::memcpy(copy, text, length);
     copy[length] = '\0';
     int breaks = 0;
     for (char const* p = copy; (p = std::strchr(p, '\n')) != nullptr; ++p)
         ++breaks;
-    StrHashEntry* entry =
-        new StrHashEntry{m_buckets[bucket].load(std::memory_order_relaxed), bucket, length, copy, breaks};
-    m_buckets[bucket].store(entry, std::memory_order_release);
-    return entry;
+    auto* made = new StrHashEntry{nullptr, bucket, length, copy, breaks};
+    std::lock_guard<SpinLock> lock(adding[bucket % adding_stripes]);
+    // Another thread may have added the text meanwhile.
+    if (StrHashEntry* entry = find(bucket, text, length)) {
+        delete[] copy;
+        delete made;
+        return entry;
+    }
+    made->next = m_buckets[bucket].load(std::memory_order_relaxed);
+    m_buckets[bucket].store(made, std::memory_order_release);
+    return made;
 }
 
 StrHashEntry* StrHashTable::find(uint32_t bucket, char const* text, uint32_t length) const

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <thread>
 
+namespace Lex {
+
 class alignas(64) SpinLock {
 public:
     void lock()
@@ -28,3 +30,5 @@ public:
 private:
     std::atomic<bool> m_bTaken{false};
 };
+
+} // namespace Lex

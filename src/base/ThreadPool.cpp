@@ -1,6 +1,7 @@
 #include "base/ThreadPool.h"
 
 #include "base/RunState.h"
+#include "scanner/SpinLock.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -195,14 +196,6 @@ private:
             }
     }
 
-    static void Pause()
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#else
-        std::this_thread::yield();
-#endif
-    }
     // Whether ready() came true within some tenths of a millisecond: what
     // a thread waits for mostly comes within microseconds, and a thread put
     // to sleep and woken takes two trips through the kernel.
@@ -212,7 +205,7 @@ private:
         for (int round = 0; round < 20000; ++round) {
             if (ready())
                 return true;
-            Pause();
+            Lex::SpinLock::Pause();
         }
         return false;
     }

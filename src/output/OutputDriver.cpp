@@ -780,29 +780,27 @@ bool OutputDriver::ComposeWindow(WindowedClasses& kept, std::vector<size_t> cons
     // goes. Each class's files are written as soon as they are made, the
     // messages kept; a class with a problem writes nothing.
     std::vector<std::vector<std::pair<FOPModule*, ModuleMethods>>> methods(count);
+    ThreadPool::ForEach(count, [&](size_t i) {
+        TransformedModule& cls = *classes[i];
+        for (int m = 0; m < cls.GetModules().GetCount(); ++m)
+            if (FOPModule* module = cls.GetModules()[m]; module->GetGeneratorState())
+                methods[i].emplace_back(module, CountModuleMethods(*module));
+        if (!cls.WasSaved())
+            return;
+        DiagnosticsBuffer& made = kept.saving[which[i]];
+        DiagnosticsBuffer::Scope keep(made);
+        kept.made[which[i]] = SaveOutputs(cls);
+        // The folder is fresh and the record keeps its names sorted: the
+        // files are written here, on any thread; a failure is kept as a
+        // problem of the class, and the run then starts again.
+        if (!made.HasProblems())
+            made.RunActions();
+    });
     bool written = true;
-    ThreadPool::ForEachInOrder(
-        count,
-        [&](size_t i) {
-            TransformedModule& cls = *classes[i];
-            for (int m = 0; m < cls.GetModules().GetCount(); ++m)
-                if (FOPModule* module = cls.GetModules()[m]; module->GetGeneratorState())
-                    methods[i].emplace_back(module, CountModuleMethods(*module));
-            if (!cls.WasSaved())
-                return;
-            DiagnosticsBuffer& made = kept.saving[which[i]];
-            DiagnosticsBuffer::Scope keep(made);
-            kept.made[which[i]] = SaveOutputs(cls);
-            // The folder is fresh and the record keeps its names sorted: the
-            // files are written here, on any thread; a failure is kept as a
-            // problem of the class, and the run then starts again.
-            if (!made.HasProblems())
-                made.RunActions();
-        },
-        [&](size_t i) {
-            for (auto& [module, counts] : methods[i])
-                kept.counted[module] = std::move(counts);
-            written = written && !kept.saving[which[i]].HasProblems();
-        });
+    for (size_t i = 0; i < count; ++i) {
+        for (auto& [module, counts] : methods[i])
+            kept.counted[module] = std::move(counts);
+        written = written && !kept.saving[which[i]].HasProblems();
+    }
     return written && !m_Stack.WasWindowMissed();
 }

@@ -36,9 +36,9 @@ public:
     // Compose, a window of classes at a time: each window is parsed,
     // transformed and its outputs made on all cores, and its model goes
     // before the next is parsed, so that the run holds the model of a
-    // window, not of the product line. Each window's files are written in
-    // class order; the messages are kept and come out at the end in the
-    // order Compose gives them. False, with nothing shown and the files
+    // window, not of the product line. Each class's files are written by
+    // the thread that made them; the messages are kept and come out at the
+    // end in the order Compose gives them. False, with nothing shown and the files
     // written still to be removed (OutputRecord::Discard), when the windows
     // cannot give what Compose gives: an error or a warning, a mixin, a
     // class that reads another class's model outside its window, a forward

@@ -5,6 +5,7 @@
 #include "scanner/Token.h"
 
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -85,11 +86,13 @@ void Name::GetQualNames(Array<char const*, char const* const&>& texts) const
 
 QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
 {
-    Str key;
+    // The key is built in a buffer of the thread: most names are found.
+    thread_local std::string key;
+    key.clear();
     int n = components.GetCount();
     for (int i = 0; i < n; ++i) {
-        key += "::";
-        key += components[i]->GetText();
+        Str const& text = components[i]->GetText();
+        key.append("::", 2).append(text.GetBuffer(), text.GetLength());
     }
     // A qualified name gets its components when it is made, and each of
     // them then lists it; a name that is listed need not be searched again,
@@ -97,7 +100,7 @@ QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
     // they are part of.
     RunState& run = RunState::Current();
     bool fresh = false;
-    QualName* qualName = run.m_QualNames.Intern(key, [&](QualName& made) {
+    QualName* qualName = run.m_QualNames.Intern(key.c_str(), [&](QualName& made) {
         made.m_Components = components;
         fresh = true;
     });

@@ -8,6 +8,7 @@
 #include "base/File.h"
 #include "base/FileName.h"
 #include "base/OutputRecord.h"
+#include "base/ThreadPool.h"
 #include "compose/CompositionState.h"
 #include "compose/DerivativeLayers.h"
 #include "compose/EquationFile.h"
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 FopParseProject* FopParseProject::GetInstance()
 {
@@ -79,9 +81,15 @@ bool FopParseProject::AddPath(char const* equation)
 bool FopParseProject::AddFiles(Layer& layer)
 {
     bool ok = true;
+    // The paths are taken apart and the modules made on all cores; they are
+    // entered, and numbered, in the order of the files.
+    std::vector<PreparedFile> files(static_cast<size_t>(layer.m_ModuleFiles.GetCount()));
+    ThreadPool::ForEach(files.size(), [&](size_t i) {
+        PrepareFile(layer.m_ModuleFiles[static_cast<int>(i)], true, files[i]);
+    });
     for (int i = 0; i < layer.m_ModuleFiles.GetCount(); ++i) {
         int errors = ErrorLog::GetErrorCount();
-        Module* module = AddFile(layer.m_ModuleFiles[i]);
+        Module* module = AddFile(files[static_cast<size_t>(i)]);
         if (ErrorLog::GetErrorCount() > errors) {
             // The class's old outputs go: they hold only one of the modules.
             OutputFolder::RemoveClassOutputs(FileName(layer.m_ModuleFiles[i]).GetName());

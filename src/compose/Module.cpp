@@ -14,8 +14,8 @@ bool ExtIs(char const* extension, char const* kind)
 
 } // namespace
 
-Module::Module(ParseProject& project, Str const& folder)
-    : m_Folder(folder), m_Decl(project), m_Impl(project), m_FileType(FT_NONE)
+Module::Module(ParseProject& project, Str const& folder, bool numbered)
+    : m_Folder(folder), m_Decl(project, numbered), m_Impl(project, numbered), m_FileType(FT_NONE)
 {
 }
 

@@ -24,12 +24,20 @@ public:
         FT_JAVA = 5    // java
     };
 
-    Module(ParseProject& project, Str const& folder);
+    // Its units take their ids now, or, when numbered is false, at
+    // TakeIDs: a module may be made on any thread and numbered in order.
+    Module(ParseProject& project, Str const& folder, bool numbered = true);
     // Name, folder and type of other, with new units holding other's files;
     // no parse result is shared.
     Module(Module& other);
     Module& operator=(Module const&) = delete;
 
+    // The ids of a module made without them: the declaration's first.
+    void TakeIDs()
+    {
+        m_Decl.TakeID();
+        m_Impl.TakeID();
+    }
     // Puts the file into its slot; false when it is of no module kind or
     // the slot already holds a file.
     bool AddFile(FileName const& file);

@@ -63,19 +63,35 @@ bool ParseProject::Init(int argc, char** argv, bool flag)
 
 Module* ParseProject::AddFile(char const* path)
 {
+    PreparedFile prepared;
+    PrepareFile(path, false, prepared);
+    return AddFile(prepared);
+}
+
+void ParseProject::PrepareFile(char const* path, bool makeModule, PreparedFile& prepared)
+{
     Str copy(path);
     copy.Replace("\\", "/");
-    Str folder;
     char const* text = copy.GetBuffer();
     char const* slash = strrchr(text, '/');
     if (slash && slash != text)
-        folder.SetData(text, static_cast<size_t>(slash - text));
-    return AddFile(copy, folder);
+        prepared.folder.SetData(text, static_cast<size_t>(slash - text));
+    prepared.file = FileName(copy);
+    if (makeModule)
+        prepared.module = std::make_unique<Module>(*this, prepared.folder, false);
 }
 
 Module* ParseProject::AddFile(char const* path, char const* folder)
 {
-    FileName file(path);
+    PreparedFile prepared;
+    prepared.file = FileName(path);
+    prepared.folder = folder;
+    return AddFile(prepared);
+}
+
+Module* ParseProject::AddFile(PreparedFile& prepared)
+{
+    FileName const& file = prepared.file;
     char const* key = file.GetDirAndName();
     Module* module = nullptr;
     // One entry per module file, looked up for every file added; only the
@@ -87,7 +103,11 @@ Module* ParseProject::AddFile(char const* path, char const* folder)
     if (auto* node = m_Modules.Find(key)) {
         module = node->GetValue();
     } else {
-        m_OwnedModules.push_back(std::make_unique<Module>(*this, Str(folder)));
+        if (prepared.module)
+            prepared.module->TakeIDs();
+        else
+            prepared.module = std::make_unique<Module>(*this, prepared.folder);
+        m_OwnedModules.push_back(std::move(prepared.module));
         module = m_OwnedModules.back().get();
         m_Modules.Put(key, module);
         m_ModuleList.Add(module);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/Array.h"
+#include "base/FileName.h"
 #include "base/FileStat.h"
 #include "base/Map.h"
 #include "base/Str.h"
@@ -45,6 +46,20 @@ public:
     virtual bool ParseFiles();
 
     Module* AddFile(char const* path, char const* folder);
+    // A module file's path taken apart, and a module made for it ahead of
+    // time, without ids, when one was asked for.
+    struct PreparedFile {
+        FileName file;
+        Str folder;
+        std::unique_ptr<Module> module;
+    };
+    // Fills prepared for path as AddFile(path) reads it; safe on any
+    // thread, so that the files of a layer are prepared on all cores.
+    void PrepareFile(char const* path, bool makeModule, PreparedFile& prepared);
+    // AddFile(path) for a prepared path: a module made ahead of time is
+    // numbered and taken when no module of its folder and name is there
+    // yet, and dropped otherwise.
+    Module* AddFile(PreparedFile& prepared);
     // A copy of the module, made for a mixin (Module's copy constructor):
     // owned by the project, but not one of its modules.
     Module& AddModuleCopy(Module& original);

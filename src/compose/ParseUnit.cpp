@@ -73,10 +73,16 @@ struct ParseUnit::ReadContent {
     Lex::FileInfo info;
 };
 
-ParseUnit::ParseUnit(ParseProject& project)
+ParseUnit::ParseUnit(ParseProject& project, bool numbered)
     : m_pTokenListener(nullptr), m_PrescannedTime(0), m_pScanner(&project.GetScanner()),
       m_pParser(&project.GetParser()), m_Time(0), m_ReadTime(0), m_ListedTime(0), m_ListedSize(0),
       m_bListedRegular(false), m_pProject(&project)
+{
+    if (numbered)
+        TakeID();
+}
+
+void ParseUnit::TakeID()
 {
     m_Info.m_ID = CompositionState::Current().TakeUnitID();
 }

@@ -23,8 +23,9 @@ class SimpleTU;
 
 class ParseUnit : public FileName {
 public:
-    // Takes the next id; binds the project's scanner and parser; no file.
-    explicit ParseUnit(ParseProject& project);
+    // Takes the next id unless numbered is false (then TakeID gives it
+    // one later); binds the project's scanner and parser; no file.
+    explicit ParseUnit(ParseProject& project, bool numbered = true);
     // The scanned unit and its tokens go with the parse unit, at the end of
     // the run; the parse result goes too, its nodes stay with the run's
     // model (which goes after the modules and reads no token on its way).
@@ -32,6 +33,8 @@ public:
     ParseUnit(ParseUnit const&) = delete;
     ParseUnit& operator=(ParseUnit const&) = delete;
 
+    // Takes the next id of the run: for a unit made without one.
+    void TakeID();
     bool HasFile() const { return !m_Path.IsEmpty(); }
     // Scans and parses the file; false when there is no file, it cannot be
     // read, the scan was aborted or the parser refused it.

@@ -95,11 +95,13 @@ void SourceFiles::Add(char const* path, bool regular)
 
 bool SourceFiles::Contains(char const* path)
 {
-    Register();
-    if (m_Keys.GetCount() == 0)
-        return false;
+    // Nothing at the path is no source file: the sources are entered when
+    // a path that is there is first asked about.
     Str key = FileKey(path);
-    return !key.IsEmpty() && m_Keys.Contains(key);
+    if (key.IsEmpty())
+        return false;
+    Register();
+    return m_Keys.GetCount() != 0 && m_Keys.Contains(key);
 }
 
 void SourceFiles::Clear()

@@ -20,8 +20,9 @@ public:
     // Enters one path. A path known to be a regular file (regular) is not
     // asked whether it is a link.
     void Add(char const* path, bool regular = false);
-    // Registers first: a run that asks about no path that is there (a full
-    // run into a new folder) enters no file.
+    // Nothing at the path is no source; otherwise the files are registered
+    // first, so a run that asks about no path that is there (a full run
+    // into a new folder) enters no file.
     bool Contains(char const* path);
     void Clear();
 

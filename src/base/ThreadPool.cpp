@@ -3,6 +3,7 @@
 #include "base/RunState.h"
 #include "scanner/SpinLock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -25,6 +26,10 @@ struct Batch {
     size_t m_Count;
     RunState& m_Run;
     std::atomic<size_t> m_Next{0};
+    // The items a thread takes at once: more than one where there are many
+    // more items than threads, so that small items do not all wait on the
+    // one counter. Always 1 for a batch followed in order.
+    size_t m_Grain = 1;
     // Guarded by the workers' lock: the items done, and the helpers that
     // took the batch and have not yet counted theirs.
     size_t m_Done = 0;
@@ -55,8 +60,9 @@ struct Batch {
     size_t RunItems()
     {
         size_t done = 0;
-        for (size_t i; (i = m_Next.fetch_add(1, std::memory_order_relaxed)) < m_Count; ++done)
-            RunItem(i);
+        for (size_t i; (i = m_Next.fetch_add(m_Grain, std::memory_order_relaxed)) < m_Count;)
+            for (size_t const end = std::min(i + m_Grain, m_Count); i < end; ++i, ++done)
+                RunItem(i);
         return done;
     }
 };
@@ -262,6 +268,8 @@ void ThreadPool::ForEach(size_t count, std::function<void(size_t)> const& job)
         return;
     }
     Batch batch(job, count, RunState::Current());
+    // Some 16 takings per thread: the last ones still even out the threads.
+    batch.m_Grain = std::max<size_t>(1, count / (size_t(threads) * 16));
     TheWorkers().Run(batch, threads - 1);
 }
 

@@ -31,7 +31,7 @@ std::unique_ptr<TransformationUnit> CompositionState::NewUnit(TransformedModule&
     return m_UnitFactory(cls);
 }
 
-FOPModule& CompositionState::GetFeatureModule(Module& module, Layer& layer)
+FOPModule& CompositionState::GetFeatureModule(Module& module, Layer& layer, std::unique_ptr<FOPModule> made)
 {
     // Large product lines hold tens of thousands of modules; the table is
     // only looked up, so its bucket count changes no order of the output,
@@ -40,7 +40,7 @@ FOPModule& CompositionState::GetFeatureModule(Module& module, Layer& layer)
     m_AllModules.SetIndexed();
     std::unique_ptr<FOPModule>& fop = m_AllModules.FindOrAdd(&module)->GetValue();
     if (!fop)
-        fop = std::make_unique<FOPModule>(module, layer);
+        fop = made ? std::move(made) : std::make_unique<FOPModule>(module, layer);
     return *fop;
 }
 

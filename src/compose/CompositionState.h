@@ -40,8 +40,9 @@ public:
     std::unique_ptr<TransformationUnit> NewUnit(TransformedModule& cls);
 
     // The feature module of the module object, made for layer on first use
-    // and shared by every layer that lists the module.
-    FOPModule& GetFeatureModule(Module& module, Layer& layer);
+    // (or taken from made, when given: made ahead for module and layer) and
+    // shared by every layer that lists the module.
+    FOPModule& GetFeatureModule(Module& module, Layer& layer, std::unique_ptr<FOPModule> made = nullptr);
     // Deletes the module object's feature module when it is fop: a module
     // shared by several layers goes with the first of them.
     void DropFeatureModule(Module* module, FOPModule* fop);

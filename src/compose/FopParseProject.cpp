@@ -72,38 +72,70 @@ bool FopParseProject::AddPath(char const* equation)
     // anything is written, as a mistake in the equation does.
     bool ok = true;
     m_pLayerStack->BeginAddingModules();
-    for (int i = 0; i < m_pLayerStack->GetCount(); ++i)
-        ok = AddFiles(*(*m_pLayerStack)[i]) && ok;
+    for (int done = 0; done < m_pLayerStack->GetCount();) {
+        int const count = m_pLayerStack->GetCount();
+        ok = AddFiles(done, count) && ok;
+        done = count;
+    }
     m_pLayerStack->EndAddingModules();
     return ok;
 }
 
-bool FopParseProject::AddFiles(Layer& layer)
+bool FopParseProject::AddFiles(int first, int end)
 {
+    struct Entry {
+        Layer* layer;
+        int index;
+    };
+    std::vector<Entry> all;
+    for (int l = first; l < end; ++l) {
+        Layer* layer = (*m_pLayerStack)[l];
+        for (int i = 0; i < layer->m_ModuleFiles.GetCount(); ++i)
+            all.push_back({layer, i});
+    }
+    // The paths are taken apart and the modules and their feature modules
+    // made on all cores, some files at a time; this thread enters and
+    // numbers them in the order of the layers and their files while later
+    // ones are made. A module of a name already entered is dropped with its
+    // feature module.
+    constexpr size_t files_per_job = 32;
+    struct Made {
+        PreparedFile file;
+        std::unique_ptr<FOPModule> feature;
+    };
+    std::vector<std::unique_ptr<Made>> made(all.size());
     bool ok = true;
-    // The paths are taken apart and the modules made on all cores; they are
-    // entered, and numbered, in the order of the files.
-    std::vector<PreparedFile> files(static_cast<size_t>(layer.m_ModuleFiles.GetCount()));
-    ThreadPool::ForEach(files.size(), [&](size_t i) {
-        PrepareFile(layer.m_ModuleFiles[static_cast<int>(i)], true, files[i]);
-    });
-    for (int i = 0; i < layer.m_ModuleFiles.GetCount(); ++i) {
+    auto enter = [this, &ok](Layer& layer, int i, Made& item) {
         int errors = ErrorLog::GetErrorCount();
-        Module* module = AddFile(files[static_cast<size_t>(i)]);
+        Module const* const fresh = item.file.module.get();
+        Module* module = AddFile(item.file);
         if (ErrorLog::GetErrorCount() > errors) {
             // The class's old outputs go: they hold only one of the modules.
             OutputFolder::RemoveClassOutputs(FileName(layer.m_ModuleFiles[i]).GetName());
             ok = false;
         }
-        if (module) {
-            // The listing's time and size stand for the file's: no second
-            // stat.
-            if (i < layer.m_ModuleTimes.GetCount())
-                module->GetDecl().SetListedStamp(layer.m_ModuleTimes[i], layer.m_ModuleSizes[i],
-                                                 layer.m_ModuleRegular[i]);
-            layer.AddModule(*module);
-        }
-    }
+        if (!module)
+            return;
+        // The listing's time and size stand for the file's: no second stat.
+        if (i < layer.m_ModuleTimes.GetCount())
+            module->GetDecl().SetListedStamp(layer.m_ModuleTimes[i], layer.m_ModuleSizes[i], layer.m_ModuleRegular[i]);
+        layer.AddModule(*module, module == fresh ? std::move(item.feature) : nullptr);
+    };
+    ThreadPool::ForEachInOrder(
+        (all.size() + files_per_job - 1) / files_per_job,
+        [&](size_t job) {
+            for (size_t k = job * files_per_job; k < all.size() && k < (job + 1) * files_per_job; ++k) {
+                made[k] = std::make_unique<Made>();
+                PrepareFile(all[k].layer->m_ModuleFiles[all[k].index], true, made[k]->file);
+                made[k]->feature = std::make_unique<FOPModule>(*made[k]->file.module, *all[k].layer);
+            }
+        },
+        [&](size_t job) {
+            for (size_t k = job * files_per_job; k < all.size() && k < (job + 1) * files_per_job; ++k)
+                enter(*all[k].layer, all[k].index, *made[k]);
+        });
+    // The modules dropped go on all cores, as they were made.
+    ThreadPool::ForEach(made.size(), [&](size_t k) { made[k].reset(); });
     return ok;
 }
 

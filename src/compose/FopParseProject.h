@@ -32,9 +32,9 @@ public:
     // the equation or its folders cannot be set up, or a layer holds two
     // modules of one class.
     bool AddPath(char const* equation);
-    // Creates the modules of one layer; false when two of its files hold
-    // one class.
-    bool AddFiles(Layer& layer);
+    // Creates the modules of the layers from first up to end; false when
+    // two files of one of them hold one class.
+    bool AddFiles(int first, int end);
     // The rebuild decision, before anything is parsed; a full rebuild needs
     // an output folder that is safe to clean.
     void PrepareParse();

@@ -445,17 +445,17 @@ void Layer::ProcessLink(Str const& folder, Str const& name, Str const& target)
     DerivativeLayers::AddDerivativeLayer(*m_pStack, *this, absolute, linkName, JoinPath(folder, name));
 }
 
-void Layer::AddModule(Module& module)
+void Layer::AddModule(Module& module, std::unique_ptr<FOPModule> made)
 {
     if (!m_Modules.insert(&module).second)
         return;
-    if (FOPModule* fop = CreateModule(module))
+    if (FOPModule* fop = CreateModule(module, std::move(made)))
         m_pStack->AddFopModule(*fop);
 }
 
-FOPModule* Layer::CreateModule(Module& module)
+FOPModule* Layer::CreateModule(Module& module, std::unique_ptr<FOPModule> made)
 {
-    FOPModule* fop = &CompositionState::Current().GetFeatureModule(module, *this);
+    FOPModule* fop = &CompositionState::Current().GetFeatureModule(module, *this, std::move(made));
     m_FopModules.Add(fop);
     m_FopKeys.Add(&module);
     return fop;

@@ -50,10 +50,11 @@ public:
     void UpdatePrefix(Set<Layer*, Layer*>& parents);
 
     // Adds a module of this layer (once) and its feature module to the
-    // composed class of its name.
-    void AddModule(Module& module);
+    // composed class of its name; made, when given, is that feature module
+    // made ahead of time (as CreateModule takes it).
+    void AddModule(Module& module, std::unique_ptr<FOPModule> made = nullptr);
     // The feature module of a module object, shared across layers.
-    FOPModule* CreateModule(Module& module);
+    FOPModule* CreateModule(Module& module, std::unique_ptr<FOPModule> made = nullptr);
     bool HasModule(Module& module) const;
     FOPModule* GetFopModule(TransformedModule& cls) const;
 

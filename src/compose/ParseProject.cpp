@@ -77,16 +77,11 @@ void ParseProject::PrepareFile(char const* path, bool makeModule, PreparedFile& 
     if (slash && slash != text)
         prepared.folder.SetData(text, static_cast<size_t>(slash - text));
     prepared.file = FileName(copy);
-    if (makeModule)
+    if (makeModule) {
         prepared.module = std::make_unique<Module>(*this, prepared.folder, false);
-}
-
-Module* ParseProject::AddFile(char const* path, char const* folder)
-{
-    PreparedFile prepared;
-    prepared.file = FileName(path);
-    prepared.folder = folder;
-    return AddFile(prepared);
+        // A fresh module takes any file of a module kind.
+        prepared.module->AddFile(prepared.file);
+    }
 }
 
 Module* ParseProject::AddFile(PreparedFile& prepared)
@@ -94,6 +89,7 @@ Module* ParseProject::AddFile(PreparedFile& prepared)
     FileName const& file = prepared.file;
     char const* key = file.GetDirAndName();
     Module* module = nullptr;
+    bool holdsFile = false;
     // One entry per module file, looked up for every file added; only the
     // clean-up walks the table, so its size changes nothing the tool writes.
     // Made on the first file, so that a project without files stays cheap;
@@ -103,7 +99,8 @@ Module* ParseProject::AddFile(PreparedFile& prepared)
     if (auto* node = m_Modules.Find(key)) {
         module = node->GetValue();
     } else {
-        if (prepared.module)
+        holdsFile = prepared.module != nullptr;
+        if (holdsFile)
             prepared.module->TakeIDs();
         else
             prepared.module = std::make_unique<Module>(*this, prepared.folder);
@@ -112,7 +109,7 @@ Module* ParseProject::AddFile(PreparedFile& prepared)
         m_Modules.Put(key, module);
         m_ModuleList.Add(module);
     }
-    if (!module->AddFile(file) && Module::IsDeclFile(file) && module->GetDecl().HasFile()) {
+    if (!holdsFile && !module->AddFile(file) && Module::IsDeclFile(file) && module->GetDecl().HasFile()) {
         // One folder holds two module files of one name (A.h and A.jak).
         Str other = FileName(module->GetDecl().GetPath()).NameWithExt();
         Str text = file.NameWithExt() + " and " + other + " in one layer both hold a module of class " +

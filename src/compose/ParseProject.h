@@ -45,16 +45,15 @@ public:
     // The plain parse of all modules, writing "files.txt".
     virtual bool ParseFiles();
 
-    Module* AddFile(char const* path, char const* folder);
     // A module file's path taken apart, and a module made for it ahead of
-    // time, without ids, when one was asked for.
+    // time, without ids and holding the file, when one was asked for.
     struct PreparedFile {
         FileName file;
         Str folder;
         std::unique_ptr<Module> module;
     };
     // Fills prepared for path as AddFile(path) reads it; safe on any
-    // thread, so that the files of a layer are prepared on all cores.
+    // thread, so that the module files are prepared on all cores.
     void PrepareFile(char const* path, bool makeModule, PreparedFile& prepared);
     // AddFile(path) for a prepared path: a module made ahead of time is
     // numbered and taken when no module of its folder and name is there

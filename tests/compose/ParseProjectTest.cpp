@@ -122,6 +122,29 @@ TEST(ParseProject, GetFilesWalksFoldersRecursively)
     EXPECT_EQ(0, none.GetCount());
 }
 
+TEST(ParseProject, ModulesMadeAheadAreNumberedAsTheyAreEntered)
+{
+    // Made in any order (as on several threads), entered in file order: the
+    // ids are those of adding the files one by one, and a second file of a
+    // module joins the module entered first.
+    TempFolder tmp;
+    CppParseProject project;
+    std::vector<std::string> paths = {tmp.path("A.h"), tmp.path("B.h"), tmp.path("A.cpp")};
+    std::vector<ParseProject::PreparedFile> prepared(paths.size());
+    for (size_t i = paths.size(); i-- > 0;)
+        project.PrepareFile(paths[i].c_str(), true, prepared[i]);
+    Module* a = project.AddFile(prepared[0]);
+    Module* b = project.AddFile(prepared[1]);
+    EXPECT_EQ(a, project.AddFile(prepared[2]));
+    EXPECT_EQ(a->GetDecl().GetID() + 1, a->GetImpl().GetID());
+    EXPECT_EQ(a->GetImpl().GetID() + 1, b->GetDecl().GetID());
+    EXPECT_EQ(b->GetDecl().GetID() + 1, b->GetImpl().GetID());
+    EXPECT_EQ(paths[2], a->GetImpl().GetPath().GetBuffer());
+    Module* c = project.AddFile(tmp.path("C.h").c_str());
+    EXPECT_EQ(b->GetImpl().GetID() + 1, c->GetDecl().GetID());
+    EXPECT_EQ(3, project.GetModules().GetCount());
+}
+
 TEST(ParseProject, PlainParseWritesTheRecords)
 {
     TempFolder tmp;

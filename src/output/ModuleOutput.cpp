@@ -370,6 +370,12 @@ void ModuleOutput::GetUsedClasses(StringSet& other, StringSet& forward, StringSe
     }
 }
 
+void ModuleOutput::CutTrailingCode()
+{
+    if (Class() && Main())
+        GetTrailingCode();
+}
+
 void ModuleOutput::ReleaseModel()
 {
     m_TransformedFuncs.Clear();

@@ -66,6 +66,9 @@ public:
     // The code after the class cut into pieces; null without a class.
     TrailingCode* GetTrailingCode();
     void GetUsedClasses(StringSet& other, StringSet& forward, StringSet& include);
+    // Cuts up the code after the class as GetUsedClasses does first, so
+    // that its faults are reported now, and looks no further.
+    void CutTrailingCode();
 
     // Forgets the functions and the code after the class, and the content
     // of the output files, once the module's outputs are written: the model

@@ -740,10 +740,14 @@ bool OutputDriver::ComposeWindow(WindowedClasses& kept, std::vector<size_t> cons
     for (TransformedModule* cls : classes)
         if (!cls->IsParsed() || cls->HasError() || HasMixins(*cls))
             return false;
-    std::vector<StringSet> names(count);
+    // The code after each class is cut up, its faults kept as when all
+    // classes are composed at once. What the outputs name is looked for
+    // when they are written: a window holds no mixin, which would need it
+    // before.
     ThreadPool::ForEach(count, [&](size_t i) {
         DiagnosticsBuffer::Scope keep(kept.naming[which[i]]);
-        CollectUsedClasses(*classes[i], names[i]);
+        for (int m = 0; m < classes[i]->GetModules().GetCount(); ++m)
+            ModuleOutput::Of(*classes[i]->GetModules()[m]).CutTrailingCode();
     });
     if (!clean(kept.naming))
         return false;

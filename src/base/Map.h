@@ -15,6 +15,7 @@
 
 #include "base/Array.h"
 #include "base/Str.h"
+#include "scanner/BlockPool.h"
 
 #include <cassert>
 #include <cstdint>
@@ -61,6 +62,9 @@ public:
         HashNode(uint32_t hash, KArg key) : m_Hash(hash), m_Key(key), m_Value(), m_pNext(nullptr) {}
         HashNode(HashNode const&) = delete;
         HashNode& operator=(HashNode const&) = delete;
+        // Nodes come and go by the million: from the thread's block pool.
+        static void* operator new(std::size_t size) { return Lex::BlockPool::Alloc(size); }
+        static void operator delete(void* p, std::size_t size) { Lex::BlockPool::Free(p, size); }
 
         K const& GetKey() const { return m_Key; }
         V& GetValue() { return m_Value; }

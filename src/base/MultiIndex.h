@@ -37,6 +37,9 @@ public:
     {
         if ((m_Keys + 1) * 2 > m_Slots.size())
             Grow();
+        // Most indexes hold a few entries: room for them in one step.
+        if (m_Entries.empty())
+            m_Entries.reserve(first_size);
         int const entry = static_cast<int>(m_Entries.size());
         m_Entries.push_back(Entry{key, value, -1});
         Slot& slot = m_Slots[SlotOf(key)];
@@ -66,6 +69,8 @@ public:
     }
 
 private:
+    static constexpr size_t first_size = 8;
+
     struct Entry {
         Key m_Key;
         V m_Value;
@@ -93,7 +98,7 @@ private:
     {
         std::vector<Slot> old;
         old.swap(m_Slots);
-        m_Slots.assign(old.empty() ? 8 : 2 * old.size(), Slot());
+        m_Slots.assign(old.empty() ? 2 * first_size : 2 * old.size(), Slot());
         for (Slot const& slot : old)
             if (slot.m_First >= 0)
                 m_Slots[SlotOf(m_Entries[static_cast<size_t>(slot.m_First)].m_Key)] = slot;

@@ -35,6 +35,9 @@ Str TransformedFuncs::GetFuncName(FuncInfo const& f)
 void TransformedFuncs::Add(Str const& oldKey, Str const& newKey, NodeFuncDecl& decl)
 {
     int const entry = static_cast<int>(m_Entries.size());
+    // A module mostly has some methods: room for them in one step.
+    if (m_Entries.empty())
+        m_Entries.reserve(8);
     m_Entries.push_back(Entry{&decl, oldKey, newKey});
     // The indexes point at the texts of the entry, which stay where they are
     // when the array grows.

@@ -181,8 +181,9 @@ private:
         }
 
         std::atomic<Table*> m_pTable{nullptr};
-        // Guards writing: the tables, the count and the list below.
-        std::mutex m_Lock;
+        // Guards writing: the tables, the count and the list below. In a
+        // cache line of its own, away from the table that every look-up reads.
+        alignas(64) std::mutex m_Lock;
         std::vector<std::unique_ptr<Table>> m_Tables;
         size_t m_Count = 0;
         // Made since the map was last read, in order.

@@ -15,20 +15,39 @@
 
 namespace {
 
-// One ForEach call: its items are handed out one at a time, as their costs
-// differ widely.
+// The index of the calling thread among the pool's: 0 for any thread that
+// is not a helper.
+thread_local unsigned t_Self = 0;
+
+// One ForEach call. Its items are cut into as many shares of neighbouring
+// items as threads work on it; each thread takes the items of its own share
+// first, and then those left in the others, as their costs differ widely. A
+// thread thus mostly gets the same items in the passes of a run over the same
+// classes, and frees what it made itself, in its own caches and heap.
 struct Batch {
-    Batch(std::function<void(size_t)> const& job, size_t count, RunState& run) : m_Job(job), m_Count(count), m_Run(run)
+    Batch(std::function<void(size_t)> const& job, size_t count, RunState& run, unsigned shares)
+        : m_Job(job), m_Count(count), m_Run(run), m_ShareCount(shares), m_pShares(new Share[shares])
     {
+        for (unsigned s = 0; s < shares; ++s) {
+            m_pShares[s].m_Next.store(count * s / shares, std::memory_order_relaxed);
+            m_pShares[s].m_End = count * (s + 1) / shares;
+        }
     }
+
+    // The items of a share not yet taken: from m_Next up to m_End.
+    struct Share {
+        alignas(64) std::atomic<size_t> m_Next{0};
+        size_t m_End = 0;
+    };
 
     std::function<void(size_t)> const& m_Job;
     size_t m_Count;
     RunState& m_Run;
-    std::atomic<size_t> m_Next{0};
+    unsigned m_ShareCount;
+    std::unique_ptr<Share[]> m_pShares;
     // The items a thread takes at once: more than one where there are many
-    // more items than threads, so that small items do not all wait on the
-    // one counter. Always 1 for a batch followed in order.
+    // more items than threads, so that small items do not all wait on a
+    // share's counter. Always 1 for a batch followed in order.
     size_t m_Grain = 1;
     // Guarded by the workers' lock: the items done, and the helpers that
     // took the batch and have not yet counted theirs.
@@ -44,7 +63,13 @@ struct Batch {
     std::unique_ptr<std::atomic<bool>[]> m_pItemDone;
     std::mutex* m_pLock = nullptr;
 
-    bool HasItemsLeft() const { return m_Next.load(std::memory_order_relaxed) < m_Count; }
+    bool HasItemsLeft() const
+    {
+        for (unsigned s = 0; s < m_ShareCount; ++s)
+            if (m_pShares[s].m_Next.load(std::memory_order_relaxed) < m_pShares[s].m_End)
+                return true;
+        return false;
+    }
     bool IsItemDone(size_t i) const { return m_pItemDone[i].load(std::memory_order_acquire); }
     void RunItem(size_t i)
     {
@@ -56,13 +81,17 @@ struct Batch {
         { std::lock_guard<std::mutex> hold(*m_pLock); }
         m_Finished.notify_all();
     }
-    // Runs items until none is left; the number run.
+    // Runs items until none is left, those of the thread's own share first;
+    // the number run.
     size_t RunItems()
     {
         size_t done = 0;
-        for (size_t i; (i = m_Next.fetch_add(m_Grain, std::memory_order_relaxed)) < m_Count;)
-            for (size_t const end = std::min(i + m_Grain, m_Count); i < end; ++i, ++done)
-                RunItem(i);
+        for (unsigned k = 0; k < m_ShareCount; ++k) {
+            Share& share = m_pShares[(t_Self + k) % m_ShareCount];
+            for (size_t i; (i = share.m_Next.fetch_add(m_Grain, std::memory_order_relaxed)) < share.m_End;)
+                for (size_t const end = std::min(i + m_Grain, share.m_End); i < end; ++i, ++done)
+                    RunItem(i);
+        }
         return done;
     }
 };
@@ -75,7 +104,10 @@ public:
     explicit Workers(unsigned helpers)
     {
         for (unsigned i = 0; i < helpers; ++i)
-            m_Threads.emplace_back([this] { Work(); });
+            m_Threads.emplace_back([this, i] {
+                t_Self = i + 1;
+                Work();
+            });
     }
     ~Workers()
     {
@@ -115,7 +147,7 @@ public:
                 continue;
             }
             if (batch.HasItemsLeft()) {
-                size_t const i = batch.m_Next.fetch_add(1, std::memory_order_relaxed);
+                size_t const i = batch.m_pShares[0].m_Next.fetch_add(1, std::memory_order_relaxed);
                 if (i < batch.m_Count) {
                     batch.RunItem(i);
                     ++done;
@@ -267,7 +299,7 @@ void ThreadPool::ForEach(size_t count, std::function<void(size_t)> const& job)
             job(i);
         return;
     }
-    Batch batch(job, count, RunState::Current());
+    Batch batch(job, count, RunState::Current(), threads);
     // Some 16 takings per thread: the last ones still even out the threads.
     batch.m_Grain = std::max<size_t>(1, count / (size_t(threads) * 16));
     TheWorkers().Run(batch, threads - 1);
@@ -284,6 +316,7 @@ void ThreadPool::ForEachInOrder(size_t count, std::function<void(size_t)> const&
         }
         return;
     }
-    Batch batch(job, count, RunState::Current());
+    // One share: the caller follows the items in order.
+    Batch batch(job, count, RunState::Current(), 1);
     TheWorkers().RunInOrder(batch, threads - 1, then);
 }

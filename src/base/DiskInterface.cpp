@@ -205,8 +205,16 @@ bool WriteUnnamed(char const* path, char const* data, size_t n, mode_t mode)
     if (fd < 0)
         return false;
     bool ok = File::WriteAll(fd, data, n);
-    std::string self = "/proc/self/fd/" + std::to_string(fd);
-    bool const linked = ok && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
+    bool linked = false;
+    if (ok) {
+        // Linked through the descriptor itself where the kernel lets a
+        // process link the files it opened; else through its /proc name.
+        linked = ::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0;
+        if (!linked && errno != EEXIST) {
+            std::string self = "/proc/self/fd/" + std::to_string(fd);
+            linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
+        }
+    }
     // Some file systems report a full disk only when the file is closed:
     // the file that was linked goes again.
     if (::close(fd) != 0 && linked) {

@@ -194,8 +194,8 @@ namespace {
 // links it to its name once it is whole: a run stopped meanwhile leaves no
 // part of it, and the folder changes once instead of twice (a file made
 // under a temporary name, then renamed). False when the file system or the
-// process cannot (no /proc, or something stands at the name by now); the
-// caller then takes the temporary name.
+// process cannot (no /proc), and with errno EEXIST when something stands at
+// the name by now.
 bool WriteUnnamed(char const* path, char const* data, size_t n, mode_t mode)
 {
 #ifdef O_TMPFILE
@@ -215,12 +215,14 @@ bool WriteUnnamed(char const* path, char const* data, size_t n, mode_t mode)
             linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
         }
     }
+    int const error = errno;
     // Some file systems report a full disk only when the file is closed:
     // the file that was linked goes again.
     if (::close(fd) != 0 && linked) {
         ::unlink(path);
         return false;
     }
+    errno = error;
     return linked;
 #else
     (void)path, (void)data, (void)n, (void)mode;
@@ -238,8 +240,13 @@ bool RealDiskInterface::ReplaceFile(char const* path, char const* data, size_t n
         old = *known;
     else if (::lstat(path, &old) != 0)
         old.st_mode = 0;
-    if (old.st_mode == 0 && WriteUnnamed(path, data, n, mode))
-        return true;
+    if (old.st_mode == 0) {
+        if (WriteUnnamed(path, data, n, mode))
+            return true;
+        // What took the name since it was found free is not written over.
+        if (errno == EEXIST)
+            return false;
+    }
     bool keepMode = S_ISREG(old.st_mode);
     Str temporary = OutputRecord::TemporaryName(path);
     // A name planted in its place, a link too, is not written through but

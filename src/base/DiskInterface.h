@@ -81,7 +81,8 @@ public:
     // the system can); an existing plain file keeps its mode, a new one gets
     // mode. old is the path's status (lstat, st_mode 0 when there is no
     // file) when the caller has it; null to have it asked. False (errno
-    // set, the temporary removed) when any step fails.
+    // set, the temporary removed) when any step fails, and with EEXIST when
+    // a file said to be absent is there by the time it is linked.
     virtual bool ReplaceFile(char const* path, char const* data, size_t n, mode_t mode, struct ::stat const* old) = 0;
     // Opens the file for writing; null with errno set when it cannot be.
     virtual std::unique_ptr<DiskWriter> OpenWriter(char const* path, DiskOpen how) = 0;

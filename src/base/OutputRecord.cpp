@@ -274,12 +274,45 @@ bool OutputRecord::Add(char const* path)
     return Add(path, found);
 }
 
+void OutputRecord::TakeListing()
+{
+    State& state = Record();
+    state.listed.reset();
+    if (state.folder.IsEmpty())
+        return;
+    struct stat record;
+    errno = 0;
+    if (DiskInterface::Get().LinkStat(state.folder, record))
+        state.listed = S_ISDIR(record.st_mode) ? ListFolder(state.folder) : nullptr;
+    else if (errno == ENOENT)
+        state.listed = std::make_unique<std::unordered_set<std::string>>();
+}
+
+void OutputRecord::DropListing()
+{
+    Record().listed.reset();
+}
+
+bool OutputRecord::LinkStat(char const* path, struct ::stat& record)
+{
+    State& state = Record();
+    if (state.listed) {
+        std::string relative = Relative(path);
+        if (!relative.empty() && relative.find('/') == std::string::npos && !state.listed->count(relative)) {
+            auto hold = LockRecord();
+            if (!state.files.count(relative))
+                return false;
+        }
+    }
+    return DiskInterface::Get().LinkStat(path, record);
+}
+
 bool OutputRecord::Add(char const* path, struct ::stat& record)
 {
     // A device, pipe or socket is never the tool's: it is not replaced by
     // a file, and its name leaves the record.
     OutputRecord::State& state = Record();
-    bool const exists = DiskInterface::Get().LinkStat(path, record);
+    bool const exists = LinkStat(path, record);
     if (!exists)
         record.st_mode = 0;
     auto hold = LockRecord();

@@ -58,6 +58,8 @@ public:
         bool adoptExisting = false;
         // The open folder, locked against other runs.
         std::unique_ptr<DiskLock> lock;
+        // The names in the folder when it was listed (TakeListing).
+        std::unique_ptr<std::unordered_set<std::string>> listed;
     };
 
     static constexpr char FileName[] = "mosac.record";
@@ -92,6 +94,16 @@ public:
     // that has the log but lost its record such a file counts as the
     // tool's). Without a folder every path may be written.
     static bool Add(char const* path);
+    // Lists the folder once, for a run that is to write many new files into
+    // it: until DropListing, a file directly in the folder that was not
+    // listed and that this run did not enter is known to be absent. Asking
+    // the file system for each name would wait on the folder's lock, which
+    // the other threads' new files take.
+    static void TakeListing();
+    static void DropListing();
+    // The status of a path as lstat gives it; false when nothing is there.
+    static bool LinkStat(char const* path, struct ::stat& record);
+
     // The file is in the record / was entered by this run.
     static bool Contains(char const* path);
     static bool IsFromThisRun(char const* path);

@@ -95,7 +95,7 @@ void OutFile::OpenFile()
     bool there = true;
     if (!reopen) {
         struct ::stat found;
-        there = DiskInterface::Get().LinkStat(path, found);
+        there = OutputRecord::LinkStat(path, found);
         if (there) {
             ReadFile(m_OldContent);
             m_OldStat.stat(path);

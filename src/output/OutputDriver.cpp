@@ -627,6 +627,12 @@ bool OutputDriver::ComposeInWindows()
     WindowedClasses kept(m_Stack.GetComposedClassList());
     size_t const count = kept.classes.size();
     m_pWindows = &kept;
+    // The files go into a folder without outputs: its names are read once
+    // instead of asked one by one.
+    OutputRecord::TakeListing();
+    struct Drop {
+        ~Drop() { OutputRecord::DropListing(); }
+    } drop;
     // What the threads share is made before the first window, so that it
     // does not go with one.
     SourceCodePrinter::GetCurrent();

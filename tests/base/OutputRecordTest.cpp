@@ -160,6 +160,37 @@ TEST(OutputRecord, RefusedWritesLeaveEveryFileAsItWas)
     EXPECT_EQ("state failed\noptions \n", testutil::ReadFile(out.path("mosac.record")));
 }
 
+// Names read from one listing: a file there then is found, one made after
+// it is never written over, and one this run wrote is asked for again.
+TEST(OutputRecord, AListedFolderKnowsItsFilesAndOverwritesNoneMadeSince)
+{
+    testutil::TempFolder out;
+    std::string mine = out.file("Calc.h", "mine");
+    OutputRecord::Open(out.path().c_str());
+    OutputRecord::TakeListing();
+    struct stat record;
+    EXPECT_TRUE(OutputRecord::LinkStat(mine.c_str(), record));
+    std::string late = out.file("Late.h", "theirs");
+    EXPECT_FALSE(OutputRecord::LinkStat(late.c_str(), record)) << "taken as absent, as listed";
+    testutil::Captured captured;
+    EXPECT_FALSE(OutputRecord::Write(mine.c_str(), "x", 1));
+    EXPECT_FALSE(OutputRecord::Write(late.c_str(), "x", 1));
+    EXPECT_EQ("mosa++ : error: cannot write file " + mine +
+                  ": a file that mosa++ did not write has its name; it is left as it is\n"
+                  "mosa++ : error: cannot write file " + late + ": " + strerror(EEXIST) + "\n",
+              captured.All());
+    EXPECT_EQ("mine", testutil::ReadFile(mine));
+    EXPECT_EQ("theirs", testutil::ReadFile(late));
+    std::string made = out.path("Made.h");
+    ASSERT_TRUE(OutputRecord::Write(made.c_str(), "1", 1));
+    EXPECT_TRUE(OutputRecord::LinkStat(made.c_str(), record));
+    ASSERT_TRUE(OutputRecord::Write(made.c_str(), "2", 1)) << "written again over its own file";
+    EXPECT_EQ("2", testutil::ReadFile(made));
+    OutputRecord::DropListing();
+    EXPECT_TRUE(OutputRecord::LinkStat(late.c_str(), record));
+    OutputRecord::Reset();
+}
+
 // A folder with the tool's log but no record was written before the record
 // existed, or lost it: its files at output names are the tool's.
 TEST(OutputRecord, AFolderWithALogButNoRecordHasItsOutputsTakenOver)

@@ -3,12 +3,14 @@
 #include "compose/Run.h"
 #include "output/OutputDriver.h"
 #include "scanner/BlockPool.h"
+#include "scanner/StrHashTable.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv)
 {
+    Lex::___str_dict.prefault();
     Run run;
     int code = OutputDriver::Execute(run, argc, argv);
 #ifndef LEX_ADDRESS_SANITIZER

@@ -60,6 +60,13 @@ StrHashEntry* StrHashTable::add(char const* text, uint32_t length)
     return made;
 }
 
+void StrHashTable::prefault()
+{
+    constexpr uint32_t per_page = 4096 / sizeof(m_buckets[0]);
+    for (uint32_t i = 0; i < bucket_count; i += per_page)
+        m_buckets[i].store(m_buckets[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
 StrHashEntry* StrHashTable::find(uint32_t bucket, char const* text, uint32_t length) const
 {
     if (bucket >= bucket_count)

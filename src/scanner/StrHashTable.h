@@ -42,6 +42,11 @@ public:
 
     StrHashEntry* empty_entry() const { return m_empty; }
 
+    // Writes to every page of the buckets, on the calling thread, before
+    // other threads add texts: a page's first write is a fault that copies
+    // it, and several threads faulting at once wait on each other.
+    void prefault();
+
 private:
     StrHashEntry* add(char const* text, uint32_t length);
 

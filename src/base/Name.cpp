@@ -51,6 +51,8 @@ void Name::KeepPendingLocations()
     if (t_PendingLocations.empty())
         return;
     RunState& run = RunState::Current();
+    // They stay until the end of the run: without the room the growth left.
+    t_PendingLocations.shrink_to_fit();
     std::lock_guard<std::mutex> hold(run.m_PendingLocationLock);
     run.m_PendingLocations.push_back(std::move(t_PendingLocations));
     t_PendingLocations = {};

@@ -539,7 +539,7 @@ namespace {
 
 // The source bytes of the classes a window holds at most (at least one
 // class): the model of a class takes some tens of times its sources.
-constexpr long long window_bytes = 256 << 10;
+constexpr long long window_bytes = 192 << 10;
 
 long long SourceBytes(TransformedModule& cls)
 {

@@ -436,13 +436,16 @@ int CRecognizer::quick_piece(Lang& lang, int& type, int& len)
         // The keyword sets in the order the automata are tried.
         bool const cpp_on = cpp_keywords_on || fop_keywords_on || aspect_keywords_on;
         bool const c_on = c_keywords_on || cpp_on;
-        int keyword = c_on ? keyword_type(Words::C, p, i) : 0;
-        if (!keyword && cpp_on)
-            keyword = keyword_type(Words::Cpp, p, i);
-        if (!keyword && fop_keywords_on)
-            keyword = keyword_type(Words::Fop, p, i);
-        if (!keyword && aspect_keywords_on)
-            keyword = keyword_type(Words::Aspect, p, i);
+        int keyword = 0;
+        if (int const* types = keyword_types(p, i)) {
+            keyword = c_on ? types[0] : 0;
+            if (!keyword && cpp_on)
+                keyword = types[1];
+            if (!keyword && fop_keywords_on)
+                keyword = types[2];
+            if (!keyword && aspect_keywords_on)
+                keyword = types[3];
+        }
         lang = keyword ? lang_keyword : lang_identifier;
         type = keyword ? keyword : int(TOK_ID);
     } else if (int const punctuator = single_punctuator(c)) {

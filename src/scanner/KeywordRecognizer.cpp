@@ -3,6 +3,8 @@
 #include "scanner/AutomatonBuilder.h"
 #include "scanner/CTokens.h"
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 #include <unordered_map>
 
@@ -73,25 +75,36 @@ public:
     KeywordTypes()
     {
         Words const sets[] = {Words::C, Words::Cpp, Words::Fop, Words::Aspect};
+        auto enter = [this](std::string_view word, int set, int type) {
+            std::array<int, 4>& types = m_Types.emplace(word, std::array<int, 4>{}).first->second;
+            if (types[set] == 0)
+                types[set] = type;
+            m_MaxLength = std::max(m_MaxLength, word.size());
+            m_Starts[static_cast<unsigned char>(word[0])] = true;
+        };
         for (int i = 0; i < 4; ++i) {
             for (TokenKind const& kind : token_kinds)
                 if (kind.words == sets[i])
-                    m_Types[i].emplace(kind.text, kind.type);
+                    enter(kind.text, i, kind.type);
             for (Spelling const& spelling : other_spellings)
                 if (spelling.set == sets[i])
-                    m_Types[i].emplace(spelling.word, spelling.type);
+                    enter(spelling.word, i, spelling.type);
         }
     }
 
-    int Find(Words set, std::string_view word) const
+    int const* Find(std::string_view word) const
     {
-        int const index = set == Words::C ? 0 : set == Words::Cpp ? 1 : set == Words::Fop ? 2 : 3;
-        auto found = m_Types[index].find(word);
-        return found == m_Types[index].end() ? 0 : found->second;
+        // Most words are no keyword: the first byte or the length tells.
+        if (word.empty() || word.size() > m_MaxLength || !m_Starts[static_cast<unsigned char>(word[0])])
+            return nullptr;
+        auto found = m_Types.find(word);
+        return found == m_Types.end() ? nullptr : found->second.data();
     }
 
 private:
-    std::unordered_map<std::string_view, int> m_Types[4];
+    std::unordered_map<std::string_view, std::array<int, 4>> m_Types;
+    std::size_t m_MaxLength = 0;
+    bool m_Starts[256] = {};
 };
 
 TableRecognizer c_keyword_table() { return keywords(Words::C); }
@@ -101,12 +114,10 @@ TableRecognizer aspect_keyword_table() { return keywords(Words::Aspect); }
 
 } // namespace
 
-int keyword_type(Words set, char const* word, std::size_t length)
+int const* keyword_types(char const* word, std::size_t length)
 {
-    if (set != Words::C && set != Words::Cpp && set != Words::Fop && set != Words::Aspect)
-        return 0;
     static KeywordTypes const types;
-    return types.Find(set, std::string_view(word, length));
+    return types.Find(std::string_view(word, length));
 }
 
 TableRecognizer const& CKeywordRecognizer::keyword_recognizer()

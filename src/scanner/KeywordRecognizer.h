@@ -15,10 +15,11 @@ inline bool is_word_byte(int c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// The type a keyword set (Words::C, Cpp, Fop or Aspect) gives the word of
-// the given length when a word boundary follows it, as its automaton reads
-// it; 0 when the word is not in the set.
-int keyword_type(Words set, char const* word, std::size_t length);
+// The types the four keyword sets (C, C++, feature-oriented, aspect, in
+// this order) give the word of the given length when a word boundary
+// follows it, as their automata read it, 0 where a set lacks it; null when
+// no set has the word.
+int const* keyword_types(char const* word, std::size_t length);
 
 // Shared run of a keyword automaton. Returns 1 with the keyword's token type
 // and length, 0 when no word of the set stands here, -1 on a buffer error.

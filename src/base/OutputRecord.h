@@ -2,9 +2,10 @@
 // "mosac.record" there, and the one way output files land on disk.
 //
 // Every file is entered into the record before it is written (so a run that
-// is killed leaves no file the record does not name), and is written under a
-// temporary name beside it that is renamed over it only when every byte was
-// written: a reader sees the old file or the new one, never a part of one.
+// is killed leaves no file the record does not name), and gets its name only
+// when every byte was written (a new file is linked to it, an old one is
+// replaced by a temporary beside it): a reader sees the old file or the new
+// one, never a part of one.
 // The record also keeps the options that shaped the outputs and whether the
 // run that wrote it finished. A clean-up removes recorded files and nothing
 // else, so a file the tool did not write survives every run: an output whose
@@ -107,9 +108,9 @@ public:
     // The file is in the record / was entered by this run.
     static bool Contains(char const* path);
     static bool IsFromThisRun(char const* path);
-    // Records the file, then writes the data under a temporary name beside
-    // it and renames that over it; mode applies to a new file (an existing
-    // one keeps its permissions). False, after an error naming the file and
+    // Records the file, then writes the data and gives it the file's name
+    // once whole; mode applies to a new file (an existing one keeps its
+    // permissions). False, after an error naming the file and
     // the reason, with the old file untouched, when it was not written.
     static bool Write(char const* path, char const* data, size_t n, mode_t mode = 0666);
     // Outputs that could not be written in this run.

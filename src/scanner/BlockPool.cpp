@@ -55,7 +55,11 @@ void* BlockPool::Alloc(std::size_t size)
         size = Rounded(size);
         FreeBlock*& head = pool.free[size / align - 1];
         if (FreeBlock* block = head) {
+            // The blocks of a freed model lie spread over memory: the next
+            // one is loaded now, so that its miss overlaps the work until
+            // the next block of this size is asked for.
             head = block->next;
+            __builtin_prefetch(head, 1);
             return block;
         }
         return pool.Carve(size);

@@ -3,6 +3,8 @@
 
 #include "scanner/RefCnt.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 
@@ -13,6 +15,9 @@ class FilenameInfo : public RefCnt {
 public:
     std::unique_ptr<char[]> name;   // copy of the file name, null until set
     std::unique_ptr<char[]> folder; // cache of path(), null until asked
+    // The body's number in the table of file names that locations refer
+    // to, 0 until a location is set up with it.
+    std::atomic<uint32_t> location_number{0};
 };
 
 // Handle to a file name. Setting a name always makes a new body, so other
@@ -43,7 +48,7 @@ public:
 
     void print(std::ostream& os) const;
 
-private:
+    // The body, null for an empty handle.
     FilenameInfo* info() const { return static_cast<FilenameInfo*>(data()); }
 };
 

@@ -1,20 +1,18 @@
 #include "scanner/Location.h"
 
-#include "scanner/SpinLock.h"
-
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <unordered_map>
 
 namespace Lex {
 
 namespace {
 
 // The table of file names: chunks that never move, so that a name is read
-// without a lock; a new name is entered under the lock. Names stay for the
-// life of the process (one per file read), so a body's address is never
+// without a lock. A name's number is kept in its body, so a thread entering
+// a file takes no lock: it claims the next slot, and the body's number is set
+// once; a thread that loses that race leaves its slot unused. Names stay for
+// the life of the process (one per file read), so a body's address is never
 // reused for another name.
 constexpr uint32_t chunk_bits = 10;
 constexpr uint32_t chunk_size = 1u << chunk_bits;
@@ -22,10 +20,9 @@ constexpr uint32_t max_chunks = 1u << 12;
 
 struct FileTable {
     std::atomic<Filename*> chunks[max_chunks] = {};
-    // Every file scanned is entered, on the thread that scans it.
-    SpinLock lock;
-    std::unordered_map<RefCnt const*, uint32_t> numbers; // by body, under the lock
-    uint32_t count = 0;                                  // under the lock
+    std::atomic<uint32_t> count{0};
+    // The empty handle has no body to keep a number in.
+    std::atomic<uint32_t> empty_number{0};
 
     Filename& At(uint32_t number) const
     {
@@ -35,19 +32,27 @@ struct FileTable {
 
     uint32_t Enter(Filename const& file)
     {
-        std::lock_guard<SpinLock> hold(lock);
-        auto found = numbers.find(file.data());
-        if (found != numbers.end())
-            return found->second;
-        uint32_t const i = count;
+        std::atomic<uint32_t>& number = file.info() ? file.info()->location_number : empty_number;
+        uint32_t known = number.load(std::memory_order_acquire);
+        if (known != 0)
+            return known;
+        uint32_t const i = count.fetch_add(1, std::memory_order_relaxed);
         if ((i >> chunk_bits) >= max_chunks)
             throw std::bad_alloc();
-        if ((i & (chunk_size - 1)) == 0)
-            chunks[i >> chunk_bits].store(new Filename[chunk_size], std::memory_order_release);
-        chunks[i >> chunk_bits].load(std::memory_order_relaxed)[i & (chunk_size - 1)] = file;
-        count = i + 1;
-        numbers.emplace(file.data(), i + 1);
-        return i + 1;
+        std::atomic<Filename*>& chunk = chunks[i >> chunk_bits];
+        Filename* names = chunk.load(std::memory_order_acquire);
+        if (!names) {
+            auto* made = new Filename[chunk_size];
+            if (chunk.compare_exchange_strong(names, made, std::memory_order_acq_rel))
+                names = made;
+            else
+                delete[] made;
+        }
+        names[i & (chunk_size - 1)] = file;
+        // The slot is written before its number can be read.
+        if (number.compare_exchange_strong(known, i + 1, std::memory_order_acq_rel))
+            return i + 1;
+        return known;
     }
 };
 
@@ -62,15 +67,7 @@ FileTable& Files()
 
 uint32_t Location::FileNumber(Filename const& file)
 {
-    // A thread asks for the same file for every token it scans.
-    thread_local RefCnt const* last_body = nullptr;
-    thread_local uint32_t last_number = 0;
-    if (last_number != 0 && file.data() == last_body)
-        return last_number;
-    uint32_t const number = Files().Enter(file);
-    last_body = file.data();
-    last_number = number;
-    return number;
+    return Files().Enter(file);
 }
 
 void Location::setup(Filename const& file, int line)

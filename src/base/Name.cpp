@@ -1,9 +1,9 @@
 #include "base/Name.h"
 
 #include "base/RunState.h"
-#include "base/StringTokenizer.h"
 #include "scanner/Token.h"
 
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -130,10 +130,20 @@ QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
 
 QualName* QualName::GetName(char const* text)
 {
+    // Every run of bytes other than ':' is a component.
     Array<Name*, Name* const&> components;
-    StringTokenizer pieces(text ? text : "", Str("::"));
-    while (pieces.HasMoreTokens())
-        components.Add(Name::GetName(pieces.GetNextToken()));
+    thread_local std::string piece;
+    for (char const* p = text ? text : ""; *p;) {
+        if (*p == ':') {
+            ++p;
+            continue;
+        }
+        char const* end = std::strchr(p, ':');
+        size_t const n = end ? size_t(end - p) : std::strlen(p);
+        piece.assign(p, n);
+        components.Add(Name::GetName(piece.c_str()));
+        p += n;
+    }
     return GetName(components);
 }
 

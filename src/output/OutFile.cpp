@@ -38,10 +38,14 @@ bool HasLineBreak(Lex::Token const& token)
     return memchr(token.text->text, '\n', token.text->length) != nullptr;
 }
 
-// The token as it was read: its text with the continuations put back.
+// The token as it was read: its text with the continuations put back. The
+// streams are string streams: most tokens go straight to the buffer.
 void WriteText(std::ostream& os, Lex::Token const& token)
 {
-    token.print(os);
+    if (token.get_continuations() == 0 && os.good())
+        os.rdbuf()->sputn(token.text->text, std::streamsize(token.text->length));
+    else
+        token.print(os);
 }
 
 } // namespace

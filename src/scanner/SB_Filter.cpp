@@ -95,15 +95,14 @@ void SBF_LocManager::accept(int n)
     // The buffer keeps n within the bytes it holds.
     next_buffer->more(n);
     n = next_buffer->len();
-    char const* p = next_buffer->token();
-    for (int i = 0; i < n; ++i) {
+    char const* const p = next_buffer->token();
+    int last = -1;
+    for (int i = 0; i < n; ++i)
         if (p[i] == '\n') {
             ++line;
-            column = 1;
-        } else {
-            ++column;
+            last = i;
         }
-    }
+    column = last < 0 ? column + n : n - last;
     next_buffer->accept(n);
 }
 

@@ -18,7 +18,12 @@ void TokenIterator::DeleteLast()
 
 std::string TokenIterator::TokenListToString(Token* first, Token* last)
 {
+    // Sized once: a function body is made of hundreds of tokens.
+    size_t bytes = 0;
+    for (TokenIterator count(first, last); Token* t = count.Next();)
+        bytes += t->text->length;
     std::string text;
+    text.reserve(bytes);
     TokenIterator it(first, last);
     while (Token* t = it.Next())
         if (char const* s = t->text->text)

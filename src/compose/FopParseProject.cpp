@@ -104,10 +104,14 @@ bool FopParseProject::AddFiles(int first, int end)
         std::unique_ptr<FOPModule> feature;
     };
     std::vector<std::unique_ptr<Made>> made(all.size());
+    // Into a folder without outputs of an earlier run every module is
+    // composed: the files are read here, on the cores that would wait for
+    // this thread to enter the modules in order.
+    bool const readAhead = !OutputRecord::Found();
     bool ok = true;
     auto enter = [this, &ok](Layer& layer, int i, Made& item) {
         int errors = ErrorLog::GetErrorCount();
-        Module const* const fresh = item.file.module.get();
+        Module* const fresh = item.file.module.get();
         Module* module = AddFile(item.file);
         if (ErrorLog::GetErrorCount() > errors) {
             // The class's old outputs go: they hold only one of the modules.
@@ -116,6 +120,10 @@ bool FopParseProject::AddFiles(int first, int end)
         }
         if (!module)
             return;
+        if (fresh && module != fresh) {
+            module->GetDecl().AdoptReadAhead(fresh->GetDecl());
+            module->GetImpl().AdoptReadAhead(fresh->GetImpl());
+        }
         // The listing's time and size stand for the file's: no second stat.
         if (i < layer.m_ModuleTimes.GetCount())
             module->GetDecl().SetListedStamp(layer.m_ModuleTimes[i], layer.m_ModuleSizes[i], layer.m_ModuleRegular[i]);
@@ -128,6 +136,10 @@ bool FopParseProject::AddFiles(int first, int end)
                 made[k] = std::make_unique<Made>();
                 PrepareFile(all[k].layer->m_ModuleFiles[all[k].index], true, made[k]->file);
                 made[k]->feature = std::make_unique<FOPModule>(*made[k]->file.module, *all[k].layer);
+                if (readAhead)
+                    for (ParseUnit* unit : {&made[k]->file.module->GetDecl(), &made[k]->file.module->GetImpl()})
+                        if (unit->HasFile())
+                            unit->ReadAhead();
             }
         },
         [&](size_t job) {

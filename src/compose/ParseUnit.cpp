@@ -107,6 +107,12 @@ bool ParseUnit::ReadAhead()
     return true;
 }
 
+void ParseUnit::AdoptReadAhead(ParseUnit& other)
+{
+    if (!m_pReadAhead && other.m_pReadAhead && other.m_Path == m_Path)
+        m_pReadAhead = std::move(other.m_pReadAhead);
+}
+
 void ParseUnit::ReleaseParse()
 {
     m_pReadAhead.reset();

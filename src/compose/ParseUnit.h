@@ -86,6 +86,9 @@ public:
     bool ReadAhead();
     // What ReadAhead read, until the scan takes it; null without it.
     Str const* GetReadAhead() const;
+    // Takes what other read ahead of the same file, when this unit has not
+    // read it: a module made for a file that joins another module.
+    void AdoptReadAhead(ParseUnit& other);
 
     // Null until a parse succeeded.
     SimpleTU* GetTU() const { return m_pTU.get(); }

@@ -568,8 +568,9 @@ std::vector<TransformedModule*> ScopedClasses(TransformedModule& cls, LayerStack
     for (int i = 0; i < cls.GetModules().GetCount(); ++i) {
         Module* module = cls.GetModules()[i]->GetModule();
         for (ParseUnit* unit : {&module->GetDecl(), &module->GetImpl()}) {
-            // Read once: the scan takes what was read here.
-            if (!unit->ReadAhead())
+            // Read once, here or as the module was entered: the scan takes
+            // what was read.
+            if (!unit->GetReadAhead() && !unit->ReadAhead())
                 continue;
             Str const& text = *unit->GetReadAhead();
             char const* p = text.GetBuffer();

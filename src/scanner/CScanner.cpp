@@ -70,6 +70,7 @@ void CScanner::scan_all(Unit& unit)
 {
     char const* name = unit.name();
     current_file = Filename(name ? name : "<anonymous unit>");
+    file_location = Location(current_file, 0);
     scan_aborted = false;
     for (;;) {
         Lang lang = lang_unknown;
@@ -154,22 +155,22 @@ Token& CScanner::make_token(Unit& unit, Lang lang, int type, int len)
     if (len < 0)
         len = 0;
 
-    // The raw text without its continuations; it may hold NUL bytes.
-    char stack_area[512];
-    char* text = len < 512 ? stack_area : static_cast<char*>(std::malloc(size_t(len) + 1));
-    if (!text) {
-        // As everywhere else, running out of memory ends the run rather than
-        // losing the token's text.
-        message_output().failure("out of memory\n");
-        std::abort();
-    }
+    // The raw text; without its continuations, where it has any, in a copy.
+    // Either may hold NUL bytes.
     char const* raw = cont_lines.token();
-    int n = 0;
-    if (len > 0 && !std::memchr(raw, '\\', size_t(len))) {
-        // No continuation to take out: the common case.
-        std::memcpy(text, raw, size_t(len));
-        n = len;
-    } else {
+    char const* text = raw;
+    int n = len;
+    char stack_area[512];
+    char* copy = nullptr;
+    if (len > 0 && std::memchr(raw, '\\', size_t(len))) {
+        copy = len < 512 ? stack_area : static_cast<char*>(std::malloc(size_t(len) + 1));
+        if (!copy) {
+            // As everywhere else, running out of memory ends the run rather
+            // than losing the token's text.
+            message_output().failure("out of memory\n");
+            std::abort();
+        }
+        n = 0;
         for (int i = 0; i < len; ++i) {
             if (raw[i] == '\\' && i + 1 < len && raw[i + 1] == '\n') {
                 ++i;
@@ -179,10 +180,10 @@ Token& CScanner::make_token(Unit& unit, Lang lang, int type, int len)
                 i += 2;
                 continue;
             }
-            text[n++] = raw[i];
+            copy[n++] = raw[i];
         }
+        text = copy;
     }
-    text[n] = '\0';
 
     int const token_type = lang == lang_unknown ? int(TOK_UNKNOWN) : type;
     LanguageID tag = map_lang(lang);
@@ -195,18 +196,20 @@ Token& CScanner::make_token(Unit& unit, Lang lang, int type, int len)
     else if (lang == lang_core && type == TOK_CLOSE_ROUND)
         tag = Token::close_id;
 
-    Token* t = &unit.make_token(token_type, tag, text);
-    // A token whose text is its own keeps every byte, NUL bytes too; an
-    // unknown byte, or the head of a raw string never closed, keeps its raw
-    // text, so no source byte is lost. A keyword keeps the spelling it was
-    // written with ("not", "bitor", "throws"), its type tells what it means:
-    // a module prints back as it was written.
-    if ((token_type == TOK_UNKNOWN || !t->has_static_text(token_type)) && t->text->length != uint32_t(n))
+    // Made with the fixed text of its type, if any. A token whose text is
+    // its own keeps every byte, NUL bytes too; an unknown byte, or the head
+    // of a raw string never closed, keeps its raw text, so no source byte is
+    // lost. A keyword keeps the spelling it was written with ("not",
+    // "bitor", "throws"), its type tells what it means: a module prints back
+    // as it was written.
+    Token* t = &unit.make_token(token_type, tag, nullptr);
+    if (token_type == TOK_UNKNOWN || !t->has_static_text(token_type))
         t->text = StrHashTable::insert(text, uint32_t(n));
-    else if (lang == lang_keyword && std::strcmp(t->text->text, text) != 0)
-        t->text = StrHashTable::insert(text);
-    if (text != stack_area)
-        std::free(text);
+    else if (lang == lang_keyword &&
+             (t->text->length != uint32_t(n) || std::memcmp(t->text->text, text, size_t(n)) != 0))
+        t->text = StrHashTable::insert(text, uint32_t(n));
+    if (copy && copy != stack_area)
+        std::free(copy);
 
     // Each continuation with its own line end, read from the raw text
     // before the piece is accepted.
@@ -223,7 +226,7 @@ Token& CScanner::make_token(Unit& unit, Lang lang, int type, int len)
     long line = 0;
     long column = 0;
     location(line, column);
-    t->location.setup(current_file, int(line));
+    t->location = file_location.on_line(int(line));
     return *t;
 }
 

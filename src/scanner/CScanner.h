@@ -50,6 +50,7 @@ private:
     CScanner& operator=(CScanner const&) = delete;
 
     Filename current_file; // shared by the tokens of the unit being filled
+    Location file_location; // of current_file: a token's, but for its line
     ErrorSink* errors;
     bool scan_aborted;
 };

@@ -17,6 +17,13 @@ public:
     Location(Filename const& file, int line) : m_file(FileNumber(file)), m_line(line) {}
 
     void setup(Filename const& file, int line);
+    // The same file, another line.
+    Location on_line(int line) const
+    {
+        Location other(*this);
+        other.m_line = line;
+        return other;
+    }
     int line() const { return m_line; }
     // The file name it was set up with (an empty handle when none).
     Filename const& filename() const;

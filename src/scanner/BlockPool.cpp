@@ -15,6 +15,7 @@ constexpr std::size_t size_classes = BlockPool::max_block / align;
 // megabytes, and one fault per 4 KiB page costs a large share of it.
 constexpr std::size_t huge_page = std::size_t(2) << 20;
 constexpr std::size_t chunk_size = 2 * huge_page;
+constexpr std::size_t first_chunk_size = std::size_t(256) << 10;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -30,12 +31,18 @@ struct Pool {
     void* Carve(std::size_t size)
     {
         if (static_cast<std::size_t>(end - next) < size) {
-            void* chunk = std::aligned_alloc(huge_page, chunk_size);
+            // A thread's first chunk is small, in plain pages: the first
+            // touch of a huge page clears all of it at once, which the
+            // program's start would wait for.
+            bool const first = !end;
+            std::size_t const bytes = first ? first_chunk_size : chunk_size;
+            void* chunk = first ? std::malloc(bytes) : std::aligned_alloc(huge_page, bytes);
             if (!chunk)
                 throw std::bad_alloc();
-            madvise(chunk, chunk_size, MADV_HUGEPAGE);
+            if (!first)
+                madvise(chunk, bytes, MADV_HUGEPAGE);
             next = static_cast<char*>(chunk);
-            end = next + chunk_size;
+            end = next + bytes;
         }
         void* block = next;
         next += size;

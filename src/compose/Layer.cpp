@@ -270,10 +270,10 @@ void Layer::LoadModules()
     // folders.
     StringArray folders;
     StringArray done;
-    StringSet listed;
-    listed.SetIndexed();
+    std::unordered_set<std::string_view> listed;
+    listed.reserve(static_cast<size_t>(names.GetCount()));
     for (int i = 0; i < names.GetCount(); ++i)
-        listed.Add(names[i]);
+        listed.emplace(names[i].GetBuffer(), names[i].GetLength());
     m_pListed = &listed;
     for (int i = 0; i < names.GetCount(); ++i) {
         Str path = JoinPath(m_Dir, names[i]);
@@ -407,8 +407,9 @@ bool Layer::IsAppendFile(Str const& path)
         // is no sibling: no system call asks for it.
         if (m_pListed && sep > 0) {
             Str stem = base.GetBuffer() + sep + 1;
-            if (JoinPath(m_Dir, stem) == base && !m_pListed->Contains(stem + ".cpp") &&
-                !m_pListed->Contains(stem + ".c"))
+            std::string const sibling(stem.GetBuffer(), stem.GetLength());
+            if (JoinPath(m_Dir, stem) == base && !m_pListed->count(sibling + ".cpp") &&
+                !m_pListed->count(sibling + ".c"))
                 return false;
         }
         Lex::FileInfo info;

@@ -10,6 +10,7 @@
 #include "base/StringArray.h"
 
 #include <memory>
+#include <string_view>
 #include <unordered_set>
 
 class FOPModule;
@@ -102,7 +103,7 @@ public:
     bool m_bNoTransform;
     Str m_IfConfigName;
     // The names of the layer's folder while LoadModules lists it; null otherwise.
-    StringSet const* m_pListed;
+    std::unordered_set<std::string_view> const* m_pListed;
 
     // The folder of a layer from its full name and the source folder: the
     // plain path "<source>/<name with / for .>" when it exists, else a

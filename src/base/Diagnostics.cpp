@@ -92,8 +92,10 @@ std::string CapturingConsumer::All() const
 
 bool Diagnostics::Report(DiagKind kind, DiagStream stream, DiagFlush flush, std::string const& text)
 {
-    if (DiagnosticsBuffer::Keep(kind, [=] { Report(kind, stream, flush, text); }))
-        return true;
+    if (DiagnosticsBuffer::IsInstalled()) {
+        std::string kept(text);
+        return DiagnosticsBuffer::KeepText(kind, stream, flush, kept);
+    }
     bool problem = kind == DiagKind::Error || kind == DiagKind::Warning || kind == DiagKind::Recovered;
     bool shown = !problem || !s_pLimit || s_pLimit->Admit();
     RunState& run = RunState::Current();
@@ -209,15 +211,33 @@ bool DiagnosticsBuffer::Keep(DiagKind kind, std::function<void()> replay)
         ++buffer->m_Errors;
     else if (kind == DiagKind::Warning)
         ++buffer->m_Warnings;
-    buffer->m_Reports.push_back(Kept{std::move(replay), false});
+    buffer->m_Reports.push_back(Kept{std::move(replay), false, kind, DiagStream::Out, DiagFlush::None, {}});
     return true;
+}
+
+bool DiagnosticsBuffer::KeepText(DiagKind kind, DiagStream stream, DiagFlush flush, std::string& text)
+{
+    DiagnosticsBuffer* buffer = s_pBuffer;
+    if (!buffer)
+        return false;
+    if (kind == DiagKind::Error)
+        ++buffer->m_Errors;
+    else if (kind == DiagKind::Warning)
+        ++buffer->m_Warnings;
+    buffer->m_Reports.push_back(Kept{nullptr, false, kind, stream, flush, std::move(text)});
+    return true;
+}
+
+bool DiagnosticsBuffer::IsInstalled()
+{
+    return s_pBuffer != nullptr;
 }
 
 void DiagnosticsBuffer::InOrder(std::function<void()> action)
 {
     DiagnosticsBuffer* buffer = s_pBuffer;
     if (buffer && buffer->m_bKeepsActions)
-        buffer->m_Reports.push_back(Kept{std::move(action), true});
+        buffer->m_Reports.push_back(Kept{std::move(action), true, DiagKind::Info, DiagStream::Out, DiagFlush::None, {}});
     else
         action();
 }
@@ -238,8 +258,12 @@ void DiagnosticsBuffer::Replay()
     reports.swap(m_Reports);
     m_Errors = 0;
     m_Warnings = 0;
-    for (Kept& report : reports)
-        report.what();
+    for (Kept& report : reports) {
+        if (report.what)
+            report.what();
+        else if (!KeepText(report.kind, report.stream, report.flush, report.text))
+            Diagnostics::Report(report.kind, report.stream, report.flush, report.text);
+    }
 }
 
 void DiagnosticsBuffer::RunActions()

@@ -194,6 +194,11 @@ public:
     // Keeps a report of the kind made on the calling thread, when a buffer
     // is installed there: replay makes it again. False when none is.
     static bool Keep(DiagKind kind, std::function<void()> replay);
+    // The same for a text reported to the engine, which replay reports
+    // again; the text is taken only when it is kept.
+    static bool KeepText(DiagKind kind, DiagStream stream, DiagFlush flush, std::string& text);
+    // Whether a buffer is installed on the calling thread.
+    static bool IsInstalled();
     // The errors and warnings kept by the buffer installed on the calling
     // thread; 0 without one.
     static int KeptErrors();
@@ -213,9 +218,15 @@ public:
     void RunActions();
 
 private:
+    // A call to make again, or else a text to report again: most kept
+    // reports are texts, and a call would hold its own copy of it.
     struct Kept {
         std::function<void()> what;
         bool action;
+        DiagKind kind;
+        DiagStream stream;
+        DiagFlush flush;
+        std::string text;
     };
 
     std::vector<Kept> m_Reports;

@@ -42,10 +42,13 @@ bool HasLineBreak(Lex::Token const& token)
 // streams are string streams: most tokens go straight to the buffer.
 void WriteText(std::ostream& os, Lex::Token const& token)
 {
-    if (token.get_continuations() == 0 && os.good())
-        os.rdbuf()->sputn(token.text->text, std::streamsize(token.text->length));
-    else
+    if (token.get_continuations() != 0 || !os.good()) {
         token.print(os);
+        return;
+    }
+    std::streamsize const length = std::streamsize(token.text->length);
+    if (os.rdbuf()->sputn(token.text->text, length) != length)
+        os.setstate(std::ios::badbit);
 }
 
 } // namespace

@@ -104,10 +104,10 @@ bool FopParseProject::AddFiles(int first, int end)
         std::unique_ptr<FOPModule> feature;
     };
     std::vector<std::unique_ptr<Made>> made(all.size());
-    // Into a folder without outputs of an earlier run every module is
-    // composed: the files are read here, on the cores that would wait for
-    // this thread to enter the modules in order.
-    bool const readAhead = !OutputRecord::Found();
+    // Into a folder without a record or a log of an earlier run every
+    // module is composed: the files are read here, on the cores that would
+    // wait for this thread to enter the modules in order.
+    bool const readAhead = !OutputRecord::Found() && !OutputRecord::TakesExistingFiles();
     bool ok = true;
     auto enter = [this, &ok](Layer& layer, int i, Made& item) {
         int errors = ErrorLog::GetErrorCount();

@@ -202,30 +202,30 @@ DiagnosticsBuffer::Scope::~Scope()
     s_pBuffer = m_pPrevious;
 }
 
-bool DiagnosticsBuffer::Keep(DiagKind kind, std::function<void()> replay)
+DiagnosticsBuffer* DiagnosticsBuffer::Counting(DiagKind kind)
 {
     DiagnosticsBuffer* buffer = s_pBuffer;
-    if (!buffer)
-        return false;
-    if (kind == DiagKind::Error)
+    if (buffer && kind == DiagKind::Error)
         ++buffer->m_Errors;
-    else if (kind == DiagKind::Warning)
+    else if (buffer && kind == DiagKind::Warning)
         ++buffer->m_Warnings;
-    buffer->m_Reports.push_back(Kept{std::move(replay), false, kind, DiagStream::Out, DiagFlush::None, {}});
-    return true;
+    return buffer;
+}
+
+bool DiagnosticsBuffer::Keep(DiagKind kind, std::function<void()> replay)
+{
+    DiagnosticsBuffer* buffer = Counting(kind);
+    if (buffer)
+        buffer->m_Reports.push_back(Kept{std::move(replay), false, kind, DiagStream::Out, DiagFlush::None, {}});
+    return buffer != nullptr;
 }
 
 bool DiagnosticsBuffer::KeepText(DiagKind kind, DiagStream stream, DiagFlush flush, std::string& text)
 {
-    DiagnosticsBuffer* buffer = s_pBuffer;
-    if (!buffer)
-        return false;
-    if (kind == DiagKind::Error)
-        ++buffer->m_Errors;
-    else if (kind == DiagKind::Warning)
-        ++buffer->m_Warnings;
-    buffer->m_Reports.push_back(Kept{nullptr, false, kind, stream, flush, std::move(text)});
-    return true;
+    DiagnosticsBuffer* buffer = Counting(kind);
+    if (buffer)
+        buffer->m_Reports.push_back(Kept{nullptr, false, kind, stream, flush, std::move(text)});
+    return buffer != nullptr;
 }
 
 bool DiagnosticsBuffer::IsInstalled()

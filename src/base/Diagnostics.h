@@ -229,6 +229,10 @@ private:
         std::string text;
     };
 
+    // The calling thread's buffer, with the report's error or warning
+    // counted; null when none is installed.
+    static DiagnosticsBuffer* Counting(DiagKind kind);
+
     std::vector<Kept> m_Reports;
     int m_Errors = 0;
     int m_Warnings = 0;

@@ -289,7 +289,25 @@ unsigned ThreadsFor(size_t count)
     return threads > count ? unsigned(count) : threads;
 }
 
+// Read by every thread, written only around calls that use helpers: in a
+// cache line of its own.
+struct alignas(64) Epoch {
+    std::atomic<unsigned> m_Value{0};
+};
+Epoch s_Epoch;
+
+// Bumps the epoch around a call that runs jobs on helpers.
+struct EpochBump {
+    EpochBump() { s_Epoch.m_Value.fetch_add(1, std::memory_order_relaxed); }
+    ~EpochBump() { s_Epoch.m_Value.fetch_add(1, std::memory_order_relaxed); }
+};
+
 } // namespace
+
+unsigned ThreadPool::GetEpoch()
+{
+    return s_Epoch.m_Value.load(std::memory_order_relaxed);
+}
 
 void ThreadPool::ForEach(size_t count, std::function<void(size_t)> const& job)
 {
@@ -302,6 +320,7 @@ void ThreadPool::ForEach(size_t count, std::function<void(size_t)> const& job)
     Batch batch(job, count, RunState::Current(), threads);
     // Some 16 takings per thread: the last ones still even out the threads.
     batch.m_Grain = std::max<size_t>(1, count / (size_t(threads) * 16));
+    EpochBump bump;
     TheWorkers().Run(batch, threads - 1);
 }
 
@@ -318,5 +337,6 @@ void ThreadPool::ForEachInOrder(size_t count, std::function<void(size_t)> const&
     }
     // One share: the caller follows the items in order.
     Batch batch(job, count, RunState::Current(), 1);
+    EpochBump bump;
     TheWorkers().RunInOrder(batch, threads - 1, then);
 }

@@ -19,4 +19,7 @@ public:
     // the jobs of later items go on; returns when every then(item) ran.
     static void ForEachInOrder(size_t count, std::function<void(size_t item)> const& job,
                                std::function<void(size_t item)> const& then);
+
+    // Grows whenever a call that runs jobs on helper threads begins or ends.
+    static unsigned GetEpoch();
 };

@@ -28,13 +28,13 @@ void FuncDeclList::RemoveAt(int index, int n)
 
 NodeFuncDecl* FuncDeclList::FindSame(NodeFuncDecl& decl)
 {
-    if (!m_bIndexValid || m_IndexedRenames != NodeID::GetRenameCount()) {
+    if (!m_bIndexValid || m_IndexedRenames != NodeID::GetRenameStamp()) {
         m_ByQualName.Clear();
         for (int i = 0; i < m_Decls.GetCount(); ++i)
             if (NodeFuncDecl* d = m_Decls[i])
                 m_ByQualName.Add(d->GetQualName(), d);
         m_bIndexValid = true;
-        m_IndexedRenames = NodeID::GetRenameCount();
+        m_IndexedRenames = NodeID::GetRenameStamp();
     }
     // The same function has the same qualified name.
     for (int e = m_ByQualName.Find(decl.GetQualName()); e >= 0; e = m_ByQualName.Next(e))

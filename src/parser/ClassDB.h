@@ -6,6 +6,7 @@
 
 #include "base/Array.h"
 #include "base/MultiIndex.h"
+#include "base/ThreadStamp.h"
 #include "parser/SameNameObjectMap.h"
 
 #include <atomic>
@@ -52,7 +53,7 @@ private:
     // demand, again after a removal or a rename of a function node.
     MultiIndex<NodeFuncDecl*> m_ByQualName;
     bool m_bIndexValid = false;
-    unsigned m_IndexedRenames = 0;
+    ThreadStamp m_IndexedRenames;
 };
 
 class ClassDB {

@@ -49,12 +49,12 @@ Info::Info(Name* name) : m_pDbNode(nullptr), m_pName(name ? name : Unnamed()) {}
 
 Info::~Info() {}
 
-std::atomic<unsigned> Info::s_MemberRenames{0};
+thread_local unsigned Info::s_MemberRenames = 0;
 
 void Info::SetName(Name* name)
 {
     if (name != m_pName && dynamic_cast<InfoWithMembers*>(GetParent()))
-        s_MemberRenames.fetch_add(1, std::memory_order_relaxed);
+        ++s_MemberRenames;
     m_pName = name;
 }
 

@@ -10,10 +10,10 @@
 #include "base/GraphNode.h"
 #include "base/MultiIndex.h"
 #include "base/Str.h"
+#include "base/ThreadStamp.h"
 #include "parser/AccessTypes.h"
 #include "parser/SourceCodePrinter.h"
 
-#include <atomic>
 #include <vector>
 
 class Name;
@@ -62,8 +62,8 @@ public:
     // A new name for a member of a class or namespace is counted, so that
     // the member indexes are made again (InfoWithMembers).
     void SetName(Name* name);
-    // Grows whenever a member info gets another name.
-    static unsigned GetMemberRenameCount() { return s_MemberRenames.load(std::memory_order_relaxed); }
+    // Changes whenever a member info may have got another name.
+    static ThreadStamp GetMemberRenameStamp() { return ThreadStamp::Of(s_MemberRenames); }
     char const* GetNameText() const;
 
     // The stored fragment, made by CreateDbNode and stored when missing.
@@ -82,8 +82,8 @@ private:
     DbNode* m_pDbNode;
     Name* m_pName;
     Array<Info*> m_IsA;
-    // Process-wide for the reason NodeID's rename count is.
-    static std::atomic<unsigned> s_MemberRenames;
+    // Per thread, as NodeID's rename count is.
+    static thread_local unsigned s_MemberRenames;
 };
 
 // An info whose children are its members.
@@ -118,7 +118,8 @@ private:
     MultiIndex<int> m_ByName;
     MultiIndex<int> m_ByQualName;
     int m_IndexedCount = 0;
-    unsigned m_IndexedRenames = 0;
+    ThreadStamp m_IndexedRenames;
+    ThreadStamp m_IndexedMemberRenames;
 };
 
 // AsString through the printer's Print for T.

@@ -351,12 +351,14 @@ void FuncInfo::OnChange()
 
 void InfoWithMembers::SyncIndex()
 {
-    unsigned const renames = Info::GetMemberRenameCount() + NodeID::GetRenameCount();
-    if (m_IndexedCount > GetChildCount() || renames != m_IndexedRenames) {
+    ThreadStamp const renames = NodeID::GetRenameStamp();
+    ThreadStamp const memberRenames = Info::GetMemberRenameStamp();
+    if (m_IndexedCount > GetChildCount() || renames != m_IndexedRenames || memberRenames != m_IndexedMemberRenames) {
         m_ByName.Clear();
         m_ByQualName.Clear();
         m_IndexedCount = 0;
         m_IndexedRenames = renames;
+        m_IndexedMemberRenames = memberRenames;
     }
     for (; m_IndexedCount < GetChildCount(); ++m_IndexedCount) {
         Info* child = GetChild(m_IndexedCount);

@@ -13,12 +13,12 @@ NodeID::NodeID(Lex::Token* first, Lex::Token* last, QualName* qualName)
     SetQualName(qualName);
 }
 
-std::atomic<unsigned> NodeID::s_Renames{0};
+thread_local unsigned NodeID::s_Renames = 0;
 
 void NodeID::SetQualName(QualName* qualName)
 {
     if (m_pQualName && m_pQualName != qualName)
-        s_Renames.fetch_add(1, std::memory_order_relaxed);
+        ++s_Renames;
     m_pQualName = qualName;
     if (qualName && qualName->GetLastComponent())
         m_pName = qualName->GetLastComponent();

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "base/Array.h"
+#include "base/ThreadStamp.h"
 #include "parser/Node.h"
 #include "parser/TokenRange.h"
 
-#include <atomic>
 
 class QualName;
 class NodeModifier;
@@ -19,10 +19,10 @@ public:
 
     Name* GetName() const override { return m_pName; }
     QualName* GetQualName() const { return m_pQualName; }
-    // Replacing a name counts as a rename (GetRenameCount).
+    // Replacing a name counts as a rename (GetRenameStamp).
     void SetQualName(QualName* qualName);
-    // Grows whenever a node gets another name.
-    static unsigned GetRenameCount() { return s_Renames.load(std::memory_order_relaxed); }
+    // Changes whenever a node may have got another name.
+    static ThreadStamp GetRenameStamp() { return ThreadStamp::Of(s_Renames); }
     // The text of the name; empty without a name.
     Str AsString() override;
     void DeleteTokens() override { DeleteAllTokens(); }
@@ -45,10 +45,9 @@ public:
     void RemoveModifier(NodeModifier const& modifier);
 
 private:
-    // Process-wide: it only tells an index that it may be stale, and a
-    // rename in another run merely costs that index a rebuild. Atomic, as
-    // runs and their helper threads rename side by side.
-    static std::atomic<unsigned> s_Renames;
+    // The renames of the calling thread, in any run: the count only tells
+    // an index that it may be stale.
+    static thread_local unsigned s_Renames;
     Name* m_pName;
     QualName* m_pQualName;
     Array<NodeModifier*> m_Modifiers;

@@ -1,6 +1,7 @@
 #include "base/ThreadPool.h"
 
 #include "base/RunState.h"
+#include "base/ThreadStamp.h"
 
 #include <gtest/gtest.h>
 
@@ -72,3 +73,25 @@ TEST(ThreadPool, NestedAndConcurrentCallsRunEveryItemOnce)
 }
 
 } // namespace
+
+// A stamp of a thread's own counter stays equal while nothing is counted and
+// no call of the pool runs; it differs after either, and on another thread.
+TEST(ThreadStamp, ChangesWithTheCountThePoolAndTheThread)
+{
+    thread_local unsigned counter = 0;
+    ThreadStamp const taken = ThreadStamp::Of(counter);
+    EXPECT_EQ(taken, ThreadStamp::Of(counter));
+    EXPECT_NE(taken, ThreadStamp());
+    ++counter;
+    EXPECT_NE(taken, ThreadStamp::Of(counter));
+
+    ThreadStamp const before = ThreadStamp::Of(counter);
+    ThreadPool::ForEach(64, [](size_t) {});
+    if (ThreadPool::GetThreadCount() > 1) {
+        EXPECT_NE(before, ThreadStamp::Of(counter));
+    }
+
+    ThreadStamp elsewhere;
+    std::thread([&elsewhere] { elsewhere = ThreadStamp::Of(counter); }).join();
+    EXPECT_NE(ThreadStamp::Of(counter), elsewhere);
+}

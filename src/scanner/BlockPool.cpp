@@ -1,5 +1,6 @@
 #include "scanner/BlockPool.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
@@ -98,6 +99,10 @@ void* BlockPool::AllocBytes(std::size_t size)
             throw std::bad_alloc();
         return p;
     }
+    // No object is larger than half the address space; the header must not
+    // wrap the size around.
+    if (size > PTRDIFF_MAX - align)
+        throw std::bad_alloc();
     std::size_t block = size + align;
     std::size_t* header;
     if (block <= max_block) {

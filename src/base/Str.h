@@ -42,6 +42,8 @@ public:
     Str& SetData(char const* data, size_t n);
     // Appends a C string; returns the number of bytes appended.
     size_t AddData(char const* text);
+    // Appends n bytes of data (which may contain NUL bytes).
+    void Append(char const* data, size_t n);
 
     Str& operator+=(char const* text);
     Str& operator+=(Str const& other);
@@ -89,7 +91,6 @@ private:
     // freeing it, so a source inside the old text stays readable until the
     // caller has copied it.
     char* Grow(size_t need);
-    void Append(char const* data, size_t n);
     void Empty();
     static Str Concat(char const* left, size_t leftLength, char const* right, size_t rightLength);
 

@@ -39,7 +39,7 @@ bool HasLineBreak(Lex::Token const& token)
 }
 
 // The token as it was read: its text with the continuations put back. The
-// streams are string streams: most tokens go straight to the buffer.
+// streams append to a text: most tokens go straight to it.
 void WriteText(std::ostream& os, Lex::Token const& token)
 {
     if (token.get_continuations() != 0 || !os.good()) {
@@ -115,9 +115,9 @@ void OutFile::OpenFile()
         ErrorLog::OnError(text, nullptr, 0);
         return;
     }
-    m_pStream = std::make_unique<std::ostringstream>();
-    if (reopen)
-        m_pStream->write(m_NewContent.GetBuffer(), static_cast<std::streamsize>(m_NewContent.GetLength()));
+    // A file opened again goes on after a copy of what it held: a write of
+    // the earlier closing may still be to come, from the kept content.
+    m_pStream = std::make_unique<StrStream>(reopen ? m_NewContent : Str());
 }
 
 std::ostream* OutFile::SaveString(char const* text)
@@ -240,9 +240,8 @@ char const* OutFile::Close()
 {
     if (!m_pStream)
         return GetPath();
-    std::string text = m_pStream->str();
+    m_NewContent = m_pStream->TakeText();
     m_pStream.reset();
-    m_NewContent.SetData(text.data(), text.size());
     // Files are written in the run's order, also those of a class composed
     // on a helper thread, from the content kept here: a file opened again
     // only grows, so what this closing wrote stays the start of it.

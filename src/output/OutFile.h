@@ -14,13 +14,13 @@
 #include "base/FileStat.h"
 #include "base/Map.h"
 #include "base/Str.h"
+#include "base/StrStream.h"
 
 #include <atomic>
 #include <ctime>
 #include <memory>
 #include <ostream>
 #include <mutex>
-#include <sstream>
 
 namespace Lex {
 class Token;
@@ -83,7 +83,7 @@ public:
 
 private:
 
-    std::unique_ptr<std::ostringstream> m_pStream;
+    std::unique_ptr<StrStream> m_pStream;
     FileName m_Name;
     bool m_bLineDirectives;
     Lex::Token* m_pLastToken;

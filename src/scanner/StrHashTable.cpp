@@ -14,6 +14,8 @@ char empty_text[1] = "";
 // bucket's stripe.
 constexpr uint32_t adding_stripes = 64;
 SpinLock adding[adding_stripes];
+// Entries each thread keeps of the texts it met last.
+constexpr uint32_t recent_count = 4096;
 } // namespace
 
 StrHashEntry StrHashTable::s_empty = {nullptr, 0, 0, empty_text, 0};
@@ -37,8 +39,16 @@ StrHashEntry* StrHashTable::insert(char const* text, uint32_t length)
 StrHashEntry* StrHashTable::add(char const* text, uint32_t length)
 {
     uint32_t bucket = hash(text, length);
+    // The texts a thread met last, by bucket: most tokens repeat a few
+    // texts (blanks, keywords, punctuators), whose entries sink to the end
+    // of their chains as later texts are added before them. Entries are
+    // never removed or changed, so a kept one stays valid.
+    thread_local StrHashEntry* recent[recent_count] = {};
+    StrHashEntry*& kept = recent[bucket % recent_count];
+    if (kept && kept->hash == bucket && kept->length == length && std::memcmp(kept->text, text, length) == 0)
+        return kept;
     if (StrHashEntry* entry = find(bucket, text, length))
-        return entry;
+        return kept = entry;
     // Made before the stripe is taken. A plain copy: texts may hold NUL
     // bytes.
     char* copy = new char[size_t(length) + 1];
@@ -53,11 +63,11 @@ StrHashEntry* StrHashTable::add(char const* text, uint32_t length)
     if (StrHashEntry* entry = find(bucket, text, length)) {
         delete[] copy;
         delete made;
-        return entry;
+        return kept = entry;
     }
     made->next = m_buckets[bucket].load(std::memory_order_relaxed);
     m_buckets[bucket].store(made, std::memory_order_release);
-    return made;
+    return kept = made;
 }
 
 void StrHashTable::prefault()

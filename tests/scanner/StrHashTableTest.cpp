@@ -58,6 +58,33 @@ TEST(StrHashTable, BucketsAre32BitOverSignedBytes)
     EXPECT_EQ(nullptr, Lex::___str_dict.find(bucket, "not there", 9));
 }
 
+// Texts of one bucket asked for in turn each get their own entry, however
+// a thread keeps the texts it met last.
+TEST(StrHashTable, TextsOfOneBucketKeepTheirEntries)
+{
+    std::vector<std::string> seen(StrHashTable::bucket_count);
+    std::string first, second;
+    for (int i = 0; second.empty(); ++i) {
+        std::string text = "collide" + std::to_string(i);
+        std::string& other = seen[StrHashTable::hash(text.data(), uint32_t(text.size()))];
+        if (!other.empty() && other.size() == text.size()) {
+            first = other;
+            second = text;
+        }
+        other = text;
+    }
+    Lex::StrHashEntry* a = StrHashTable::insert(first.c_str());
+    Lex::StrHashEntry* b = StrHashTable::insert(second.c_str());
+    ASSERT_NE(a, b);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(a, StrHashTable::insert(first.c_str()));
+        EXPECT_EQ(b, StrHashTable::insert(second.c_str()));
+        EXPECT_EQ(a, StrHashTable::insert(first.data(), uint32_t(first.size())));
+    }
+    EXPECT_EQ(first, a->text);
+    EXPECT_EQ(second, b->text);
+}
+
 } // namespace
 
 // Threads scanning at once add the same new texts: each text still gets

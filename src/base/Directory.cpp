@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 
@@ -20,7 +21,7 @@ typedef std::unordered_map<std::string, Str> RunState::*Folders;
 bool FindFolder(Folders folders, char const* path, Str& result)
 {
     RunState& run = RunState::Current();
-    std::lock_guard<std::mutex> hold(run.m_FoldersLock);
+    std::shared_lock<std::shared_mutex> hold(run.m_FoldersLock);
     auto found = (run.*folders).find(path);
     if (found == (run.*folders).end())
         return false;
@@ -31,7 +32,7 @@ bool FindFolder(Folders folders, char const* path, Str& result)
 void KeepFolder(Folders folders, char const* path, Str const& result)
 {
     RunState& run = RunState::Current();
-    std::lock_guard<std::mutex> hold(run.m_FoldersLock);
+    std::lock_guard<std::shared_mutex> hold(run.m_FoldersLock);
     (run.*folders)[path] = result;
 }
 
@@ -148,7 +149,7 @@ Str Directory::MakeFolder(Str const& path)
 void Directory::ForgetResolvedFolders()
 {
     RunState& run = RunState::Current();
-    std::lock_guard<std::mutex> hold(run.m_FoldersLock);
+    std::lock_guard<std::shared_mutex> hold(run.m_FoldersLock);
     run.m_ResolvedFolders.clear();
     run.m_MadeFolders.clear();
 }

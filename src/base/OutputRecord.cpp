@@ -9,6 +9,7 @@
 #include "base/File.h"
 #include "base/Map.h"
 #include "base/TextFile.h"
+#include "scanner/SpinLock.h"
 #include "scanner/SysCall.h"
 
 #include <cerrno>
@@ -35,10 +36,18 @@ OutputRecord::State& Record()
 }
 
 // Held by what the run's threads may do at once: enter, write and remove
-// files.
+// files. It is held for a look-up or two, while every thread that writes
+// files asks for it: a thread that finds it taken tries again for a few
+// microseconds before the kernel puts it to sleep.
 std::unique_lock<std::recursive_mutex> LockRecord()
 {
-    return std::unique_lock<std::recursive_mutex>(RunState::Current().m_RecordLock);
+    std::recursive_mutex& lock = RunState::Current().m_RecordLock;
+    for (int round = 0; round < 200; ++round) {
+        if (lock.try_lock())
+            return std::unique_lock<std::recursive_mutex>(lock, std::adopt_lock);
+        Lex::SpinLock::Pause();
+    }
+    return std::unique_lock<std::recursive_mutex>(lock);
 }
 
 // The names in a folder, or null when it cannot be read.

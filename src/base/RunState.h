@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -136,8 +137,9 @@ public:
     std::unordered_map<std::string, Str> m_ResolvedFolders;
     std::unordered_map<std::string, Str> m_MadeFolders;
     // Guards both: modules are read, and their folders resolved, on the
-    // pool's threads.
-    std::mutex m_FoldersLock;
+    // pool's threads. Look-ups share it: every module asks for its folder,
+    // on all cores at once, and nearly always finds it.
+    std::shared_mutex m_FoldersLock;
 
     OutputRecord::State m_Record;
     // Guards it: a run that composes in windows writes its files on the

@@ -17,7 +17,9 @@
 #include "base/Str.h"
 #include "scanner/BlockPool.h"
 
+#include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cstdint>
 
 // Hash of a text: h = h * 33 + c over its bytes read as signed chars, in
@@ -133,6 +135,15 @@ public:
             Reindex(m_Count);
     }
     bool IsIndexed() const { return m_bIndexed; }
+    // Sizes the index of an indexed map for this many more entries at once,
+    // so that entering them does not grow it step by step.
+    void ReserveIndex(size_t more)
+    {
+        size_t const entries = std::min<size_t>(static_cast<size_t>(m_Count) + more, INT_MAX / 4);
+        if (m_bIndexed && entries > static_cast<size_t>(m_MaxUnindexed) &&
+            entries * 2 > static_cast<size_t>(m_Index.GetCount()))
+            Reindex(static_cast<int>(entries));
+    }
 
     // The entry of the key, or null. Never makes buckets.
     HashNode* Find(KArg key) const

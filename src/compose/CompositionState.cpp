@@ -31,13 +31,19 @@ std::unique_ptr<TransformationUnit> CompositionState::NewUnit(TransformedModule&
     return m_UnitFactory(cls);
 }
 
-FOPModule& CompositionState::GetFeatureModule(Module& module, Layer& layer, std::unique_ptr<FOPModule> made)
+void CompositionState::ReserveFeatureModules(size_t count)
 {
     // Large product lines hold tens of thousands of modules; the table is
     // only looked up, so its bucket count changes no order of the output,
     // and its index keeps a look-up at one probe.
     m_AllModules.InitBuckets(16381);
     m_AllModules.SetIndexed();
+    m_AllModules.ReserveIndex(count);
+}
+
+FOPModule& CompositionState::GetFeatureModule(Module& module, Layer& layer, std::unique_ptr<FOPModule> made)
+{
+    ReserveFeatureModules(1);
     std::unique_ptr<FOPModule>& fop = m_AllModules.FindOrAdd(&module)->GetValue();
     if (!fop)
         fop = made ? std::move(made) : std::make_unique<FOPModule>(module, layer);

@@ -43,6 +43,8 @@ public:
     // (or taken from made, when given: made ahead for module and layer) and
     // shared by every layer that lists the module.
     FOPModule& GetFeatureModule(Module& module, Layer& layer, std::unique_ptr<FOPModule> made = nullptr);
+    // Makes room for this many more feature modules at once.
+    void ReserveFeatureModules(size_t count);
     // Deletes the module object's feature module when it is fop: a module
     // shared by several layers goes with the first of them.
     void DropFeatureModule(Module* module, FOPModule* fop);

@@ -93,6 +93,10 @@ bool FopParseProject::AddFiles(int first, int end)
         for (int i = 0; i < layer->m_ModuleFiles.GetCount(); ++i)
             all.push_back({layer, i});
     }
+    // The tables each module is entered into are sized for all at once.
+    ReserveModules(all.size());
+    CompositionState::Current().ReserveFeatureModules(all.size());
+    m_pLayerStack->ReserveClasses(all.size());
     // The paths are taken apart and the modules and their feature modules
     // made on all cores, some files at a time; this thread enters and
     // numbers them in the order of the layers and their files while later

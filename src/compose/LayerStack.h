@@ -120,6 +120,8 @@ public:
     // class for the first module of a name. A module already in the class is
     // not added again.
     TransformedModule* AddFopModule(FOPModule& module);
+    // Makes room for this many more composed classes at once.
+    void ReserveClasses(size_t count) { m_ComposedClasses.ReserveIndex(count); }
     // The composed classes in the order of GetComposedClasses.
     std::vector<TransformedModule*> GetComposedClassList() const;
     // A new composed class for the module, entered under its name.

@@ -84,18 +84,24 @@ void ParseProject::PrepareFile(char const* path, bool makeModule, PreparedFile& 
     }
 }
 
+void ParseProject::ReserveModules(size_t count)
+{
+    // One entry per module file, looked up for every file added; only the
+    // clean-up walks the table, so its size changes nothing the tool writes.
+    // Made on the first files, so that a project without files stays cheap;
+    // the index keeps a look-up at one probe however many files there are.
+    m_Modules.InitBuckets(16381);
+    m_Modules.SetIndexed();
+    m_Modules.ReserveIndex(count);
+}
+
 Module* ParseProject::AddFile(PreparedFile& prepared)
 {
     FileName const& file = prepared.file;
     char const* key = file.GetDirAndName();
     Module* module = nullptr;
     bool holdsFile = false;
-    // One entry per module file, looked up for every file added; only the
-    // clean-up walks the table, so its size changes nothing the tool writes.
-    // Made on the first file, so that a project without files stays cheap;
-    // the index keeps a look-up at one probe however many files there are.
-    m_Modules.InitBuckets(16381);
-    m_Modules.SetIndexed();
+    ReserveModules(1);
     if (auto* node = m_Modules.Find(key)) {
         module = node->GetValue();
     } else {

@@ -59,6 +59,8 @@ public:
     // numbered and taken when no module of its folder and name is there
     // yet, and dropped otherwise.
     Module* AddFile(PreparedFile& prepared);
+    // Makes room for this many more module files at once.
+    void ReserveModules(size_t count);
     // A copy of the module, made for a mixin (Module's copy constructor):
     // owned by the project, but not one of its modules.
     Module& AddModuleCopy(Module& original);

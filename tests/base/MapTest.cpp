@@ -195,16 +195,19 @@ TEST(Map, PointerValuesOutliveTheMap)
 // a caller sees: iteration order, counts and look-ups.
 TEST(Map, AnIndexedMapBehavesLikeAPlainOne)
 {
-    struct Case { char const* name; int keys; bool indexFirst; };
+    struct Case { char const* name; int keys; bool indexFirst; size_t reserved; };
     Case const cases[] = {
-        {"small, never indexed", 10, true},
-        {"large, indexed from the start", 5000, true},
-        {"large, indexed when full", 5000, false},
+        {"small, never indexed", 10, true, 0},
+        {"large, indexed from the start", 5000, true, 0},
+        {"large, indexed when full", 5000, false, 0},
+        {"small, index reserved ahead", 10, true, 100},
+        {"large, index reserved for part", 5000, true, 1000},
     };
     for (Case const& c : cases) {
         MapStringTo<int> plain, indexed;
         if (c.indexFirst)
             indexed.SetIndexed();
+        indexed.ReserveIndex(c.reserved);
         std::vector<std::string> keys;
         for (int i = 0; i < c.keys; ++i)
             keys.push_back("k" + std::to_string(i * 7919 % 10007));

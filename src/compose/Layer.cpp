@@ -255,8 +255,28 @@ void Layer::ReadFolder()
     m_pListing = std::move(listing);
 }
 
+bool Layer::ListsOnlyFiles() const
+{
+    if (!m_pListing || m_bModulesLoaded)
+        return false;
+    FolderListing const& listing = *m_pListing;
+    if (!listing.m_bListed)
+        return true;
+    for (int i = 0; i < listing.m_Names.GetCount(); ++i) {
+        Lex::FileInfo const& info = listing.m_Infos[static_cast<size_t>(i)];
+        Str const& name = listing.m_Names[i];
+        if (!listing.m_Regular[i] || listing.m_Failures[static_cast<size_t>(i)] || info.is_folder() ||
+            !S_ISREG(info.st_mode) || EndsWith(name, ".link") || EndsWith(name, ".lnk"))
+            return false;
+    }
+    return true;
+}
+
 void Layer::LoadModules()
 {
+    if (m_bModulesLoaded)
+        return;
+    m_bModulesLoaded = true;
     if (!m_pListing)
         ReadFolder();
     std::unique_ptr<FolderListing> listing = std::move(m_pListing);

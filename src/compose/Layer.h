@@ -32,8 +32,14 @@ public:
     // on a helper thread, so that the layers' folders are read side by side.
     void ReadFolder();
     // Lists the folder once (ReadFolder, when it was not called) and sorts
-    // every entry into its list; links become derived layers.
+    // every entry into its list; links become derived layers. A second call
+    // does nothing.
     void LoadModules();
+    // Whether the folder was read (ReadFolder) and LoadModules will report
+    // nothing and make no layer: every entry is a regular file that could
+    // be examined, and none is a link file. Such layers may be loaded side
+    // by side.
+    bool ListsOnlyFiles() const;
     // A file to append: a header beside a same-named .cpp/.c (or any header
     // when the folder holds ".notransform"), or an implementation or other
     // text kind. path is the full path.
@@ -133,6 +139,7 @@ private:
     // without touching it, as another layer may have deleted it already.
     Array<Module*> m_FopKeys;
     bool m_bHasFolder = false;
+    bool m_bModulesLoaded = false;
     // What ReadFolder found, until LoadModules takes it.
     struct FolderListing;
     std::unique_ptr<FolderListing> m_pListing;

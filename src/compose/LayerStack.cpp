@@ -93,6 +93,13 @@ bool LayerStack::InitLayers()
     // derived layers above it, which are listed in turn.
     int const named = GetCount();
     ThreadPool::ForEach(static_cast<size_t>(named), [this](size_t i) { (*this)[static_cast<int>(i)]->ReadFolder(); });
+    // The layers whose entries are all plain files are sorted side by side:
+    // they report nothing and add no layer. The others follow in order.
+    std::vector<Layer*> plain;
+    for (int i = 0; i < named; ++i)
+        if ((*this)[i]->ListsOnlyFiles())
+            plain.push_back((*this)[i]);
+    ThreadPool::ForEach(plain.size(), [&plain](size_t i) { plain[i]->LoadModules(); });
     for (int i = 0; i < GetCount(); ++i)
         (*this)[i]->LoadModules();
     for (int i = 0; i < GetCount(); ++i)
@@ -253,8 +260,9 @@ bool LayerStack::OnEquationChanged()
 
 void LayerStack::PrepareParse()
 {
-    for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node))
-        node->GetValue()->PrepareParse();
+    // Each class chooses its units from its own modules: on all cores.
+    std::vector<TransformedModule*> classes = GetComposedClassList();
+    ThreadPool::ForEach(classes.size(), [&classes](size_t i) { classes[i]->PrepareParse(); });
 }
 
 FileTimeNs LayerStack::GetLastTransformTime()

@@ -431,6 +431,50 @@ TEST(Layer, EachLinkMakesItsDerivedLayerOnce)
     EXPECT_EQ("../F", testutil::ReadFile(tmp.path("A/Nobody.link")));
 }
 
+// Only a folder of plain files may be sorted beside other layers: any entry
+// that may report something or make a layer keeps its layer in order.
+TEST(Layer, OnlyAFolderOfPlainFilesIsSortedSideBySide)
+{
+    struct Case {
+        char const* name;
+        std::vector<char const*> files;
+        char const* extra; // "dir", "link", or a further file; null for none
+        bool plain;
+    };
+    Case const cases[] = {
+        {"modules and sources", {"A.h", "B.h", "B.cpp"}, nullptr, true},
+        {"empty folder", {}, nullptr, true},
+        {"a subfolder", {"A.h"}, "dir", false},
+        {"a link to a file", {"A.h"}, "link", false},
+        {"a link file", {"A.h"}, "F.link", false},
+        {"a shortcut", {"A.h"}, "F.lnk", false},
+    };
+    for (Case const& c : cases) {
+        TempFolder tmp;
+        tmp.folder("L");
+        for (char const* file : c.files)
+            tmp.file(std::string("L/") + file);
+        if (c.extra && std::string(c.extra) == "dir")
+            tmp.folder("L/sub");
+        else if (c.extra && std::string(c.extra) == "link")
+            tmp.link("L/Linked.h", "A.h");
+        else if (c.extra)
+            tmp.file(std::string("L/") + c.extra, "nowhere");
+        LayerStack stack;
+        LayerConfig& config = stack.GetEquation().AddLayer(std::make_unique<LayerConfig>(Str("L")));
+        Layer* layer = stack.NewLayer(config, Str(tmp.path("L").c_str()), nullptr);
+        EXPECT_FALSE(layer->ListsOnlyFiles()) << c.name << ": the folder is not read yet";
+        layer->ReadFolder();
+        EXPECT_EQ(c.plain, layer->ListsOnlyFiles()) << c.name;
+        testutil::Captured captured;
+        layer->LoadModules();
+        int const modules = layer->m_ModuleFiles.GetCount();
+        layer->LoadModules();
+        EXPECT_EQ(modules, layer->m_ModuleFiles.GetCount()) << c.name << ": loaded twice";
+        EXPECT_FALSE(layer->ListsOnlyFiles()) << c.name;
+    }
+}
+
 TEST(Layer, AddModuleOnceIntoItsComposedClass)
 {
     TempFolder tmp;

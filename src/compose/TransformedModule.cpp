@@ -94,12 +94,30 @@ void TransformedModule::InitDestDir(bool report)
 
 bool TransformedModule::HasFopModule(FOPModule const& module) const
 {
-    return m_ModulePositions.count(&module) != 0;
+    return FindPositions(module).first >= 0;
+}
+
+std::pair<int, int> TransformedModule::FindPositions(FOPModule const& module) const
+{
+    if (m_ModulePositions.empty()) {
+        std::pair<int, int> found(-1, -1);
+        for (int i = 0; i < m_Modules.GetCount(); ++i)
+            if (m_Modules[i] == &module) {
+                if (found.first < 0)
+                    found.first = i;
+                found.second = i;
+            }
+        return found;
+    }
+    auto it = m_ModulePositions.find(&module);
+    return it == m_ModulePositions.end() ? std::make_pair(-1, -1) : it->second;
 }
 
 void TransformedModule::IndexModules()
 {
     m_ModulePositions.clear();
+    if (m_Modules.GetCount() <= max_unindexed_modules)
+        return;
     for (int i = 0; i < m_Modules.GetCount(); ++i) {
         auto it = m_ModulePositions.emplace(m_Modules[i], std::make_pair(i, i)).first;
         it->second.second = i;
@@ -114,7 +132,10 @@ TransformedModule* TransformedModule::Add(FOPModule& module)
         return this;
     m_Modules.Add(&module);
     int const last = m_Modules.GetCount() - 1;
-    m_ModulePositions.emplace(&module, std::make_pair(last, last));
+    if (!m_ModulePositions.empty())
+        m_ModulePositions.emplace(&module, std::make_pair(last, last));
+    else if (m_Modules.GetCount() > max_unindexed_modules)
+        IndexModules();
     module.SetTransformedClass(*this);
     if (m_pFinalModule && m_pFinalModule != &module)
         module.SetRefinedModule(m_pFinalModule);
@@ -522,11 +543,11 @@ Str TransformedModule::GetBaseClass()
 NodeFuncDecl* TransformedModule::FindMethodFrom(FOPModule const& module, FuncInfo const& func, int step)
 {
     // From the module's first place upwards, or from its last downwards.
-    auto it = m_ModulePositions.find(&module);
-    if (it == m_ModulePositions.end())
+    std::pair<int, int> const places = FindPositions(module);
+    if (places.first < 0)
         return nullptr;
     int const count = m_Modules.GetCount();
-    for (int i = (step > 0 ? it->second.first : it->second.second) + step; i >= 0 && i < count; i += step)
+    for (int i = (step > 0 ? places.first : places.second) + step; i >= 0 && i < count; i += step)
         if (NodeFuncDecl* decl = m_Modules[i]->GetMethod(func))
             return decl;
     return nullptr;

@@ -241,7 +241,10 @@ private:
     FOPModule* m_pFirstModule;
     FOPModule* m_pFinalModule;
     Array<FOPModule*> m_Modules;
-    // The first and the last place of each module in m_Modules.
+    // The first and the last place of each module in m_Modules, kept for a
+    // class of more modules than max_unindexed_modules (a module per layer
+    // that names the class): a few are found faster along m_Modules.
+    static constexpr int max_unindexed_modules = 16;
     std::unordered_map<FOPModule const*, std::pair<int, int>> m_ModulePositions;
     // The member infos of the function declarations and member variables of
     // all modules by name; a later module's member replaces an earlier one
@@ -308,8 +311,11 @@ private:
     // The declaration of func in the nearest module past module, walking
     // the modules upwards (step 1) or downwards (step -1).
     NodeFuncDecl* FindMethodFrom(FOPModule const& module, FuncInfo const& func, int step);
-    // Makes m_ModulePositions again from m_Modules.
+    // Makes m_ModulePositions again from m_Modules (empty for a few modules).
     void IndexModules();
+    // The first and the last place of the module in m_Modules; -1 for both
+    // when it is not there.
+    std::pair<int, int> FindPositions(FOPModule const& module) const;
     // The first module's layer output folder, created with its parents and
     // made absolute; without one the class has no output folder.
     void InitDestDir(bool report);

@@ -105,6 +105,33 @@ TEST(TransformedModuleModules, ModuleReachedTwiceIsAddedOnce)
     EXPECT_EQ(nullptr, cls.GetModules()[0]->GetRefinedModule());
 }
 
+// A class keeps a table of its modules' places only once it has many: a
+// module reached again is found with and without it.
+TEST(TransformedModuleModules, ModulesReachedAgainAreAddedOnceInClassesOfAnySize)
+{
+    for (int layers : {3, 16, 17, 40}) {
+        ComposedLine line;
+        std::vector<FOPModule*> modules;
+        for (int i = 0; i < layers; ++i) {
+            Layer& layer = line.AddLayer("L" + std::to_string(i));
+            modules.push_back(&line.AddModule(layer, "Foo.h", i ? "refines class Foo { };\n" : "class Foo { };\n"));
+        }
+        TransformedModule& cls = *line.Class("Foo");
+        for (int i = 0; i < layers; ++i) {
+            std::string folder = line.tmp.path("L" + std::to_string(i));
+            line.configs.emplace_back(new LayerConfig(Str(("L" + std::to_string(i)).c_str())));
+            Layer& again = *line.stack.NewLayer(*line.configs.back(), Str(folder.c_str()), nullptr);
+            again.AddModule(*line.project.AddFile((folder + "/Foo.h").c_str()));
+        }
+        ASSERT_EQ(layers, cls.GetModules().GetCount()) << layers << " layers";
+        for (int i = 0; i < layers; ++i) {
+            EXPECT_EQ(modules[static_cast<size_t>(i)], cls.GetModules()[i]) << layers << " layers";
+            EXPECT_EQ(i ? modules[static_cast<size_t>(i) - 1] : nullptr, modules[static_cast<size_t>(i)]->GetRefinedModule())
+                << layers << " layers, module " << i;
+        }
+    }
+}
+
 TEST(TransformedModuleModules, InsertAbove)
 {
     ComposedLine line;

@@ -7,9 +7,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 int main(int argc, char** argv)
 {
+#ifdef __GLIBC__
+    // Each thread's heap grows by at least this much at a time. Growing it
+    // changes the process's mappings, which stalls the page faults of every
+    // other thread meanwhile; in small steps that happens thousands of times
+    // a run. The pages are only taken once they are touched.
+    mallopt(M_TOP_PAD, 32 << 20);
+#endif
     Lex::___str_dict.prefault();
     Run run;
     int code = OutputDriver::Execute(run, argc, argv);

@@ -148,8 +148,10 @@ void TransformedFuncs::CountMethods(int& methods, int& inlinedMethods, int& exte
 void TransformedFuncs::Clear()
 {
     std::vector<Entry>().swap(m_Entries);
-    m_ByOldKey.Clear();
-    m_ByNewKey.Clear();
-    m_ByDecl.Clear();
+    // Clear would keep the indexes' memory for a next filling, which a
+    // released module never has.
+    m_ByOldKey = {};
+    m_ByNewKey = {};
+    m_ByDecl = {};
     m_DeclCount = 0;
 }

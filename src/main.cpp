@@ -7,12 +7,54 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <unistd.h>
 #endif
+
+namespace {
+
+#if defined(__GLIBC__) && !defined(LEX_ADDRESS_SANITIZER)
+// Where the system gives huge pages only to memory that asks for them, the C
+// library's heaps ask only when its tunables say so, and it reads them once,
+// when the program starts: the program then starts itself again with that
+// tunable set. A run touches a hundred megabytes of heap, and one fault per
+// 4 KiB page of it costs far more than the second start. Tunables the caller
+// set, or a tool preloaded into the process (a memory checker, a profiler),
+// are left as they are.
+void StartWithHugePageHeaps(char** argv)
+{
+    static char const tunable[] = "glibc.malloc.hugetlb=1";
+    if (char const* set = std::getenv("GLIBC_TUNABLES")) {
+        // This is the second start: nothing after it needs the setting.
+        if (std::strcmp(set, tunable) == 0)
+            unsetenv("GLIBC_TUNABLES");
+        return;
+    }
+    if (std::getenv("LD_PRELOAD"))
+        return;
+    FILE* mode = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+    if (!mode)
+        return;
+    char text[128] = {};
+    bool const asked = std::fgets(text, sizeof text, mode) && std::strstr(text, "[madvise]");
+    std::fclose(mode);
+    if (!asked || setenv("GLIBC_TUNABLES", tunable, 0) != 0)
+        return;
+    execv("/proc/self/exe", argv);
+    // Not started again: the run goes on as it is.
+    unsetenv("GLIBC_TUNABLES");
+}
+#endif
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+#if defined(__GLIBC__) && !defined(LEX_ADDRESS_SANITIZER)
+    StartWithHugePageHeaps(argv);
+#endif
 #ifdef __GLIBC__
     // Each thread's heap grows by at least this much at a time. Growing it
     // changes the process's mappings, which stalls the page faults of every

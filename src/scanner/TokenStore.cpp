@@ -1,14 +1,19 @@
 #include "scanner/TokenStore.h"
 
-#include "scanner/BlockPool.h"
+#include <cstdlib>
+#include <new>
 
 namespace Lex {
 
-struct TokenStore::Block {
-    // As many slots as fit in the largest block of the pool beside the link.
-    static constexpr std::size_t capacity = (BlockPool::max_block - sizeof(void*)) / sizeof(Slot);
+namespace {
 
-    static_assert(capacity >= 8, "a block holds several tokens");
+constexpr std::size_t block_bytes = std::size_t(16) << 10;
+
+} // namespace
+
+struct TokenStore::Block {
+    // As many slots as fit in a block beside the link.
+    static constexpr std::size_t capacity = (block_bytes - sizeof(void*)) / sizeof(Slot);
 
     Block* previous;
     Slot slots[capacity];
@@ -21,7 +26,7 @@ TokenStore::~TokenStore()
         for (std::size_t i = 0; i < made; ++i)
             reinterpret_cast<Token*>(&block->slots[i])->~Token();
         m_pLast = block->previous;
-        BlockPool::Free(block, sizeof(Block));
+        std::free(block);
         made = Block::capacity;
     }
 }
@@ -30,7 +35,9 @@ void* TokenStore::slot()
 {
     if (!m_pLast || m_used == Block::capacity) {
         // Not cleared: every slot is constructed before use.
-        Block* block = static_cast<Block*>(BlockPool::Alloc(sizeof(Block)));
+        Block* block = static_cast<Block*>(std::malloc(sizeof(Block)));
+        if (!block)
+            throw std::bad_alloc();
         block->previous = m_pLast;
         m_pLast = block;
         m_used = 0;

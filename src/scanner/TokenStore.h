@@ -34,10 +34,10 @@ private:
     struct alignas(Token) Slot {
         unsigned char bytes[sizeof(Token)];
     };
-    // Tokens are kept in small blocks from the block pool, whose large
-    // chunks the kernel backs with huge pages: the tokens are the largest
-    // share of a run's memory, and first touches of fresh memory cost far
-    // less that way. Each block links to the one made before it.
+    // Tokens are kept in large blocks, so that the tokens of a unit lie one
+    // after another: a run walks its token lists again and again, and in
+    // small blocks reused from freed models each step of a walk would be a
+    // cache miss. Each block links to the one made before it.
     struct Block;
 
     // The free slot for the next token, in a new block when the last is

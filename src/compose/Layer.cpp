@@ -239,7 +239,7 @@ struct Layer::FolderListing {
     std::vector<int> m_Failures;
 };
 
-void Layer::ReadFolder()
+void Layer::ReadFolder(bool filesStatus)
 {
     auto listing = std::make_unique<FolderListing>();
     StringArray& names = listing->m_Names;
@@ -249,7 +249,12 @@ void Layer::ReadFolder()
     listing->m_Failures.resize(count, 0);
     // The entries' status is asked on all cores.
     ThreadPool::ForEach(count, [&](size_t i) {
-        if (!DiskInterface::Get().Stat(JoinPath(m_Dir, names[static_cast<int>(i)]), listing->m_Infos[i], nullptr))
+        Lex::FileInfo& info = listing->m_Infos[i];
+        if (!filesStatus && listing->m_Regular[static_cast<int>(i)]) {
+            info.st_mode = S_IFREG;
+            return;
+        }
+        if (!DiskInterface::Get().Stat(JoinPath(m_Dir, names[static_cast<int>(i)]), info, nullptr))
             listing->m_Failures[i] = errno ? errno : ENOENT;
     });
     m_pListing = std::move(listing);

@@ -30,7 +30,10 @@ public:
 
     // Lists the folder and asks each entry's status, for LoadModules; safe
     // on a helper thread, so that the layers' folders are read side by side.
-    void ReadFolder();
+    // Without filesStatus, an entry the listing shows as a plain file is
+    // taken for one without asking: its modules are listed with a time of
+    // 0, for a run that reads every module at once and takes the time then.
+    void ReadFolder(bool filesStatus = true);
     // Lists the folder once (ReadFolder, when it was not called) and sorts
     // every entry into its list; links become derived layers. A second call
     // does nothing.

@@ -92,7 +92,12 @@ bool LayerStack::InitLayers()
     // The layers' folders are read side by side; listing a folder can add
     // derived layers above it, which are listed in turn.
     int const named = GetCount();
-    ThreadPool::ForEach(static_cast<size_t>(named), [this](size_t i) { (*this)[static_cast<int>(i)]->ReadFolder(); });
+    // Into an output folder that does not exist yet every module is read
+    // at once, and its time taken then: the plain files listed need no
+    // status of their own.
+    bool const filesStatus = m_OutDir.IsEmpty() || Directory::exists(m_OutDir);
+    ThreadPool::ForEach(static_cast<size_t>(named),
+                        [this, filesStatus](size_t i) { (*this)[static_cast<int>(i)]->ReadFolder(filesStatus); });
     // The layers whose entries are all plain files are sorted side by side:
     // they report nothing and add no layer. The others follow in order.
     std::vector<Layer*> plain;

@@ -107,6 +107,17 @@ bool ParseUnit::ReadAhead()
     return true;
 }
 
+void ParseUnit::SetListedStamp(FileTimeNs t, long long size, bool regular)
+{
+    if (t == 0 && m_pReadAhead) {
+        t = m_pReadAhead->info.mod_time_ns();
+        size = m_pReadAhead->info.st_size;
+    }
+    m_ListedTime = t;
+    m_ListedSize = size;
+    m_bListedRegular = regular;
+}
+
 void ParseUnit::AdoptReadAhead(ParseUnit& other)
 {
     if (!m_pReadAhead && other.m_pReadAhead && other.m_Path == m_Path)

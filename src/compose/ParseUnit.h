@@ -49,13 +49,8 @@ public:
     bool IsPreparsed() const { return m_pPreparsed && !m_pTokenListener; }
     // The modification time and size the listing of the file's folder
     // found in this run, and whether it found a plain file (no link); a
-    // time of 0 for none.
-    void SetListedStamp(FileTimeNs t, long long size, bool regular)
-    {
-        m_ListedTime = t;
-        m_ListedSize = size;
-        m_bListedRegular = regular;
-    }
+    // time of 0 for none, where those of the file read ahead stand.
+    void SetListedStamp(FileTimeNs t, long long size, bool regular);
     // The file's modification time and size: those the listing found when
     // it found them, else those the disk answers now. False when the file
     // cannot be examined.

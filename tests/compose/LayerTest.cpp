@@ -460,18 +460,31 @@ TEST(Layer, OnlyAFolderOfPlainFilesIsSortedSideBySide)
             tmp.link("L/Linked.h", "A.h");
         else if (c.extra)
             tmp.file(std::string("L/") + c.extra, "nowhere");
-        LayerStack stack;
-        LayerConfig& config = stack.GetEquation().AddLayer(std::make_unique<LayerConfig>(Str("L")));
-        Layer* layer = stack.NewLayer(config, Str(tmp.path("L").c_str()), nullptr);
-        EXPECT_FALSE(layer->ListsOnlyFiles()) << c.name << ": the folder is not read yet";
-        layer->ReadFolder();
-        EXPECT_EQ(c.plain, layer->ListsOnlyFiles()) << c.name;
-        testutil::Captured captured;
-        layer->LoadModules();
-        int const modules = layer->m_ModuleFiles.GetCount();
-        layer->LoadModules();
-        EXPECT_EQ(modules, layer->m_ModuleFiles.GetCount()) << c.name << ": loaded twice";
-        EXPECT_FALSE(layer->ListsOnlyFiles()) << c.name;
+        // Listed without the plain files' status, a folder sorts the same,
+        // its modules without a time.
+        std::vector<std::string> sorted[2];
+        for (bool status : {true, false}) {
+            LayerStack stack;
+            LayerConfig& config = stack.GetEquation().AddLayer(std::make_unique<LayerConfig>(Str("L")));
+            Layer* layer = stack.NewLayer(config, Str(tmp.path("L").c_str()), nullptr);
+            EXPECT_FALSE(layer->ListsOnlyFiles()) << c.name << ": the folder is not read yet";
+            layer->ReadFolder(status);
+            EXPECT_EQ(c.plain, layer->ListsOnlyFiles()) << c.name;
+            testutil::Captured captured;
+            layer->LoadModules();
+            int const modules = layer->m_ModuleFiles.GetCount();
+            layer->LoadModules();
+            EXPECT_EQ(modules, layer->m_ModuleFiles.GetCount()) << c.name << ": loaded twice";
+            EXPECT_FALSE(layer->ListsOnlyFiles()) << c.name;
+            for (int i = 0; i < modules; ++i) {
+                std::string const file = layer->m_ModuleFiles[i].GetBuffer();
+                sorted[status].push_back(file);
+                // A link's status is asked all the same.
+                bool const stated = status || file.find("Linked") != std::string::npos;
+                EXPECT_EQ(stated, layer->m_ModuleTimes[i] != 0) << c.name << ": " << file;
+            }
+        }
+        EXPECT_EQ(sorted[true], sorted[false]) << c.name;
     }
 }
 

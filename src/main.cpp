@@ -20,15 +20,19 @@ namespace {
 // library's heaps ask only when its tunables say so, and it reads them once,
 // when the program starts: the program then starts itself again with that
 // tunable set. A run touches a hundred megabytes of heap, and one fault per
-// 4 KiB page of it costs far more than the second start. Tunables the caller
-// set, or a tool preloaded into the process (a memory checker, a profiler),
-// are left as they are.
-void StartWithHugePageHeaps(char** argv)
+// 4 KiB page of it costs far more than the second start. The second start
+// also lets each thread keep every small block it frees for its own next
+// requests: the classes' models are made on some cores and let go on
+// others, and with the library's few blocks per size a free then takes the
+// lock of the heap that made the block. Tunables the caller set, or a tool
+// preloaded into the process (a memory checker, a profiler), are left as
+// they are.
+void StartWithTunedHeaps(char** argv)
 {
-    static char const tunable[] = "glibc.malloc.hugetlb=1";
+    static char const tunables[] = "glibc.malloc.hugetlb=1:glibc.malloc.tcache_count=16384";
     if (char const* set = std::getenv("GLIBC_TUNABLES")) {
         // This is the second start: nothing after it needs the setting.
-        if (std::strcmp(set, tunable) == 0)
+        if (std::strcmp(set, tunables) == 0)
             unsetenv("GLIBC_TUNABLES");
         return;
     }
@@ -40,7 +44,7 @@ void StartWithHugePageHeaps(char** argv)
     char text[128] = {};
     bool const asked = std::fgets(text, sizeof text, mode) && std::strstr(text, "[madvise]");
     std::fclose(mode);
-    if (!asked || setenv("GLIBC_TUNABLES", tunable, 0) != 0)
+    if (!asked || setenv("GLIBC_TUNABLES", tunables, 0) != 0)
         return;
     execv("/proc/self/exe", argv);
     // Not started again: the run goes on as it is.
@@ -53,7 +57,7 @@ void StartWithHugePageHeaps(char** argv)
 int main(int argc, char** argv)
 {
 #if defined(__GLIBC__) && !defined(LEX_ADDRESS_SANITIZER)
-    StartWithHugePageHeaps(argv);
+    StartWithTunedHeaps(argv);
 #endif
 #ifdef __GLIBC__
     // Each thread's heap grows by at least this much at a time. Growing it

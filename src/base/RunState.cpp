@@ -81,6 +81,7 @@ RunState::Scope::Scope(RunState& state, bool helper)
         t_pModel = state.m_HelperModels.back().get();
         state.m_HelperTokens.push_back(std::make_unique<Lex::TokenStore>());
         t_pTokens = state.m_HelperTokens.back().get();
+        state.m_HelperThreads.push_back(ThreadPool::GetThreadIndex());
     }
 }
 
@@ -110,41 +111,45 @@ RunState::ModelWindow::ModelWindow(RunState& state)
     : m_State(state), m_pModel(std::make_unique<Arena>()), m_pTokens(std::make_unique<Lex::TokenStore>())
 {
     std::lock_guard<std::mutex> hold(state.m_ModelLock);
-    m_HelperModels = state.m_HelperModels.size();
-    m_HelperTokens = state.m_HelperTokens.size();
+    m_HelperScopes = state.m_HelperThreads.size();
     state.m_pModel = m_pModel.get();
     state.m_pTokens = m_pTokens.get();
 }
 
 RunState::ModelWindow::~ModelWindow()
 {
-    std::vector<std::unique_ptr<Arena>> models;
-    std::vector<std::unique_ptr<Lex::TokenStore>> tokens;
+    // The stores of the window by the pool thread that made them; this
+    // thread made the window's own.
+    unsigned const threads = ThreadPool::GetThreadCount();
+    struct Stores {
+        std::vector<std::unique_ptr<Arena>> models;
+        std::vector<std::unique_ptr<Lex::TokenStore>> tokens;
+    };
+    std::vector<Stores> made(threads);
     {
         std::lock_guard<std::mutex> hold(m_State.m_ModelLock);
         m_State.m_pModel = &m_State.m_Model;
         m_State.m_pTokens = &m_State.m_Tokens;
-        auto take = [](auto& all, size_t from, auto& into) {
-            for (size_t i = from; i < all.size(); ++i)
-                into.push_back(std::move(all[i]));
-            all.resize(from);
-        };
-        take(m_State.m_HelperModels, m_HelperModels, models);
-        take(m_State.m_HelperTokens, m_HelperTokens, tokens);
+        for (size_t i = m_HelperScopes; i < m_State.m_HelperThreads.size(); ++i) {
+            Stores& stores = made[m_State.m_HelperThreads[i] % threads];
+            stores.models.push_back(std::move(m_State.m_HelperModels[i]));
+            stores.tokens.push_back(std::move(m_State.m_HelperTokens[i]));
+        }
+        m_State.m_HelperModels.resize(m_HelperScopes);
+        m_State.m_HelperTokens.resize(m_HelperScopes);
+        m_State.m_HelperThreads.resize(m_HelperScopes);
     }
-    models.push_back(std::move(m_pModel));
-    tokens.push_back(std::move(m_pTokens));
+    made[ThreadPool::GetThreadIndex() % threads].models.push_back(std::move(m_pModel));
+    made[ThreadPool::GetThreadIndex() % threads].tokens.push_back(std::move(m_pTokens));
     // No helper reads the names now: the tables they outgrew go too.
     m_State.m_Names.ReleaseOldTables();
     m_State.m_QualNames.ReleaseOldTables();
-    // The stores go on all cores: neither the model nor the tokens read
-    // anything on their way but their own memory, and the small blocks
-    // they free join the lists of the threads that make the next window's.
-    size_t const stores = models.size() + tokens.size();
-    ThreadPool::ForEach(stores, [&](size_t i) {
-        if (i < models.size())
-            models[i].reset();
-        else
-            tokens[i - models.size()].reset();
+    // The stores go on all cores, each thread first with those it made:
+    // neither the model nor the tokens read anything on their way but their
+    // own memory, which then goes back to the heap and the block lists of
+    // the thread that made it, and that makes the next window's.
+    ThreadPool::ForEach(threads, [&](size_t t) {
+        made[t].models.clear();
+        made[t].tokens.clear();
     });
 }

@@ -81,9 +81,9 @@ public:
         RunState& m_State;
         std::unique_ptr<Arena> m_pModel;
         std::unique_ptr<Lex::TokenStore> m_pTokens;
-        // The helpers' stores made before the window.
-        size_t m_HelperModels;
-        size_t m_HelperTokens;
+        // The number of helper scopes whose stores were made before the
+        // window.
+        size_t m_HelperScopes;
     };
 
     // The state that a higher layer keeps for a run.
@@ -177,6 +177,8 @@ private:
     // The model made on the run's helper threads, an arena per helper scope.
     std::mutex m_ModelLock;
     std::vector<std::unique_ptr<Arena>> m_HelperModels;
+    // The pool thread that made each helper scope's model and tokens.
+    std::vector<unsigned> m_HelperThreads;
     Arena m_Model;
     // The arena of the run's own thread: m_Model, or a window's.
     Arena* m_pModel = &m_Model;

@@ -274,6 +274,11 @@ unsigned ThreadPool::GetThreadCount()
     return count;
 }
 
+unsigned ThreadPool::GetThreadIndex()
+{
+    return t_Self;
+}
+
 namespace {
 
 Workers& TheWorkers()

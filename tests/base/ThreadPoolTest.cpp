@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -20,6 +21,28 @@ TEST(ThreadPool, RunsEveryItemOnce)
         for (size_t i = 0; i < count; ++i)
             ASSERT_EQ(1, runs[i].load()) << "item " << i << " of " << count;
     }
+}
+
+// Every thread of a call knows its index among the pool's, the caller 0;
+// distinct threads have distinct indexes.
+TEST(ThreadPool, ThreadsKnowTheirIndex)
+{
+    EXPECT_EQ(0u, ThreadPool::GetThreadIndex());
+    unsigned const threads = ThreadPool::GetThreadCount();
+    std::vector<std::thread::id> seen(threads);
+    seen[0] = std::this_thread::get_id();
+    int clashes = 0;
+    std::mutex lock;
+    ThreadPool::ForEach(4 * threads, [&](size_t) {
+        unsigned const index = ThreadPool::GetThreadIndex();
+        ASSERT_LT(index, threads);
+        std::lock_guard<std::mutex> hold(lock);
+        if (seen[index] == std::thread::id())
+            seen[index] = std::this_thread::get_id();
+        else if (seen[index] != std::this_thread::get_id())
+            ++clashes;
+    });
+    EXPECT_EQ(0, clashes);
 }
 
 // The caller sees each item after its job and in item order, while later

@@ -139,8 +139,9 @@ RunState::ModelWindow::~ModelWindow()
         m_State.m_HelperTokens.resize(m_HelperScopes);
         m_State.m_HelperThreads.resize(m_HelperScopes);
     }
-    made[ThreadPool::GetThreadIndex() % threads].models.push_back(std::move(m_pModel));
-    made[ThreadPool::GetThreadIndex() % threads].tokens.push_back(std::move(m_pTokens));
+    Stores& own = made[ThreadPool::GetThreadIndex() % threads];
+    own.models.push_back(std::move(m_pModel));
+    own.tokens.push_back(std::move(m_pTokens));
     // No helper reads the names now: the tables they outgrew go too.
     m_State.m_Names.ReleaseOldTables();
     m_State.m_QualNames.ReleaseOldTables();

@@ -11,9 +11,10 @@ public:
     // At least 1.
     static unsigned GetThreadCount();
     // The calling thread's index among the pool's threads, below
-    // GetThreadCount(): 0 for the thread that calls ForEach. Of the items
-    // of a call, a thread first takes those of its own share; in a call of
-    // GetThreadCount() items, its share is the item of its index.
+    // GetThreadCount(): 0 for any thread that is not one of the pool's
+    // helpers. Of the items of a call, a thread first takes those of the
+    // share of its index; in a call of GetThreadCount() items, that share
+    // is the item of its index.
     static unsigned GetThreadIndex();
 
     // Calls job(item) once for every item below count and returns when all

@@ -30,11 +30,40 @@ thread_local std::vector<std::pair<Name*, Lex::Location>> t_PendingLocations;
 
 } // namespace
 
+namespace {
+
+// The names a thread found last for the texts of scanned tokens. A token's
+// text is the scanner's one entry for those bytes, kept for the whole
+// process, so its address stands for the text: most identifiers repeat, and
+// are then found without hashing and comparing their text again. An entry
+// holds for the run that made it only.
+struct RecentName {
+    char const* text = nullptr;
+    uint64_t run = 0;
+    Name* name = nullptr;
+};
+constexpr size_t recent_names = 4096;
+thread_local RecentName t_RecentNames[recent_names];
+
+Name* InternTokenText(RunState& run, char const* text)
+{
+    RecentName& recent = t_RecentNames[(reinterpret_cast<uintptr_t>(text) >> 4) % recent_names];
+    if (recent.text == text && recent.run == run.GetSerial()) {
+        run.m_Names.CountRequest();
+        return recent.name;
+    }
+    recent = {text, run.GetSerial(), run.m_Names.Intern(text)};
+    return recent.name;
+}
+
+} // namespace
+
 template <>
 Name* NameBase<Name>::GetName(char const* text, Lex::Token* token)
 {
     RunState& run = RunState::Current();
-    Name* name = run.m_Names.Intern(text);
+    bool const scanned = token && token->text && token->text->text == text;
+    Name* name = scanned ? InternTokenText(run, text) : run.m_Names.Intern(text);
     if (token) {
         if (RunState::OnHelperThread()) {
             t_PendingLocations.emplace_back(name, token->location);
@@ -86,7 +115,58 @@ void Name::GetQualNames(Array<char const*, char const* const&>& texts) const
         texts.Add(m_QualNames[i]->c_str());
 }
 
+namespace {
+
+// The qualified names a thread found last, by their components: the same
+// names are asked for again and again while a class is parsed and
+// transformed. An entry holds for the run that made it only.
+struct RecentQualName {
+    static constexpr int most = 4;
+    Name* components[most] = {};
+    int count = 0;
+    uint64_t run = 0;
+    QualName* name = nullptr;
+};
+constexpr size_t recent_qual_names = 1024;
+thread_local RecentQualName t_RecentQualNames[recent_qual_names];
+
+RecentQualName* RecentSlot(Array<Name*, Name* const&> const& components)
+{
+    int const n = components.GetCount();
+    if (n == 0 || n > RecentQualName::most)
+        return nullptr;
+    uintptr_t hash = 0;
+    for (int i = 0; i < n; ++i)
+        hash = hash * 31 + (reinterpret_cast<uintptr_t>(components[i]) >> 4);
+    return &t_RecentQualNames[hash % recent_qual_names];
+}
+
+} // namespace
+
 QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
+{
+    RunState& run = RunState::Current();
+    int const n = components.GetCount();
+    RecentQualName* recent = RecentSlot(components);
+    bool found = recent && recent->run == run.GetSerial() && recent->count == n;
+    for (int i = 0; found && i < n; ++i)
+        found = recent->components[i] == components[i];
+    if (found) {
+        run.m_QualNames.CountRequest();
+        return recent->name;
+    }
+    QualName* const qualName = Intern(run, components);
+    if (recent) {
+        for (int i = 0; i < n; ++i)
+            recent->components[i] = components[i];
+        recent->count = n;
+        recent->run = run.GetSerial();
+        recent->name = qualName;
+    }
+    return qualName;
+}
+
+QualName* QualName::Intern(RunState& run, Array<Name*, Name* const&> const& components)
 {
     // The key is built in a buffer of the thread: most names are found.
     thread_local std::string key;
@@ -100,7 +180,6 @@ QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
     // them then lists it; a name that is listed need not be searched again,
     // which keeps names such as "std" cheap however many qualified names
     // they are part of.
-    RunState& run = RunState::Current();
     bool fresh = false;
     QualName* qualName = run.m_QualNames.Intern(key.c_str(), [&](QualName& made) {
         made.m_Components = components;

@@ -28,6 +28,7 @@ class Token;
 
 class Name;
 class QualName;
+class RunState;
 
 // Registry of the objects of one kind, keyed by their texts. It owns the
 // objects and deletes them in its destructor. Intern may be called from
@@ -69,13 +70,16 @@ public:
     // request, every object made as an allocation. A new object is handed
     // to init before any other thread can find it.
     T* Intern(char const* text) { return Intern(text, [](T&) {}); }
+    // Counts a request that was answered without Intern, from what the
+    // calling thread found before.
+    void CountRequest() { m_Requests[CounterSlot()].m_Count.fetch_add(1, std::memory_order_relaxed); }
     template <class Init>
     T* Intern(char const* text, Init const& init)
     {
         std::string_view key(text);
         size_t const hash = std::hash<std::string_view>()(key);
         Shard& shard = m_Shards[hash % shard_count];
-        m_Requests[CounterSlot()].m_Count.fetch_add(1, std::memory_order_relaxed);
+        CountRequest();
         // Most requests find their object, without a lock.
         if (T* found = shard.Find(hash, key))
             return found;
@@ -312,6 +316,8 @@ public:
 private:
     friend class NameMap<QualName>;
     explicit QualName(char const* text) : NameBase<QualName>(text) {}
+    // Interns it in the run's registry.
+    static QualName* Intern(RunState& run, Array<Name*, Name* const&> const& components);
     ~QualName() {}
 
     Array<Name*, Name* const&> m_Components;

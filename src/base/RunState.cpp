@@ -2,6 +2,7 @@
 
 #include "base/ThreadPool.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,7 +17,17 @@ thread_local Lex::TokenStore* t_pTokens = nullptr;
 
 } // namespace
 
-RunState::RunState() {}
+namespace {
+
+uint64_t NextSerial()
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace
+
+RunState::RunState() : m_Serial(NextSerial()) {}
 
 RunState::~RunState()
 {

@@ -44,6 +44,10 @@ public:
     // lower layers without a run installed is stopped with a message.
     static RunState& Current();
 
+    // Tells this run from every other run of the process, also from one
+    // made later at the same address.
+    uint64_t GetSerial() const { return m_Serial; }
+
     // Installs a state on the calling thread while it lives and restores
     // the one before. A helper thread of the run (helper) gets a model arena
     // and a token store of its own, which live as long as the run.
@@ -161,6 +165,7 @@ private:
     // Guards making parts; in the order made, with their slots.
     std::mutex m_PartLock;
     std::vector<std::pair<size_t, std::unique_ptr<Part>>> m_Parts;
+    uint64_t const m_Serial;
 
     // Destroyed after the parts and the model; a stored token unlinks itself
     // from any list still holding it, so either order would be safe. A

@@ -71,6 +71,35 @@ TEST(Name, RecordsLocationOfEveryTokenRequest)
     EXPECT_STREQ("a.h", name->GetLocations()[1].filename().name());
 }
 
+// Asked for again through its token's text or its components, a name is the
+// one the asking run holds, in a later run as well, and every request counts.
+TEST(Name, NamesAskedForAgainAreTheAskingRunsOwn)
+{
+    Lex::Token token(Lex::TOK_ID, Lex::Token::identifier_id, "NameTestAgain");
+    char const* text = token.text->text;
+    auto ask = [&] {
+        Name* name = Name::GetName(text, &token);
+        Counts names = Now<Name>();
+        EXPECT_EQ(name, Name::GetName(text, &token));
+        EXPECT_EQ(names.requests + 1, Now<Name>().requests);
+        EXPECT_EQ(name, NameBase<Name>::Registry().Find("NameTestAgain")->GetValue());
+
+        Array<Name*, Name* const&> parts;
+        parts.Add(name);
+        parts.Add(Name::GetName("NameTestInner"));
+        QualName* qualName = QualName::GetName(parts);
+        Counts quals = Now<QualName>();
+        EXPECT_EQ(qualName, QualName::GetName(parts));
+        EXPECT_EQ(quals.requests + 1, Now<QualName>().requests);
+        EXPECT_EQ(qualName, NameBase<QualName>::Registry().Find("::NameTestAgain::NameTestInner")->GetValue());
+    };
+    for (int round = 0; round < 3; ++round) {
+        RunState run;
+        RunState::Scope scope(run);
+        ask();
+    }
+}
+
 TEST(QualName, ComponentsGiveTextAndBackLinks)
 {
     Name* a = Name::GetName("QnA");

@@ -28,10 +28,6 @@ namespace {
 // at once.
 thread_local std::vector<std::pair<Name*, Lex::Location>> t_PendingLocations;
 
-} // namespace
-
-namespace {
-
 // The names a thread found last for the texts of scanned tokens. A token's
 // text is the scanner's one entry for those bytes, kept for the whole
 // process, so its address stands for the text: most identifiers repeat, and

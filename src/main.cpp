@@ -1,6 +1,7 @@
 // Entry point of mosa++: makes one run and has the output driver execute
 // it; the exit code is the run's.
 #include "compose/Run.h"
+#include "base/ThreadPool.h"
 #include "output/OutputDriver.h"
 #include "scanner/BlockPool.h"
 #include "scanner/StrHashTable.h"
@@ -63,8 +64,13 @@ int main(int argc, char** argv)
     // Each thread's heap grows by at least this much at a time. Growing it
     // changes the process's mappings, which stalls the page faults of every
     // other thread meanwhile; in small steps that happens thousands of times
-    // a run. The pages are only taken once they are touched.
-    mallopt(M_TOP_PAD, 32 << 20);
+    // a run. The pages are only taken once they are touched, but the main
+    // heap keeps this much of what is freed at its top. A helper thread's
+    // heap is at most 64 MiB: with that pad it is made whole at once, with
+    // huge pages (where they are asked for) for all of it, where a heap made
+    // smaller gets them only for its first part and grows past it page by
+    // page. A run on one thread has no helper heaps.
+    mallopt(M_TOP_PAD, (ThreadPool::GetThreadCount() > 1 ? 64 : 32) << 20);
 #endif
     Lex::___str_dict.prefault();
     Run run;

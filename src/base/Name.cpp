@@ -1,13 +1,21 @@
 #include "base/Name.h"
 
 #include "base/RunState.h"
+#include "base/ThreadPool.h"
 #include "scanner/Token.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
+
+uint64_t NewNameMapSerial()
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 template <>
 NameMap<Name>& NameBase<Name>::Registry()
@@ -32,10 +40,10 @@ thread_local std::vector<std::pair<Name*, Lex::Location>> t_PendingLocations;
 // text is the scanner's one entry for those bytes, kept for the whole
 // process, so its address stands for the text: most identifiers repeat, and
 // are then found without hashing and comparing their text again. An entry
-// holds for the run that made it only.
+// holds for the registry that made it only, as long as its serial stays.
 struct RecentName {
     char const* text = nullptr;
-    uint64_t run = 0;
+    uint64_t registry = 0;
     Name* name = nullptr;
 };
 constexpr size_t recent_names = 4096;
@@ -44,11 +52,11 @@ thread_local RecentName t_RecentNames[recent_names];
 Name* InternTokenText(RunState& run, char const* text)
 {
     RecentName& recent = t_RecentNames[(reinterpret_cast<uintptr_t>(text) >> 4) % recent_names];
-    if (recent.text == text && recent.run == run.GetSerial()) {
+    if (recent.text == text && recent.registry == run.m_Names.GetSerial()) {
         run.m_Names.CountRequest();
         return recent.name;
     }
-    recent = {text, run.GetSerial(), run.m_Names.Intern(text)};
+    recent = {text, run.m_Names.GetSerial(), run.m_Names.Intern(text)};
     return recent.name;
 }
 
@@ -115,12 +123,13 @@ namespace {
 
 // The qualified names a thread found last, by their components: the same
 // names are asked for again and again while a class is parsed and
-// transformed. An entry holds for the run that made it only.
+// transformed. An entry holds for the registry that made it only, as long as
+// its serial stays.
 struct RecentQualName {
     static constexpr int most = 4;
     Name* components[most] = {};
     int count = 0;
-    uint64_t run = 0;
+    uint64_t registry = 0;
     QualName* name = nullptr;
 };
 constexpr size_t recent_qual_names = 1024;
@@ -144,7 +153,7 @@ QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
     RunState& run = RunState::Current();
     int const n = components.GetCount();
     RecentQualName* recent = RecentSlot(components);
-    bool found = recent && recent->run == run.GetSerial() && recent->count == n;
+    bool found = recent && recent->registry == run.m_QualNames.GetSerial() && recent->count == n;
     for (int i = 0; found && i < n; ++i)
         found = recent->components[i] == components[i];
     if (found) {
@@ -156,7 +165,7 @@ QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
         for (int i = 0; i < n; ++i)
             recent->components[i] = components[i];
         recent->count = n;
-        recent->run = run.GetSerial();
+        recent->registry = run.m_QualNames.GetSerial();
         recent->name = qualName;
     }
     return qualName;
@@ -176,11 +185,15 @@ QualName* QualName::Intern(RunState& run, Array<Name*, Name* const&> const& comp
     // them then lists it; a name that is listed need not be searched again,
     // which keeps names such as "std" cheap however many qualified names
     // they are part of.
+    // One made while the registry's scope is open goes with the scope, and
+    // is listed by none.
     bool fresh = false;
     QualName* qualName = run.m_QualNames.Intern(key.c_str(), [&](QualName& made) {
         made.m_Components = components;
         fresh = true;
     });
+    if (fresh && run.m_QualNames.IsScopeOpen())
+        return qualName;
     // An object made without components stays fresh (nothing to list).
     fresh = fresh || qualName->m_Components.GetCount() == 0;
     Array<Name*, Name* const&> const& made = qualName->m_Components;
@@ -220,6 +233,17 @@ QualName* QualName::GetName(char const* text)
         p += n;
     }
     return GetName(components);
+}
+
+void QualName::DropScoped(RunState& run)
+{
+    std::vector<QualName*> const dropped = run.m_QualNames.TakeScoped();
+    // On all cores: each is read for the first time in a while.
+    size_t const threads = ThreadPool::GetThreadCount();
+    ThreadPool::ForEach(threads, [&](size_t t) {
+        for (size_t i = dropped.size() * t / threads; i < dropped.size() * (t + 1) / threads; ++i)
+            delete dropped[i];
+    });
 }
 
 Str QualName::GetScopeName() const

@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Lex {
@@ -29,6 +30,9 @@ class Token;
 class Name;
 class QualName;
 class RunState;
+
+// A number no other call of the process returns.
+uint64_t NewNameMapSerial();
 
 // Registry of the objects of one kind, keyed by their texts. It owns the
 // objects and deletes them in its destructor. Intern may be called from
@@ -95,8 +99,21 @@ public:
         init(*object);
         shard.Add(hash, object);
         shard.m_Made.push_back(object);
+        if (m_bScoped)
+            shard.m_Scoped.push_back({hash, object});
         return object;
     }
+    // While a scope is open, the objects made are listed apart, and
+    // TakeScoped removes them from the map again and hands them over; the
+    // count of allocations keeps them. Both only while no other thread may
+    // be interning or reading.
+    void OpenScope() { m_bScoped = true; }
+    bool IsScopeOpen() const { return m_bScoped; }
+    std::vector<T*> TakeScoped();
+    // Tells this map from every other map of the process, also from one
+    // made later at the same address, and from itself before TakeScoped:
+    // what a thread kept of its objects under another serial may be gone.
+    uint64_t GetSerial() const { return m_Serial; }
     // Frees the tables that grown ones replaced; only while no other
     // thread may be reading the map.
     void ReleaseOldTables()
@@ -175,6 +192,36 @@ private:
             Place(*table, hash, object);
             ++m_Count;
         }
+        // Removes the object. Under the lock, and only while no other
+        // thread reads the table: the objects after it may move back.
+        void Remove(size_t hash, T* object)
+        {
+            Table* table = m_pTable.load(std::memory_order_relaxed);
+            if (!table)
+                return;
+            size_t const mask = table->m_Mask;
+            size_t i = (hash / shard_count) & mask;
+            for (; table->m_Slots[i].m_pObject.load(std::memory_order_relaxed) != object; i = (i + 1) & mask)
+                if (!table->m_Slots[i].m_pObject.load(std::memory_order_relaxed))
+                    return;
+            for (size_t j = (i + 1) & mask;; j = (j + 1) & mask) {
+                Slot& next = table->m_Slots[j];
+                T* moved = next.m_pObject.load(std::memory_order_relaxed);
+                if (!moved)
+                    break;
+                // An object whose own slot lies after the gap and up to its
+                // place stays; any other would no longer be found past it.
+                size_t const home = (next.m_Hash.load(std::memory_order_relaxed) / shard_count) & mask;
+                if (((home - i - 1) & mask) < ((j - i) & mask))
+                    continue;
+                table->m_Slots[i].m_Hash.store(next.m_Hash.load(std::memory_order_relaxed), std::memory_order_relaxed);
+                table->m_Slots[i].m_pObject.store(moved, std::memory_order_relaxed);
+                i = j;
+            }
+            table->m_Slots[i].m_pObject.store(nullptr, std::memory_order_relaxed);
+            table->m_Slots[i].m_Hash.store(0, std::memory_order_relaxed);
+            --m_Count;
+        }
         static void Place(Table& table, size_t hash, T* object)
         {
             size_t i = (hash / shard_count) & table.m_Mask;
@@ -192,6 +239,8 @@ private:
         size_t m_Count = 0;
         // Made since the map was last read, in order.
         std::vector<T*> m_Made;
+        // Made while a scope was open, in order, with their hashes.
+        std::vector<std::pair<size_t, T*>> m_Scoped;
         int32_t m_Allocations = 0; // under the lock alone
     };
 
@@ -223,6 +272,8 @@ private:
 
     Shard m_Shards[shard_count];
     Counter m_Requests[counter_slots];
+    bool m_bScoped = false;
+    uint64_t m_Serial = NewNameMapSerial();
 };
 
 // What both kinds hold: the text, the text pointer and the source locations
@@ -288,7 +339,8 @@ private:
     ~Name() {}
 
     // The qualified names that have this name among their components, in
-    // order of first registration.
+    // order of first registration; not those made in a scope of the
+    // registry, which go with it.
     Array<QualName*, QualName* const&> m_QualNames;
 };
 
@@ -303,6 +355,11 @@ public:
 
     // The name without its last component; "::" when nothing is left.
     Str GetScopeName() const;
+
+    // Removes the qualified names the run made since its registry opened a
+    // scope from the registry, and deletes them; only while no other thread
+    // works for the run, and once nothing points to them.
+    static void DropScoped(RunState& run);
 
     // The components, outermost first.
     Array<Name*, Name* const&> const& GetComponents() const { return m_Components; }
@@ -351,6 +408,32 @@ ObjArray<Lex::Location, Lex::Location const&> const& NameBase<T>::GetLocations()
 {
     Name::EnterPendingLocations();
     return m_Locations;
+}
+
+template <class T>
+std::vector<T*> NameMap<T>::TakeScoped()
+{
+    m_bScoped = false;
+    m_Serial = NewNameMapSerial();
+    std::vector<T*> taken;
+    for (Shard& shard : m_Shards) {
+        std::lock_guard<std::mutex> hold(shard.m_Lock);
+        for (auto const& [hash, object] : shard.m_Scoped)
+            shard.Remove(hash, object);
+        // Both lists are in the order made, and every object made since the
+        // scope opened is in it: those made since the map was last read end
+        // both lists, the others were entered into the map.
+        size_t made = shard.m_Made.size(), scoped = shard.m_Scoped.size();
+        for (; made && scoped && shard.m_Made[made - 1] == shard.m_Scoped[scoped - 1].second; --made, --scoped) {
+        }
+        shard.m_Made.resize(made);
+        for (size_t i = 0; i < scoped; ++i)
+            Base::Remove(shard.m_Scoped[i].second->c_str());
+        for (auto const& entry : shard.m_Scoped)
+            taken.push_back(entry.second);
+        shard.m_Scoped.clear();
+    }
+    return taken;
 }
 
 template <class T>

@@ -17,17 +17,7 @@ thread_local Lex::TokenStore* t_pTokens = nullptr;
 
 } // namespace
 
-namespace {
-
-uint64_t NextSerial()
-{
-    static std::atomic<uint64_t> next{1};
-    return next.fetch_add(1, std::memory_order_relaxed);
-}
-
-} // namespace
-
-RunState::RunState() : m_Serial(NextSerial()) {}
+RunState::RunState() {}
 
 RunState::~RunState()
 {
@@ -123,6 +113,7 @@ RunState::ModelWindow::ModelWindow(RunState& state)
 {
     std::lock_guard<std::mutex> hold(state.m_ModelLock);
     m_HelperScopes = state.m_HelperThreads.size();
+    state.m_QualNames.OpenScope();
     state.m_pModel = m_pModel.get();
     state.m_pTokens = m_pTokens.get();
 }
@@ -164,4 +155,5 @@ RunState::ModelWindow::~ModelWindow()
         made[t].models.clear();
         made[t].tokens.clear();
     });
+    QualName::DropScoped(m_State);
 }

@@ -44,10 +44,6 @@ public:
     // lower layers without a run installed is stopped with a message.
     static RunState& Current();
 
-    // Tells this run from every other run of the process, also from one
-    // made later at the same address.
-    uint64_t GetSerial() const { return m_Serial; }
-
     // Installs a state on the calling thread while it lives and restores
     // the one before. A helper thread of the run (helper) gets a model arena
     // and a token store of its own, which live as long as the run.
@@ -71,9 +67,10 @@ public:
     // While it lives, the model and the tokens made for the run, on its own
     // thread and on its helpers, go to stores of the window, and they are
     // destroyed with it, on the run's threads: a part of the work that is
-    // done gives its memory back. Nothing that stays may point into it then.
-    // Made and destroyed on the run's own thread, one at a time, while no
-    // helper works for the run.
+    // done gives its memory back. So do the qualified names made meanwhile
+    // (they name what the model holds): one asked for later is made again.
+    // Nothing that stays may point into it then. Made and destroyed on the
+    // run's own thread, one at a time, while no helper works for the run.
     class ModelWindow {
     public:
         explicit ModelWindow(RunState& state);
@@ -165,7 +162,6 @@ private:
     // Guards making parts; in the order made, with their slots.
     std::mutex m_PartLock;
     std::vector<std::pair<size_t, std::unique_ptr<Part>>> m_Parts;
-    uint64_t const m_Serial;
 
     // Destroyed after the parts and the model; a stored token unlinks itself
     // from any list still holding it, so either order would be safe. A

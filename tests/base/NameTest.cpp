@@ -1,5 +1,6 @@
 #include "base/Name.h"
 #include "base/RunState.h"
+#include "base/ThreadPool.h"
 #include "scanner/Token.h"
 
 #include "../Captured.h"
@@ -166,6 +167,49 @@ TEST(Name, QualNamesInRegistrationOrderBehindExistingEntries)
     texts.Add("kept");
     Name::GetName("GqB")->GetQualNames(texts);
     EXPECT_EQ((std::vector<std::string>{"kept", "::GqA::GqB", "::GqB"}), Texts(texts));
+}
+
+// The qualified names made in a window go with it, whichever thread made
+// them and whether the registry was read meanwhile. Those made before stay
+// found, past the gaps the others left, and listed with their components in
+// order; a name asked for again is made anew, also where a thread's cache
+// held it.
+TEST(QualName, NamesMadeInAWindowGoWithIt)
+{
+    RunState run;
+    RunState::Scope scope(run);
+    NameMap<QualName>& registry = QualName::Registry();
+    auto text = [](char const* prefix, size_t i) { return prefix + std::to_string(i); };
+    QualName* kept = QualName::GetName("WnA::WnKept");
+    std::vector<QualName*> before;
+    for (size_t i = 0; i < 3000; ++i)
+        before.push_back(QualName::GetName(text("WnB::K", i).c_str()));
+    {
+        RunState::ModelWindow window(run);
+        QualName::GetName("WnA::WnGone");
+        ThreadPool::ForEach(1500, [&](size_t i) { QualName::GetName(text("WnB::G", i).c_str()); });
+        ASSERT_NE(nullptr, registry.Find("::WnA::WnGone"));
+        ThreadPool::ForEach(1500, [&](size_t i) { QualName::GetName(text("WnB::H", i).c_str()); });
+        EXPECT_EQ(kept, QualName::GetName("WnA::WnKept"));
+    }
+    int32_t const allocations = registry.GetAllocations();
+    EXPECT_EQ(nullptr, registry.Find("::WnA::WnGone"));
+    EXPECT_EQ(nullptr, registry.Find("::WnB::G7"));
+    EXPECT_EQ(nullptr, registry.Find("::WnB::H7"));
+    EXPECT_EQ(kept, QualName::GetName("WnA::WnKept"));
+    for (size_t i = 0; i < before.size(); ++i)
+        ASSERT_EQ(before[i], QualName::GetName(text("WnB::K", i).c_str()));
+    EXPECT_EQ(allocations, registry.GetAllocations());
+    Array<char const*, char const* const&> texts;
+    Name::GetName("WnB")->GetQualNames(texts);
+    EXPECT_EQ(3000, texts.GetCount());
+    EXPECT_STREQ("::WnB::K2999", texts[2999]);
+
+    QualName::GetName("WnA::WnGone");
+    EXPECT_EQ(allocations + 1, registry.GetAllocations());
+    texts.RemoveAll();
+    Name::GetName("WnA")->GetQualNames(texts);
+    EXPECT_EQ((std::vector<std::string>{"::WnA::WnKept", "::WnA::WnGone"}), Texts(texts));
 }
 
 // The tables outgrown go; every object is still found, and interning goes on.

@@ -234,16 +234,25 @@ private:
             }
     }
 
-    // Whether ready() came true within some tenths of a millisecond: what
+    // Whether ready() came true within about a tenth of a millisecond: what
     // a thread waits for mostly comes within microseconds, and a thread put
-    // to sleep and woken takes two trips through the kernel.
+    // to sleep and woken takes two trips through the kernel. After a short
+    // spin the thread gives up its core between looks: where other work
+    // keeps the cores busy, a spinning thread holds one that the run's own
+    // threads need (a full run took a third longer on a machine with half
+    // its cores busy), and on an idle core giving it up returns at once.
     template <class Ready>
     static bool SpinUntil(Ready const& ready)
     {
-        for (int round = 0; round < 20000; ++round) {
+        for (int round = 0; round < 1000; ++round) {
             if (ready())
                 return true;
             Lex::SpinLock::Pause();
+        }
+        for (int round = 0; round < 200; ++round) {
+            if (ready())
+                return true;
+            std::this_thread::yield();
         }
         return false;
     }

@@ -1,7 +1,7 @@
 // Entry point of mosa++: makes one run and has the output driver execute
 // it; the exit code is the run's.
-#include "compose/Run.h"
 #include "base/ThreadPool.h"
+#include "compose/Run.h"
 #include "output/OutputDriver.h"
 #include "scanner/BlockPool.h"
 #include "scanner/StrHashTable.h"

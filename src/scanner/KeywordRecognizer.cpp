@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
-#include <unordered_map>
 
 namespace Lex {
 
@@ -76,9 +75,10 @@ public:
     {
         Words const sets[] = {Words::C, Words::Cpp, Words::Fop, Words::Aspect};
         auto enter = [this](std::string_view word, int set, int type) {
-            std::array<int, 4>& types = m_Types.emplace(word, std::array<int, 4>{}).first->second;
-            if (types[set] == 0)
-                types[set] = type;
+            Entry& entry = m_Slots[Probe(word)];
+            entry.word = word;
+            if (entry.types[set] == 0)
+                entry.types[set] = type;
             m_MaxLength = std::max(m_MaxLength, word.size());
             m_Starts[static_cast<unsigned char>(word[0])] = true;
         };
@@ -97,12 +97,36 @@ public:
         // Most words are no keyword: the first byte or the length tells.
         if (word.empty() || word.size() > m_MaxLength || !m_Starts[static_cast<unsigned char>(word[0])])
             return nullptr;
-        auto found = m_Types.find(word);
-        return found == m_Types.end() ? nullptr : found->second.data();
+        Entry const& entry = m_Slots[Probe(word)];
+        return entry.word.empty() ? nullptr : entry.types.data();
     }
 
 private:
-    std::unordered_map<std::string_view, std::array<int, 4>> m_Types;
+    // An open table of some hundred words in a thousand slots: its slot
+    // comes from the length and three bytes, cheaper than hashing every
+    // byte of each identifier scanned.
+    static constexpr std::size_t slot_mask = 1023;
+    static std::size_t Slot(std::string_view word)
+    {
+        std::size_t h = word.size();
+        for (std::size_t at : {std::size_t(0), word.size() / 2, word.size() - 1})
+            h = h * 131 + static_cast<unsigned char>(word[at]);
+        return (h * 0x9E3779B97F4A7C15ull) >> 54;
+    }
+    // The word's slot, or the empty one where it would go.
+    std::size_t Probe(std::string_view word) const
+    {
+        std::size_t i = Slot(word);
+        while (!m_Slots[i].word.empty() && m_Slots[i].word != word)
+            i = (i + 1) & slot_mask;
+        return i;
+    }
+
+    struct Entry {
+        std::string_view word;
+        std::array<int, 4> types{};
+    };
+    std::array<Entry, slot_mask + 1> m_Slots;
     std::size_t m_MaxLength = 0;
     bool m_Starts[256] = {};
 };

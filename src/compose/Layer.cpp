@@ -234,9 +234,16 @@ struct Layer::FolderListing {
     bool m_bListed = false;
     StringArray m_Names;
     Array<bool> m_Regular;
-    std::vector<Lex::FileInfo> m_Infos;
-    // The error of the entry's status, 0 when it was had.
-    std::vector<int> m_Failures;
+    // What is read of an entry's status: kept small, as a large folder's
+    // full records would take fresh memory.
+    struct Status {
+        mode_t mode = 0;
+        // The error of the entry's status, 0 when it was had.
+        int failure = 0;
+        FileTimeNs time = 0;
+        long long size = 0;
+    };
+    std::vector<Status> m_Status;
 };
 
 void Layer::ReadFolder(bool filesStatus)
@@ -245,17 +252,22 @@ void Layer::ReadFolder(bool filesStatus)
     StringArray& names = listing->m_Names;
     listing->m_bListed = DiskInterface::Get().ListFolder(m_Dir, names, listing->m_Regular);
     size_t const count = listing->m_bListed ? static_cast<size_t>(names.GetCount()) : 0;
-    listing->m_Infos.resize(count);
-    listing->m_Failures.resize(count, 0);
+    listing->m_Status.resize(count);
     // The entries' status is asked on all cores.
     ThreadPool::ForEach(count, [&](size_t i) {
-        Lex::FileInfo& info = listing->m_Infos[i];
+        FolderListing::Status& status = listing->m_Status[i];
         if (!filesStatus && listing->m_Regular[static_cast<int>(i)]) {
-            info.st_mode = S_IFREG;
+            status.mode = S_IFREG;
             return;
         }
-        if (!DiskInterface::Get().Stat(JoinPath(m_Dir, names[static_cast<int>(i)]), info, nullptr))
-            listing->m_Failures[i] = errno ? errno : ENOENT;
+        Lex::FileInfo info;
+        if (!DiskInterface::Get().Stat(JoinPath(m_Dir, names[static_cast<int>(i)]), info, nullptr)) {
+            status.failure = errno ? errno : ENOENT;
+            return;
+        }
+        status.mode = info.st_mode;
+        status.time = info.mod_time_ns();
+        status.size = info.st_size;
     });
     m_pListing = std::move(listing);
 }
@@ -268,10 +280,10 @@ bool Layer::ListsOnlyFiles() const
     if (!listing.m_bListed)
         return true;
     for (int i = 0; i < listing.m_Names.GetCount(); ++i) {
-        Lex::FileInfo const& info = listing.m_Infos[static_cast<size_t>(i)];
+        FolderListing::Status const& status = listing.m_Status[static_cast<size_t>(i)];
         Str const& name = listing.m_Names[i];
-        if (!listing.m_Regular[i] || listing.m_Failures[static_cast<size_t>(i)] || info.is_folder() ||
-            !S_ISREG(info.st_mode) || EndsWith(name, ".link") || EndsWith(name, ".lnk"))
+        if (!listing.m_Regular[i] || status.failure || !S_ISREG(status.mode) || EndsWith(name, ".link") ||
+            EndsWith(name, ".lnk"))
             return false;
     }
     return true;
@@ -312,21 +324,21 @@ void Layer::LoadModules()
                               path);
             continue;
         }
-        Lex::FileInfo const& info = listing->m_Infos[static_cast<size_t>(i)];
-        if (int const failure = listing->m_Failures[static_cast<size_t>(i)]) {
-            errno = failure;
+        FolderListing::Status const& status = listing->m_Status[static_cast<size_t>(i)];
+        if (status.failure) {
+            errno = status.failure;
             OnUnreachableEntry(path, names[i]);
             continue;
         }
         // Pipes, sockets and devices would block or never end when read.
-        if (!info.is_folder() && !S_ISREG(info.st_mode)) {
+        if (!S_ISDIR(status.mode) && !S_ISREG(status.mode)) {
             ErrorLog::OnWarning("not a regular file; skipped", path);
             continue;
         }
-        if (info.is_folder())
+        if (S_ISDIR(status.mode))
             folders.Add(names[i]);
         else
-            AddFileEntry(m_Dir, names[i], done, info.mod_time_ns(), info.st_size, regular[i]);
+            AddFileEntry(m_Dir, names[i], done, status.time, status.size, regular[i]);
     }
     m_pListed = nullptr;
     for (int i = 0; i < folders.GetCount(); ++i) {

@@ -235,15 +235,28 @@ QualName* QualName::GetName(char const* text)
     return GetName(components);
 }
 
-void QualName::DropScoped(RunState& run)
+void QualName::DropScoped(RunState& run, std::function<void(size_t part)> const& alongside)
 {
-    std::vector<QualName*> const dropped = run.m_QualNames.TakeScoped();
-    // On all cores: each is read for the first time in a while.
+    NameMap<QualName>& registry = run.m_QualNames;
+    registry.CloseScope();
+    // On all cores, the shards of a part together: each name is read for
+    // the first time in a while.
     size_t const threads = ThreadPool::GetThreadCount();
+    size_t const shards = NameMap<QualName>::shard_count;
+    std::vector<std::vector<QualName*>> entered(threads);
     ThreadPool::ForEach(threads, [&](size_t t) {
-        for (size_t i = dropped.size() * t / threads; i < dropped.size() * (t + 1) / threads; ++i)
-            delete dropped[i];
+        alongside(t);
+        std::vector<QualName*> taken;
+        for (size_t s = shards * t / threads; s < shards * (t + 1) / threads; ++s)
+            registry.TakeScoped(s, taken, entered[t]);
+        for (QualName* name : taken)
+            delete name;
     });
+    for (std::vector<QualName*> const& names : entered) {
+        registry.RemoveEntered(names);
+        for (QualName* name : names)
+            delete name;
+    }
 }
 
 Str QualName::GetScopeName() const

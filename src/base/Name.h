@@ -103,15 +103,28 @@ public:
             shard.m_Scoped.push_back({hash, object});
         return object;
     }
-    // While a scope is open, the objects made are listed apart, and
-    // TakeScoped removes them from the map again and hands them over; the
-    // count of allocations keeps them. Both only while no other thread may
-    // be interning or reading.
+    // While a scope is open, the objects made are listed apart. Once it is
+    // closed, TakeScoped removes those of each shard from the map again and
+    // hands them over, several shards at once on several threads; those a
+    // read also entered into the map are taken out of it by RemoveEntered,
+    // on one thread. The count of allocations keeps them. All only while no
+    // other thread may be interning or reading.
+    static constexpr size_t shard_count = 64;
     void OpenScope() { m_bScoped = true; }
     bool IsScopeOpen() const { return m_bScoped; }
-    std::vector<T*> TakeScoped();
+    void CloseScope()
+    {
+        m_bScoped = false;
+        m_Serial = NewNameMapSerial();
+    }
+    void TakeScoped(size_t shard, std::vector<T*>& taken, std::vector<T*>& entered);
+    void RemoveEntered(std::vector<T*> const& entered)
+    {
+        for (T* object : entered)
+            Base::Remove(object->c_str());
+    }
     // Tells this map from every other map of the process, also from one
-    // made later at the same address, and from itself before TakeScoped:
+    // made later at the same address, and from itself before CloseScope:
     // what a thread kept of its objects under another serial may be gone.
     uint64_t GetSerial() const { return m_Serial; }
     // Frees the tables that grown ones replaced; only while no other
@@ -140,7 +153,6 @@ public:
     }
 
 private:
-    static constexpr size_t shard_count = 64;
     // A shard's objects by hash: open addressing with linear probing, at
     // most half full. An object is published after its hash, so a reader
     // that sees it sees its hash; a full table is replaced by one twice its
@@ -357,9 +369,11 @@ public:
     Str GetScopeName() const;
 
     // Removes the qualified names the run made since its registry opened a
-    // scope from the registry, and deletes them; only while no other thread
-    // works for the run, and once nothing points to them.
-    static void DropScoped(RunState& run);
+    // scope from the registry, and deletes them, in one pass on all cores
+    // that also runs alongside(part) for every part below the thread count;
+    // only while no other thread works for the run, and once nothing points
+    // to them.
+    static void DropScoped(RunState& run, std::function<void(size_t part)> const& alongside);
 
     // The components, outermost first.
     Array<Name*, Name* const&> const& GetComponents() const { return m_Components; }
@@ -411,29 +425,22 @@ ObjArray<Lex::Location, Lex::Location const&> const& NameBase<T>::GetLocations()
 }
 
 template <class T>
-std::vector<T*> NameMap<T>::TakeScoped()
+void NameMap<T>::TakeScoped(size_t index, std::vector<T*>& taken, std::vector<T*>& entered)
 {
-    m_bScoped = false;
-    m_Serial = NewNameMapSerial();
-    std::vector<T*> taken;
-    for (Shard& shard : m_Shards) {
-        std::lock_guard<std::mutex> hold(shard.m_Lock);
-        for (auto const& [hash, object] : shard.m_Scoped)
-            shard.Remove(hash, object);
-        // Both lists are in the order made, and every object made since the
-        // scope opened is in it: those made since the map was last read end
-        // both lists, the others were entered into the map.
-        size_t made = shard.m_Made.size(), scoped = shard.m_Scoped.size();
-        for (; made && scoped && shard.m_Made[made - 1] == shard.m_Scoped[scoped - 1].second; --made, --scoped) {
-        }
-        shard.m_Made.resize(made);
-        for (size_t i = 0; i < scoped; ++i)
-            Base::Remove(shard.m_Scoped[i].second->c_str());
-        for (auto const& entry : shard.m_Scoped)
-            taken.push_back(entry.second);
-        shard.m_Scoped.clear();
+    Shard& shard = m_Shards[index];
+    std::lock_guard<std::mutex> hold(shard.m_Lock);
+    for (auto const& [hash, object] : shard.m_Scoped)
+        shard.Remove(hash, object);
+    // Both lists are in the order made, and every object made since the
+    // scope opened is in it: those made since the map was last read end
+    // both lists, the others were entered into the map.
+    size_t made = shard.m_Made.size(), scoped = shard.m_Scoped.size();
+    for (; made && scoped && shard.m_Made[made - 1] == shard.m_Scoped[scoped - 1].second; --made, --scoped) {
     }
-    return taken;
+    shard.m_Made.resize(made);
+    for (size_t i = 0; i < shard.m_Scoped.size(); ++i)
+        (i < scoped ? entered : taken).push_back(shard.m_Scoped[i].second);
+    shard.m_Scoped.clear();
 }
 
 template <class T>

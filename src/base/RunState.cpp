@@ -147,13 +147,13 @@ RunState::ModelWindow::~ModelWindow()
     // No helper reads the names now: the tables they outgrew go too.
     m_State.m_Names.ReleaseOldTables();
     m_State.m_QualNames.ReleaseOldTables();
-    // The stores go on all cores, each thread first with those it made:
-    // neither the model nor the tokens read anything on their way but their
+    // The stores go on all cores, each thread first with those it made,
+    // in the pass that drops the window's qualified names: neither the
+    // model, the tokens nor the names read anything on their way but their
     // own memory, which then goes back to the heap and the block lists of
     // the thread that made it, and that makes the next window's.
-    ThreadPool::ForEach(threads, [&](size_t t) {
+    QualName::DropScoped(m_State, [&made](size_t t) {
         made[t].models.clear();
         made[t].tokens.clear();
     });
-    QualName::DropScoped(m_State);
 }

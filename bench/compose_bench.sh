@@ -19,6 +19,7 @@
 #               or /tmp): all figures of a size come from the same folder
 #     -k        keep the work folder
 # Times are wall-clock seconds; the machines are shared, so judge the ratios.
+# Each timed command runs once untimed right before it is timed.
 # A ratio that misses its target is marked with '*'. The exit code is 0 unless
 # a run fails or the product prints a wrong value.
 set -euo pipefail
@@ -41,7 +42,7 @@ while getopts 'r:c:l:m:j:t:d:kh' opt; do
     t) TOOL=$OPTARG ;;
     d) BASE=$OPTARG ;;
     k) KEEP=1 ;;
-    *) sed -n '2,22s/^# \{0,1\}//p' "$0"; exit 2 ;;
+    *) sed -n '2,24s/^# \{0,1\}//p' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -97,6 +98,13 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 judged() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { if (b <= 0) { print "-"; exit } r = a / b; printf "%.2f%s", r, (r > t ? "*" : "") }'; }
 
 # Composes size $N once into $OUT; the elapsed seconds go to $T.
+# Runs a command once untimed, right before it is timed, so that no timed
+# command follows a pause of the cores it uses: on a virtual machine, cores
+# that idled come back slowly, and so does memory freed a few seconds
+# before (the host takes it back); a full run on all cores right after
+# a few seconds of work on one core took up to a fifth longer.
+warm() { "$@" >/dev/null 2>&1 || true; }
+
 compose() { # log-name
     local s e
     s=$(now)
@@ -146,6 +154,8 @@ for N in "${SIZES[@]}"; do
     full=() one=() nochg=() touch1=() edit=() gpp=() cpr=() walk=() peak=()
     for ((r = 1; r <= REPS; r++)); do
         rm -rf "$OUT"
+        warm compose full
+        rm -rf "$OUT"
         if [ -n "$TIMEV" ]; then
             s=$(now)
             (cd "$PL/layers" && "$TIMEV" -f %M -o "$WORK/mem" "$TOOL" -o="$OUT" pl.equation >"$WORK/full.log" 2>&1) ||
@@ -172,19 +182,25 @@ for N in "${SIZES[@]}"; do
         edit+=("$T")
         grep -q 'dependent)' "$WORK/edit.log" || die "the edit run printed no summary"
         rm -rf "$OUT"
+        MOSA_THREADS=1 warm compose one-thread
+        rm -rf "$OUT"
         MOSA_THREADS=1 compose one-thread
         one+=("$T")
 
+        warm g++ -E -P -x c++ "$WORK/all-$N.h" -o "$WORK/pp.out"
         s=$(now)
         g++ -E -P -x c++ "$WORK/all-$N.h" -o "$WORK/pp.out"
         e=$(now)
         gpp+=("$(secs "$s" "$e")")
+        rm -rf "$WORK/copy"
+        warm cp -r "$PL/layers" "$WORK/copy"
         rm -rf "$WORK/copy"
         s=$(now)
         cp -r "$PL/layers" "$WORK/copy"
         e=$(now)
         cpr+=("$(secs "$s" "$e")")
         rm -rf "$WORK/copy"
+        warm find "$PL/layers" "$OUT" -newer "$OUT/Tally.h"
         s=$(now)
         find "$PL/layers" "$OUT" -newer "$OUT/Tally.h" >/dev/null
         e=$(now)

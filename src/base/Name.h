@@ -109,7 +109,6 @@ public:
     // read also entered into the map are taken out of it by RemoveEntered,
     // on one thread. The count of allocations keeps them. All only while no
     // other thread may be interning or reading.
-    static constexpr size_t shard_count = 64;
     void OpenScope() { m_bScoped = true; }
     bool IsScopeOpen() const { return m_bScoped; }
     void CloseScope()
@@ -117,12 +116,15 @@ public:
         m_bScoped = false;
         m_Serial = NewNameMapSerial();
     }
+    // shard is below shard_count.
     void TakeScoped(size_t shard, std::vector<T*>& taken, std::vector<T*>& entered);
     void RemoveEntered(std::vector<T*> const& entered)
     {
         for (T* object : entered)
             Base::Remove(object->c_str());
     }
+    // The objects are spread over this many shards by their hashes.
+    static constexpr size_t shard_count = 64;
     // Tells this map from every other map of the process, also from one
     // made later at the same address, and from itself before CloseScope:
     // what a thread kept of its objects under another serial may be gone.

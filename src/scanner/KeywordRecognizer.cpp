@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace Lex {
@@ -108,10 +109,10 @@ private:
     static constexpr std::size_t slot_mask = 1023;
     static std::size_t Slot(std::string_view word)
     {
-        std::size_t h = word.size();
+        std::uint64_t h = word.size();
         for (std::size_t at : {std::size_t(0), word.size() / 2, word.size() - 1})
             h = h * 131 + static_cast<unsigned char>(word[at]);
-        return (h * 0x9E3779B97F4A7C15ull) >> 54;
+        return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> 54);
     }
     // The word's slot, or the empty one where it would go.
     std::size_t Probe(std::string_view word) const

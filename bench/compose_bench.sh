@@ -97,7 +97,6 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 # Prints the ratio and a '*' when it is above the target.
 judged() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { if (b <= 0) { print "-"; exit } r = a / b; printf "%.2f%s", r, (r > t ? "*" : "") }'; }
 
-# Composes size $N once into $OUT; the elapsed seconds go to $T.
 # Runs a command once untimed, right before it is timed, so that no timed
 # command follows a pause of the cores it uses: on a virtual machine, cores
 # that idled come back slowly, and so does memory freed a few seconds
@@ -105,6 +104,7 @@ judged() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { if (b <= 0) { print "-"; e
 # a few seconds of work on one core took up to a fifth longer.
 warm() { "$@" >/dev/null 2>&1 || true; }
 
+# Composes size $N once into $OUT; the elapsed seconds go to $T.
 compose() { # log-name
     local s e
     s=$(now)

@@ -3,7 +3,8 @@
 #   scripts/deps.sh          build and unit tests
 #   scripts/deps.sh --test   also what the tests use: clang and its libFuzzer
 #                            runtime, a JDK, and mcs/mono for the Java-like
-#                            product lines (--fuzz is the same)
+#                            product lines, python3 for the mutation check
+#                            (--fuzz is the same)
 set -euo pipefail
 missing=()
 command -v cmake >/dev/null || missing+=(cmake)
@@ -16,6 +17,7 @@ if [ "${1:-}" = --test ] || [ "${1:-}" = --fuzz ]; then
     || missing+=(libclang-rt-14-dev)
   command -v javac >/dev/null || missing+=(default-jdk-headless)
   command -v mcs >/dev/null || missing+=(mono-mcs)
+  command -v python3 >/dev/null || missing+=(python3)
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "installing: ${missing[*]}"

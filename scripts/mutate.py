@@ -178,9 +178,10 @@ def module_words(text, dynamic):
 class Mutant:
     """One mutation of one line: `edit(copy)` makes it in a copy of the line."""
 
-    def __init__(self, op, line, file, lineno, text, edit, expect='any', excused=None, nolink=False):
+    def __init__(self, op, line, file, lineno, text, edit, expect='any', excused=None, nolink=False, compile=True):
         self.op, self.line, self.file, self.lineno, self.text = op, line, file, lineno, text
         self.edit, self.expect, self.excused, self.nolink = edit, expect, excused, nolink
+        self.compile = compile  # False where the line's own code may no longer fit (a layer left out)
 
 
 def replace_at(rel, start, end, new):
@@ -315,7 +316,7 @@ def after_class(line, rel, text):
             yield text_mutant('attribute', line, rel, text, close, close, ' __attribute__((aligned(8)))')
             yield text_mutant('drop_class_semi', line, rel, text, semi.start(), semi.end(), '')
             yield text_mutant('double_class_semi', line, rel, text, semi.end(), semi.end(), ';')
-        if '<' not in text[:span[0]] and not re.search(r'\bMain\b', stem):
+        if 'template' not in mask(text)[:span[1]]:
             yield text_mutant('undeclared_definition', line, rel, text, len(text), len(text),
                               '\nvoid %s::mutUndeclared() { }\n' % stem, expect='error')
     else:
@@ -348,7 +349,7 @@ def files(line, rel, text):
             os.rename(os.path.join(root, rel), os.path.join(root, folder, new))
         newrel = os.path.join(folder, new)
         yield Mutant('rename_module', line, newrel, 1, '%s -> %s' % (rel, newrel), edit,
-                     expect='error' if refining else 'any', excused=newrel)
+                     expect='told' if refining else 'any', excused=newrel)
 
     def folder_edit(root):
         os.remove(os.path.join(root, rel))
@@ -380,7 +381,7 @@ def equation(line):
         yield text_mutant('equation_layer_typo', line, rel, text, start + len(word) - 1, start + len(word), '')
         yield text_mutant('equation_double_line', line, rel, text, m.start(), m.start(), m.group(0).rstrip('\n') + '\n',
                           expect='error')
-        yield text_mutant('equation_drop_line', line, rel, text, m.start(), m.end(), '')
+        yield text_mutant('equation_drop_line', line, rel, text, m.start(), m.end(), '', compile=False)
         kw = re.search(r'\b(dynamicload|dynamiclink|bindingunit)\b', m.group(2))
         if kw:
             a, b = start + kw.start(1), start + kw.end(1)
@@ -489,7 +490,7 @@ def compile_product(root, out, line, mutant):
 
 def at_user_line(root, out, mutant, console):
     """The compiler's first error points at the mutated line (through #line, or the same text)."""
-    m = re.search(r'^(.+?):(\d+):(?:\d+:)? error|^(.+?)\((\d+),\d+\): error', console, re.M)
+    m = re.search(r'^(.+?):(\d+):(?:\d+:)? (?:fatal )?error|^(.+?)\((\d+),\d+\): error', console, re.M)
     if not m:
         return False
     path, num = (m.group(1), int(m.group(2))) if m.group(1) else (m.group(3), int(m.group(4)))
@@ -529,11 +530,15 @@ def check(tool, mutant, work):
         return 'error without file and line', detail
     if mutant.expect == 'error':
         return 'accepted (must be an error)', detail
+    if mutant.expect == 'told' and mutant.excused not in console:
+        return 'passed over without a word', detail
     if mutant.excused and mutant.excused not in console:
         mutant.excused = None  # passed over without a word: its words must be in the product
     lost = lost_words(root, out, mutant.line, mutant)
     if lost:
         return 'lost text', detail + '\n--- words missing from the outputs:\n' + '\n'.join(lost)
+    if not mutant.compile:
+        return 'ok', detail
     ok, compiler = compile_product(root, out, mutant.line, mutant)
     if not ok and not at_user_line(root, out, mutant, compiler):
         return 'does not compile', detail + '\n--- compiler:\n' + '\n'.join(compiler.splitlines()[:15])

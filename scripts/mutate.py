@@ -435,6 +435,14 @@ def class_outputs(out, stem):
             if (f.startswith(stem + '.') or f.startswith(stem + '__')) and not f.endswith('.dep')]
 
 
+def composed_from(out, path):
+    """Whether a class's record names the file as one of its modules."""
+    for f in os.listdir(out):
+        if f.endswith('.dep') and 'src:' + path in read(os.path.join(out, f)):
+            return True
+    return False
+
+
 def lost_words(root, out, line, mutant):
     """What the modules and plain files of the mutated line hold that the outputs lack."""
     lost = []
@@ -530,9 +538,11 @@ def check(tool, mutant, work):
         return 'error without file and line', detail
     if mutant.expect == 'error':
         return 'accepted (must be an error)', detail
-    if mutant.expect == 'told' and mutant.excused not in console:
+    if mutant.excused and composed_from(out, os.path.join(root, mutant.excused)):
+        mutant.excused = None  # read as a module: its words must be in the product
+    elif mutant.expect == 'told' and mutant.excused not in console:
         return 'passed over without a word', detail
-    if mutant.excused and mutant.excused not in console:
+    elif mutant.excused and mutant.excused not in console:
         mutant.excused = None  # passed over without a word: its words must be in the product
     lost = lost_words(root, out, mutant.line, mutant)
     if lost:

@@ -509,8 +509,11 @@ def at_user_line(root, out, mutant, console):
         lines = read(path).splitlines()
         # No line directives in Java and C#: the line must be the user's text,
         # a renamed method's name aside.
-        return 0 < num <= len(lines) and bool(mutant.text) and \
-            difflib.SequenceMatcher(None, lines[num - 1].strip(), mutant.text).ratio() > 0.8
+        if not 0 < num <= len(lines) or not mutant.text:
+            return False
+        got = lines[num - 1].strip()
+        return len(got) >= 10 and got in mutant.text or \
+            difflib.SequenceMatcher(None, got, mutant.text).ratio() > 0.8
     return False
 
 

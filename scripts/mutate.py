@@ -348,8 +348,9 @@ def files(line, rel, text):
             os.makedirs(os.path.dirname(os.path.join(root, folder, new)), exist_ok=True)
             os.rename(os.path.join(root, rel), os.path.join(root, folder, new))
         newrel = os.path.join(folder, new)
+        # main.cpp may include a renamed class by its old name: no compiling then.
         yield Mutant('rename_module', line, newrel, 1, '%s -> %s' % (rel, newrel), edit,
-                     expect='told' if refining else 'any', excused=newrel)
+                     expect='told' if refining else 'any', excused=newrel, compile=refining)
 
     def folder_edit(root):
         os.remove(os.path.join(root, rel))
@@ -543,7 +544,7 @@ def check(tool, mutant, work):
         return 'accepted (must be an error)', detail
     if mutant.excused and composed_from(out, os.path.join(root, mutant.excused)):
         mutant.excused = None  # read as a module: its words must be in the product
-    elif mutant.expect == 'told' and mutant.excused not in console:
+    elif mutant.expect == 'told' and not re.search(r'%s.*: (warning|error): ' % re.escape(mutant.excused), console):
         return 'passed over without a word', detail
     elif mutant.excused and mutant.excused not in console:
         mutant.excused = None  # passed over without a word: its words must be in the product

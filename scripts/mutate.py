@@ -244,6 +244,12 @@ def refines_word(line, rel, text):
                               expect='error')
 
 
+def template_head(line, rel, text):
+    """A template head left open before the class."""
+    for m in re.finditer(r'^template\s*<[^>\n]*(>)', mask(text), re.M):
+        yield text_mutant('unclosed_template', line, rel, text, m.start(1), m.end(1), '')
+
+
 def refinement_changes(line, rel, text):
     """Change a refined method's return type, `static`, access or default argument."""
     if not re.search(r'\brefines\b', mask(text)):
@@ -352,6 +358,15 @@ def files(line, rel, text):
         yield Mutant('rename_module', line, newrel, 1, '%s -> %s' % (rel, newrel), edit,
                      expect='told' if refining else 'any', excused=newrel, compile=refining)
 
+    def empty_edit(root):
+        open(os.path.join(root, rel), 'w').close()
+
+    def utf16_edit(root):
+        with open(os.path.join(root, rel), 'wb') as f:
+            f.write(text.encode('utf-16'))
+    yield Mutant('empty_module', line, rel, 1, rel + ' has no bytes', empty_edit, expect='told', excused=rel)
+    yield Mutant('utf16_module', line, rel, 1, rel + ' in UTF-16', utf16_edit, expect='told', excused=rel)
+
     def folder_edit(root):
         os.remove(os.path.join(root, rel))
         os.mkdir(os.path.join(root, rel))
@@ -404,7 +419,7 @@ def equation(line):
                  folder_edit)
 
 
-MODULE_OPS = (chars, preprocessor, refines_word, refinement_changes, constructors, after_class, only_function, files)
+MODULE_OPS = (chars, preprocessor, refines_word, template_head, refinement_changes, constructors, after_class, only_function, files)
 
 
 def all_mutants(lines):

@@ -19,7 +19,8 @@ only where it points at the mutated line of the user's module.
 
   mutate.py <mosa++> <fixtures-dir> [--count N] [--seed S] [--short]
 
---short takes each operator once (a fixed sample); otherwise N mutants are
+--short takes each operator up to three times, in each module language
+and on different lines (a fixed sample); otherwise N mutants are
 drawn with the seed, the operators in turn. Prints each failing mutant and a
 summary per operator; exits 1 when a mutant fails.
 """
@@ -590,11 +591,23 @@ def lines_of(fixtures):
     return found
 
 
+def spread(pool, n):
+    """Up to n mutants of the pool: one per module language first, then one per line."""
+    picked, seen = [], set()
+    for key in (lambda m: m.line.lang, lambda m: m.line.name):
+        for m in pool:
+            if len(picked) < n and key(m) not in seen and m not in picked:
+                picked.append(m)
+                seen.add(key(m))
+        seen = {m.line.name for m in picked}
+    return picked
+
+
 def choose(by_op, count, seed, short):
     rng = random.Random(seed)
     pools = {op: rng.sample(ms, len(ms)) for op, ms in sorted(by_op.items())}
     if short:
-        return [m for op in sorted(pools) for m in (pools[op] if op == 'unmutated' else pools[op][:1])]
+        return [m for op in sorted(pools) for m in (pools[op] if op == 'unmutated' else spread(pools[op], 3))]
     chosen, i = [], 0
     ops = sorted(pools)
     while len(chosen) < count:

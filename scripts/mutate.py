@@ -54,7 +54,8 @@ class Line:
     def __init__(self, name, path):
         self.name, self.path = name, path
         self.equation = sorted(f for f in os.listdir(path) if f.endswith('.equation'))[0]
-        self.main = 'main.cpp' if os.path.exists(os.path.join(path, 'main.cpp')) else None
+        # main.cc in the test fixtures: the unit tests' build takes every .cpp below tests/.
+        self.main = next((f for f in ('main.cpp', 'main.cc') if os.path.exists(os.path.join(path, f))), None)
         self.includes = [d for d in ('runtime',) if os.path.isdir(os.path.join(path, d))]
         self.layers = equation_layers(read(os.path.join(path, self.equation)))
         self.modules = []  # relative paths, layer order

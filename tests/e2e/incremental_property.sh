@@ -85,7 +85,8 @@ chance() { rnd "$1"; [ "$R" = 0 ] && R=1 || R=0; }
 
 NAMES=(Ant Bee Dog Elk Fox Gnu Hen)
 # Fox.cpp clashes with the composed class Fox once an edit adds that class,
-# and beside Fox.h it makes that header a plain file.
+# and beside Fox.h it makes that header a plain file (an error when the
+# header refines Fox).
 PLAIN=(notes.txt helper.cpp Fox.cpp)
 
 # --- The product line: SRC/p.equation, layers SRC/L0.. ---
@@ -755,7 +756,12 @@ check_step() {
     # each change that asks for a rebuild names itself when it is the only
     # one.
     what="rebuilding complete sources"
-    if [ "$RECORD_STATE" = "state running" ] || [ "$RECORD_STATE" = "state failed" ]; then
+    # A run that stops at a mistake in the layer folders (a refining header
+    # beside its .cpp) stops before it looks at the output folder: it says
+    # no reason, and its record stays for the next run to judge.
+    if [ "$inc_rc" != 0 ] && ! grep -qE "^parsing\.\.$|\.\. $what\$" "$INC.console"; then
+        :
+    elif [ "$RECORD_STATE" = "state running" ] || [ "$RECORD_STATE" = "state failed" ]; then
         grep -qxF "previous run did not finish.. $what" "$INC.console" ||
             expect="previous run did not finish.. $what"
     elif [ "${KILL_TIMES:-0}" -gt 0 ]; then

@@ -319,7 +319,10 @@ bool Layer::ListsOnlyFiles() const
         if (!listing.m_Regular[i] || status.failure || status.unreadable || !S_ISREG(status.mode) ||
             EndsWith(name, ".link") || EndsWith(name, ".lnk"))
             return false;
-        if (strcasecmp(ExtensionOf(name), "h") == 0) {
+        Str const ext = ExtensionOf(name);
+        if (strcasecmp(ext, "hpp") == 0)
+            return false;
+        if (strcasecmp(ext, "h") == 0) {
             std::string stem(name.GetBuffer(), name.GetLength() - 2);
             if (names.count(stem + ".cpp") || names.count(stem + ".c"))
                 return false;
@@ -452,7 +455,15 @@ void Layer::CheckPlainHeader(Str const& path, Str const& name)
     int line = FindRefinesLine(content);
     if (line == 0)
         return;
-    Str stem = name.Left(name.GetLength() - 2);
+    Str ext = ExtensionOf(name);
+    Str stem = name.Left(name.GetLength() - ext.GetLength() - 1);
+    if (strcasecmp(ext, "hpp") == 0) {
+        ErrorLog::OnError("this header refines a class, but a ." + ext +
+                              " file is a plain header, appended to the output as it is, not composed: name the "
+                              "module " + stem + ".h",
+                          path, line);
+        return;
+    }
     Str why;
     Str fix;
     if (m_bNoTransform) {
@@ -575,7 +586,8 @@ void Layer::AddFileEntry(Str const& folder, Str const& name, StringArray& done, 
     }
     if (IsAppendFile(path)) {
         m_AppendSources.Add(path);
-        if (strcasecmp(ExtensionOf(name), "h") == 0)
+        Str ext = ExtensionOf(name);
+        if (strcasecmp(ext, "h") == 0 || strcasecmp(ext, "hpp") == 0)
             CheckPlainHeader(path, name);
     }
     else if (ValidFileExt(name)) {

@@ -52,6 +52,9 @@ Str ExtensionOf(char const* path)
     return Str(dot ? dot + 1 : "");
 }
 
+// C and C++ files the run does not take, by the names other tools give them.
+char const* const otherCode[] = {"hh", "hxx", "h++", "cxx", "c++", "cp", "inl", "ipp", "tpp", nullptr};
+
 bool ExtIn(Str const& extension, char const* const* kinds)
 {
     for (; *kinds; ++kinds)
@@ -320,7 +323,7 @@ bool Layer::ListsOnlyFiles() const
             EndsWith(name, ".link") || EndsWith(name, ".lnk"))
             return false;
         Str const ext = ExtensionOf(name);
-        if (strcasecmp(ext, "hpp") == 0)
+        if (strcasecmp(ext, "hpp") == 0 || ExtIn(ext, otherCode))
             return false;
         if (strcasecmp(ext, "h") == 0) {
             std::string stem(name.GetBuffer(), name.GetLength() - 2);
@@ -600,6 +603,11 @@ void Layer::AddFileEntry(Str const& folder, Str const& name, StringArray& done, 
         m_CopyFiles.Add(path);
     else if (strcasecmp(ExtensionOf(name), "equation") == 0)
         m_EquationFiles.Add(path);
+    else if (ExtIn(ExtensionOf(name), otherCode))
+        // Code of a kind the run does not take would be lost unheard.
+        ErrorLog::OnWarning("passed over: the run neither composes nor appends a ." + ExtensionOf(name) +
+                                " file; name a module .h, a plain header .hpp, or a source file .cpp",
+                            path);
 }
 
 bool Layer::ContributesNothing() const

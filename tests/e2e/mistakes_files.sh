@@ -107,6 +107,18 @@ refinement
 ln -s Gone.h "$PL/B/T.h"
 mistake "dangling link as a module" "B/T.h" "dangling link: the file 'Gone.h' it names does not exist; correct the link or remove it" S
 
+# C++ code under a name the run takes for no kind: a warning.
+base_s
+refinement
+put B/T.hxx <<<'class T {};'
+put B/t.cxx <<<'int t = 1;'
+compose_line
+[ "$RC" = 0 ] || fail "other code names: exit code $RC; console: $OUT"
+for f in T.hxx t.cxx; do
+    grep -qF "$PL/B/$f : warning: passed over: the run neither composes nor appends a .${f#*.} file; name a module .h, a plain header .hpp, or a source file .cpp" <<<"$OUT" ||
+        fail "other code names: no warning of $f in: $OUT"
+done
+
 # --- Hidden files and editors' files are no part of a layer. ---
 base_s
 refinement

@@ -161,6 +161,37 @@ printf 'A\nB\nB/extra\n' >"$PL/p.equation"
 rm "$PL/B/extra/U.jak"
 accepted "a subfolder listed as a layer" 3
 
+# --- Slips made after a run that composed, the files dated before its
+# outputs: each is told on every run, and once mended the line composes as
+# before. ---
+base_s
+refinement
+accepted "composed before the slips" 3
+slip() { # make|undo KIND
+    case $1:$2 in
+    make:cpp) put B/S.cpp <<<'int helper = 1;' ;;
+    undo:cpp) rm "$PL/B/S.cpp" ;;
+    make:notransform) put B/.notransform </dev/null ;;
+    undo:notransform) rm "$PL/B/.notransform" ;;
+    make:fifo) mkfifo "$PL/B/T.h" ;;
+    undo:fifo) rm "$PL/B/T.h" ;;
+    make:deep) mkdir -p "$PL/B/sub" && mv "$PL/B/S.h" "$PL/B/sub/S.h" ;;
+    undo:deep) mv "$PL/B/sub/S.h" "$PL/B/S.h" ;;
+    esac
+    find "$PL/B" -exec touch -h -d '-2 minutes' {} +
+}
+while IFS='|' read -r kind where text; do
+    slip make "$kind"
+    mistake "after a composed run: $kind" "$where" "$text"
+    slip undo "$kind"
+    accepted "after a composed run: $kind mended" 3
+done <<'EOF2'
+cpp|B/S.h(2)|but S.cpp beside it makes it a plain file
+notransform|B/S.h(2)|but the file .notransform in the folder of layer B
+fifo|B/T.h|this is a named pipe (FIFO), but its name makes it a module of layer B
+deep|p.equation(2)|layer B holds nothing to compose
+EOF2
+
 # --- Files and folders the run may not read (run as another user). ---
 # as_nobody: composes $PL as user nobody; sets RC and OUT.
 as_nobody() {

@@ -277,6 +277,9 @@ new_line() {
     : >"$SRC/p.equation"
     for ((k = 0; k < NL; ++k)); do
         mkdir "$SRC/L$k"
+        # A layer that holds nothing is an error: each keeps a plain file
+        # that no edit removes.
+        echo "layer $k" >"$SRC/L$k/layer$k.txt"
         if [ "$IMPORT" = 1 ] && [ "$k" -ge "$SUBLO" ] && [ "$k" -lt "$SUBHI" ]; then
             SUBIN[$k]=1
             [ "$k" = "$SUBLO" ] && echo "import sub as ." >>"$SRC/p.equation"
@@ -760,7 +763,7 @@ check_step() {
     # beside its .cpp) stops before it looks at the output folder: it says
     # no reason, and its record stays for the next run to judge.
     if [ "$inc_rc" != 0 ] && ! grep -qE "^parsing\.\.$|\.\. $what\$" "$INC.console"; then
-        :
+        STOPPED_EARLY=1
     elif [ "$RECORD_STATE" = "state running" ] || [ "$RECORD_STATE" = "state failed" ]; then
         grep -qxF "previous run did not finish.. $what" "$INC.console" ||
             expect="previous run did not finish.. $what"
@@ -818,6 +821,7 @@ begin_case() {
     INC="$WORK/case/inc"
     FULL="$WORK/case/full"
     HISTORY=""
+    STOPPED_EARLY=0
     IMPORT=0
     OPTS=""
     rm -rf "$WORK/case"
@@ -857,12 +861,19 @@ run_case() { # seed
     INC="$WORK/case/inc"
     FULL="$WORK/case/full"
     HISTORY=""
+    STOPPED_EARLY=0
     OPTS=""
     first_run "seed $1" || return 1
     rnd 6; steps=$((R + 3))
     for ((step = 1; step <= steps; ++step)); do
-        EQ_EDIT=0
-        OPTS_CHANGED=0
+        # The reasons of a step whose run stopped before it looked at the
+        # output folder are still to be told.
+        if [ "${STOPPED_EARLY:-0}" = 1 ]; then
+            STOPPED_EARLY=0
+        else
+            EQ_EDIT=0
+            OPTS_CHANGED=0
+        fi
         KILL_TIMES=0
         chance 3; same=$R
         if [ "$same" = 1 ]; then same_second_begin; else age_all; fi

@@ -108,11 +108,12 @@ Layer::Layer(LayerStack& stack, Str const& folder, LayerConfig& config, Set<Laye
         // Composed without it, the product would lack the feature.
         Str text;
         Lex::FileInfo found;
-        if (DiskInterface::Get().Stat(m_Dir, found, nullptr) && found.is_folder())
+        bool const exists = DiskInterface::Get().Stat(m_Dir, found, nullptr);
+        if (exists && found.is_folder())
             text.Format("folder %s for feature %s cannot be read: permission denied; give the user of the run "
                         "read and search permission on it (chmod a+rx)",
                         m_Dir.GetBuffer(), m_PlainName.GetBuffer());
-        else if (DiskInterface::Get().Stat(m_Dir, found, nullptr))
+        else if (exists)
             text.Format("%s for feature %s is a file, not a folder; %s", m_Dir.GetBuffer(), m_PlainName.GetBuffer(),
                         parents ? "let the link name a folder or remove the link"
                                 : "correct the layer's name in the equation or make the folder");
@@ -612,8 +613,10 @@ void Layer::AddFileEntry(Str const& folder, Str const& name, StringArray& done, 
 
 bool Layer::ContributesNothing() const
 {
-    return m_bListedFolder && m_EntryErrors == 0 && m_ModuleFiles.GetCount() == 0 && m_AppendSources.GetCount() == 0 && m_CopyFiles.GetCount() == 0 &&
-           m_EquationFiles.GetCount() == 0 && m_LinkCount == 0;
+    // An entry reported as an error is something the user put there.
+    return m_bListedFolder && m_EntryErrors == 0 && m_ModuleFiles.GetCount() == 0 &&
+           m_AppendSources.GetCount() == 0 && m_CopyFiles.GetCount() == 0 && m_EquationFiles.GetCount() == 0 &&
+           m_LinkCount == 0;
 }
 
 StringArray Layer::FindNestedModules(std::unordered_set<std::string> const& folders, bool warn)

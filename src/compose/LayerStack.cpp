@@ -136,13 +136,15 @@ bool LayerStack::CheckLayerContents()
         // A layer of the equation that gives the run nothing is a slip: its
         // modules lie elsewhere, or it is listed by mistake.
         bool const empty = !layer.m_bDerived && layer.ContributesNothing();
-        StringArray nested = layer.m_SubFolders.GetCount() ? layer.FindNestedModules(folders, !empty) : StringArray();
+        StringArray nested =
+            layer.m_SubFolders.GetCount() ? layer.FindNestedModules(folders, !empty) : StringArray();
         if (!empty)
             continue;
         Str text = "layer " + layer.m_PlainName + " holds nothing to compose: its folder " + layer.m_Dir +
                    " holds no module and no file to append or copy; ";
         if (nested.GetCount() > 0) {
-            Str sub = nested[0].Left(static_cast<size_t>(strchr(nested[0].GetBuffer(), '/') - nested[0].GetBuffer()));
+            char const* first = nested[0].GetBuffer();
+            Str sub = nested[0].Left(static_cast<size_t>(strchr(first, '/') - first));
             Str path(layer.m_LayerName);
             path.Replace(".", "/");
             text += "its subfolder " + sub + " holds " + nested[0] +

@@ -145,6 +145,17 @@ printf 'A\n' >"$PL/p.equation"
 put A/S.h <<<$'class S {\npublic:\n    int f() { return 1; }\n    int g() { return 2; }\n};'
 accepted "empty layer: removed from the equation" 3
 
+# A layer that holds only a link (its derived layer holds the refinement)
+# or only plain files gives the run something.
+base_s
+mkdir -p "$PL/B" && ln -s ../AB "$PL/B/A"
+put AB/S.h <<<$'refines class S {\npublic:\n    int g() { return 2; }\n};'
+accepted "a layer of a link only" 3
+printf 'A\nB\nC\n' >"$PL/p.equation"
+put C/notes.txt <<<'notes'
+accepted "a layer of plain files only" 3
+[ "$(cat "$PL/out/notes.txt" 2>/dev/null)" = notes ] || fail "a layer of plain files only: notes.txt not appended"
+
 # A module in a subfolder beside the layer's own modules: a warning.
 base_s
 refinement

@@ -360,6 +360,11 @@ bool RealDiskInterface::IsFolder(char const* path)
         && ::faccessat(AT_FDCWD, path, X_OK, AT_EACCESS) == 0;
 }
 
+bool RealDiskInterface::CanRead(char const* path)
+{
+    return ::faccessat(AT_FDCWD, path, R_OK, AT_EACCESS) == 0;
+}
+
 Str RealDiskInterface::ResolveFolder(char const* path)
 {
     Str result;

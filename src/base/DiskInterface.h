@@ -101,6 +101,9 @@ public:
     virtual bool ListFolder(char const* path, StringArray& names, Array<bool>& regular) = 0;
     // Whether the path is a folder that can be entered.
     virtual bool IsFolder(char const* path) = 0;
+    // Whether the run may open the file for reading (its permissions allow
+    // it); a disk that keeps no permissions answers true.
+    virtual bool CanRead(char const* path) { return path != nullptr; }
     // The absolute path of the folder, links resolved; empty when it is no
     // folder or cannot be entered.
     virtual Str ResolveFolder(char const* path) = 0;
@@ -140,6 +143,7 @@ public:
     std::unique_ptr<DiskLock> LockFolder(char const* path, std::function<void()> const& onWait) override;
     bool ListFolder(char const* path, StringArray& names, Array<bool>& regular) override;
     bool IsFolder(char const* path) override;
+    bool CanRead(char const* path) override;
     Str ResolveFolder(char const* path) override;
     Str RealPath(char const* path) override;
     Str CurrentFolder() override;

@@ -110,10 +110,13 @@ void AppendFile::AppendFileData(Layer& layer, Str const& path)
     FileName file(path);
     Str target = file.NameWithExt();
     // Appending over a composed class's output would replace it with the
-    // raw file whenever the class is not rebuilt.
+    // raw file whenever the class is not rebuilt: the file is left out, and
+    // a warning says so, as its code would be lost unheard.
     if (IsComposedClassFile(*layer.m_pStack, file.GetName(), file.GetExt())) {
-        Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "skip append file %s\n",
-                            ErrorLog::Escape(target).GetBuffer());
+        ErrorLog::OnWarning("not appended: " + target + " of the output folder belongs to the composed class " +
+                                file.GetName() + "; move this file's code into a module of class " +
+                                file.GetName() + " (after the class), or rename the file",
+                            path);
         return;
     }
     AppendFile& out = layer.m_pStack->GetAppendFile(target);

@@ -68,9 +68,10 @@ bool FopParseProject::AddPath(char const* equation)
         if (config.GetEqOnly())
             return true;
     }
-    // Two module files of one class in one layer stop the run before
-    // anything is written, as a mistake in the equation does.
-    bool ok = true;
+    // A layer that gives the run nothing, and two module files of one class
+    // in one layer, stop the run before anything is written, as a mistake
+    // in the equation does.
+    bool ok = m_pLayerStack->CheckLayerContents();
     m_pLayerStack->BeginAddingModules();
     for (int done = 0; done < m_pLayerStack->GetCount();) {
         int const count = m_pLayerStack->GetCount();

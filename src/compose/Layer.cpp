@@ -19,6 +19,7 @@
 #include "scanner/ErrorStream.h"
 #include "scanner/SysCall.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -50,6 +51,9 @@ Str ExtensionOf(char const* path)
     char const* dot = strrchr(name, '.');
     return Str(dot ? dot + 1 : "");
 }
+
+// C and C++ files the run does not take, by the names other tools give them.
+char const* const otherCode[] = {"hh", "hxx", "h++", "cxx", "c++", "cp", "inl", "ipp", "tpp", nullptr};
 
 bool ExtIn(Str const& extension, char const* const* kinds)
 {
@@ -103,9 +107,20 @@ Layer::Layer(LayerStack& stack, Str const& folder, LayerConfig& config, Set<Laye
     if (!m_bHasFolder) {
         // Composed without it, the product would lack the feature.
         Str text;
-        text.Format("folder %s for feature %s does not exist; %s", m_Dir.GetBuffer(), m_PlainName.GetBuffer(),
-                    parents ? "make the folder the link names or remove the link"
-                            : "correct the layer's name in the equation or make the folder");
+        Lex::FileInfo found;
+        bool const exists = DiskInterface::Get().Stat(m_Dir, found, nullptr);
+        if (exists && found.is_folder())
+            text.Format("folder %s for feature %s cannot be read: permission denied; give the user of the run "
+                        "read and search permission on it (chmod a+rx)",
+                        m_Dir.GetBuffer(), m_PlainName.GetBuffer());
+        else if (exists)
+            text.Format("%s for feature %s is a file, not a folder; %s", m_Dir.GetBuffer(), m_PlainName.GetBuffer(),
+                        parents ? "let the link name a folder or remove the link"
+                                : "correct the layer's name in the equation or make the folder");
+        else
+            text.Format("folder %s for feature %s does not exist; %s", m_Dir.GetBuffer(), m_PlainName.GetBuffer(),
+                        parents ? "make the folder the link names or remove the link"
+                                : "correct the layer's name in the equation or make the folder");
         config.Error(text);
     }
     Lex::FileInfo info;
@@ -232,6 +247,8 @@ Str Layer::ResolveLayerDir(Str const& sourceDir, Str name)
 // A folder's entries with their status, in the listing's order.
 struct Layer::FolderListing {
     bool m_bListed = false;
+    // The error of a listing that failed.
+    int m_ListError = 0;
     StringArray m_Names;
     Array<bool> m_Regular;
     // What is read of an entry's status: kept small, as a large folder's
@@ -242,6 +259,8 @@ struct Layer::FolderListing {
         int failure = 0;
         FileTimeNs time = 0;
         long long size = 0;
+        // A file the run may not read.
+        bool unreadable = false;
     };
     std::vector<Status> m_Status;
 };
@@ -251,23 +270,36 @@ void Layer::ReadFolder(bool filesStatus)
     auto listing = std::make_unique<FolderListing>();
     StringArray& names = listing->m_Names;
     listing->m_bListed = DiskInterface::Get().ListFolder(m_Dir, names, listing->m_Regular);
+    if (!listing->m_bListed)
+        listing->m_ListError = errno ? errno : EACCES;
     size_t const count = listing->m_bListed ? static_cast<size_t>(names.GetCount()) : 0;
     listing->m_Status.resize(count);
     // The entries' status is asked on all cores.
     ThreadPool::ForEach(count, [&](size_t i) {
         FolderListing::Status& status = listing->m_Status[i];
-        if (!filesStatus && listing->m_Regular[static_cast<int>(i)]) {
+        Str const& name = names[static_cast<int>(i)];
+        // Hidden entries are passed over.
+        if (name.GetBuffer()[0] == '.') {
             status.mode = S_IFREG;
             return;
         }
+        Str const path = JoinPath(m_Dir, name);
+        if (!filesStatus && listing->m_Regular[static_cast<int>(i)]) {
+            status.mode = S_IFREG;
+            status.unreadable = !DiskInterface::Get().CanRead(path);
+            return;
+        }
         Lex::FileInfo info;
-        if (!DiskInterface::Get().Stat(JoinPath(m_Dir, names[static_cast<int>(i)]), info, nullptr)) {
+        if (!DiskInterface::Get().Stat(path, info, nullptr)) {
             status.failure = errno ? errno : ENOENT;
             return;
         }
         status.mode = info.st_mode;
         status.time = info.mod_time_ns();
         status.size = info.st_size;
+        // A file anyone may read needs no further question.
+        if (S_ISREG(info.st_mode) && !(info.st_mode & S_IROTH))
+            status.unreadable = !DiskInterface::Get().CanRead(path);
     });
     m_pListing = std::move(listing);
 }
@@ -277,14 +309,28 @@ bool Layer::ListsOnlyFiles() const
     if (!m_pListing || m_bModulesLoaded)
         return false;
     FolderListing const& listing = *m_pListing;
-    if (!listing.m_bListed)
-        return true;
+    // A folder that cannot be listed is reported; so may be a header that
+    // is appended as a plain file.
+    if (!listing.m_bListed || m_bNoTransform)
+        return false;
+    std::unordered_set<std::string_view> names;
+    names.reserve(static_cast<size_t>(listing.m_Names.GetCount()));
+    for (int i = 0; i < listing.m_Names.GetCount(); ++i)
+        names.emplace(listing.m_Names[i].GetBuffer(), listing.m_Names[i].GetLength());
     for (int i = 0; i < listing.m_Names.GetCount(); ++i) {
         FolderListing::Status const& status = listing.m_Status[static_cast<size_t>(i)];
         Str const& name = listing.m_Names[i];
-        if (!listing.m_Regular[i] || status.failure || !S_ISREG(status.mode) || EndsWith(name, ".link") ||
-            EndsWith(name, ".lnk"))
+        if (!listing.m_Regular[i] || status.failure || status.unreadable || !S_ISREG(status.mode) ||
+            EndsWith(name, ".link") || EndsWith(name, ".lnk"))
             return false;
+        Str const ext = ExtensionOf(name);
+        if (strcasecmp(ext, "hpp") == 0 || ExtIn(ext, otherCode))
+            return false;
+        if (strcasecmp(ext, "h") == 0) {
+            std::string stem(name.GetBuffer(), name.GetLength() - 2);
+            if (names.count(stem + ".cpp") || names.count(stem + ".c"))
+                return false;
+        }
     }
     return true;
 }
@@ -297,8 +343,20 @@ void Layer::LoadModules()
     if (!m_pListing)
         ReadFolder();
     std::unique_ptr<FolderListing> listing = std::move(m_pListing);
-    if (!listing->m_bListed)
+    if (!listing->m_bListed) {
+        // A folder that can be entered but not read would compose as an
+        // empty layer.
+        if (m_bHasFolder && m_pConfig) {
+            Str text;
+            text.Format("folder %s for feature %s cannot be read: %s; give the user of the run read permission "
+                        "on it (chmod a+r)",
+                        m_Dir.GetBuffer(), m_PlainName.GetBuffer(),
+                        listing->m_ListError == EACCES ? "permission denied" : strerror(listing->m_ListError));
+            m_pConfig->Error(text);
+        }
         return;
+    }
+    m_bListedFolder = true;
     StringArray const& names = listing->m_Names;
     Array<bool> const& regular = listing->m_Regular;
 
@@ -313,12 +371,17 @@ void Layer::LoadModules()
         listed.emplace(names[i].GetBuffer(), names[i].GetLength());
     m_pListed = &listed;
     for (int i = 0; i < names.GetCount(); ++i) {
+        // Hidden entries (".B.h", an editor's lock ".#B.h") are no part of
+        // the layer; ".notransform" was looked for already.
+        if (names[i].GetBuffer()[0] == '.')
+            continue;
         Str path = JoinPath(m_Dir, names[i]);
         // A link that would make a derived layer and leads nowhere is told
         // as such; the listing shows every link as no regular file.
         Str text;
         if (!regular[i] && DiskInterface::Get().ReadLink(path, text) && NamesLayer(LinkName(names[i]))
             && !Directory::exists(path)) {
+            ++m_EntryErrors;
             ErrorLog::OnError("cannot resolve link: the folder '" + text +
                                   "' it names does not exist; correct the link or remove it",
                               path);
@@ -332,20 +395,157 @@ void Layer::LoadModules()
         }
         // Pipes, sockets and devices would block or never end when read.
         if (!S_ISDIR(status.mode) && !S_ISREG(status.mode)) {
-            ErrorLog::OnWarning("not a regular file; skipped", path);
+            OnNoFile(path, names[i], status.mode);
             continue;
         }
-        if (S_ISDIR(status.mode))
+        if (S_ISDIR(status.mode)) {
             folders.Add(names[i]);
-        else
-            AddFileEntry(m_Dir, names[i], done, status.time, status.size, regular[i]);
+            continue;
+        }
+        if (status.unreadable && IsReadKind(path, names[i])) {
+            ++m_EntryErrors;
+            ErrorLog::OnError("the file cannot be read: permission denied; give the user of the run read "
+                              "permission on it (chmod a+r), or remove it",
+                              path);
+            continue;
+        }
+        AddFileEntry(m_Dir, names[i], done, status.time, status.size, regular[i]);
     }
     m_pListed = nullptr;
     for (int i = 0; i < folders.GetCount(); ++i) {
         Str text;
-        if (DiskInterface::Get().ReadLink(JoinPath(m_Dir, folders[i]), text))
+        Str path = JoinPath(m_Dir, folders[i]);
+        if (DiskInterface::Get().ReadLink(path, text))
             OnLinkEntry(m_Dir, folders[i], text, done);
+        else if (IsReadKind(path, folders[i]))
+            OnNoFile(path, folders[i], S_IFDIR);
+        else
+            m_SubFolders.Add(folders[i]);
     }
+}
+
+bool Layer::IsReadKind(Str const& path, Str const& name)
+{
+    Str ext = ExtensionOf(name);
+    return ValidFileExt(name) || IsAppendFile(path) || IsCopyFile(path) || strcasecmp(ext, "link") == 0 ||
+           strcasecmp(ext, "equation") == 0;
+}
+
+void Layer::OnNoFile(Str const& path, Str const& name, mode_t mode)
+{
+    // An entry of any other kind is no part of the layer.
+    if (!IsReadKind(path, name))
+        return;
+    char const* what = S_ISDIR(mode)    ? "a folder"
+                       : S_ISFIFO(mode) ? "a named pipe (FIFO)"
+                       : S_ISSOCK(mode) ? "a socket"
+                                        : "a device";
+    char const* kind = ValidFileExt(name) ? "module" : IsCopyFile(path) ? "file to copy" : "file to append";
+    if (strcasecmp(ExtensionOf(name), "equation") == 0)
+        kind = "equation file";
+    else if (strcasecmp(ExtensionOf(name), "link") == 0)
+        kind = "link file";
+    ++m_EntryErrors;
+    ErrorLog::OnError(Str("this is ") + what + ", but its name makes it a " + kind + " of layer " + m_PlainName +
+                          ": put a file in its place, or rename or remove it",
+                      path);
+}
+
+void Layer::CheckPlainHeader(Str const& path, Str const& name)
+{
+    Str content;
+    if (!TextFile::GetFileContent(path, content))
+        return;
+    int line = FindRefinesLine(content);
+    if (line == 0)
+        return;
+    Str ext = ExtensionOf(name);
+    Str stem = name.Left(name.GetLength() - ext.GetLength() - 1);
+    if (strcasecmp(ext, "hpp") == 0) {
+        ErrorLog::OnError("this header refines a class, but a ." + ext +
+                              " file is a plain header, appended to the output as it is, not composed: name the "
+                              "module " + stem + ".h",
+                          path, line);
+        return;
+    }
+    Str why;
+    Str fix;
+    if (m_bNoTransform) {
+        why = "the file .notransform in the folder of layer " + m_PlainName + " makes every header of it";
+        fix = "remove .notransform from the layer (its headers are then modules) or move this header to a layer "
+              "without it; or remove `refines` if the header is meant as a plain file";
+    } else {
+        Lex::FileInfo info;
+        Str impl = stem + ".cpp";
+        if (!DiskInterface::Get().Stat(JoinPath(m_Dir, impl), info, nullptr))
+            impl = stem + ".c";
+        why = impl + " beside it makes it";
+        fix = "remove " + impl + " (put its code after the class in " + name +
+              "); or remove `refines` if the header is meant as a plain file";
+    }
+    ErrorLog::OnError("this header refines a class, but " + why +
+                          " a plain file that is appended to the output as it is, not composed: " + fix,
+                      path, line);
+}
+
+int Layer::FindRefinesLine(Str const& text)
+{
+    char const* p = text.GetBuffer();
+    char const* end = p + text.GetLength();
+    int line = 1;
+    auto isWord = [](char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    // Passes over blanks and comments, counting lines.
+    auto skipSpace = [&](char const* q, int& lines) {
+        while (q < end) {
+            if (*q == '\n')
+                ++lines, ++q;
+            else if (isspace(static_cast<unsigned char>(*q)))
+                ++q;
+            else if (q + 1 < end && q[0] == '/' && q[1] == '/')
+                while (q < end && *q != '\n')
+                    ++q;
+            else if (q + 1 < end && q[0] == '/' && q[1] == '*') {
+                q += 2;
+                while (q < end && !(q + 1 < end && q[0] == '*' && q[1] == '/'))
+                    lines += *q++ == '\n';
+                q = q < end ? q + 2 : end;
+            } else
+                break;
+        }
+        return q;
+    };
+    while (p < end) {
+        char c = *p;
+        if (c == '\n') {
+            ++line;
+            ++p;
+        } else if (c == '/' && p + 1 < end && (p[1] == '/' || p[1] == '*')) {
+            p = skipSpace(p, line);
+        } else if (c == '"' || c == '\'') {
+            for (++p; p < end && *p != c && *p != '\n'; ++p)
+                if (*p == '\\' && p + 1 < end && p[1] != '\n')
+                    ++p;
+            if (p < end && *p == c)
+                ++p;
+        } else if (isWord(c)) {
+            char const* word = p;
+            while (p < end && isWord(*p))
+                ++p;
+            if (p - word != 7 || strncmp(word, "refines", 7) != 0)
+                continue;
+            int after = line;
+            char const* next = skipSpace(p, after);
+            char const* key = next;
+            while (next < end && isWord(*next))
+                ++next;
+            std::string head(key, static_cast<size_t>(next - key));
+            if (head == "class" || head == "struct" || head == "union" || head == "interface")
+                return line;
+        } else {
+            ++p;
+        }
+    }
+    return 0;
 }
 
 void Layer::OnUnreachableEntry(Str const& path, Str const& name)
@@ -353,11 +553,9 @@ void Layer::OnUnreachableEntry(Str const& path, Str const& name)
     int const error = errno;
     // A file of a kind the tool never reads is passed over, as it would be
     // if it could be reached; so is a link to a folder that names no layer.
-    Str ext = ExtensionOf(name);
-    bool read = ValidFileExt(name) || IsAppendFile(path) || IsCopyFile(path) || strcasecmp(ext, "link") == 0 ||
-                strcasecmp(ext, "equation") == 0;
-    if (!read)
+    if (!IsReadKind(path, name))
         return;
+    ++m_EntryErrors;
     Str target;
     if (error == ENOENT && DiskInterface::Get().ReadLink(path, target)) {
         ErrorLog::OnError("dangling link: the file '" + target +
@@ -390,8 +588,12 @@ void Layer::AddFileEntry(Str const& folder, Str const& name, StringArray& done, 
             ErrorLog::OnWarning("cannot resolve link", path);
         return;
     }
-    if (IsAppendFile(path))
+    if (IsAppendFile(path)) {
         m_AppendSources.Add(path);
+        Str ext = ExtensionOf(name);
+        if (strcasecmp(ext, "h") == 0 || strcasecmp(ext, "hpp") == 0)
+            CheckPlainHeader(path, name);
+    }
     else if (ValidFileExt(name)) {
         m_ModuleFiles.Add(path);
         m_ModuleTimes.Add(listed);
@@ -402,6 +604,66 @@ void Layer::AddFileEntry(Str const& folder, Str const& name, StringArray& done, 
         m_CopyFiles.Add(path);
     else if (strcasecmp(ExtensionOf(name), "equation") == 0)
         m_EquationFiles.Add(path);
+    else if (ExtIn(ExtensionOf(name), otherCode))
+        // Code of a kind the run does not take would be lost unheard.
+        ErrorLog::OnWarning("passed over: the run neither composes nor appends a ." + ExtensionOf(name) +
+                                " file; name a module .h, a plain header .hpp, or a source file .cpp",
+                            path);
+}
+
+bool Layer::ContributesNothing() const
+{
+    // An entry reported as an error is something the user put there.
+    return m_bListedFolder && m_EntryErrors == 0 && m_ModuleFiles.GetCount() == 0 &&
+           m_AppendSources.GetCount() == 0 && m_CopyFiles.GetCount() == 0 && m_EquationFiles.GetCount() == 0 &&
+           m_LinkCount == 0;
+}
+
+StringArray Layer::FindNestedModules(std::unordered_set<std::string> const& folders, bool warn)
+{
+    StringArray found;
+    Str layerPath(m_LayerName);
+    layerPath.Replace(".", "/");
+    for (int i = 0; i < m_SubFolders.GetCount(); ++i) {
+        Str const& sub = m_SubFolders[i];
+        Str path = JoinPath(m_Dir, sub);
+        Str absolute = Directory::MakeAbsPath(path);
+        if (folders.count(std::string(absolute.GetBuffer(), absolute.GetLength())))
+            continue;
+        StringArray names;
+        Array<bool> regular;
+        if (!DiskInterface::Get().ListFolder(path, names, regular))
+            continue;
+        std::vector<std::string> modules;
+        for (int j = 0; j < names.GetCount(); ++j)
+            if (names[j].GetBuffer()[0] != '.' && ValidFileExt(names[j]))
+                modules.emplace_back(names[j].GetBuffer(), names[j].GetLength());
+        if (modules.empty())
+            continue;
+        std::sort(modules.begin(), modules.end());
+        Str list;
+        for (size_t j = 0; j < modules.size(); ++j) {
+            found.Add(sub + "/" + modules[j].c_str());
+            if (j < 3)
+                list += Str(j ? ", " : "") + modules[j].c_str();
+        }
+        if (modules.size() > 3) {
+            Str more;
+            more.Format(" and %d more", static_cast<int>(modules.size() - 3));
+            list += more;
+        }
+        bool const one = modules.size() == 1;
+        if (warn)
+            ErrorLog::OnWarning("this subfolder of layer " + m_PlainName + " holds " +
+                                    (one ? Str("the module file ") : Str("the module files ")) + list +
+                                    (one ? Str(", which is") : Str(", which are")) +
+                                    " not composed: a layer's modules lie directly in its folder; move " +
+                                    (one ? Str("it") : Str("them")) +
+                                    " up, or list the subfolder as a layer of its own (" +
+                                    layerPath + "/" + sub + ") in the equation",
+                                path);
+    }
+    return found;
 }
 
 bool Layer::NamesLayer(Str const& linkName) const
@@ -417,6 +679,7 @@ void Layer::OnLinkEntry(Str const& folder, Str const& name, Str const& target, S
         if (done[i] == linkName)
             return;
     done.Add(linkName);
+    ++m_LinkCount;
     ProcessLink(folder, name, target);
 }
 

@@ -10,7 +10,9 @@
 #include "base/StringArray.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <unordered_set>
 
 class FOPModule;
@@ -71,6 +73,17 @@ public:
     Str const& GetBindingName() const;
     // Whether the layer's folder existed when the layer was made.
     bool HasFolder() const { return m_bHasFolder; }
+    // Whether the listed folder gives the run nothing: no module, no file to
+    // append or copy, no equation file and no link.
+    bool ContributesNothing() const;
+    // Looks into each plain subfolder of the layer that is no layer's folder
+    // (folders holds those, as Directory::MakeAbsPath gives them) for module
+    // files, which the run does not compose: a warning names them unless
+    // warn is false. Answers the subfolders' files found ("sub/A.h").
+    StringArray FindNestedModules(std::unordered_set<std::string> const& folders, bool warn);
+    // The line of the first `refines` that begins a class head in the text
+    // (comments and literals passed over); 0 when there is none.
+    static int FindRefinesLine(Str const& text);
     bool LinkDynamic();
     bool ComposeDynamic();
     bool CanCreateDelegation();
@@ -111,6 +124,10 @@ public:
     Str m_DestDir;
     bool m_bNoTransform;
     Str m_IfConfigName;
+    // The plain subfolders of the layer's folder (not hidden, no link), by name.
+    StringArray m_SubFolders;
+    // The links that made or named a derived layer.
+    int m_LinkCount = 0;
     // The names of the layer's folder while LoadModules lists it; null otherwise.
     std::unordered_set<std::string_view> const* m_pListed;
 
@@ -131,9 +148,18 @@ private:
     // link loop): an error naming it when it is a file the tool would read,
     // else nothing.
     void OnUnreachableEntry(Str const& path, Str const& name);
+    // Whether the run reads an entry of that name: a module, a file to
+    // append or copy, an equation or own link file.
+    bool IsReadKind(Str const& path, Str const& name);
     // Whether a link of that name (no ".link" or ".lnk") makes a derived
     // layer: it names a layer, also with this layer's import prefix.
     bool NamesLayer(Str const& linkName) const;
+    // An entry of a kind the run reads (module, file to append or copy,
+    // equation file) that is no file: an error naming it.
+    void OnNoFile(Str const& path, Str const& name, mode_t mode);
+    // A header appended as a plain file (a .cpp or .c beside it, or the
+    // folder's .notransform) that holds a refinement: an error at its line.
+    void CheckPlainHeader(Str const& path, Str const& name);
     // Handles the link named name once per listing.
     void OnLinkEntry(Str const& folder, Str const& name, Str const& target, StringArray& done);
 
@@ -143,6 +169,10 @@ private:
     Array<Module*> m_FopKeys;
     bool m_bHasFolder = false;
     bool m_bModulesLoaded = false;
+    // The entries of the listing reported as errors.
+    int m_EntryErrors = 0;
+    // LoadModules read the folder's listing.
+    bool m_bListedFolder = false;
     // What ReadFolder found, until LoadModules takes it.
     struct FolderListing;
     std::unique_ptr<FolderListing> m_pListing;

@@ -114,6 +114,52 @@ bool LayerStack::InitLayers()
     return ok;
 }
 
+bool LayerStack::CheckLayerContents()
+{
+    // The folders that are a layer's own (a derived layer's may lie inside
+    // another layer) or the output folder are no stray subfolders.
+    std::unordered_set<std::string> folders;
+    bool anySub = false;
+    for (int i = 0; i < GetCount(); ++i)
+        anySub = anySub || (*this)[i]->m_SubFolders.GetCount() > 0;
+    if (anySub) {
+        for (int i = 0; i < GetCount(); ++i) {
+            Str dir = Directory::MakeAbsPath((*this)[i]->m_Dir);
+            folders.emplace(dir.GetBuffer(), dir.GetLength());
+        }
+        Str out = Directory::MakeAbsPath(m_OutDir);
+        folders.emplace(out.GetBuffer(), out.GetLength());
+    }
+    bool ok = true;
+    for (int i = 0; i < GetCount(); ++i) {
+        Layer& layer = *(*this)[i];
+        // A layer of the equation that gives the run nothing is a slip: its
+        // modules lie elsewhere, or it is listed by mistake.
+        bool const empty = !layer.m_bDerived && layer.ContributesNothing();
+        StringArray nested =
+            layer.m_SubFolders.GetCount() ? layer.FindNestedModules(folders, !empty) : StringArray();
+        if (!empty)
+            continue;
+        Str text = "layer " + layer.m_PlainName + " holds nothing to compose: its folder " + layer.m_Dir +
+                   " holds no module and no file to append or copy; ";
+        if (nested.GetCount() > 0) {
+            char const* first = nested[0].GetBuffer();
+            Str sub = nested[0].Left(static_cast<size_t>(strchr(first, '/') - first));
+            Str path(layer.m_LayerName);
+            path.Replace(".", "/");
+            text += "its subfolder " + sub + " holds " + nested[0] +
+                    (nested.GetCount() > 1 ? Str(" and other modules") : Str()) +
+                    ": move the modules up into the layer's folder, or name the subfolder in the equation (" +
+                    path + "/" + sub + ")";
+        } else {
+            text += "put the layer's modules into it, or remove the layer from the equation";
+        }
+        layer.m_pConfig->Error(text);
+        ok = false;
+    }
+    return ok;
+}
+
 bool LayerStack::CheckSwitchedModules(Layer& layer)
 {
     if (!layer.DynamicIfConfig())

@@ -51,6 +51,10 @@ public:
     // False, after an error at the layer's equation line, when the layer
     // has a run-time feature switch and holds a Java-like module.
     bool CheckSwitchedModules(Layer& layer);
+    // False, after an error at its equation line, when a layer of the
+    // equation gives the run nothing (its modules one folder too deep, or
+    // none at all); warns of modules in the layers' subfolders.
+    bool CheckLayerContents();
     // Creates a layer (parents null for an ordinary layer) and adds it.
     Layer* NewLayer(LayerConfig& config, Str const& folder, Set<Layer*, Layer*>* parents);
     // The lowest layer whose full name, else plain name, equals the name.

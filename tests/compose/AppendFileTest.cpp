@@ -194,8 +194,12 @@ TEST_F(AppendFiles, FilesOfAComposedClassAreSkipped)
     s.TransformNonSourceFiles();
     std::string printed = captured.All();
 
-    EXPECT_NE(std::string::npos, printed.find("skip append file Bar.cpp\n"));
-    EXPECT_NE(std::string::npos, printed.find("skip append file Bar.h\n"));
+    for (char const* name : {"Bar.cpp", "Bar.h"})
+        EXPECT_NE(std::string::npos,
+                  printed.find(dir.path(std::string("src/B/") + name) + " : warning: not appended: " + name +
+                               " of the output folder belongs to the composed class Bar; move this file's code into "
+                               "a module of class Bar (after the class), or rename the file\n"))
+            << printed;
     EXPECT_NE(std::string::npos, printed.find("appending file B/Barn.cpp\n"));
     EXPECT_NE(std::string::npos, printed.find("1 files appended (1 changed)\n"));
     EXPECT_EQ("composed implementation\n", ReadFile(Out("Bar.cpp")));
@@ -226,9 +230,10 @@ TEST_F(AppendFiles, EmptySourceEmptiesTheTargetAndCountsAsChanged)
 
 TEST_F(AppendFiles, UnreadableSourceWarnsAndTheHeaderStillGoesOut)
 {
-    // A folder stands where the source file should be.
-    std::string source = dir.folder("src/A/Broken.cpp");
+    // A folder stands where the source file should be, made after the
+    // listing, which would refuse it.
     LayerStack& s = Load();
+    std::string source = dir.folder("src/A/Broken.cpp");
     testutil::Captured captured;
     AppendFile::AppendFileData(*s[0], source.c_str());
     int changed = -1;

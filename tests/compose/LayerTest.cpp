@@ -23,7 +23,9 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 using testutil::TempFolder;
@@ -242,8 +244,13 @@ TEST(Layer, MissingFolderIsReportedAndListsNothing)
     tmp.file("file");
     for (std::string folder : {tmp.path("none"), tmp.path("file")}) {
         Listed listed(folder, "Feat");
-        EXPECT_EQ("mosa++ : error: folder " + folder +
-                      " for feature Feat does not exist; correct the layer's name in the equation or make the folder\n",
+        EXPECT_EQ(folder == tmp.path("none")
+                      ? "mosa++ : error: folder " + folder +
+                            " for feature Feat does not exist; correct the layer's name in the equation or make the "
+                            "folder\n"
+                      : "mosa++ : error: " + folder +
+                            " for feature Feat is a file, not a folder; correct the layer's name in the equation or "
+                            "make the folder\n",
                   listed.out);
         EXPECT_FALSE(listed.layer->HasFolder());
         EXPECT_EQ(0, listed.layer->m_ModuleFiles.GetCount());
@@ -442,7 +449,10 @@ TEST(Layer, OnlyAFolderOfPlainFilesIsSortedSideBySide)
         bool plain;
     };
     Case const cases[] = {
-        {"modules and sources", {"A.h", "B.h", "B.cpp"}, nullptr, true},
+        {"modules and sources", {"A.h", "B.h", "C.cpp"}, nullptr, true},
+        // A header beside its .cpp is appended, and read for a refinement.
+        {"a header beside its source", {"A.h", "B.h", "B.cpp"}, nullptr, false},
+        {"a hidden file", {"A.h", ".B.h"}, nullptr, true},
         {"empty folder", {}, nullptr, true},
         {"a subfolder", {"A.h"}, "dir", false},
         {"a link to a file", {"A.h"}, "link", false},
@@ -534,4 +544,114 @@ TEST(Layer, EveryListedModuleParses)
         EXPECT_EQ(1, module->GetDecl().GetTU()->GetClassCount());
     }
     EXPECT_EQ("", errors.str());
+}
+
+TEST(Layer, FindsTheLineOfARefinementHead)
+{
+    struct Case {
+        char const* text;
+        int line;
+    } const cases[] = {
+        {"refines class A { };", 1},
+        {"// a note\n#include \"B.h\"\ntemplate <class T>\nrefines struct A { };", 4},
+        {"refines\n  /* key */ union A { };", 1},
+        {"refines interface I { }", 1},
+        {"// refines class A\n/* refines class A\n */ class A { };", 0},
+        {"char const* s = \"refines class A\";\nchar c = '\\'';\nclass A { };", 0},
+        {"int refines = 1; int refinesclass; class A { int xrefines; };", 0},
+        {"class A { };\nrefines class B { };", 2},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(c.line, Layer::FindRefinesLine(Str(c.text))) << c.text;
+}
+
+// What stands where a module or plain file should be and is no file, and
+// what the listing passes over.
+TEST(Layer, EntriesThatAreNoFilesAreErrorsAndHiddenOnesArePassedOver)
+{
+    TempFolder tmp;
+    tmp.folder("L");
+    tmp.file("L/A.h", "class A { };\n");
+    tmp.folder("L/T.h");               // a folder in a module's place
+    tmp.folder("L/notes.txt");         // ... in a plain file's place
+    tmp.folder("L/docs");              // a plain subfolder
+    ASSERT_EQ(0, ::mkfifo(tmp.path("L/P.jak").c_str(), 0644));
+    ASSERT_EQ(0, ::mkfifo(tmp.path("L/pipe").c_str(), 0644)); // of no kind
+    tmp.file("L/.B.h", "class B { };\n");
+    tmp.link("L/.#A.h", "user@host.1234:1"); // an editor's lock
+    tmp.file("L/A.h~");
+    tmp.file("L/#A.h#");
+    Listed listed(tmp.path("L"));
+    EXPECT_EQ((List{"A.h"}), Names(listed.layer->m_ModuleFiles));
+    EXPECT_EQ(0, listed.layer->m_AppendSources.GetCount());
+    for (char const* name : {"T.h", "notes.txt", "P.jak"})
+        EXPECT_NE(std::string::npos, listed.out.find(tmp.path(std::string("L/") + name) + " : error: this is a "))
+            << name << "\n" << listed.out;
+    EXPECT_NE(std::string::npos, listed.out.find("a named pipe (FIFO), but its name makes it a module of layer L"));
+    EXPECT_NE(std::string::npos, listed.out.find("a folder, but its name makes it a file to append of layer L"));
+    for (char const* name : {"docs", "pipe", ".B.h", ".#A.h", "A.h~", "#A.h#"})
+        EXPECT_EQ(std::string::npos, listed.out.find(tmp.path(std::string("L/") + name) + " ")) << name;
+    EXPECT_EQ(1, listed.layer->m_SubFolders.GetCount());
+    EXPECT_FALSE(listed.layer->ContributesNothing());
+}
+
+// A header appended as a plain file that holds a refinement is an error at
+// the refinement's line; one without is appended as before.
+TEST(Layer, APlainHeaderThatRefinesIsAnError)
+{
+    TempFolder tmp;
+    tmp.folder("L");
+    tmp.file("L/A.h", "// A\nrefines class A { };\n");
+    tmp.file("L/A.cpp");
+    tmp.file("L/B.h", "refines class B { };\n");
+    tmp.file("L/B.c");
+    tmp.file("L/C.h", "class C { };\n");
+    tmp.file("L/C.cpp");
+    Listed listed(tmp.path("L"));
+    EXPECT_EQ((List{"A.cpp", "A.h", "B.c", "B.h", "C.cpp", "C.h"}), Names(listed.layer->m_AppendSources));
+    EXPECT_NE(std::string::npos,
+              listed.out.find(tmp.path("L/A.h") + "(2) : error: this header refines a class, but A.cpp beside it "
+                                                  "makes it a plain file"));
+    EXPECT_NE(std::string::npos, listed.out.find(tmp.path("L/B.h") + "(1) : error: this header refines a class, "
+                                                                     "but B.c beside it"));
+    EXPECT_EQ(std::string::npos, listed.out.find("C.h"));
+
+    tmp.file("L/.notransform");
+    tmp.file("L/D.h", "refines class D { };\n");
+    Listed marked(tmp.path("L"));
+    EXPECT_NE(std::string::npos, marked.out.find(tmp.path("L/D.h") + "(1) : error: this header refines a class, but "
+                                                                     "the file .notransform in the folder of layer L"));
+}
+
+// The modules of a subfolder are not composed: a warning names them, unless
+// the subfolder is a layer's own folder; a layer that gives nothing is told.
+TEST(Layer, ModulesInASubfolderAreNamed)
+{
+    TempFolder tmp;
+    tmp.folder("L");
+    tmp.folder("L/sub");
+    tmp.folder("L/own");
+    tmp.folder("L/.git");
+    tmp.file("L/sub/S.h");
+    tmp.file("L/sub/T.jak");
+    tmp.file("L/sub/notes.txt");
+    tmp.file("L/own/O.h");
+    tmp.file("L/.git/G.h");
+    Listed listed(tmp.path("L"));
+    EXPECT_TRUE(listed.layer->ContributesNothing());
+    std::unordered_set<std::string> folders{RealPath(tmp.path("L/own"))};
+    testutil::Captured captured;
+    StringArray found = listed.layer->FindNestedModules(folders, true);
+    EXPECT_EQ((List{"S.h", "T.jak"}), Names(found));
+    EXPECT_EQ(tmp.path("L/sub") + " : warning: this subfolder of layer L holds the module files S.h, T.jak, which are "
+                                  "not composed: a layer's modules lie directly in its folder; move them up, or list "
+                                  "the subfolder as a layer of its own (L/sub) in the equation\n",
+              captured.All());
+    testutil::Captured quiet;
+    EXPECT_EQ(2, listed.layer->FindNestedModules(folders, false).GetCount());
+    EXPECT_EQ("", quiet.All());
+
+    tmp.file("L/notes.txt");
+    Listed plain(tmp.path("L"));
+    EXPECT_FALSE(plain.layer->ContributesNothing());
 }

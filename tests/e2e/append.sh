@@ -33,11 +33,12 @@ contains "first run" "appending file A/notes.txt"
 contains "first run" "appending file C/notes.txt"
 contains "first run" "appending file C/Util.cpp"
 contains "first run" "appending file C/main.cpp"
-contains "first run" "skip append file Foo.h"
-contains "first run" "skip append file Foo.cpp"
+for f in Foo.h Foo.cpp; do
+    contains "first run" "$L/C/$f : warning: not appended: $f of the output folder belongs to the composed class Foo; move this file's code into a module of class Foo (after the class), or rename the file"
+done
 contains "first run" "copy file app.ico"
 contains "first run" "4 files appended (4 changed)"
-lacks "first run" "warning"
+[ "$(grep -c warning <<<"$OUT")" = 2 ] || fail "first run: warnings other than the skipped files: $OUT"
 [ "$(cat "$O/notes.txt")" = "$(printf 'lower\nupper')" ] || fail "notes.txt: $(cat "$O/notes.txt")"
 [ "$(head -c 1 "$O/Util.cpp" | od -An -c | tr -d ' ')" = '\n' ] || fail "Util.cpp does not begin with a line break"
 [ "$(sed -n 2p "$O/Util.cpp")" = "#line 1 \"$L/C/Util.cpp\"" ] || fail "Util.cpp header: $(sed -n 2p "$O/Util.cpp")"
@@ -54,7 +55,7 @@ for f in "$O"/*; do BEFORE[$f]=$(mtime "$f"); done
 COMPOSED=$(cat "$O/Foo.h")
 run_in "$L" p
 expect_rc "rerun" 0
-contains "rerun" "skip append file Foo.h"
+grep -qF "$L/C/Foo.h : warning: not appended: Foo.h" <<<"$OUT" || fail "rerun: no warning of Foo.h in: $OUT"
 contains "rerun" "4 files appended (0 changed)"
 [ "$(cat "$O/Foo.h")" = "$COMPOSED" ] || fail "rerun: the composed Foo.h was replaced"
 for f in notes.txt Util.cpp Util.h main.cpp Foo.h app.ico; do
@@ -92,6 +93,7 @@ printf 'X\n' >"$E/A/sub.equation"
 printf 'Y\n' >"$E/B/sub.equation"
 printf 'class Foo {\npublic:\n  int f() { return 1; }\n};\n' >"$E/A/Foo.h"
 printf 'class Extra {\npublic:\n  int e() { return 2; }\n};\n' >"$E/X/Extra.h"
+printf 'class Why {\n};\n' >"$E/Y/Why.h"
 touch -d '-20 seconds' "$E/p.equation" "$E"/*/*
 run_in "$E" -eqonly p
 expect_rc "-eqonly" 0
@@ -113,7 +115,8 @@ contains "-eq" "layer X: 4 LoC"
 # With a folder sub below the sources the imported layers lie in it.
 mkdir -p "$E/sub/X" "$E/sub/Y"
 printf 'class Inner {\npublic:\n  int i() { return 3; }\n};\n' >"$E/sub/X/Inner.h"
-touch -d '-20 seconds' "$E/sub/X/Inner.h"
+printf 'class Why {\n};\n' >"$E/sub/Y/Why.h"
+touch -d '-20 seconds' "$E/sub/X/Inner.h" "$E/sub/Y/Why.h"
 rm -rf "$E/.output.p"
 run_in "$E" -eq p
 expect_rc "-eq sub" 0

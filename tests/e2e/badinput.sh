@@ -63,7 +63,7 @@ printf 'A\nC\n' >"$SRC/miss.equation"
 row "missing layer" 1 "$SRC/miss.equation(2) : error: folder $SRC/C for feature C does not exist" -- -o="$OUT" "$SRC/miss"
 echo text >"$SRC/F"
 printf 'A\nF\n' >"$SRC/file.equation"
-row "layer is a file" 1 "$SRC/file.equation(2) : error: folder $SRC/F for feature F does not exist" -- -o="$OUT" "$SRC/file"
+row "layer is a file" 1 "$SRC/file.equation(2) : error: $SRC/F for feature F is a file, not a folder" -- -o="$OUT" "$SRC/file"
 
 # Modules of one layer M.
 module() { # text via stdin
@@ -129,9 +129,9 @@ for entry in "Gone.h 1" "notes.txt 1" "icon.bmp 1" "readme 0" "backup.orig 0" "l
     rm -rf "$OUT"
 done
 
-# A pipe in a layer folder is skipped, not read.
+# A pipe in a module's place is an error, not read.
 mkfifo "$SRC/A/Pipe.h"
-row "pipe module" 0 "not a regular file; skipped" -- -o="$OUT" "$SRC/prod"
+row "pipe module" 1 "$SRC/A/Pipe.h : error: this is a named pipe (FIFO), but its name makes it a module of layer A" -- -o="$OUT" "$SRC/prod"
 rm -f "$SRC/A/Pipe.h"
 
 # Paths longer than 4096 bytes.

@@ -97,7 +97,8 @@ check nothing_changed ":" "(new A(GetSPL()))->SetSplPtr(GetSPL())" Cr.cpp
 check access_gone "sed -i 's/new P()/nullptr/; s/int r = t->f();/int r = 0;/' B/U.h && touch -d '-10 minutes' B/U.h" \
     "V* t = new V();" Maker.cpp
 # P is no longer refined in the loaded layer: no class needs the pointer.
-check unit_gone "rm D/P.h" "A* t = new A();" Cr.cpp
+# (The layer keeps a plain file: a layer that holds nothing is an error.)
+check unit_gone "rm D/P.h && printf 'notes\\n' >D/notes.txt" "A* t = new A();" Cr.cpp
 # A comes to be composed per unit: Cr, not parsed, calls its factory.
 check per_unit "printf 'refines class A {\npublic:\n    int run() { return super::run(); }\n};\n' >D/A.h &&
     touch -d '-10 minutes' D/A.h" "GetSPL().New_A()" Cr.cpp

@@ -76,6 +76,7 @@ layer_equation_below() {
 warnings_only() {
     # A Windows shortcut is not followed.
     printf 'shortcut' >"$P/B/Z.lnk"
+    printf 'notes\n' >"$P/B/notes.txt"
 }
 unclosed_class() {
     printf 'refines class Stack {\n    int x;\n' >"$P/B/Stack.h"

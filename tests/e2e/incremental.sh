@@ -263,7 +263,9 @@ printf 'class User {\npublic:\n  Helper* h = nullptr;\n  Beta* b = nullptr;\n  i
     'int User::f() { return (h ? h->g() : 0) + (b ? b->g() : 0); }' >"$N/A/User.h"
 printf 'class Main {\npublic:\n  Beta b;\n  int m() { return b.g(); }\n};\n' >"$N/A/Main.h"
 intro A/Beta.h Beta 2
-touch -d '-1 hour' "$N/n.equation" "$N"/A/*
+# B holds only a plain file until its modules come.
+printf 'notes\n' >"$N/B/notes.txt"
+touch -d '-1 hour' "$N/n.equation" "$N"/A/* "$N"/B/*
 run_in "$N" n
 expect_rc "named classes first run" 0
 # Compares the incremental folder with a scratch composition of the same

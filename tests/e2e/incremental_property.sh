@@ -85,7 +85,8 @@ chance() { rnd "$1"; [ "$R" = 0 ] && R=1 || R=0; }
 
 NAMES=(Ant Bee Dog Elk Fox Gnu Hen)
 # Fox.cpp clashes with the composed class Fox once an edit adds that class,
-# and beside Fox.h it makes that header a plain file.
+# and beside Fox.h it makes that header a plain file (an error when the
+# header refines Fox).
 PLAIN=(notes.txt helper.cpp Fox.cpp)
 
 # --- The product line: SRC/p.equation, layers SRC/L0.. ---
@@ -276,6 +277,9 @@ new_line() {
     : >"$SRC/p.equation"
     for ((k = 0; k < NL; ++k)); do
         mkdir "$SRC/L$k"
+        # A layer that holds nothing is an error: each keeps a plain file
+        # that no edit removes.
+        echo "layer $k" >"$SRC/L$k/layer$k.txt"
         if [ "$IMPORT" = 1 ] && [ "$k" -ge "$SUBLO" ] && [ "$k" -lt "$SUBHI" ]; then
             SUBIN[$k]=1
             [ "$k" = "$SUBLO" ] && echo "import sub as ." >>"$SRC/p.equation"
@@ -755,7 +759,12 @@ check_step() {
     # each change that asks for a rebuild names itself when it is the only
     # one.
     what="rebuilding complete sources"
-    if [ "$RECORD_STATE" = "state running" ] || [ "$RECORD_STATE" = "state failed" ]; then
+    # A run that stops at a mistake in the layer folders (a refining header
+    # beside its .cpp) stops before it looks at the output folder: it says
+    # no reason, and its record stays for the next run to judge.
+    if [ "$inc_rc" != 0 ] && ! grep -qE "^parsing\.\.$|\.\. $what\$" "$INC.console"; then
+        STOPPED_EARLY=1
+    elif [ "$RECORD_STATE" = "state running" ] || [ "$RECORD_STATE" = "state failed" ]; then
         grep -qxF "previous run did not finish.. $what" "$INC.console" ||
             expect="previous run did not finish.. $what"
     elif [ "${KILL_TIMES:-0}" -gt 0 ]; then
@@ -812,6 +821,7 @@ begin_case() {
     INC="$WORK/case/inc"
     FULL="$WORK/case/full"
     HISTORY=""
+    STOPPED_EARLY=0
     IMPORT=0
     OPTS=""
     rm -rf "$WORK/case"
@@ -851,12 +861,19 @@ run_case() { # seed
     INC="$WORK/case/inc"
     FULL="$WORK/case/full"
     HISTORY=""
+    STOPPED_EARLY=0
     OPTS=""
     first_run "seed $1" || return 1
     rnd 6; steps=$((R + 3))
     for ((step = 1; step <= steps; ++step)); do
-        EQ_EDIT=0
-        OPTS_CHANGED=0
+        # The reasons of a step whose run stopped before it looked at the
+        # output folder are still to be told.
+        if [ "${STOPPED_EARLY:-0}" = 1 ]; then
+            STOPPED_EARLY=0
+        else
+            EQ_EDIT=0
+            OPTS_CHANGED=0
+        fi
         KILL_TIMES=0
         chance 3; same=$R
         if [ "$same" = 1 ]; then same_second_begin; else age_all; fi

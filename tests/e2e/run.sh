@@ -20,16 +20,30 @@ make_line() { # folder
 METHODS='^\*\*\* [0-9]+ methods \([0-9]+ inlined\), [0-9]+ extensions \([0-9]+ inlined\)$'
 no_methods() { grep -vE "$METHODS" <<<"$OUT"; }
 
-# --- Empty layers: the notice, zero counts. ---
+# --- Empty layers: an error at each layer's line, nothing written. ---
 mkdir -p "$WORK/empty/A" "$WORK/empty/B"
 printf 'A\nB dynamicload\n' >"$WORK/empty/e.equation"
 touch -d '-20 seconds' "$WORK/empty/e.equation"
 run_in "$WORK/empty" e
-expect_rc "empty layers" 0
-expect_out "empty layers" "output folder $WORK/empty/.output.e
+expect_rc "empty layers" 1
+for n in 1 2; do
+    grep -qF "$WORK/empty/e.equation($n) : error: layer $(sed -n ${n}p "$WORK/empty/e.equation" | cut -d' ' -f1) holds nothing to compose" <<<"$OUT" ||
+        fail "empty layers: no error at line $n in: $OUT"
+done
+[ -e "$WORK/empty/.output.e" ] && fail "empty layers: an output folder was made"
+
+# --- Layers of plain files only: the notice, zero counts. ---
+printf 'lower\n' >"$WORK/empty/A/notes.txt"
+printf 'upper\n' >"$WORK/empty/B/notes.txt"
+touch -d '-20 seconds' "$WORK/empty"/*/notes.txt
+run_in "$WORK/empty" e
+expect_rc "plain layers" 0
+expect_out "plain layers" "output folder $WORK/empty/.output.e
 no outputs of an earlier run.. rebuilding complete sources
 parsing..
-0 files appended (0 changed)
+appending file A/notes.txt
+appending file B/notes.txt
+1 files appended (1 changed)
 transforming..
 layer A: 0 LoC
 layer B: 0 LoC

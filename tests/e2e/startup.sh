@@ -74,10 +74,12 @@ RC=$?
 expect_rc "empty argv[0]" 1
 contains "empty argv[0]" "usage:  [options] equation"
 
-# A product line with two empty layers.
+# A product line with two layers of plain files only.
 mkdir -p "$WORK/p/A" "$WORK/p/B"
 printf 'A\nB dynamicload\n' >"$WORK/p/prod.equation"
-touch -d '-10 seconds' "$WORK/p/prod.equation"
+printf 'notes\n' >"$WORK/p/A/notes.txt"
+printf 'notes\n' >"$WORK/p/B/notes.txt"
+touch -d '-10 seconds' "$WORK/p/prod.equation" "$WORK"/p/*/notes.txt
 
 # Equations that cannot be loaded.
 run "$WORK/p/none"
@@ -115,7 +117,7 @@ run -o="$WORK/p" "$WORK/p/prod"
 expect_rc "-o the source folder" 1
 contains "-o the source folder" "contains sources; refusing to use it"
 [ -e "$WORK/p/mosac.log.xml" ] && fail "a log was written into the source folder"
-[ "$(ls -A "$WORK/p/A")" = "" ] || fail "a layer folder was written to"
+[ "$(ls -A "$WORK/p/A")" = "notes.txt" ] || fail "a layer folder was written to"
 
 # A relative -o in a current folder that is gone: refused, nothing at "/".
 mkdir "$WORK/gone"

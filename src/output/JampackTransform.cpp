@@ -319,8 +319,6 @@ bool JampackTransform::AddCtorFuncCall(NodeFuncDef& def)
     Lex::Token* open = body ? body->GetFirstToken() : nullptr;
     if (!open || open->type != Lex::TOK_OPEN_CURLY)
         return false;
-    if (NodeInitDecl* init = def.GetInitDecl())
-        init->RemoveInitializers("super");
     Str names;
     if (!GetCallArguments(def, ", ", names))
         return false;

@@ -12,6 +12,7 @@
 #include "output/ModuleTransform.h"
 #include "output/RefinementParameters.h"
 #include "output/RefinementSpecifiers.h"
+#include "output/TransformedFuncs.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
 #include "parser/NodeBaseClass.h"
@@ -319,6 +320,12 @@ bool JampackTransform::AddCtorFuncCall(NodeFuncDef& def)
     Lex::Token* open = body ? body->GetFirstToken() : nullptr;
     if (!open || open->type != Lex::TOK_OPEN_CURLY)
         return false;
+    // `super(..)` among the initializers names the chained call: it may
+    // only pass the constructor's own parameters, as the chain does.
+    if (NodeInitDecl* init = def.GetInitDecl()) {
+        CheckSuperInitializer(def, *init);
+        init->RemoveInitializers("super");
+    }
     Str names;
     if (!GetCallArguments(def, ", ", names))
         return false;
@@ -326,6 +333,46 @@ bool JampackTransform::AddCtorFuncCall(NodeFuncDef& def)
     text.Format("\n\t%s(%s);", m_SuperName.GetBuffer(), names.GetBuffer());
     open->AddTokenAfter(*NewTextToken(text));
     return true;
+}
+
+void JampackTransform::CheckSuperInitializer(NodeFuncDef& def, NodeInitDecl& init)
+{
+    Lex::Token* super = nullptr;
+    for (Lex::Token* t = init.GetFirstToken(); t; t = t->next()) {
+        if (t->type == Lex::TOK_SUPER) {
+            super = t;
+            break;
+        }
+        if (t == init.GetLastToken())
+            break;
+    }
+    Lex::Token* open = super ? NextNonWhite(super) : nullptr;
+    if (!open || open->type != Lex::TOK_OPEN_ROUND)
+        return;
+    // The arguments, without blanks and comments.
+    Str passed;
+    int depth = 0;
+    for (Lex::Token* t = open; t; t = t->next()) {
+        if (t->type == Lex::TOK_OPEN_ROUND)
+            ++depth;
+        else if (t->type == Lex::TOK_CLOSE_ROUND && --depth == 0)
+            break;
+        if (t != open && !IsSkipped(*t) && t->text)
+            passed += t->text->text;
+    }
+    NodeFuncDecl* decl = def.GetDecl();
+    NodeFuncParams* params = decl ? decl->GetParams() : nullptr;
+    Str own = params ? params->GetParamNames(",") : Str();
+    if (passed == own)
+        return;
+    passed.Replace(",", ", ");
+    own.Replace(",", ", ");
+    Str text;
+    text.Format("super(%s) in constructor %s: the lower constructor is chained already and runs with the arguments "
+                "of this constructor, not with those of super(..); write super(%s), or leave it out",
+                passed.GetBuffer(), m_pFunc ? TransformedFuncs::GetFuncName(*m_pFunc).GetBuffer() : "",
+                own.GetBuffer());
+    ErrorLog::OnError(text, *super);
 }
 
 bool JampackTransform::AddDtorFuncCall(NodeFuncDef& def)

@@ -323,8 +323,8 @@ bool JampackTransform::AddCtorFuncCall(NodeFuncDef& def)
     // `super(..)` among the initializers names the chained call: it may
     // only pass the constructor's own parameters, as the chain does.
     if (NodeInitDecl* init = def.GetInitDecl()) {
-        CheckSuperInitializer(def, *init);
-        init->RemoveInitializers("super");
+        if (CheckSuperInitializer(def, *init))
+            init->RemoveInitializers("super");
     }
     Str names;
     if (!GetCallArguments(def, ", ", names))
@@ -335,7 +335,7 @@ bool JampackTransform::AddCtorFuncCall(NodeFuncDef& def)
     return true;
 }
 
-void JampackTransform::CheckSuperInitializer(NodeFuncDef& def, NodeInitDecl& init)
+bool JampackTransform::CheckSuperInitializer(NodeFuncDef& def, NodeInitDecl& init)
 {
     Lex::Token* super = nullptr;
     for (Lex::Token* t = init.GetFirstToken(); t; t = t->next()) {
@@ -348,31 +348,36 @@ void JampackTransform::CheckSuperInitializer(NodeFuncDef& def, NodeInitDecl& ini
     }
     Lex::Token* open = super ? NextNonWhite(super) : nullptr;
     if (!open || open->type != Lex::TOK_OPEN_ROUND)
-        return;
-    // The arguments, without blanks and comments.
+        return false;
+    // The arguments without blanks and comments, and as written.
     Str passed;
+    Str written;
     int depth = 0;
     for (Lex::Token* t = open; t; t = t->next()) {
         if (t->type == Lex::TOK_OPEN_ROUND)
             ++depth;
         else if (t->type == Lex::TOK_CLOSE_ROUND && --depth == 0)
             break;
-        if (t != open && !IsSkipped(*t) && t->text)
+        if (t == open || !t->text)
+            continue;
+        if (!IsSkipped(*t))
             passed += t->text->text;
+        if (!(t->flags & Lex::Token::comment_flag))
+            written += t->language == Lex::Token::white_id ? " " : t->text->text;
     }
     NodeFuncDecl* decl = def.GetDecl();
     NodeFuncParams* params = decl ? decl->GetParams() : nullptr;
     Str own = params ? params->GetParamNames(",") : Str();
     if (passed == own)
-        return;
-    passed.Replace(",", ", ");
+        return true;
     own.Replace(",", ", ");
     Str text;
     text.Format("super(%s) in constructor %s: the lower constructor is chained already and runs with the arguments "
                 "of this constructor, not with those of super(..); write super(%s), or leave it out",
-                passed.GetBuffer(), m_pFunc ? TransformedFuncs::GetFuncName(*m_pFunc).GetBuffer() : "",
+                written.GetBuffer(), m_pFunc ? TransformedFuncs::GetFuncName(*m_pFunc).GetBuffer() : "",
                 own.GetBuffer());
     ErrorLog::OnError(text, *super);
+    return true;
 }
 
 bool JampackTransform::AddDtorFuncCall(NodeFuncDef& def)

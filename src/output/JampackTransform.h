@@ -57,9 +57,10 @@ public:
     // The definition's parameter names for a call of the refined version;
     // false, after a warning, when a parameter has no name.
     bool GetCallArguments(NodeFuncDef& def, char const* separator, Str& names);
-    // An error at a `super(..)` initializer that passes other values than
-    // the constructor's own parameters, in their order.
-    void CheckSuperInitializer(NodeFuncDef& def, NodeInitDecl& init);
+    // Whether the initializers hold `super(..)`, the chained call, which
+    // goes; an error when it passes other values than the constructor's own
+    // parameters, in their order.
+    bool CheckSuperInitializer(NodeFuncDef& def, NodeInitDecl& init);
 
     // The highest version of f in this output.
     FuncInfo* GetTopRefining(FuncInfo& f);

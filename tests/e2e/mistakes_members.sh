@@ -51,6 +51,12 @@ refinement <<<$'refines class S {\npublic:\n    ~S() { super::S::~S(); }\n};'
 mistake "super::S::~S()" "B/S.h(3)" "super::~S() in destructor ~S calls the lower destructor" S
 refinement <<<$'refines class S {\npublic:\n    S(int x) : super(x + 1) { }\n};'
 mistake "super(..) with other arguments" "B/S.h(3)" "super(x + 1) in constructor S(int): the lower constructor is chained already and runs with the arguments of this constructor, not with those of super(..); write super(x), or leave it out" S
+refinement <<<$'refines class S {\npublic:\n    S(int x) { super(x); }\n};'
+mistake "super(x) in the body" "B/S.h(3)" "super(..) in constructor S(int) $chained" S
+refinement <<<$'refines class S {\npublic:\n    S(long x) : super(x) { m = 1; }\n};'
+mistake "super(x) in a constructor that refines none" "B/S.h(3)" "super(..) in constructor S(long) calls no lower constructor, since no layer below has one with these parameter types" S
+refinement <<<$'refines class S {\npublic:\n    ~S() { super(); }\n};'
+mistake "super() in a destructor" "B/S.h(3)" "super(..) in destructor ~S calls the lower destructor, which is chained already: it runs by itself after this body; remove the call" S
 new_line
 put A/T.h <<<$'template <class V>\nclass T {\npublic:\n    T(V v) : m(v) {}\n    V m;\n};'
 put B/T.h <<<$'template <class V>\nrefines class T {\npublic:\n    T(V v) { super::T<V>::T(v); }\n};'

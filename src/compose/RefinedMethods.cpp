@@ -22,6 +22,7 @@
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -118,11 +119,16 @@ Str Fold(Str const& text)
 }
 
 // The return type as written, without the specifiers that do not belong to
-// the type; empty for none.
+// the type, nor the `const` of a value, which changes nothing for the
+// callers; empty for none.
 Str ReturnType(FuncInfo& f)
 {
     Str text = " " + Fold(f.GetReturnType()) + " ";
-    for (char const* word : {"virtual", "static", "inline", "explicit", "constexpr", "friend", "extern"}) {
+    bool value = !std::strchr(text.GetBuffer(), '&') && !std::strchr(text.GetBuffer(), '*');
+    for (char const* word : {"virtual", "static", "inline", "explicit", "constexpr", "friend", "extern", "const",
+                             "volatile"}) {
+        if (!value && (std::strcmp(word, "const") == 0 || std::strcmp(word, "volatile") == 0))
+            continue;
         Str blanked;
         blanked.Format(" %s ", word);
         text.Replace(blanked.GetBuffer(), " ");
@@ -177,6 +183,13 @@ Lex::Token* SuperCallOf(NodeFuncDef* def, Str const& name)
     return nullptr;
 }
 
+// The default arguments of a method's versions up to one of them, by
+// parameter position: the value (empty for none) and where it is given.
+struct Defaults {
+    std::vector<Str> m_Values;
+    std::vector<Str> m_Where;
+};
+
 class Checker {
 public:
     Checker(NodeFuncDecl& decl, FuncInfo& own, FuncInfo& lower, NodeFuncDecl& lowerDecl, AccessTypes ownAccess,
@@ -195,11 +208,12 @@ public:
         CheckReturnType();
         CheckStatic();
         CheckAccess();
-        CheckDefaultArguments();
         CheckPureCall();
     }
 
     bool Failed() const { return m_bFailed; }
+
+    void CheckDefaults(Defaults const& below, Defaults& own) { CheckDefaultArguments(below, own); }
 
 private:
     NodeFuncDecl& m_Decl;
@@ -260,26 +274,36 @@ private:
               AccessName(m_LowerAccess) + " here, or narrow it in the lower layer");
     }
 
-    void CheckDefaultArguments()
+    // below: the default arguments the versions below give, by position,
+    // with where each is given; those of this version are added.
+    void CheckDefaultArguments(Defaults const& below, Defaults& own)
     {
-        NodeFuncParams* ownParams = m_Decl.GetParams();
-        NodeFuncParams* lowerParams = m_LowerDecl.GetParams();
-        if (!ownParams || !lowerParams)
-            return;
-        Array<Lex::Token*> own = ownParams->GetDeclaratorEnds();
-        Array<Lex::Token*> lower = lowerParams->GetDeclaratorEnds();
-        for (int i = 0; i < own.GetCount() && i < lower.GetCount(); ++i) {
-            Str value = own[i] ? Fold(DefaultArgument(*own[i])) : Str();
-            Str lowerValue = lower[i] ? Fold(DefaultArgument(*lower[i])) : Str();
-            if (value.IsEmpty() || lowerValue.IsEmpty() || value == lowerValue)
+        own = below;
+        NodeFuncParams* params = m_Decl.GetParams();
+        Array<Lex::Token*> ends = params ? params->GetDeclaratorEnds() : Array<Lex::Token*>();
+        if (own.m_Values.size() < static_cast<size_t>(ends.GetCount())) {
+            own.m_Values.resize(static_cast<size_t>(ends.GetCount()));
+            own.m_Where.resize(static_cast<size_t>(ends.GetCount()));
+        }
+        for (int i = 0; i < ends.GetCount(); ++i) {
+            Str value = ends[i] ? Fold(DefaultArgument(*ends[i])) : Str();
+            if (value.IsEmpty())
+                continue;
+            Str const& lower = own.m_Values[static_cast<size_t>(i)];
+            if (lower.IsEmpty()) {
+                own.m_Values[static_cast<size_t>(i)] = value;
+                own.m_Where[static_cast<size_t>(i)] = Where(m_Decl);
+                continue;
+            }
+            if (value == lower)
                 continue;
             Str text;
-            text.Format("parameter %d of the refinement %s has the default argument `%s`, but the version it refines "
+            text.Format("parameter %d of the refinement %s has the default argument `%s`, but the lower version "
                         "at %s has `%s`: the composed method would take this one in silence; give the default "
                         "argument in one layer only",
-                        i + 1, m_Key.GetBuffer(), value.GetBuffer(), m_LowerWhere.GetBuffer(),
-                        lowerValue.GetBuffer());
-            Error(text, own[i]);
+                        i + 1, m_Key.GetBuffer(), value.GetBuffer(), own.m_Where[static_cast<size_t>(i)].GetBuffer(),
+                        lower.GetBuffer());
+            Error(text, ends[i]);
         }
     }
 
@@ -377,6 +401,7 @@ bool RefinedMethods::Check(TransformedModule& cls)
 {
     Array<FOPModule*>& modules = cls.GetModules();
     std::unordered_map<FOPModule const*, ModuleAccess> accesses;
+    std::unordered_map<FuncInfo const*, Defaults> defaults;
     bool ok = true;
     for (int m = 0; m < modules.GetCount(); ++m) {
         FOPModule& module = *modules[m];
@@ -397,13 +422,23 @@ bool RefinedMethods::Check(TransformedModule& cls)
                 continue;
             FuncInfo* lower = own->GetRefined();
             NodeFuncDecl* lowerDecl = lower ? lower->GetDecl() : nullptr;
-            if (!lowerDecl)
+            if (!lowerDecl) {
+                Defaults& first = defaults[own];
+                NodeFuncParams* params = decl->GetParams();
+                Array<Lex::Token*> ends = params ? params->GetDeclaratorEnds() : Array<Lex::Token*>();
+                for (int p = 0; p < ends.GetCount(); ++p) {
+                    first.m_Values.push_back(ends[p] ? Fold(DefaultArgument(*ends[p])) : Str());
+                    first.m_Where.push_back(Where(*decl));
+                }
                 continue;
+            }
             auto lowerAccess = lower->GetModule() ? accesses.find(lower->GetModule()) : accesses.end();
             Checker checker(*decl, *own, *lower, *lowerDecl, EffectiveAccess(*own, *decl, &access),
                             EffectiveAccess(*lower, *lowerDecl,
                                             lowerAccess != accesses.end() ? &lowerAccess->second : nullptr));
             checker.Run();
+            auto below = defaults.find(lower);
+            checker.CheckDefaults(below != defaults.end() ? below->second : Defaults(), defaults[own]);
             ok = ok && !checker.Failed();
         }
     }

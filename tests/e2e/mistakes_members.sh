@@ -81,7 +81,12 @@ put B/S.h <<<$'refines class S {\npublic:\n    int twice() { return 2; }\nprivat
 put C/S.h <<<$'refines class S {\n    int twice() { return super::twice(); }\n};'
 mistake "a refines class that continues a private part" "C/S.h(2)" "the refinement twice() is private, but the version it refines at $PL/B/S.h:3 is public" S
 refinement <<<$'refines class S {\npublic:\n    int get(int k = 2) { return super::get(k); }\n};'
-mistake "another default argument" "B/S.h(3)" "parameter 1 of the refinement get(int) has the default argument \`2\`, but the version it refines at $PL/A/S.h:5 has \`1\`: the composed method would take this one in silence; give the default argument in one layer only" S
+mistake "another default argument" "B/S.h(3)" "parameter 1 of the refinement get(int) has the default argument \`2\`, but the lower version at $PL/A/S.h:5 has \`1\`: the composed method would take this one in silence; give the default argument in one layer only" S
+new_line 'A\nB\nC'
+base_s
+put B/S.h <<<$'refines class S {\npublic:\n    int get(int k) { return super::get(k); }\n};'
+put C/S.h <<<$'refines class S {\npublic:\n    int get(int k = 1 + 1) { return super::get(k); }\n};'
+mistake "another default argument two layers up" "C/S.h(3)" "parameter 1 of the refinement get(int) has the default argument \`1+1\`, but the lower version at $PL/A/S.h:5 has \`1\`" S
 refinement <<<$'refines class S {\npublic:\n    int area() {\n        return super::area() + 1;\n    }\n};'
 mistake "super of a pure virtual version" "B/S.h(4)" "super::area(..) in area() calls the version at $PL/A/S.h:6, which is pure virtual: it has no body to run; remove the call" S
 

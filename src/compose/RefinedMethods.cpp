@@ -208,7 +208,7 @@ public:
         CheckReturnType();
         CheckStatic();
         CheckAccess();
-        CheckPureCall();
+        CheckBodylessCall();
     }
 
     bool Failed() const { return m_bFailed; }
@@ -307,16 +307,22 @@ private:
         }
     }
 
-    void CheckPureCall()
+    // A lower version without body: a pure virtual one, or one its layer
+    // only declares (a definition after a higher layer's class defines the
+    // composed method, not the renamed lower one).
+    void CheckBodylessCall()
     {
-        if (!IsPure(m_LowerDecl))
+        bool pure = IsPure(m_LowerDecl);
+        if (!pure && m_Lower.GetDef())
             return;
         NodeFuncDef* def = m_Own.GetDef() ? m_Own.GetDef() : m_Decl.GetDef();
         Lex::Token* super = SuperCallOf(def, m_Own.GetStrName());
         if (!super)
             return;
         Error("super::" + m_Own.GetStrName() + "(..) in " + m_Key + " calls the version at " + m_LowerWhere +
-                  ", which is pure virtual: it has no body to run; remove the call",
+                  (pure ? Str(", which is pure virtual: it has no body to run; remove the call")
+                        : Str(", which its layer only declares: it has no body to run; remove the call, or define "
+                              "that version in its layer")),
               super);
     }
 };

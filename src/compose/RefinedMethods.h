@@ -3,7 +3,8 @@
 // lower version stays, renamed, with its own: a refinement keeps the return
 // type, `static` and the access of the version it refines (it may widen the
 // access), gives a default argument that a lower version gives already only
-// with the same value, and calls no pure virtual lower version.
+// with the same value, and calls no lower version without body (a pure
+// virtual one, or one that is only declared).
 #pragma once
 
 class TransformedModule;

@@ -106,9 +106,15 @@ bool UndeclaredDefinitions::Check(TransformedModule& cls)
             Str text("definition of ");
             text += qualName ? qualName->c_str() : Key(*f).GetBuffer();
             text += " without declaration: ";
+            // A declaration of the method, one with a body if there is one.
             NodeFuncDecl* declared = nullptr;
-            for (int k = 0; k < modules.GetCount() && !declared; ++k)
-                declared = modules[k]->GetMethod(*f);
+            for (int k = 0; k < modules.GetCount(); ++k) {
+                NodeFuncDecl* other = modules[k]->GetMethod(*f);
+                if (other && (!declared || other->GetInfo()->GetDef()))
+                    declared = other;
+                if (declared && declared->GetInfo()->GetDef())
+                    break;
+            }
             std::string key = Key(*f).GetBuffer();
             auto first = defined.find(key);
             if (!declared) {

@@ -90,6 +90,11 @@ mistake "another default argument two layers up" "C/S.h(3)" "parameter 1 of the 
 refinement <<<$'refines class S {\npublic:\n    int area() {\n        return super::area() + 1;\n    }\n};'
 mistake "super of a pure virtual version" "B/S.h(4)" "super::area(..) in area() calls the version at $PL/A/S.h:6, which is pure virtual: it has no body to run; remove the call" S
 
+new_line
+put A/S.h <<<$'class S {\npublic:\n    int size();\n};'
+put B/S.h <<<$'refines class S {\npublic:\n    int size() { return super::size() + 1; }\n};'
+mistake "super of a version only declared" "B/S.h(3)" "super::size(..) in size() calls the version at $PL/A/S.h:3, which its layer only declares: it has no body to run; remove the call, or define that version in its layer" S
+
 # --- Definitions after the class of methods no layer declares. ---
 new_line A
 put A/D.h <<<$'class D {\npublic:\n    int f(int x);\n};\ninline void D::g() { }\ninline int D::f(int x) { return x; }'
@@ -114,6 +119,11 @@ new_line 'A\nB\nC'
 put A/D.h <<<$'class D {\npublic:\n    int f();\n};'
 put B/D.h <<<$'refines class D {\npublic:\n    int g() { return 2; }\n};\ninline int D::f() { return 3; }'
 put C/D.h <<<$'refines class D {\npublic:\n    int h() { return 2; }\n};\ninline int D::f() { return 4; }'
+new_line 'A\nB\nC'
+put A/D.h <<<$'class D {\npublic:\n    int f();\n};'
+put B/D.h <<<$'refines class D {\npublic:\n    int f() { return 2; }\n};'
+put C/D.h <<<$'refines class D {\npublic:\n    int h() { return 2; }\n};\ninline int D::f() { return 4; }'
+mistake "a definition after the class of a method a middle layer defines" "C/D.h(5)" "definition of ::D::f without declaration: $PL/B/D.h:3 declares f() and defines it already" D
 mistake "two layers define a method only declared" "C/D.h(5)" "definition of ::D::f without declaration: f() is defined after the class already at $PL/B/D.h:5; define it once, or declare it in this module's class to refine it" D
 
 # --- The correct forms compose, compile and run. ---

@@ -119,12 +119,12 @@ new_line 'A\nB\nC'
 put A/D.h <<<$'class D {\npublic:\n    int f();\n};'
 put B/D.h <<<$'refines class D {\npublic:\n    int g() { return 2; }\n};\ninline int D::f() { return 3; }'
 put C/D.h <<<$'refines class D {\npublic:\n    int h() { return 2; }\n};\ninline int D::f() { return 4; }'
+mistake "two layers define a method only declared" "C/D.h(5)" "definition of ::D::f without declaration: f() is defined after the class already at $PL/B/D.h:5; define it once, or declare it in this module's class to refine it" D
 new_line 'A\nB\nC'
 put A/D.h <<<$'class D {\npublic:\n    int f();\n};'
 put B/D.h <<<$'refines class D {\npublic:\n    int f() { return 2; }\n};'
 put C/D.h <<<$'refines class D {\npublic:\n    int h() { return 2; }\n};\ninline int D::f() { return 4; }'
 mistake "a definition after the class of a method a middle layer defines" "C/D.h(5)" "definition of ::D::f without declaration: $PL/B/D.h:3 declares f() and defines it already" D
-mistake "two layers define a method only declared" "C/D.h(5)" "definition of ::D::f without declaration: f() is defined after the class already at $PL/B/D.h:5; define it once, or declare it in this module's class to refine it" D
 
 # --- The correct forms compose, compile and run. ---
 new_line 'A\nB\nC'

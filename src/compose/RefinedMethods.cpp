@@ -20,14 +20,16 @@
 
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
 
 // The first token of the declaration's head: its return type, else its name.
-Lex::Token* NameToken(NodeFuncDecl& decl)
+Lex::Token* HeadToken(NodeFuncDecl& decl)
 {
     if (Lex::Token* t = decl.GetToken())
         return t;
@@ -159,7 +161,7 @@ int Narrowness(AccessTypes access)
 // "<file>:<line>" of the declaration's name.
 Str Where(NodeFuncDecl& decl)
 {
-    Lex::Token* token = NameToken(decl);
+    Lex::Token* token = HeadToken(decl);
     if (!token || token->location.empty())
         return Str();
     Str where;
@@ -190,12 +192,39 @@ struct Defaults {
     std::vector<Str> m_Where;
 };
 
+// Adds the default arguments of decl where defaults has none; one that
+// differs from the value there goes to onConflict (position, value, token)
+// instead.
+void AddDefaults(NodeFuncDecl& decl, Defaults& defaults,
+                 std::function<void(int, Str const&, Lex::Token*)> const& onConflict)
+{
+    NodeFuncParams* params = decl.GetParams();
+    Array<Lex::Token*> ends = params ? params->GetDeclaratorEnds() : Array<Lex::Token*>();
+    size_t const count = static_cast<size_t>(ends.GetCount());
+    if (defaults.m_Values.size() < count) {
+        defaults.m_Values.resize(count);
+        defaults.m_Where.resize(count);
+    }
+    for (int i = 0; i < ends.GetCount(); ++i) {
+        Str value = ends[i] ? Fold(DefaultArgument(*ends[i])) : Str();
+        Str& given = defaults.m_Values[static_cast<size_t>(i)];
+        if (value.IsEmpty() || value == given)
+            continue;
+        if (!given.IsEmpty()) {
+            onConflict(i, value, ends[i]);
+            continue;
+        }
+        given = value;
+        defaults.m_Where[static_cast<size_t>(i)] = Where(decl);
+    }
+}
+
 class Checker {
 public:
     Checker(NodeFuncDecl& decl, FuncInfo& own, FuncInfo& lower, NodeFuncDecl& lowerDecl, AccessTypes ownAccess,
             AccessTypes lowerAccess)
         : m_Decl(decl), m_Own(own), m_Lower(lower), m_LowerDecl(lowerDecl), m_OwnAccess(ownAccess),
-          m_LowerAccess(lowerAccess), m_pAt(NameToken(decl))
+          m_LowerAccess(lowerAccess), m_pAt(HeadToken(decl))
     {
         m_Key = own.GetStrName() + "(" + (own.GetParams() ? own.GetParams()->TypesAsString() : Str()) + ")";
         if (!own.GetQualifiers().IsEmpty())
@@ -213,7 +242,20 @@ public:
 
     bool Failed() const { return m_bFailed; }
 
-    void CheckDefaults(Defaults const& below, Defaults& own) { CheckDefaultArguments(below, own); }
+    // defaults: those the versions below give; this version's are added.
+    void CheckDefaultArguments(Defaults& defaults)
+    {
+        AddDefaults(m_Decl, defaults, [&](int i, Str const& value, Lex::Token* at) {
+            Str text;
+            text.Format("parameter %d of the refinement %s has the default argument `%s`, but the lower version "
+                        "at %s has `%s`: the composed method would take this one in silence; give the default "
+                        "argument in one layer only",
+                        i + 1, m_Key.GetBuffer(), value.GetBuffer(),
+                        defaults.m_Where[static_cast<size_t>(i)].GetBuffer(),
+                        defaults.m_Values[static_cast<size_t>(i)].GetBuffer());
+            Error(text, at);
+        });
+    }
 
 private:
     NodeFuncDecl& m_Decl;
@@ -272,39 +314,6 @@ private:
               m_LowerWhere + " is " + AccessName(m_LowerAccess) +
               ": the lower version stays callable as it was, so a refinement cannot narrow the access; declare it " +
               AccessName(m_LowerAccess) + " here, or narrow it in the lower layer");
-    }
-
-    // below: the default arguments the versions below give, by position,
-    // with where each is given; those of this version are added.
-    void CheckDefaultArguments(Defaults const& below, Defaults& own)
-    {
-        own = below;
-        NodeFuncParams* params = m_Decl.GetParams();
-        Array<Lex::Token*> ends = params ? params->GetDeclaratorEnds() : Array<Lex::Token*>();
-        if (own.m_Values.size() < static_cast<size_t>(ends.GetCount())) {
-            own.m_Values.resize(static_cast<size_t>(ends.GetCount()));
-            own.m_Where.resize(static_cast<size_t>(ends.GetCount()));
-        }
-        for (int i = 0; i < ends.GetCount(); ++i) {
-            Str value = ends[i] ? Fold(DefaultArgument(*ends[i])) : Str();
-            if (value.IsEmpty())
-                continue;
-            Str const& lower = own.m_Values[static_cast<size_t>(i)];
-            if (lower.IsEmpty()) {
-                own.m_Values[static_cast<size_t>(i)] = value;
-                own.m_Where[static_cast<size_t>(i)] = Where(m_Decl);
-                continue;
-            }
-            if (value == lower)
-                continue;
-            Str text;
-            text.Format("parameter %d of the refinement %s has the default argument `%s`, but the lower version "
-                        "at %s has `%s`: the composed method would take this one in silence; give the default "
-                        "argument in one layer only",
-                        i + 1, m_Key.GetBuffer(), value.GetBuffer(), own.m_Where[static_cast<size_t>(i)].GetBuffer(),
-                        lower.GetBuffer());
-            Error(text, ends[i]);
-        }
     }
 
     // A lower version without body: a pure virtual one, or one its layer
@@ -395,7 +404,7 @@ void ReadAccess(FOPModule& module, FOPModule* below, ModuleAccess const* belowAc
 
 AccessTypes EffectiveAccess(FuncInfo& f, NodeFuncDecl& decl, ModuleAccess const* access)
 {
-    Lex::Token* name = NameToken(decl);
+    Lex::Token* name = HeadToken(decl);
     if (access && name && access->m_Leading.count(name))
         return access->m_Continued;
     return f.GetAccess();
@@ -415,9 +424,11 @@ bool RefinedMethods::Check(TransformedModule& cls)
         if (!tu || module.IsJavaLike() || !module.GetMainClass())
             continue;
         FOPModule* below = m > 0 ? modules[m - 1] : nullptr;
+        // Elements stay where they are when the map grows; iterators do not.
         auto found = below ? accesses.find(below) : accesses.end();
+        ModuleAccess const* belowAccess = found != accesses.end() ? &found->second : nullptr;
         ModuleAccess& access = accesses[&module];
-        ReadAccess(module, below, found != accesses.end() ? &found->second : nullptr, access);
+        ReadAccess(module, below, belowAccess, access);
         if (module.IsMixin())
             continue;
         for (int i = 0; i < tu->GetFuncDecls().GetCount(); ++i) {
@@ -429,13 +440,7 @@ bool RefinedMethods::Check(TransformedModule& cls)
             FuncInfo* lower = own->GetRefined();
             NodeFuncDecl* lowerDecl = lower ? lower->GetDecl() : nullptr;
             if (!lowerDecl) {
-                Defaults& first = defaults[own];
-                NodeFuncParams* params = decl->GetParams();
-                Array<Lex::Token*> ends = params ? params->GetDeclaratorEnds() : Array<Lex::Token*>();
-                for (int p = 0; p < ends.GetCount(); ++p) {
-                    first.m_Values.push_back(ends[p] ? Fold(DefaultArgument(*ends[p])) : Str());
-                    first.m_Where.push_back(Where(*decl));
-                }
+                AddDefaults(*decl, defaults[own], [](int, Str const&, Lex::Token*) {});
                 continue;
             }
             auto lowerAccess = lower->GetModule() ? accesses.find(lower->GetModule()) : accesses.end();
@@ -443,8 +448,10 @@ bool RefinedMethods::Check(TransformedModule& cls)
                             EffectiveAccess(*lower, *lowerDecl,
                                             lowerAccess != accesses.end() ? &lowerAccess->second : nullptr));
             checker.Run();
-            auto below = defaults.find(lower);
-            checker.CheckDefaults(below != defaults.end() ? below->second : Defaults(), defaults[own]);
+            auto lowerDefaults = defaults.find(lower);
+            Defaults versions = lowerDefaults != defaults.end() ? lowerDefaults->second : Defaults();
+            checker.CheckDefaultArguments(versions);
+            defaults[own] = std::move(versions);
             ok = ok && !checker.Failed();
         }
     }

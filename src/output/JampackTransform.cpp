@@ -26,6 +26,8 @@
 #include "parser/SimpleTU.h"
 #include "scanner/Token.h"
 
+#include <cstring>
+
 namespace {
 
 // The function's definition is its declaration (defined in the class body).
@@ -371,11 +373,14 @@ bool JampackTransform::CheckSuperInitializer(NodeFuncDef& def, NodeInitDecl& ini
     if (passed == own)
         return true;
     own.Replace(",", ", ");
+    // A parameter named by the tool cannot be written by the user.
+    Str fix = std::strstr(own.GetBuffer(), RefinementParameters::UNNAMED_PREFIX) ? Str("leave it out")
+                                                                               : "write super(" + own + "), or leave it out";
     Str text;
     text.Format("super(%s) in constructor %s: the lower constructor is chained already and runs with the arguments "
-                "of this constructor, not with those of super(..); write super(%s), or leave it out",
+                "of this constructor, not with those of super(..); %s",
                 written.GetBuffer(), m_pFunc ? TransformedFuncs::GetFuncName(*m_pFunc).GetBuffer() : "",
-                own.GetBuffer());
+                fix.GetBuffer());
     ErrorLog::OnError(text, *super);
     return true;
 }

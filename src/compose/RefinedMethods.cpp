@@ -178,7 +178,8 @@ Lex::Token* SuperCallOf(NodeFuncDef* def, Str const& name)
         if (t->type != Lex::TOK_SUPER)
             continue;
         Lex::Token* colons = TokenScan::NextSignificant(t);
-        Lex::Token* called = colons && colons->type == Lex::TOK_COLON_COLON ? TokenScan::NextSignificant(colons) : nullptr;
+        Lex::Token* called =
+            colons && colons->type == Lex::TOK_COLON_COLON ? TokenScan::NextSignificant(colons) : nullptr;
         if (called && called->text && name == called->text->text)
             return t;
     }

@@ -122,7 +122,8 @@ bool UndeclaredDefinitions::Check(TransformedModule& cls)
                 text += "no layer declares " + Key(*f) + " in class " + cls.GetName() +
                         "; declare it in the class of this module or of a higher layer";
                 if (!versions.IsEmpty())
-                    text += ", or give the definition the parameter types and qualifiers of a declared version: " + versions;
+                    text += ", or give the definition the parameter types and qualifiers of a declared version: " +
+                            versions;
             } else if (FuncInfo* other = declared->GetInfo(); other && other->GetDef()) {
                 text += Where(*declared) + " declares " + Key(*f) + " and defines it already; to refine it, "
                         "declare it in this module's class too, and call the lower version with super::" +

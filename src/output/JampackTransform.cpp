@@ -374,8 +374,9 @@ bool JampackTransform::CheckSuperInitializer(NodeFuncDef& def, NodeInitDecl& ini
         return true;
     own.Replace(",", ", ");
     // A parameter named by the tool cannot be written by the user.
-    Str fix = std::strstr(own.GetBuffer(), RefinementParameters::UNNAMED_PREFIX) ? Str("leave it out")
-                                                                               : "write super(" + own + "), or leave it out";
+    Str fix("leave it out");
+    if (!std::strstr(own.GetBuffer(), RefinementParameters::UNNAMED_PREFIX))
+        fix = "write super(" + own + "), or leave it out";
     Str text;
     text.Format("super(%s) in constructor %s: the lower constructor is chained already and runs with the arguments "
                 "of this constructor, not with those of super(..); %s",

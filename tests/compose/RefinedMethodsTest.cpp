@@ -59,8 +59,8 @@ TEST(RefinedMethods, Table)
          "L2/S.h(3) : error: parameter 2 of the refinement f(int, int) has the default argument `3`, but the lower "
          "version at "},
         // Calls of a lower version without body.
-        {"class S {\npublic:\n  virtual int f() = 0;\n};\n", "refines class S {\npublic:\n  int f() { return 2; }\n};\n",
-         ""},
+        {"class S {\npublic:\n  virtual int f() = 0;\n};\n",
+         "refines class S {\npublic:\n  int f() { return 2; }\n};\n", ""},
         {"class S {\npublic:\n  virtual int f() = 0;\n};\n",
          "refines class S {\npublic:\n  int f() {\n    return super::f();\n  }\n};\n",
          "L2/S.h(4) : error: super::f(..) in f() calls the version at "},

@@ -268,7 +268,8 @@ TEST(FuncBodyParser, ConstructorsAndDestructorsDoNotCallTheLowerOne)
         {"~A() { super::~A(); }", true, true,
          "A.h(1) : error: super::~A() in destructor ~A calls the lower destructor, which is chained already: it runs "
          "by itself after this body; remove the call\n"},
-        {"~A() { super::A::~A(); }", true, true, "A.h(1) : error: super::~A() in destructor ~A calls the lower destructor"},
+        {"~A() { super::A::~A(); }", true, true,
+         "A.h(1) : error: super::~A() in destructor ~A calls the lower destructor"},
         {"~A() { super(); }", true, false,
          "A.h(1) : error: super(..) in destructor ~A calls nothing, since no layer below has a destructor; remove "
          "the call\n"},

@@ -62,6 +62,20 @@ put A/T.h <<<$'template <class V>\nclass T {\npublic:\n    T(V v) : m(v) {}\n   
 put B/T.h <<<$'template <class V>\nrefines class T {\npublic:\n    T(V v) { super::T<V>::T(v); }\n};'
 mistake "template class: super::T<V>::T(v)" "B/T.h(4)" "super::T(..) in constructor T(V) calls the lower constructor, which is chained already" T
 
+# Per binding unit (examples/units: the tracing layer is a unit of its own),
+# the lower unit's part is made with the same arguments.
+new_line
+cp -r "$(cd "$2/../../examples/units" && pwd)"/. "$PL/"
+cp "$PL/units.equation" "$PL/p.equation"
+sed -i 's/^public:$/public:\n    Counter() : super(1) { }/' "$PL/tracing/Counter.h"
+mistake "per unit: super(..) with other arguments" "tracing/Counter.h(6)" "super(1) in constructor Counter(): the lower constructor is chained already and runs with the arguments of this constructor, not with those of super(..); write super(), or leave it out" Counter
+sed -i 's/super(1)/super()/' "$PL/tracing/Counter.h"
+compose_line
+[ "$RC" = 0 ] || fail "per unit: super(): exit code $RC; console: $OUT"
+grep -q 'super()' "$PL/out/Counter__tracing.h" && fail "per unit: super() is left in Counter__tracing.h"
+g++ -std=c++17 -fsyntax-only -Wall -Werror -I"$PL/out" -I"$PL/runtime" -x c++ "$PL/out/Counter__tracing.h" 2>"$PL/gxx" ||
+    fail "per unit: Counter__tracing.h does not compile: $(head -20 "$PL/gxx")"
+
 # --- What a refinement may not change. ---
 refinement <<<$'refines class S {\npublic:\n    long size() { return super::size(); }\n};'
 mistake "another return type" "B/S.h(3)" "the refinement size() returns \`long\`, but the version it refines at $PL/A/S.h:7 returns \`int\`: the callers of either would get another type; write the return type of the refined version" S

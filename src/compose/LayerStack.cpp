@@ -494,6 +494,9 @@ size_t LayerStack::ParseSideBySide(std::vector<TransformedModule*> const& classe
         moduleErrors.push_back(Diagnostics::GetErrorCount() - errors);
     }
     std::vector<DiagnosticsBuffer> said(parsed.size());
+    // Matching the methods prints their types: the printer is made before
+    // the threads share it.
+    SourceCodePrinter::GetCurrent();
     ThreadPool::ForEach(parsed.size(), [&](size_t i) {
         DiagnosticsBuffer::Scope keep(said[i]);
         classes[parsed[i]]->MatchMethods();

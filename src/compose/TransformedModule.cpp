@@ -8,6 +8,8 @@
 #include "base/OutputRecord.h"
 #include "compose/ClassDependencies.h"
 #include "compose/FOPModule.h"
+#include "compose/RefinedMethods.h"
+#include "compose/UndeclaredDefinitions.h"
 #include "compose/FopParseProject.h"
 #include "compose/Layer.h"
 #include "compose/LayerStack.h"
@@ -252,6 +254,10 @@ void TransformedModule::MatchMethods()
         m_Modules[i]->OnParsed();
         m_Modules[i]->GetMembers(m_Members);
     }
+    // Each method against the version it refines, once every module is
+    // linked.
+    RefinedMethods::Check(*this);
+    UndeclaredDefinitions::Check(*this);
     FindModuleInstantiations();
 }
 

@@ -20,6 +20,7 @@
 #include "parser/NodeBaseClass.h"
 #include "parser/NodeFuncDecl.h"
 #include "parser/NodeFuncDef.h"
+#include "parser/NodeInitDecl.h"
 #include "parser/NodeID.h"
 #include "scanner/Token.h"
 
@@ -353,8 +354,14 @@ bool CombinedTransform::OnModuleInstantiation(TransformedModule& cls, Lex::Token
 
 bool CombinedTransform::AddCtorFuncCall(NodeFuncDef& ctor)
 {
-    if (!RefinedFuncInSameBindingUnit())
+    if (!RefinedFuncInSameBindingUnit()) {
+        // The lower unit's part is made with the same arguments: a
+        // `super(..)` initializer stands for that.
+        if (NodeInitDecl* init = ctor.GetInitDecl())
+            if (CheckSuperInitializer(ctor, *init))
+                init->RemoveInitializers("super");
         return true;
+    }
     return JampackTransform::AddCtorFuncCall(ctor);
 }
 

@@ -12,6 +12,7 @@
 #include "output/ModuleTransform.h"
 #include "output/RefinementParameters.h"
 #include "output/RefinementSpecifiers.h"
+#include "output/TransformedFuncs.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
 #include "parser/NodeBaseClass.h"
@@ -24,6 +25,8 @@
 #include "parser/NodeInitDecl.h"
 #include "parser/SimpleTU.h"
 #include "scanner/Token.h"
+
+#include <cstring>
 
 namespace {
 
@@ -319,14 +322,67 @@ bool JampackTransform::AddCtorFuncCall(NodeFuncDef& def)
     Lex::Token* open = body ? body->GetFirstToken() : nullptr;
     if (!open || open->type != Lex::TOK_OPEN_CURLY)
         return false;
-    if (NodeInitDecl* init = def.GetInitDecl())
-        init->RemoveInitializers("super");
+    // `super(..)` among the initializers names the chained call: it may
+    // only pass the constructor's own parameters, as the chain does.
+    if (NodeInitDecl* init = def.GetInitDecl()) {
+        if (CheckSuperInitializer(def, *init))
+            init->RemoveInitializers("super");
+    }
     Str names;
     if (!GetCallArguments(def, ", ", names))
         return false;
     Str text;
     text.Format("\n\t%s(%s);", m_SuperName.GetBuffer(), names.GetBuffer());
     open->AddTokenAfter(*NewTextToken(text));
+    return true;
+}
+
+bool JampackTransform::CheckSuperInitializer(NodeFuncDef& def, NodeInitDecl& init)
+{
+    Lex::Token* super = nullptr;
+    for (Lex::Token* t = init.GetFirstToken(); t; t = t->next()) {
+        if (t->type == Lex::TOK_SUPER) {
+            super = t;
+            break;
+        }
+        if (t == init.GetLastToken())
+            break;
+    }
+    Lex::Token* open = super ? NextNonWhite(super) : nullptr;
+    if (!open || open->type != Lex::TOK_OPEN_ROUND)
+        return false;
+    // The arguments without blanks and comments, and as written.
+    Str passed;
+    Str written;
+    int depth = 0;
+    for (Lex::Token* t = open; t; t = t->next()) {
+        if (t->type == Lex::TOK_OPEN_ROUND)
+            ++depth;
+        else if (t->type == Lex::TOK_CLOSE_ROUND && --depth == 0)
+            break;
+        if (t == open || !t->text)
+            continue;
+        if (!IsSkipped(*t))
+            passed += t->text->text;
+        if (!(t->flags & Lex::Token::comment_flag))
+            written += t->language == Lex::Token::white_id ? " " : t->text->text;
+    }
+    NodeFuncDecl* decl = def.GetDecl();
+    NodeFuncParams* params = decl ? decl->GetParams() : nullptr;
+    Str own = params ? params->GetParamNames(",") : Str();
+    if (passed == own)
+        return true;
+    own.Replace(",", ", ");
+    // A parameter named by the tool cannot be written by the user.
+    Str fix("leave it out");
+    if (!std::strstr(own.GetBuffer(), RefinementParameters::UNNAMED_PREFIX))
+        fix = "write super(" + own + "), or leave it out";
+    Str text;
+    text.Format("super(%s) in constructor %s: the lower constructor is chained already and runs with the arguments "
+                "of this constructor, not with those of super(..); %s",
+                written.GetBuffer(), m_pFunc ? TransformedFuncs::GetFuncName(*m_pFunc).GetBuffer() : "",
+                fix.GetBuffer());
+    ErrorLog::OnError(text, *super);
     return true;
 }
 

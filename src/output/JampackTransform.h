@@ -13,6 +13,8 @@
 
 #include "output/BaseTransform.h"
 
+class NodeInitDecl;
+
 class JampackTransform : public BaseTransform {
 public:
     explicit JampackTransform(FOPModule& module);
@@ -55,6 +57,10 @@ public:
     // The definition's parameter names for a call of the refined version;
     // false, after a warning, when a parameter has no name.
     bool GetCallArguments(NodeFuncDef& def, char const* separator, Str& names);
+    // Whether the initializers hold `super(..)`, the chained call, which
+    // goes; an error when it passes other values than the constructor's own
+    // parameters, in their order.
+    bool CheckSuperInitializer(NodeFuncDef& def, NodeInitDecl& init);
 
     // The highest version of f in this output.
     FuncInfo* GetTopRefining(FuncInfo& f);

@@ -177,10 +177,15 @@ bool FuncBodyParser::ParseSuper(Lex::Token& token)
     bool isSeparator = separator->type == m_ScopeSeparator ||
                        (m_bAnySeparator && (separator->type == Lex::TOK_COLON_COLON || separator->type == Lex::TOK_DOT));
     if (!isSeparator) {
-        ReportForeignSuper(*separator);
+        if (separator->type == Lex::TOK_OPEN_ROUND && !m_bJavaLike)
+            ReportUnchainedSuper(token);
+        else
+            ReportForeignSuper(*separator);
         return false;
     }
     if (!HasNext())
+        return false;
+    if (!m_bJavaLike && ReportChainedCall(token, *separator))
         return false;
     Lex::Token* name = Consume();
     // A name cut off by the end of the range or of the unit is no call.
@@ -211,6 +216,80 @@ bool FuncBodyParser::ParseSuper(Lex::Token& token)
                 name->text->text);
     ErrorLog::OnError(text, *name);
     return false;
+}
+
+bool FuncBodyParser::ReportChainedCall(Lex::Token& superToken, Lex::Token& separator)
+{
+    // A refining constructor or destructor runs the lower one by itself:
+    // `super::A(..)`, `super::A::A(..)`, `super::~A()` or `super::A::~A()`
+    // would run its body a second time.
+    NodeFuncDecl* decl = m_pFunc->GetDecl();
+    FuncInfo* info = decl ? decl->GetInfo() : nullptr;
+    if (!m_pRefined || !info || !(info->IsConstructor() || info->IsDestructor()))
+        return false;
+    Str cls = info->GetStrName();
+    if (cls.GetLength() > 0 && cls.GetBuffer()[0] == '~')
+        cls = Str(cls.GetBuffer() + 1);
+    Lex::Token* next = TokenScan::NextSignificant(&separator);
+    // `super::A::` before the name of the constructor or destructor.
+    if (next && next->type == Lex::TOK_ID && cls == next->text->text) {
+        Lex::Token* colons = TokenScan::NextSignificant(next);
+        if (colons && colons->type == Lex::TOK_COLON_COLON) {
+            Lex::Token* after = TokenScan::NextSignificant(colons);
+            if (after && (after->type == Lex::TOK_TILDE || (after->type == Lex::TOK_ID && cls == after->text->text)))
+                next = after;
+        }
+    }
+    bool dtor = next && next->type == Lex::TOK_TILDE;
+    if (dtor)
+        next = TokenScan::NextSignificant(next);
+    if (!next || next->type != Lex::TOK_ID || !(cls == next->text->text))
+        return false;
+    Str text;
+    if (info->IsDestructor() || dtor)
+        text.Format("super::~%s() in destructor ~%s calls the lower destructor, which is chained already: it runs "
+                    "by itself after this body; remove the call",
+                    cls.GetBuffer(), cls.GetBuffer());
+    else
+        text.Format("super::%s(..) in constructor %s(%s) calls the lower constructor, which is chained already: its "
+                    "initializers and body run by themselves before this body, with the arguments of this "
+                    "constructor; remove the call",
+                    cls.GetBuffer(), cls.GetBuffer(),
+                    info->GetParams() ? info->GetParams()->TypesAsString().GetBuffer() : "");
+    ErrorLog::OnError(text, superToken);
+    return true;
+}
+
+void FuncBodyParser::ReportUnchainedSuper(Lex::Token& superToken)
+{
+    // `super(..)` among the initializers of a constructor that refines a
+    // lower one stands for the chained call and goes; anywhere else it
+    // calls nothing.
+    NodeFuncDecl* decl = m_pFunc->GetDecl();
+    FuncInfo* info = decl ? decl->GetInfo() : nullptr;
+    bool ctor = info && info->IsConstructor();
+    if (ctor && m_pRefined && BeforeBody())
+        return;
+    Str own = info ? info->GetStrName() : Str();
+    Str text;
+    if (ctor && m_pRefined)
+        text.Format("super(..) in constructor %s(%s) calls the lower constructor, which is chained already: its "
+                    "initializers and body run by themselves before this body, with the arguments of this "
+                    "constructor; remove the call",
+                    own.GetBuffer(), info->GetParams() ? info->GetParams()->TypesAsString().GetBuffer() : "");
+    else if (info && info->IsDestructor())
+        text.Format("super(..) in destructor %s %s; remove the call",
+                    own.GetBuffer(), m_pRefined ? "calls the lower destructor, which is chained already: it runs by "
+                                                  "itself after this body"
+                                                : "calls nothing, since no layer below has a destructor");
+    else if (ctor)
+        text.Format("super(..) in constructor %s(%s) calls no lower constructor, since no layer below has one with "
+                    "these parameter types; remove it, and name a base class's constructor by the base class's name",
+                    own.GetBuffer(), info->GetParams() ? info->GetParams()->TypesAsString().GetBuffer() : "");
+    else
+        text.Format("super(..) in %s is no call in a C++ module: write super::%s(..) to call the lower version",
+                    own.IsEmpty() ? "this function" : own.GetBuffer(), own.IsEmpty() ? "name" : own.GetBuffer());
+    ErrorLog::OnError(text, superToken);
 }
 
 // The call of a name right after `after`: the name, or null.

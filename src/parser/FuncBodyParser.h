@@ -85,6 +85,12 @@ private:
     // has it: after `super` and its separator, and at Jak's `Super`.
     void ReportForeignSuper(Lex::Token& separator);
     void ReportJakSuper(Lex::Token& token);
+    // An error at `super` when it calls the lower constructor or destructor
+    // of a refining one, which runs already; true when so.
+    bool ReportChainedCall(Lex::Token& superToken, Lex::Token& separator);
+    // An error at `super(..)` where it calls nothing: anywhere but among the
+    // initializers of a constructor that refines a lower one.
+    void ReportUnchainedSuper(Lex::Token& superToken);
 
     void Init(FuncNode& node);
     bool BeforeBody() const { return !m_bBodyReached; }

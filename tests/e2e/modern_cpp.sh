@@ -481,7 +481,7 @@ public:
     int m_step{5};
     int m_mode = pick() ? 1 : 2;
     std::function<int(int)> m_fn = [](int v) { return v + 1; };
-    int turn(std::vector<int> v = {}, int k = pick() ? 3 : 4) { return int(v.size()) + k + m_step; }
+    int turn(std::vector<int> v = {}, int k = sizeof(int) > 1 ? 3 : 4) { return int(v.size()) + k + m_step; }
     int m_after = 7;
 };
 EOF

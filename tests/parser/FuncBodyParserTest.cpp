@@ -242,6 +242,62 @@ TEST(FuncBodyParser, ReportsTheUsesInSmallBodies)
     }
 }
 
+// A refining constructor or destructor runs the lower one by itself: a call
+// of it is an error; a constructor that refines none has none to call.
+TEST(FuncBodyParser, ConstructorsAndDestructorsDoNotCallTheLowerOne)
+{
+    std::string const chained = "calls the lower constructor, which is chained already: its initializers and body "
+                                "run by themselves before this body, with the arguments of this constructor; "
+                                "remove the call\n";
+    struct Case {
+        char const* text;
+        bool destructor;
+        bool refines;
+        std::string console;
+    } const cases[] = {
+        {"A(int x) : super::A(x) { }", false, true, "A.h(1) : error: super::A(..) in constructor A(int) " + chained},
+        {"A(int x) :\n m(1), super::A::A(x + 1) { }", false, true,
+         "A.h(2) : error: super::A(..) in constructor A(int) " + chained},
+        {"A(int x) { super::A(x); }", false, true, "A.h(1) : error: super::A(..) in constructor A(int) " + chained},
+        {"A(int x) { super(x); }", false, true, "A.h(1) : error: super(..) in constructor A(int) " + chained},
+        // The chained call written as an initializer goes before the walk.
+        {"A(int x) : super(x) { }", false, true, ""},
+        {"A(int x) : super(x) { }", false, false,
+         "A.h(1) : error: super(..) in constructor A(int) calls no lower constructor, since no layer below has one "
+         "with these parameter types; remove it, and name a base class's constructor by the base class's name\n"},
+        {"~A() { super::~A(); }", true, true,
+         "A.h(1) : error: super::~A() in destructor ~A calls the lower destructor, which is chained already: it runs "
+         "by itself after this body; remove the call\n"},
+        {"~A() { super::A::~A(); }", true, true,
+         "A.h(1) : error: super::~A() in destructor ~A calls the lower destructor"},
+        {"~A() { super(); }", true, false,
+         "A.h(1) : error: super(..) in destructor ~A calls nothing, since no layer below has a destructor; remove "
+         "the call\n"},
+        // Other names after super:: are the calls of methods.
+        {"A(int x) { super::B(x); }", false, true, "A.h(1) : error: invalid call to super::B in A"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.text);
+        Scanned s(c.text, "A.h");
+        FileInfo scope(Name::GetName("A.h"));
+        testutil::Func f = testutil::Build(s, scope, s("("));
+        ASSERT_NE(nullptr, f.def);
+        FuncInfo* info = f.decl->GetInfo();
+        info->SetConstructor(!c.destructor);
+        info->SetDestructor(c.destructor);
+        FuncInfo lower(Name::GetName("A"));
+        lower.SetAccess(ACCESS_PUBLIC);
+        info->SetRefined(c.refines ? &lower : nullptr);
+        Recorder events;
+        FuncBodyParser parser(*f.def, events);
+        Messages messages = Report([&] { parser.Parse(); });
+        EXPECT_EQ(0u, messages.console.find(c.console)) << messages.console;
+        if (c.console.empty()) {
+            EXPECT_EQ("", messages.console);
+        }
+    }
+}
+
 TEST(FuncBodyParser, MetaVariablesLoseTheirAngleBrackets)
 {
     FuncBodyParser::AddMetaVar("SplType");

@@ -1,0 +1,460 @@
+#include "compose/RefinedMethods.h"
+
+#include "base/ErrorLog.h"
+#include "compose/FOPModule.h"
+#include "compose/TransformedModule.h"
+#include "parser/ClassDB.h"
+#include "parser/Info.h"
+#include "parser/NodeBrace.h"
+#include "parser/NodeClassDecl.h"
+#include "parser/NodeClassDef.h"
+#include "parser/NodeKeyword.h"
+#include "parser/NodeFuncDecl.h"
+#include "parser/NodeFuncDef.h"
+#include "parser/NodeFuncParams.h"
+#include "parser/NodeID.h"
+#include "parser/SimpleTU.h"
+#include "parser/SyntaxEdit.h"
+#include "parser/TokenScan.h"
+#include "scanner/Token.h"
+
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The first token of the declaration's head: its return type, else its name.
+Lex::Token* HeadToken(NodeFuncDecl& decl)
+{
+    if (Lex::Token* t = decl.GetToken())
+        return t;
+    NodeID* id = decl.GetNameNode();
+    return id ? id->GetFirstToken() : nullptr;
+}
+
+Lex::Token* NextWritten(Lex::Token* t)
+{
+    for (t = t ? t->next() : nullptr; t; t = t->next())
+        if (!SyntaxEdit::IsSkipped(*t))
+            return t;
+    return nullptr;
+}
+
+// The text after `=` of the parameter whose declarator ends with the token;
+// empty without a default argument.
+Str DefaultArgument(Lex::Token& end)
+{
+    Lex::Token* assign = NextWritten(&end);
+    if (!assign || assign->type != Lex::TOK_ASSIGN)
+        return Str();
+    Str text;
+    int depth = 0;
+    int angles = 0; // template arguments: `std::less<int>()`
+    Lex::Token* prev = assign;
+    for (Lex::Token* t = assign->next(); t; t = t->next()) {
+        int type = t->type;
+        if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE || type == Lex::TOK_OPEN_CURLY)
+            ++depth;
+        else if (type == Lex::TOK_CLOSE_ROUND || type == Lex::TOK_CLOSE_SQUARE || type == Lex::TOK_CLOSE_CURLY) {
+            if (depth-- == 0)
+                break;
+        } else if (type == Lex::TOK_LESS && prev->type == Lex::TOK_ID)
+            ++angles;
+        else if (type == Lex::TOK_GREATER && angles > 0)
+            --angles;
+        else if (type == Lex::TOK_RSH && angles > 0)
+            angles = angles > 1 ? angles - 2 : 0;
+        else if (type == Lex::TOK_COMMA && depth == 0 && angles == 0)
+            break;
+        if (!(t->flags & Lex::Token::comment_flag) && t->text)
+            text += t->text->text;
+        if (!SyntaxEdit::IsSkipped(*t))
+            prev = t;
+    }
+    return text;
+}
+
+// `= 0` after the parameter list.
+bool IsPure(NodeFuncDecl& decl)
+{
+    NodeFuncParams* params = decl.GetParams();
+    NodeRoundBrace* brace = params ? params->GetBrace() : nullptr;
+    Lex::Token* close = brace ? brace->GetLastToken() : nullptr;
+    for (Lex::Token* t = NextWritten(close); t; t = NextWritten(t)) {
+        if (t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_COLON ||
+            t->type == Lex::TOK_CLOSE_CURLY)
+            return false;
+        if (t->type == Lex::TOK_ASSIGN) {
+            Lex::Token* value = NextWritten(t);
+            return value && value->text && std::strcmp(value->text->text, "0") == 0;
+        }
+    }
+    return false;
+}
+
+bool IsWordChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The text without blanks, but for one between two words.
+Str Fold(Str const& text)
+{
+    Str folded;
+    char const* s = text.GetBuffer();
+    for (size_t i = 0; s[i]; ++i) {
+        if (!std::isspace(static_cast<unsigned char>(s[i]))) {
+            folded += s[i];
+            continue;
+        }
+        while (s[i + 1] && std::isspace(static_cast<unsigned char>(s[i + 1])))
+            ++i;
+        if (folded.GetLength() > 0 && IsWordChar(folded.GetBuffer()[folded.GetLength() - 1]) && IsWordChar(s[i + 1]))
+            folded += " ";
+    }
+    return folded;
+}
+
+// The return type as written, without the specifiers that do not belong to
+// the type, nor the `const` of a value, which changes nothing for the
+// callers; empty for none.
+Str ReturnType(FuncInfo& f)
+{
+    Str text = " " + Fold(f.GetReturnType()) + " ";
+    bool value = !std::strchr(text.GetBuffer(), '&') && !std::strchr(text.GetBuffer(), '*');
+    for (char const* word : {"virtual", "static", "inline", "explicit", "constexpr", "friend", "extern", "const",
+                             "volatile"}) {
+        if (!value && (std::strcmp(word, "const") == 0 || std::strcmp(word, "volatile") == 0))
+            continue;
+        Str blanked;
+        blanked.Format(" %s ", word);
+        text.Replace(blanked.GetBuffer(), " ");
+    }
+    return Fold(text);
+}
+
+char const* AccessName(AccessTypes access)
+{
+    switch (access) {
+    case ACCESS_PUBLIC:
+        return "public";
+    case ACCESS_PROTECTED:
+        return "protected";
+    case ACCESS_PRIVATE:
+        return "private";
+    default:
+        return nullptr;
+    }
+}
+
+// 0 public, 1 protected, 2 private; -1 for anything else.
+int Narrowness(AccessTypes access)
+{
+    return access == ACCESS_PUBLIC ? 0 : access == ACCESS_PROTECTED ? 1 : access == ACCESS_PRIVATE ? 2 : -1;
+}
+
+// "<file>:<line>" of the declaration's name.
+Str Where(NodeFuncDecl& decl)
+{
+    Lex::Token* token = HeadToken(decl);
+    if (!token || token->location.empty())
+        return Str();
+    Str where;
+    where.Format("%s:%d", token->location.filename().name(), token->location.line());
+    return where;
+}
+
+// `super::name` in the definition's body; null without one.
+Lex::Token* SuperCallOf(NodeFuncDef* def, Str const& name)
+{
+    NodeBlock* body = def ? def->GetBody() : nullptr;
+    Lex::Token* last = body ? body->GetLastToken() : nullptr;
+    for (Lex::Token* t = body ? body->GetFirstToken() : nullptr; t && t != last; t = t->next()) {
+        if (t->type != Lex::TOK_SUPER)
+            continue;
+        Lex::Token* colons = TokenScan::NextSignificant(t);
+        Lex::Token* called =
+            colons && colons->type == Lex::TOK_COLON_COLON ? TokenScan::NextSignificant(colons) : nullptr;
+        if (called && called->text && name == called->text->text)
+            return t;
+    }
+    return nullptr;
+}
+
+// The default arguments of a method's versions up to one of them, by
+// parameter position: the value (empty for none) and where it is given.
+struct Defaults {
+    std::vector<Str> m_Values;
+    std::vector<Str> m_Where;
+};
+
+// Adds the default arguments of decl where defaults has none; one that
+// differs from the value there goes to onConflict (position, value, token)
+// instead.
+void AddDefaults(NodeFuncDecl& decl, Defaults& defaults,
+                 std::function<void(int, Str const&, Lex::Token*)> const& onConflict)
+{
+    NodeFuncParams* params = decl.GetParams();
+    Array<Lex::Token*> ends = params ? params->GetDeclaratorEnds() : Array<Lex::Token*>();
+    size_t const count = static_cast<size_t>(ends.GetCount());
+    if (defaults.m_Values.size() < count) {
+        defaults.m_Values.resize(count);
+        defaults.m_Where.resize(count);
+    }
+    for (int i = 0; i < ends.GetCount(); ++i) {
+        Str value = ends[i] ? Fold(DefaultArgument(*ends[i])) : Str();
+        Str& given = defaults.m_Values[static_cast<size_t>(i)];
+        if (value.IsEmpty() || value == given)
+            continue;
+        if (!given.IsEmpty()) {
+            onConflict(i, value, ends[i]);
+            continue;
+        }
+        given = value;
+        defaults.m_Where[static_cast<size_t>(i)] = Where(decl);
+    }
+}
+
+class Checker {
+public:
+    Checker(NodeFuncDecl& decl, FuncInfo& own, FuncInfo& lower, NodeFuncDecl& lowerDecl, AccessTypes ownAccess,
+            AccessTypes lowerAccess)
+        : m_Decl(decl), m_Own(own), m_Lower(lower), m_LowerDecl(lowerDecl), m_OwnAccess(ownAccess),
+          m_LowerAccess(lowerAccess), m_pAt(HeadToken(decl))
+    {
+        m_Key = own.GetStrName() + "(" + (own.GetParams() ? own.GetParams()->TypesAsString() : Str()) + ")";
+        if (!own.GetQualifiers().IsEmpty())
+            m_Key += " " + own.GetQualifiers();
+        m_LowerWhere = Where(lowerDecl);
+    }
+
+    void Run()
+    {
+        CheckReturnType();
+        CheckStatic();
+        CheckAccess();
+        CheckBodylessCall();
+    }
+
+    bool Failed() const { return m_bFailed; }
+
+    // defaults: those the versions below give; this version's are added.
+    void CheckDefaultArguments(Defaults& defaults)
+    {
+        AddDefaults(m_Decl, defaults, [&](int i, Str const& value, Lex::Token* at) {
+            Str text;
+            text.Format("parameter %d of the refinement %s has the default argument `%s`, but the lower version "
+                        "at %s has `%s`: the composed method would take this one in silence; give the default "
+                        "argument in one layer only",
+                        i + 1, m_Key.GetBuffer(), value.GetBuffer(),
+                        defaults.m_Where[static_cast<size_t>(i)].GetBuffer(),
+                        defaults.m_Values[static_cast<size_t>(i)].GetBuffer());
+            Error(text, at);
+        });
+    }
+
+private:
+    NodeFuncDecl& m_Decl;
+    FuncInfo& m_Own;
+    FuncInfo& m_Lower;
+    NodeFuncDecl& m_LowerDecl;
+    AccessTypes m_OwnAccess;
+    AccessTypes m_LowerAccess;
+    Lex::Token* m_pAt;
+    Str m_Key;
+    Str m_LowerWhere;
+    bool m_bFailed = false;
+
+    void Error(Str const& text, Lex::Token* at = nullptr)
+    {
+        m_bFailed = true;
+        if (!at)
+            at = m_pAt;
+        if (at)
+            ErrorLog::OnError(text, *at);
+        else if (FOPModule* module = m_Own.GetModule())
+            module->PrintError(text, 0);
+    }
+
+    void CheckReturnType()
+    {
+        if (m_Own.IsConstructor() || m_Own.IsDestructor())
+            return;
+        Str own = ReturnType(m_Own);
+        Str lower = ReturnType(m_Lower);
+        if (own == lower)
+            return;
+        Error("the refinement " + m_Key + " returns " + (own.IsEmpty() ? Str("nothing") : "`" + own + "`") +
+              ", but the version it refines at " + m_LowerWhere + " returns " +
+              (lower.IsEmpty() ? Str("nothing") : "`" + lower + "`") +
+              ": the callers of either would get another type; write the return type of the refined version");
+    }
+
+    void CheckStatic()
+    {
+        if (m_Own.IsStatic() == m_Lower.IsStatic())
+            return;
+        Error(Str("the refinement ") + m_Key + (m_Own.IsStatic() ? " is static" : " is not static") +
+              ", but the version it refines at " + m_LowerWhere + (m_Lower.IsStatic() ? " is" : " is not") +
+              ": a refinement cannot add or drop `static`; " +
+              (m_Own.IsStatic() ? "leave out `static` here" : "write `static` here too"));
+    }
+
+    void CheckAccess()
+    {
+        int own = Narrowness(m_OwnAccess);
+        int lower = Narrowness(m_LowerAccess);
+        if (own < 0 || lower < 0 || own <= lower)
+            return;
+        Error(Str("the refinement ") + m_Key + " is " + AccessName(m_OwnAccess) + ", but the version it refines at " +
+              m_LowerWhere + " is " + AccessName(m_LowerAccess) +
+              ": the lower version stays callable as it was, so a refinement cannot narrow the access; declare it " +
+              AccessName(m_LowerAccess) + " here, or narrow it in the lower layer");
+    }
+
+    // A lower version without body: a pure virtual one, or one its layer
+    // only declares (a definition after a higher layer's class defines the
+    // composed method, not the renamed lower one).
+    void CheckBodylessCall()
+    {
+        bool pure = IsPure(m_LowerDecl);
+        if (!pure && m_Lower.GetDef())
+            return;
+        NodeFuncDef* def = m_Own.GetDef() ? m_Own.GetDef() : m_Decl.GetDef();
+        Lex::Token* super = SuperCallOf(def, m_Own.GetStrName());
+        if (!super)
+            return;
+        Error("super::" + m_Own.GetStrName() + "(..) in " + m_Key + " calls the version at " + m_LowerWhere +
+                  (pure ? Str(", which is pure virtual: it has no body to run; remove the call")
+                        : Str(", which its layer only declares: it has no body to run; remove the call, or define "
+                              "that version in its layer")),
+              super);
+    }
+};
+
+// What a module's access labels give its members: the members before the
+// first label of a `refines class` continue the access the part below ends
+// with; the others have what the parser gave them.
+struct ModuleAccess {
+    // The tokens before the first label, when they continue the part below.
+    std::unordered_set<Lex::Token*> m_Leading;
+    AccessTypes m_Continued = ACCESS_NONE;
+    // The access the module's part ends with.
+    AccessTypes m_End = ACCESS_NONE;
+};
+
+AccessTypes LabelAccess(Lex::Token& t)
+{
+    switch (t.type) {
+    case Lex::TOK_PUBLIC:
+        return ACCESS_PUBLIC;
+    case Lex::TOK_PROTECTED:
+        return ACCESS_PROTECTED;
+    case Lex::TOK_PRIVATE:
+        return ACCESS_PRIVATE;
+    default:
+        return ACCESS_NONE;
+    }
+}
+
+Lex::Token* ClassKey(FOPModule& module)
+{
+    NodeClassDecl* head = module.GetMainClass() ? module.GetMainClass()->GetClassDecl() : nullptr;
+    NodeKeyword* key = head ? head->GetKey() : nullptr;
+    return key ? key->GetToken() : nullptr;
+}
+
+// below: the module under this one, null for the lowest.
+void ReadAccess(FOPModule& module, FOPModule* below, ModuleAccess const* belowAccess, ModuleAccess& access)
+{
+    Lex::Token* key = ClassKey(module);
+    AccessTypes start = key && key->type == Lex::TOK_CLASS ? ACCESS_PRIVATE : ACCESS_PUBLIC;
+    bool continues = below && belowAccess && !module.IsMixin() && !below->IsMixin() && key &&
+                     key->type == Lex::TOK_CLASS;
+    if (continues)
+        start = belowAccess->m_End;
+    access.m_Continued = start;
+    access.m_End = start;
+    NodeBlock* body = module.GetMainClass() ? module.GetMainClass()->GetBody() : nullptr;
+    Lex::Token* open = body ? body->GetFirstToken() : nullptr;
+    Lex::Token* close = body ? body->GetLastToken() : nullptr;
+    bool leading = continues;
+    int depth = 0;
+    for (Lex::Token* t = open ? open->next() : nullptr; t && t != close; t = t->next()) {
+        if (t->type == Lex::TOK_OPEN_CURLY)
+            ++depth;
+        else if (t->type == Lex::TOK_CLOSE_CURLY)
+            --depth;
+        AccessTypes label = depth == 0 ? LabelAccess(*t) : ACCESS_NONE;
+        if (label != ACCESS_NONE) {
+            Lex::Token* colon = TokenScan::NextSignificant(t);
+            if (colon && colon->type == Lex::TOK_COLON) {
+                access.m_End = label;
+                leading = false;
+            }
+        }
+        if (leading)
+            access.m_Leading.insert(t);
+    }
+}
+
+AccessTypes EffectiveAccess(FuncInfo& f, NodeFuncDecl& decl, ModuleAccess const* access)
+{
+    Lex::Token* name = HeadToken(decl);
+    if (access && name && access->m_Leading.count(name))
+        return access->m_Continued;
+    return f.GetAccess();
+}
+
+} // namespace
+
+bool RefinedMethods::Check(TransformedModule& cls)
+{
+    Array<FOPModule*>& modules = cls.GetModules();
+    std::unordered_map<FOPModule const*, ModuleAccess> accesses;
+    std::unordered_map<FuncInfo const*, Defaults> defaults;
+    bool ok = true;
+    for (int m = 0; m < modules.GetCount(); ++m) {
+        FOPModule& module = *modules[m];
+        SimpleTU* tu = module.GetParseUnit();
+        if (!tu || module.IsJavaLike() || !module.GetMainClass())
+            continue;
+        FOPModule* below = m > 0 ? modules[m - 1] : nullptr;
+        // Elements stay where they are when the map grows; iterators do not.
+        auto found = below ? accesses.find(below) : accesses.end();
+        ModuleAccess const* belowAccess = found != accesses.end() ? &found->second : nullptr;
+        ModuleAccess& access = accesses[&module];
+        ReadAccess(module, below, belowAccess, access);
+        if (module.IsMixin())
+            continue;
+        for (int i = 0; i < tu->GetFuncDecls().GetCount(); ++i) {
+            NodeFuncDecl* decl = tu->GetFuncDecls()[i];
+            FuncInfo* own = decl ? decl->GetInfo() : nullptr;
+            // Each method once, at its declaration in the class.
+            if (!own || own->GetDecl() != decl || decl->IsQualified() || own->GetAopType() != AOPInfo::AOP_NONE)
+                continue;
+            FuncInfo* lower = own->GetRefined();
+            NodeFuncDecl* lowerDecl = lower ? lower->GetDecl() : nullptr;
+            if (!lowerDecl) {
+                AddDefaults(*decl, defaults[own], [](int, Str const&, Lex::Token*) {});
+                continue;
+            }
+            auto lowerAccess = lower->GetModule() ? accesses.find(lower->GetModule()) : accesses.end();
+            Checker checker(*decl, *own, *lower, *lowerDecl, EffectiveAccess(*own, *decl, &access),
+                            EffectiveAccess(*lower, *lowerDecl,
+                                            lowerAccess != accesses.end() ? &lowerAccess->second : nullptr));
+            checker.Run();
+            auto lowerDefaults = defaults.find(lower);
+            Defaults versions = lowerDefaults != defaults.end() ? lowerDefaults->second : Defaults();
+            checker.CheckDefaultArguments(versions);
+            defaults[own] = std::move(versions);
+            ok = ok && !checker.Failed();
+        }
+    }
+    return ok;
+}

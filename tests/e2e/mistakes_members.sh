@@ -1,0 +1,199 @@
+#!/bin/bash
+# What a refining C++ method, constructor or destructor may not do, and
+# definitions after the class of methods that no layer declares: each row is
+# a small product line with one such mistake, which must be an error naming
+# the file and line (and the lower version's). The correct forms compose
+# without a message, compile and run.
+# Usage: mistakes_members.sh <mosa++> <fixtures-dir>
+set -u
+source "$(dirname "$0")/lib/common.bash" "$1"
+source "$(dirname "$0")/lib/mistakes.bash"
+
+# A two-layer class S: the base layer has a constructor S(int), a
+# destructor and some methods.
+base_s() {
+    put A/S.h <<'EOF2'
+class S {
+public:
+    S(int x) : m(x) {}
+    virtual ~S() {}
+    virtual int get(int k = 1) { return m + k; }
+    virtual int area() = 0;
+    int size() { return 1; }
+    static int count() { return 2; }
+    int m;
+protected:
+    int step() { return 3; }
+};
+EOF2
+}
+refinement() {
+    new_line
+    base_s
+    put B/S.h
+}
+
+# --- A call of the lower constructor or destructor, which is chained. ---
+chained="calls the lower constructor, which is chained already: its initializers and body run by themselves before this body, with the arguments of this constructor; remove the call"
+refinement <<<$'refines class S {\npublic:\n    S(int x) : super::S(x) { }\n};'
+mistake "super::S(x) as an initializer" "B/S.h(3)" "super::S(..) in constructor S(int) $chained" S
+refinement <<<$'refines class S {\npublic:\n    S(int x)\n        : m(1), super::S(x + 1) { }\n};'
+mistake "super::S(x + 1) after another initializer" "B/S.h(4)" "super::S(..) in constructor S(int) $chained" S
+refinement <<<$'refines class S {\npublic:\n    S(int x) {\n        m = 2;\n        super::S(x);\n    }\n};'
+mistake "super::S(x) in the body" "B/S.h(5)" "super::S(..) in constructor S(int) $chained" S
+refinement <<<$'refines class S {\npublic:\n    S(int x) { super::S::S(x); }\n};'
+mistake "super::S::S(x) in the body" "B/S.h(3)" "super::S(..) in constructor S(int) $chained" S
+refinement <<<$'refines class S {\npublic:\n    S(int x);\n};\ninline S::S(int x) : super::S::S(x) { }'
+mistake "super::S::S(x) in a definition after the class" "B/S.h(5)" "super::S(..) in constructor S(int) $chained" S
+refinement <<<$'refines class S {\npublic:\n    ~S() { super::~S(); }\n};'
+mistake "super::~S()" "B/S.h(3)" "super::~S() in destructor ~S calls the lower destructor, which is chained already: it runs by itself after this body; remove the call" S
+refinement <<<$'refines class S {\npublic:\n    ~S() { super::S::~S(); }\n};'
+mistake "super::S::~S()" "B/S.h(3)" "super::~S() in destructor ~S calls the lower destructor" S
+refinement <<<$'refines class S {\npublic:\n    S(int x) : super(x + 1) { }\n};'
+mistake "super(..) with other arguments" "B/S.h(3)" "super(x + 1) in constructor S(int): the lower constructor is chained already and runs with the arguments of this constructor, not with those of super(..); write super(x), or leave it out" S
+refinement <<<$'refines class S {\npublic:\n    S(int x) { super(x); }\n};'
+mistake "super(x) in the body" "B/S.h(3)" "super(..) in constructor S(int) $chained" S
+refinement <<<$'refines class S {\npublic:\n    S(long x) : super(x) { m = 1; }\n};'
+mistake "super(x) in a constructor that refines none" "B/S.h(3)" "super(..) in constructor S(long) calls no lower constructor, since no layer below has one with these parameter types" S
+refinement <<<$'refines class S {\npublic:\n    ~S() { super(); }\n};'
+mistake "super() in a destructor" "B/S.h(3)" "super(..) in destructor ~S calls the lower destructor, which is chained already: it runs by itself after this body; remove the call" S
+new_line
+put A/T.h <<<$'template <class V>\nclass T {\npublic:\n    T(V v) : m(v) {}\n    V m;\n};'
+put B/T.h <<<$'template <class V>\nrefines class T {\npublic:\n    T(V v) { super::T<V>::T(v); }\n};'
+mistake "template class: super::T<V>::T(v)" "B/T.h(4)" "super::T(..) in constructor T(V) calls the lower constructor, which is chained already" T
+
+# Per binding unit (examples/units: the tracing layer is a unit of its own),
+# the lower unit's part is made with the same arguments.
+new_line
+cp -r "$(cd "$2/../../examples/units" && pwd)"/. "$PL/"
+cp "$PL/units.equation" "$PL/p.equation"
+sed -i 's/^public:$/public:\n    Counter() : super(1) { }/' "$PL/tracing/Counter.h"
+mistake "per unit: super(..) with other arguments" "tracing/Counter.h(6)" "super(1) in constructor Counter(): the lower constructor is chained already and runs with the arguments of this constructor, not with those of super(..); write super(), or leave it out" Counter
+sed -i 's/super(1)/super()/' "$PL/tracing/Counter.h"
+compose_line
+[ "$RC" = 0 ] || fail "per unit: super(): exit code $RC; console: $OUT"
+grep -q 'super()' "$PL/out/Counter__tracing.h" && fail "per unit: super() is left in Counter__tracing.h"
+g++ -std=c++17 -fsyntax-only -Wall -Werror -I"$PL/out" -I"$PL/runtime" -x c++ "$PL/out/Counter__tracing.h" 2>"$PL/gxx" ||
+    fail "per unit: Counter__tracing.h does not compile: $(head -20 "$PL/gxx")"
+
+# --- What a refinement may not change. ---
+refinement <<<$'refines class S {\npublic:\n    long size() { return super::size(); }\n};'
+mistake "another return type" "B/S.h(3)" "the refinement size() returns \`long\`, but the version it refines at $PL/A/S.h:7 returns \`int\`: the callers of either would get another type; write the return type of the refined version" S
+refinement <<<$'refines class S {\npublic:\n    int count() { return super::count(); }\n};'
+mistake "static dropped" "B/S.h(3)" "the refinement count() is not static, but the version it refines at $PL/A/S.h:8 is: a refinement cannot add or drop \`static\`; write \`static\` here too" S
+refinement <<<$'refines class S {\npublic:\n    static int size() { return 4; }\n};'
+mistake "static added" "B/S.h(3)" "the refinement size() is static, but the version it refines at $PL/A/S.h:7 is not: a refinement cannot add or drop \`static\`; leave out \`static\` here" S
+refinement <<<$'refines class S {\nprivate:\n    int size() { return super::size(); }\n};'
+mistake "public narrowed to private" "B/S.h(3)" "the refinement size() is private, but the version it refines at $PL/A/S.h:7 is public: the lower version stays callable as it was, so a refinement cannot narrow the access; declare it public here, or narrow it in the lower layer" S
+refinement <<<$'refines class S {\nprotected:\n    int size() { return super::size(); }\n};'
+mistake "public narrowed to protected" "B/S.h(3)" "the refinement size() is protected, but the version it refines at $PL/A/S.h:7 is public" S
+# Members before the first label of a `refines class` continue the part
+# below, which ends protected here.
+new_line 'A\nB\nC'
+base_s
+put B/S.h <<<$'refines class S {\npublic:\n    int twice() { return 2; }\nprivate:\n    int hidden() { return 5; }\n};'
+put C/S.h <<<$'refines class S {\n    int twice() { return super::twice(); }\n};'
+mistake "a refines class that continues a private part" "C/S.h(2)" "the refinement twice() is private, but the version it refines at $PL/B/S.h:3 is public" S
+refinement <<<$'refines class S {\npublic:\n    int get(int k = 2) { return super::get(k); }\n};'
+mistake "another default argument" "B/S.h(3)" "parameter 1 of the refinement get(int) has the default argument \`2\`, but the lower version at $PL/A/S.h:5 has \`1\`: the composed method would take this one in silence; give the default argument in one layer only" S
+new_line 'A\nB\nC'
+base_s
+put B/S.h <<<$'refines class S {\npublic:\n    int get(int k) { return super::get(k); }\n};'
+put C/S.h <<<$'refines class S {\npublic:\n    int get(int k = 1 + 1) { return super::get(k); }\n};'
+mistake "another default argument two layers up" "C/S.h(3)" "parameter 1 of the refinement get(int) has the default argument \`1+1\`, but the lower version at $PL/A/S.h:5 has \`1\`" S
+refinement <<<$'refines class S {\npublic:\n    int area() {\n        return super::area() + 1;\n    }\n};'
+mistake "super of a pure virtual version" "B/S.h(4)" "super::area(..) in area() calls the version at $PL/A/S.h:6, which is pure virtual: it has no body to run; remove the call" S
+
+new_line
+put A/S.h <<<$'class S {\npublic:\n    int size();\n};'
+put B/S.h <<<$'refines class S {\npublic:\n    int size() { return super::size() + 1; }\n};'
+mistake "super of a version only declared" "B/S.h(3)" "super::size(..) in size() calls the version at $PL/A/S.h:3, which its layer only declares: it has no body to run; remove the call, or define that version in its layer" S
+
+# --- Definitions after the class of methods no layer declares. ---
+new_line A
+put A/D.h <<<$'class D {\npublic:\n    int f(int x);\n};\ninline void D::g() { }\ninline int D::f(int x) { return x; }'
+mistake "no layer declares it" "A/D.h(5)" "definition of ::D::g without declaration: no layer declares g() in class D; declare it in the class of this module or of a higher layer" D
+new_line A
+put A/D.h <<<$'class D {\npublic:\n    int f(int x);\n};\nint D::f(long x) { return x; }'
+mistake "other parameter types" "A/D.h(5)" "definition of ::D::f without declaration: no layer declares f(long) in class D; declare it in the class of this module or of a higher layer, or give the definition the parameter types and qualifiers of a declared version: f(int) at $PL/A/D.h:3" D
+new_line A
+put A/D.h <<<$'class D {\npublic:\n    int f() const;\n};\ninline int D::f() { return 1; }'
+mistake "const left out" "A/D.h(5)" "definition of ::D::f without declaration: no layer declares f() in class D" D
+new_line A
+put A/D.h <<<$'class D {\npublic:\n};\ninline D::D(int) { }'
+mistake "a constructor" "A/D.h(4)" "definition of ::D::D without declaration: no layer declares D(int) in class D" D
+new_line A
+put A/D.h <<<$'class D {\npublic:\n};\ntemplate <class T>\nT D::f(T x) { return x; }'
+mistake "a member template" "A/D.h(5)" "definition of ::D::f without declaration: no layer declares f(T) in class D" D
+new_line
+put A/D.h <<<$'class D {\npublic:\n    int f();\n};\ninline int D::f() { return 1; }'
+put B/D.h <<<$'refines class D {\npublic:\n    int g() { return 2; }\n};\ninline int D::f() { return 3; }'
+mistake "a refinement defines a lower method again" "B/D.h(5)" "definition of ::D::f without declaration: $PL/A/D.h:3 declares f() and defines it already; to refine it, declare it in this module's class too, and call the lower version with super::f(..)" D
+new_line 'A\nB\nC'
+put A/D.h <<<$'class D {\npublic:\n    int f();\n};'
+put B/D.h <<<$'refines class D {\npublic:\n    int g() { return 2; }\n};\ninline int D::f() { return 3; }'
+put C/D.h <<<$'refines class D {\npublic:\n    int h() { return 2; }\n};\ninline int D::f() { return 4; }'
+mistake "two layers define a method only declared" "C/D.h(5)" "definition of ::D::f without declaration: f() is defined after the class already at $PL/B/D.h:5; define it once, or declare it in this module's class to refine it" D
+new_line 'A\nB\nC'
+put A/D.h <<<$'class D {\npublic:\n    int f();\n};'
+put B/D.h <<<$'refines class D {\npublic:\n    int f() { return 2; }\n};'
+put C/D.h <<<$'refines class D {\npublic:\n    int h() { return 2; }\n};\ninline int D::f() { return 4; }'
+mistake "a definition after the class of a method a middle layer defines" "C/D.h(5)" "definition of ::D::f without declaration: $PL/B/D.h:3 declares f() and defines it already" D
+
+# --- The correct forms compose, compile and run. ---
+new_line 'A\nB\nC'
+put A/S.h <<'EOF2'
+#include <cstdio>
+class S {
+public:
+    S(int x) : m(x) { std::printf("A%d ", x); }
+    virtual ~S() { std::printf("~A "); }
+    virtual int get(int k = 1) { return m + k; }
+    virtual int area() = 0;
+    int size() const;
+    static int count() { return 2; }
+    int m;
+protected:
+    int step() { return 3; }
+};
+inline int S::size() const { return 1; }
+EOF2
+# The same default argument again, the same return type and `static`, a
+# wider access, `super(x)` with the constructor's own parameter, a pure
+# virtual refined without super, and a method only a higher layer declares
+# defined after the class.
+put B/S.h <<'EOF2'
+refines class S {
+public:
+    S(int x) : super(x) { std::printf("B%d ", x); }
+    ~S() { std::printf("~B "); }
+    int get(int k = 1) { return super::get(k) * 10; }
+    int area() { return 7; }
+    int size() const { return super::size() + 1; }
+    static int count() { return super::count() + 1; }
+    int step() { return super::step() + 1; }
+};
+inline int S::twice() const { return 2 * m; }
+EOF2
+put C/S.h <<'EOF2'
+refines class S {
+    int twice() const;
+};
+EOF2
+put main.cpp <<'EOF2'
+#include "S.h"
+#include <cstdio>
+int main()
+{
+    {
+        S s(4);
+        std::printf("%d %d %d %d %d %d\n", s.get(), s.area(), s.size(), S::count(), s.step(), s.twice());
+    }
+    std::printf("\n");
+}
+EOF2
+accepted "refinements that keep the lower versions' heads" "A4 B4 50 7 2 3 4 8
+~B ~A "
+
+[ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
+echo "all member mistakes are errors, and the correct forms compose"

@@ -556,6 +556,12 @@ def check(tool, mutant, work):
             path = os.path.normpath(os.path.join(root, m.group(1)))
             if path.startswith(root + os.sep) and int(m.group(2)) > 0:
                 return 'ok', detail
+        # A folder or a pipe in a module's place has no lines: the error names it.
+        if mutant.op in ('module_is_folder', 'module_is_fifo'):
+            named = os.path.join(root, mutant.file)
+            for m in re.finditer(r'^(.*) : error: ', console, re.M):
+                if os.path.normpath(os.path.join(root, m.group(1))) == named:
+                    return 'ok', detail
         return 'error without file and line', detail
     if mutant.expect == 'error':
         return 'accepted (must be an error)', detail

@@ -1,0 +1,207 @@
+#include "compose/ModuleClassCheck.h"
+
+#include "base/Name.h"
+#include "compose/FOPModule.h"
+#include "compose/RefinementHead.h"
+#include "compose/TransformedModule.h"
+#include "parser/NodeBrace.h"
+#include "parser/NodeClassDecl.h"
+#include "parser/NodeClassDef.h"
+#include "parser/NodeID.h"
+#include "parser/NodeKeyword.h"
+#include "parser/SimpleTU.h"
+#include "parser/TokenScan.h"
+#include "scanner/Token.h"
+
+namespace {
+
+Lex::Token* HeadFirst(NodeClassDef* cls)
+{
+    NodeClassDecl* head = cls ? cls->GetClassDecl() : nullptr;
+    return head ? head->GetFirstToken() : nullptr;
+}
+
+int LineOf(Lex::Token* token)
+{
+    return token && !token->location.empty() ? token->location.line() : 0;
+}
+
+// The key token of the class head (`class`, `struct`, `union`).
+Lex::Token* KeyToken(NodeClassDef* cls)
+{
+    NodeClassDecl* head = cls ? cls->GetClassDecl() : nullptr;
+    NodeKeyword* key = head ? head->GetKey() : nullptr;
+    return key ? key->GetToken() : nullptr;
+}
+
+bool IsUnion(NodeClassDef* cls)
+{
+    Lex::Token* key = KeyToken(cls);
+    return key && key->type == Lex::TOK_UNION;
+}
+
+// The token after the class's name in its head: `::` for `class A::B`,
+// `<` for a specialization `class A<int>`; null for none.
+Lex::Token* AfterName(NodeClassDef* cls)
+{
+    NodeClassDecl* head = cls ? cls->GetClassDecl() : nullptr;
+    NodeID* id = head ? head->GetID() : nullptr;
+    Lex::Token* last = id ? id->GetLastToken() : nullptr;
+    return last ? TokenScan::NextSignificant(last) : nullptr;
+}
+
+bool IsQualifiedHead(NodeClassDef* cls)
+{
+    Lex::Token* after = AfterName(cls);
+    return after && after->type == Lex::TOK_COLON_COLON;
+}
+
+// The line of the module's first code; of its first directive when it
+// holds no other code, of its first comment when it holds neither; 0 for a
+// file of blanks.
+int FirstCodeLine(FOPModule& module)
+{
+    int directive = 0;
+    int comment = 0;
+    for (Lex::Token* t = module.GetFirstToken(); t; t = t->next()) {
+        if (t->language == Lex::Token::white_id || t->location.empty())
+            continue;
+        if ((t->flags & Lex::Token::comment_flag) != 0)
+            comment = comment ? comment : t->location.line();
+        else if (t->language == Lex::Token::pre_id || t->language == Lex::Token::dir_id)
+            directive = directive ? directive : t->location.line();
+        else
+            return t->location.line();
+    }
+    return directive ? directive : comment;
+}
+
+bool IsClassKey(Lex::Token const* t)
+{
+    return t->type == Lex::TOK_CLASS || t->type == Lex::TOK_STRUCT || t->type == Lex::TOK_UNION;
+}
+
+// A definition of the class named name after the module's main class, in
+// the class's namespace (`class A {`, `refines class A : B {`); a nested
+// class defined out of the class (`class A::B`), a specialization
+// (`class A<int>`) and a class of the name in another namespace may stand
+// there. The key's token, or null.
+Lex::Token* SecondDefinition(NodeClassDef* main, Str const& name)
+{
+    NodeBlock* body = main->GetBody();
+    Lex::Token* close = body ? body->GetLastToken() : nullptr;
+    int depth = 0; // the braces opened after the class
+    Lex::Token* before = nullptr;
+    for (Lex::Token* t = close ? TokenScan::NextSignificant(close) : nullptr; t;
+         before = t, t = TokenScan::NextSignificant(t)) {
+        if (t->type == Lex::TOK_OPEN_CURLY) {
+            ++depth;
+            continue;
+        }
+        if (t->type == Lex::TOK_CLOSE_CURLY) {
+            // The namespace of the class ends: what follows is another's.
+            if (depth == 0)
+                return nullptr;
+            --depth;
+            continue;
+        }
+        if (depth > 0 || !IsClassKey(t) || (before && before->type == Lex::TOK_ENUM))
+            continue;
+        Lex::Token* id = TokenScan::NextSignificant(t);
+        Lex::Token* after = id ? TokenScan::NextSignificant(id) : nullptr;
+        if (!id || id->type != Lex::TOK_ID || !id->text || name != id->text->text || !after)
+            continue;
+        if (after->type == Lex::TOK_OPEN_CURLY || after->type == Lex::TOK_COLON
+            || (after->text && Str(after->text->text) == "final"))
+            return t;
+    }
+    return nullptr;
+}
+
+Str KeyWord(NodeClassDef* cls)
+{
+    Lex::Token* key = KeyToken(cls);
+    return key && key->text ? Str(key->text->text) : Str("class");
+}
+
+} // namespace
+
+bool ModuleClassCheck::CheckClassless(FOPModule& module)
+{
+    TransformedModule* cls = module.GetTransformedClass();
+    if (module.GetMainClass() || module.IsMixin() || module.IsJavaLike() || !cls)
+        return true;
+    // The module that introduces the class, else the lowest that holds it.
+    FOPModule* holder = nullptr;
+    Array<FOPModule*>& modules = cls->GetModules();
+    for (int i = 0; i < modules.GetCount(); ++i) {
+        FOPModule* other = modules[i];
+        if (other == &module || other->IsMixin() || !other->GetMainClass())
+            continue;
+        if (!holder || (holder->IsRefinement() && !other->IsRefinement()))
+            holder = other;
+    }
+    // An empty file is told of on its own.
+    int line = FirstCodeLine(module);
+    if (!holder || !line)
+        return true;
+    Str name = module.GetName();
+    module.PrintError("this module holds no class " + name + ", while " +
+                          RefinementHead::Where(*holder, HeadFirst(holder->GetMainClass())) +
+                          " holds it: every module of class " + name +
+                          " holds the class, `class " + name + " { ... };` in the lowest layer and `refines class " +
+                          name + " { ... };` in the layers above, and its other code stands beside it; write the "
+                          "class here, or move this code into a header of another name",
+                      line);
+    return false;
+}
+
+bool ModuleClassCheck::Check(FOPModule& module)
+{
+    NodeClassDef* main = module.GetMainClass();
+    SimpleTU* tu = module.GetParseUnit();
+    if (!main || !tu || module.IsMixin() || module.IsJavaLike())
+        return true;
+    bool ok = true;
+    Str name = module.GetClassName();
+    Lex::Token* head = HeadFirst(main);
+    if (!module.IsRefinement() && IsQualifiedHead(main)) {
+        module.PrintError("the class of this module is written with a qualified name: a module introduces the "
+                          "class named like its file, `class " + module.GetName() +
+                              " { ... };`, inside the namespace it lies in",
+                          LineOf(head));
+        return false;
+    }
+    if (Lex::Token* second = SecondDefinition(main, name)) {
+        module.PrintError("class " + name + " is defined a second time in this module; line " +
+                              Str().Format("%d", LineOf(head)) + " defines it: a module holds its class once; " +
+                              "join the two into one",
+                          LineOf(second));
+        ok = false;
+    }
+    // The module that introduces the class: the lowest below this one that
+    // holds it (mixin copies are the mixin's).
+    FOPModule* intro = nullptr;
+    for (FOPModule* m = module.GetRefinedModule(); m; m = m->GetRefinedModule())
+        if (!m->IsMixin() && m->GetMainClass() && !m->IsJavaLike())
+            intro = m;
+    if (!intro)
+        return ok;
+    Str introWhere = RefinementHead::Where(*intro, HeadFirst(intro->GetMainClass()));
+    if (!module.IsRefinement()) {
+        module.PrintError("class " + name + " is introduced again here, while " + introWhere +
+                              " introduces it already: write `refines " + KeyWord(main) + " " + name +
+                              "` to add to it, or remove the lower one",
+                          LineOf(head));
+        return false;
+    }
+    if (IsUnion(main) != IsUnion(intro->GetMainClass())) {
+        Str introKey = KeyWord(intro->GetMainClass());
+        module.PrintError("this refinement declares " + name + " a " + KeyWord(main) + ", but " + introWhere +
+                              " introduces it as a " + introKey + ": a union and a class differ in meaning; write "
+                              "`refines " + introKey + " " + name + "`",
+                          LineOf(head));
+        ok = false;
+    }
+    return ok;
+}

@@ -13,6 +13,8 @@
 #include "parser/TokenScan.h"
 #include "scanner/Token.h"
 
+#include <cstring>
+
 namespace {
 
 Lex::Token* HeadFirst(NodeClassDef* cls)
@@ -63,14 +65,21 @@ int FirstCodeLine(FOPModule& module)
 {
     int directive = 0;
     int comment = 0;
+    bool inDirective = false; // up to the line break that ends it
     for (Lex::Token* t = module.GetFirstToken(); t; t = t->next()) {
+        if (t->language == Lex::Token::pre_id && !inDirective) {
+            inDirective = true;
+            directive = directive || t->location.empty() ? directive : t->location.line();
+        }
+        if (inDirective) {
+            inDirective = !(t->language == Lex::Token::white_id && t->text && strchr(t->text->text, '\n'));
+            continue;
+        }
         if (t->language == Lex::Token::white_id || t->location.empty())
             continue;
         if ((t->flags & Lex::Token::comment_flag) != 0)
             comment = comment ? comment : t->location.line();
-        else if (t->language == Lex::Token::pre_id || t->language == Lex::Token::dir_id)
-            directive = directive ? directive : t->location.line();
-        else
+        else if (t->language != Lex::Token::dir_id)
             return t->location.line();
     }
     return directive ? directive : comment;

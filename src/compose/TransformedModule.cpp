@@ -22,6 +22,7 @@
 #include "parser/SimpleTU.h"
 #include "scanner/SysCall.h"
 
+#include <strings.h>
 #include <utility>
 
 namespace {
@@ -358,6 +359,24 @@ Str TransformedModule::MissingBaseReason()
     return Str();
 }
 
+Str TransformedModule::IntroductionHint()
+{
+    // A class of the name in another letter case is the likely one meant.
+    if (m_pLayerStack)
+        for (auto* entry = m_pLayerStack->GetComposedClasses().GetFirst(); entry;
+             entry = m_pLayerStack->GetComposedClasses().GetNext(entry)) {
+            TransformedModule* other = entry->GetValue();
+            FOPModule* first = other ? other->GetFirstModule() : nullptr;
+            if (other == this || !first || other->m_Name.GetLength() != m_Name.GetLength()
+                || strcasecmp(other->m_Name.GetBuffer(), m_Name.GetBuffer()) != 0)
+                continue;
+            return ": " + first->GetSourcePath() + " holds class " + other->m_Name +
+                   ", whose name differs in letter case; name the refinement and its file like it";
+        }
+    return ": write `class " + m_Name + " { ... };` in it to introduce the class there, or add the layer that "
+           "introduces it below";
+}
+
 bool TransformedModule::CanTransform()
 {
     if (!m_bParsed)
@@ -373,8 +392,11 @@ bool TransformedModule::CanTransform()
         Str module = FileName(m_pFirstModule->GetSourcePath()).NameWithExt();
         if (layer)
             module = layer->m_PlainName + "/" + module;
+        Str reason = MissingBaseReason();
+        if (reason.IsEmpty())
+            reason = IntroductionHint();
         m_pFirstModule->PrintError("class " + m_Name + " is not composed: its lowest module " + module +
-                                       " refines it, and no layer below introduces it" + MissingBaseReason(),
+                                       " refines it, and no layer below introduces it" + reason,
                                    0);
         return false;
     }

@@ -127,6 +127,31 @@ Lex::Token* SecondDefinition(NodeClassDef* main, Str const& name)
     return nullptr;
 }
 
+// The `refines` of the class head; null for an introduction.
+Lex::Token* RefinesToken(NodeClassDef* cls)
+{
+    NodeClassDecl* head = cls ? cls->GetClassDecl() : nullptr;
+    NodeKeyword* key = head ? head->GetKey() : nullptr;
+    NodeKeyword* refines = key ? key->GetRefines() : nullptr;
+    return refines ? refines->GetToken() : nullptr;
+}
+
+// A `refines` and class key in the module other than the main class's,
+// and other than the key second: one that refines another class, or a
+// nested one; null for none.
+Lex::Token* OtherRefinement(FOPModule& module, NodeClassDef* main, Lex::Token* second)
+{
+    Lex::Token* own = RefinesToken(main);
+    for (Lex::Token* t = module.GetFirstToken(); t; t = t->next()) {
+        if (t->type != Lex::TOK_REFINES || t == own || TokenScan::IsBlankToken(t))
+            continue;
+        Lex::Token* key = TokenScan::NextSignificant(t);
+        if (key && key != second && IsClassKey(key))
+            return t;
+    }
+    return nullptr;
+}
+
 Str KeyWord(NodeClassDef* cls)
 {
     Lex::Token* key = KeyToken(cls);
@@ -181,11 +206,23 @@ bool ModuleClassCheck::Check(FOPModule& module)
                           LineOf(head));
         return false;
     }
-    if (Lex::Token* second = SecondDefinition(main, name)) {
+    Lex::Token* second = SecondDefinition(main, name);
+    if (second) {
         module.PrintError("class " + name + " is defined a second time in this module; line " +
                               Str().Format("%d", LineOf(head)) + " defines it: a module holds its class once; " +
                               "join the two into one",
                           LineOf(second));
+        ok = false;
+    }
+    if (Lex::Token* other = OtherRefinement(module, main, second)) {
+        Lex::Token* key = TokenScan::NextSignificant(other);
+        Lex::Token* otherName = key ? TokenScan::NextSignificant(key) : nullptr;
+        Str what = Str("'refines ") + key->text->text +
+                   (otherName && otherName->text ? Str(" ") + otherName->text->text : Str()) + "'";
+        module.PrintError(what + " in the module of class " + name +
+                              ": a module refines its own class only, and a nested class is changed in the module "
+                              "that introduces it; write a refinement of another class in that class's own module",
+                          LineOf(other));
         ok = false;
     }
     // The module that introduces the class: the lowest below this one that

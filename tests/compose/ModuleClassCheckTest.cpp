@@ -62,6 +62,13 @@ TEST(ModuleClassCheck, Table)
          "L2/S.h(3) : error: class S is defined a second time in this module; line 1 defines it"},
         {"class S {\n};\n\nclass S : public B {\n};\n", "refines class S {\n};\n",
          "L1/S.h(4) : error: class S is defined a second time in this module; line 1 defines it"},
+        // A refinement of another class, or of a nested one, beside the
+        // class; one in a group the compiler never reads is text.
+        {"class S {\n};\n", "refines class S {\n};\n\nrefines class T {\n};\n",
+         "L2/S.h(4) : error: 'refines class T' in the module of class S: a module refines its own class only"},
+        {"class S {\n};\n", "refines class S {\n  refines struct N {\n  };\n};\n",
+         "L2/S.h(2) : error: 'refines struct N' in the module of class S"},
+        {"class S {\n};\n", "#if 0\nrefines class T {\n};\n#endif\nrefines class S {\n};\n", ""},
         // A class introduced again.
         {"class S {\n};\n", "\nclass S : public B {\n};\n",
          "L2/S.h(2) : error: class S is introduced again here, while "},

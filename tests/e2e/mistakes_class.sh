@@ -84,6 +84,10 @@ mistake "the lowest module declares the class only" "A/S.h(1)" "this module hold
 # --- The class twice in one module, or introduced again. ---
 refinement <<<$'refines class S {\npublic:\n    int f() const { return 2; }\n};\n\nrefines class S {\npublic:\n    int g() const { return 3; }\n};'
 mistake "two refinements in one module" "B/S.h(6)" "class S is defined a second time in this module; line 1 defines it: a module holds its class once; join the two into one" S
+refinement <<<$'refines class S {\n};\nrefines class Other {\npublic:\n    int f() const { return 3; }\n};'
+mistake "a refinement of another class beside the class" "B/S.h(3)" "'refines class Other' in the module of class S: a module refines its own class only" S
+refinement <<<$'refines class S {\npublic:\n    refines struct Node {\n        int w;\n    };\n};'
+mistake "a nested refinement" "B/S.h(3)" "'refines struct Node' in the module of class S" S
 new_line
 put A/S.h <<<$'class S {\npublic:\n    int f() const { return 1; }\n};\nclass S : public Other {\n};'
 put B/S.h <<<$'refines class S {\n};'

@@ -339,11 +339,24 @@ void CClassHeadParser::CheckWordsBeforeKey(NodeKeyword& key)
             annotation = true;
             continue;
         }
+        char const* word = t->text->text;
+        if (key.GetRefines() && !m_State.IsJavaLike() && IsSpecifierBeforeRefines(t)) {
+            // The composed class takes the head of the module introducing
+            // it: a specifier here would stand before that head.
+            Lex::Token* name = TokenScan::NextSignificant(key.GetToken());
+            Str text;
+            text.Format("'%s' before 'refines %s %s': a refinement adds members to its class and declares "
+                        "nothing else; write 'refines %s %s { ... };' without it, and the class's specifiers in "
+                        "the module that introduces it",
+                        word, key.GetToken()->text->text, name ? name->text->text : "", key.GetToken()->text->text,
+                        name ? name->text->text : "");
+            m_State.OnFatalError(text, t);
+            return;
+        }
         if (type != Lex::TOK_ID) {
             annotation = false;
             continue;
         }
-        char const* word = t->text->text;
         // A C++20 constraint stands between the template head and the key.
         if (strcmp(word, "requires") == 0)
             return;
@@ -366,6 +379,21 @@ void CClassHeadParser::CheckWordsBeforeKey(NodeKeyword& key)
         m_State.OnFatalError(text, t);
         return;
     }
+}
+
+bool CClassHeadParser::IsSpecifierBeforeRefines(Lex::Token* t)
+{
+    // Attributes written as words with arguments (`alignas(8)`), names
+    // with an underscore first (`__attribute__`), export macros and the
+    // access words a class head may begin with pass.
+    char const* word = t->text ? t->text->text : "";
+    if (!(std::isalpha(static_cast<unsigned char>(word[0]))) || t->type == Lex::TOK_TEMPLATE || LooksLikeMacro(t)
+        || IsAccessType(t->type))
+        return false;
+    Lex::Token* next = TokenScan::NextSignificant(t);
+    if (next && next->type == Lex::TOK_OPEN_ROUND)
+        return false;
+    return t->type != Lex::TOK_ID || IsModifierWord(word);
 }
 
 bool CClassHeadParser::IsHeadMacroCall(Lex::Token* name)

@@ -53,6 +53,9 @@ private:
     // The refined class's name and the head after it: a qualified name,
     // C++ template arguments, or no body are errors that fail the file.
     bool CheckRefinedName(Lex::Token& refines, Lex::Token& key, Lex::Token& name);
+    // A C++ keyword or modifier word before `refines` (`static`, `typedef`,
+    // `constexpr`): the refinement would declare more than its members.
+    static bool IsSpecifierBeforeRefines(Lex::Token* t);
     // The significant texts from first up to (without) end, a blank only
     // between two words.
     static Str HeadText(Lex::Token* first, Lex::Token* end);

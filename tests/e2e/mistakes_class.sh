@@ -36,6 +36,10 @@ refinement <<<$'\nrefines class S;'
 mistake "no body" "B/S.h(2)" "'refines class S' without a body: a refinement adds the members of its body to the class; write 'refines class S { ... };'" S
 refinement <<<$'refines class S : public Base;\nstruct Base { };'
 mistake "a base list and no body" "B/S.h(1)" "'refines class S : public Base' without a body" S
+for word in static typedef extern friend constexpr; do
+    refinement <<<"$word"$' refines class S {\npublic:\n    int twice() const { return 2; }\n};'
+    mistake "'$word' before refines" "B/S.h(1)" "'$word' before 'refines class S': a refinement adds members to its class and declares nothing else; write 'refines class S { ... };' without it" S
+done
 refinement <<<$'refines class s {\npublic:\n    int twice() const { return 2; }\n};'
 mistake "the name in another letter case" "B/S.h(1)" "class-name 's' does not match module name 'S'" S
 

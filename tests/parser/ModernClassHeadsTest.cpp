@@ -332,6 +332,13 @@ TEST(ModernClassHeads, AStrayWordBeforeTheKeyFailsTheFile)
          "a whole; write 'template <...> refines class A { ... };' with the template head of the class, and a "
          "specialization after the class in the module that introduces it\n"},
         {"refines class A<int> : public B { };", "A.h", "error: 'refines class A<int>' names template arguments"},
+        // Specifiers before `refines` would stand before the composed head.
+        {"template <class T>\nstatic refines class A { };", "A.h",
+         "A.h(2) : error: 'static' before 'refines class A': a refinement adds members to its class and declares "
+         "nothing else; write 'refines class A { ... };' without it, and the class's specifiers in the module that "
+         "introduces it\n"},
+        {"typedef refines struct A { } B;", "A.h", "error: 'typedef' before 'refines struct A'"},
+        {"constexpr refines class A { };", "A.h", "error: 'constexpr' before 'refines class A'"},
         {"class A : mixin { };", "A.h",
          "A.h(1) : error: 'mixin' in the base list is not followed by a class name: write the name of the mixin "
          "after it\n"},
@@ -365,6 +372,8 @@ TEST(ModernClassHeads, WhatMayStandBeforeTheKeyIsAccepted)
         {"Q_DECLARE_METATYPE(B)\nclass A { };", "A.h"},
         {"refines class A { };", "A.h"},
         {"template <class T>\nrefines class A : public B<T>, N::C { };", "A.h"},
+        {"[[deprecated]] API_EXPORT __attribute__((visibility(\"default\"))) refines class A { };", "A.h"},
+        {"static struct A { int a; } a;", "A.h"},
         {"refines class A<T> extends B<T> { }", "A.jak"},
         {"class A : mixin M, public B { };", "A.h"},
         {"public abstract class A { }", "A.java"},

@@ -1,5 +1,6 @@
 #include "compose/ModuleClassCheck.h"
 
+#include "base/ErrorLog.h"
 #include "base/Name.h"
 #include "compose/FOPModule.h"
 #include "compose/RefinementHead.h"
@@ -158,19 +159,44 @@ Str KeyWord(NodeClassDef* cls)
     return key && key->text ? Str(key->text->text) : Str("class");
 }
 
+// Whether two modules of a class are checked against each other: the
+// class's own modules, or the copies of one mixin, which are that mixin's
+// modules.
+bool SameModules(FOPModule& a, FOPModule& b)
+{
+    return a.IsMixin() == b.IsMixin() && (!a.IsMixin() || a.GetMixinName() == b.GetMixinName());
+}
+
+// The class name the messages use: a mixin copy's is the mixin's.
+Str ShownName(FOPModule& module)
+{
+    return module.IsMixin() ? module.GetMixinName() : module.GetName();
+}
+
+// An error about the module's file. Each class that copies a mixin checks
+// the mixin's modules again: the message is shown once, and each such
+// class is left unwritten.
+void Report(FOPModule& module, Str const& text, int line)
+{
+    ErrorLog::OnErrorOnce(text.GetBuffer(), module.GetSourcePath().GetBuffer(),
+                          line != 0 ? line : module.GetClassLine());
+    if (TransformedModule* cls = module.GetTransformedClass())
+        cls->SetHasError(true);
+}
+
 } // namespace
 
 bool ModuleClassCheck::CheckClassless(FOPModule& module)
 {
     TransformedModule* cls = module.GetTransformedClass();
-    if (module.GetMainClass() || module.IsMixin() || module.IsJavaLike() || !cls)
+    if (module.GetMainClass() || module.IsJavaLike() || !cls)
         return true;
     // The module that introduces the class, else the lowest that holds it.
     FOPModule* holder = nullptr;
     Array<FOPModule*>& modules = cls->GetModules();
     for (int i = 0; i < modules.GetCount(); ++i) {
         FOPModule* other = modules[i];
-        if (other == &module || other->IsMixin() || !other->GetMainClass())
+        if (other == &module || !SameModules(*other, module) || !other->GetMainClass())
             continue;
         if (!holder || (holder->IsRefinement() && !other->IsRefinement()))
             holder = other;
@@ -179,14 +205,14 @@ bool ModuleClassCheck::CheckClassless(FOPModule& module)
     int line = FirstCodeLine(module);
     if (!holder || !line)
         return true;
-    Str name = module.GetName();
-    module.PrintError("this module holds no class " + name + ", while " +
-                          RefinementHead::Where(*holder, HeadFirst(holder->GetMainClass())) +
-                          " holds it: every module of class " + name +
-                          " holds the class, `class " + name + " { ... };` in the lowest layer and `refines class " +
-                          name + " { ... };` in the layers above, and its other code stands beside it; write the "
-                          "class here, or move this code into a header of another name",
-                      line);
+    Str name = ShownName(module);
+    Report(module,
+           "this module holds no class " + name + ", while " +
+               RefinementHead::Where(*holder, HeadFirst(holder->GetMainClass())) + " holds it: every module of class " +
+               name + " holds the class, `class " + name + " { ... };` in the lowest layer and `refines class " +
+               name + " { ... };` in the layers above, and its other code stands beside it; write the class here, "
+                      "or move this code into a header of another name",
+           line);
     return false;
 }
 
@@ -194,24 +220,27 @@ bool ModuleClassCheck::Check(FOPModule& module)
 {
     NodeClassDef* main = module.GetMainClass();
     SimpleTU* tu = module.GetParseUnit();
-    if (!main || !tu || module.IsMixin() || module.IsJavaLike())
+    if (!main || !tu || module.IsJavaLike())
         return true;
     bool ok = true;
+    // A mixin copy's tokens carry the class's name in place of the mixin's.
     Str name = module.GetClassName();
+    Str shown = ShownName(module);
     Lex::Token* head = HeadFirst(main);
     if (!module.IsRefinement() && IsQualifiedHead(main)) {
-        module.PrintError("the class of this module is written with a qualified name: a module introduces the "
-                          "class named like its file, `class " + module.GetName() +
-                              " { ... };`, inside the namespace it lies in",
-                          LineOf(head));
+        Report(module,
+               "the class of this module is written with a qualified name: a module introduces the class named "
+               "like its file, `class " + shown + " { ... };`, inside the namespace it lies in",
+               LineOf(head));
         return false;
     }
     Lex::Token* second = SecondDefinition(main, name);
     if (second) {
-        module.PrintError("class " + name + " is defined a second time in this module; line " +
-                              Str().Format("%d", LineOf(head)) + " defines it: a module holds its class once; " +
-                              "join the two into one",
-                          LineOf(second));
+        Report(module,
+               "class " + shown + " is defined a second time in this module; line " +
+                   Str().Format("%d", LineOf(head)) + " defines it: a module holds its class once; join the two "
+                                                      "into one",
+               LineOf(second));
         ok = false;
     }
     if (Lex::Token* other = OtherRefinement(module, main, second)) {
@@ -219,34 +248,44 @@ bool ModuleClassCheck::Check(FOPModule& module)
         Lex::Token* otherName = key ? TokenScan::NextSignificant(key) : nullptr;
         Str what = Str("'refines ") + key->text->text +
                    (otherName && otherName->text ? Str(" ") + otherName->text->text : Str()) + "'";
-        module.PrintError(what + " in the module of class " + name +
-                              ": a module refines its own class only, and a nested class is changed in the module "
-                              "that introduces it; write a refinement of another class in that class's own module",
-                          LineOf(other));
+        Report(module,
+               what + " in the module of class " + shown +
+                   ": a module refines its own class only, and a nested class is changed in the module that "
+                   "introduces it; write a refinement of another class in that class's own module",
+               LineOf(other));
         ok = false;
     }
     // The module that introduces the class: the lowest below this one that
-    // holds it (mixin copies are the mixin's).
+    // holds it. The copies of a mixin lie together right below the module
+    // that names it.
     FOPModule* intro = nullptr;
-    for (FOPModule* m = module.GetRefinedModule(); m; m = m->GetRefinedModule())
-        if (!m->IsMixin() && m->GetMainClass() && !m->IsJavaLike())
+    for (FOPModule* m = module.GetRefinedModule(); m; m = m->GetRefinedModule()) {
+        if (!SameModules(*m, module)) {
+            if (module.IsMixin())
+                break;
+            continue;
+        }
+        if (m->GetMainClass() && !m->IsJavaLike())
             intro = m;
+    }
     if (!intro)
         return ok;
     Str introWhere = RefinementHead::Where(*intro, HeadFirst(intro->GetMainClass()));
     if (!module.IsRefinement()) {
-        module.PrintError("class " + name + " is introduced again here, while " + introWhere +
-                              " introduces it already: write `refines " + KeyWord(main) + " " + name +
-                              "` to add to it, or remove the lower one",
-                          LineOf(head));
+        Report(module,
+               "class " + shown + " is introduced again here, while " + introWhere +
+                   " introduces it already: write `refines " + KeyWord(main) + " " + shown +
+                   "` to add to it, or remove the lower one",
+               LineOf(head));
         return false;
     }
     if (IsUnion(main) != IsUnion(intro->GetMainClass())) {
         Str introKey = KeyWord(intro->GetMainClass());
-        module.PrintError("this refinement declares " + name + " a " + KeyWord(main) + ", but " + introWhere +
-                              " introduces it as a " + introKey + ": a union and a class differ in meaning; write "
-                              "`refines " + introKey + " " + name + "`",
-                          LineOf(head));
+        Report(module,
+               "this refinement declares " + shown + " a " + KeyWord(main) + ", but " + introWhere +
+                   " introduces it as a " + introKey + ": a union and a class differ in meaning; write `refines " +
+                   introKey + " " + shown + "`",
+               LineOf(head));
         ok = false;
     }
     return ok;

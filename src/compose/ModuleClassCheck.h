@@ -3,7 +3,9 @@
 // lowest introduces it and the modules above refine it, with a class key of
 // the same meaning. Code the composed class could only take by pasting it
 // somewhere else (a module without the class beside modules with it, a
-// second definition of the class, a second introduction) is an error.
+// second definition of the class, a second introduction) is an error. The
+// copies of a mixin are checked as the mixin's own modules; each error is
+// shown once, and fails every class that copies the module.
 #pragma once
 
 class FOPModule;

@@ -120,3 +120,30 @@ TEST(ModuleClassCheck, MixinCopiesIntroduceNothing)
         EXPECT_TRUE(line.Class("S")->GetModules()[i]->ValidModule());
     EXPECT_EQ("", captured.All());
 }
+
+// The copies of a mixin are checked as the mixin's modules: a mixin
+// introduced again fails each class that takes it, with one message.
+TEST(ModuleClassCheck, MixinCopiesAreTheMixinsModules)
+{
+    ComposedLine line;
+    Layer& l1 = line.AddLayer("L1");
+    Layer& l2 = line.AddLayer("L2");
+    line.AddModule(l1, "M.h", "class M {\n};\n");
+    line.AddModule(l2, "M.h", "\nclass M {\n};\n");
+    line.AddModule(l2, "S.h", "class S : mixin M {\n};\n");
+    line.AddModule(l2, "T.h", "class T : mixin M {\n};\n");
+    ASSERT_TRUE(line.Parse("S"));
+    ASSERT_TRUE(line.Parse("T"));
+    testutil::Captured captured;
+    for (char const* name : {"S", "T"}) {
+        bool valid = true;
+        for (int i = 0; i < line.Class(name)->GetModules().GetCount(); ++i)
+            valid = line.Class(name)->GetModules()[i]->ValidModule() && valid;
+        EXPECT_FALSE(valid) << name;
+        EXPECT_TRUE(line.Class(name)->HasError()) << name;
+    }
+    std::string out = captured.All();
+    std::string message = "L2/M.h(2) : error: class M is introduced again here, while ";
+    EXPECT_NE(std::string::npos, out.find(message)) << out;
+    EXPECT_EQ(out.find(message), out.rfind(message)) << out;
+}

@@ -113,6 +113,18 @@ new_line A
 put A/S.h <<<$'namespace n { class S; }\nclass n::S {\npublic:\n    int f() { return 1; }\n};'
 mistake "an introduction with a qualified name" "A/S.h(2)" "class-name 'n' does not match module name 'S'" S
 
+# A mixin's modules hold its class as a class's do: each class that takes
+# the mixin fails, and the message stands once.
+new_line
+put A/M.h <<<$'class M {\npublic:\n    int m1() const { return 1; }\n};'
+put B/M.h <<<$'\nclass M {\npublic:\n    int m2() const { return 2; }\n};'
+put B/S.h <<<$'class S : mixin M {\n};'
+put B/T.h <<<$'class T : mixin M {\n};'
+mistake "a mixin introduced again" "B/M.h(2)" "class M is introduced again here, while $PL/A/M.h:1 introduces it already" S T M
+[ "$(grep -c 'class M is introduced again' <<<"$OUT")" = 1 ] || fail "a mixin introduced again: the message is not shown once: $OUT"
+put B/M.h <<<$'inline int m2() { return 2; }'
+mistake "a mixin module without the class" "B/M.h(1)" "this module holds no class M, while $PL/A/M.h:1 holds it" S T M
+
 # --- A class key that changes the meaning: union against class or struct. ---
 new_line
 put A/U.h <<<$'union U {\n    int i;\n    float f;\n};'

@@ -15,6 +15,7 @@
 #include "scanner/Token.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -153,6 +154,33 @@ Lex::Token* OtherRefinement(FOPModule& module, NodeClassDef* main, Lex::Token* s
     return nullptr;
 }
 
+// The `extern` of a linkage block (`extern "C++" {`) still open where the
+// class head begins; null for none.
+Lex::Token* LinkageBlockAround(FOPModule& module, NodeClassDef* main)
+{
+    Lex::Token* head = HeadFirst(main);
+    std::vector<Lex::Token*> open; // per open brace, its `extern` or null
+    Lex::Token* before = nullptr;
+    Lex::Token* beforeThat = nullptr;
+    for (Lex::Token* t = module.GetFirstToken(); t && t != head; t = t->next()) {
+        if (TokenScan::IsBlankToken(t))
+            continue;
+        if (t->type == Lex::TOK_OPEN_CURLY)
+            open.push_back(before && before->type == Lex::TOK_STRING_VAL && beforeThat
+                                   && beforeThat->type == Lex::TOK_EXTERN
+                               ? beforeThat
+                               : nullptr);
+        else if (t->type == Lex::TOK_CLOSE_CURLY && !open.empty())
+            open.pop_back();
+        beforeThat = before;
+        before = t;
+    }
+    for (Lex::Token* linkage : open)
+        if (linkage)
+            return linkage;
+    return nullptr;
+}
+
 Str KeyWord(NodeClassDef* cls)
 {
     Lex::Token* key = KeyToken(cls);
@@ -232,6 +260,13 @@ bool ModuleClassCheck::Check(FOPModule& module)
                "the class of this module is written with a qualified name: a module introduces the class named "
                "like its file, `class " + shown + " { ... };`, inside the namespace it lies in",
                LineOf(head));
+        return false;
+    }
+    if (Lex::Token* linkage = LinkageBlockAround(module, main)) {
+        Report(module,
+               "class " + shown + " lies inside a linkage block `extern \"..\" { }`, whose end the composed class "
+               "cannot keep: write the class outside the block, at file scope or in a namespace",
+               LineOf(linkage));
         return false;
     }
     Lex::Token* second = SecondDefinition(main, name);

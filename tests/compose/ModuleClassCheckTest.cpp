@@ -75,6 +75,10 @@ TEST(ModuleClassCheck, Table)
         {"class S {\n};\n", "struct S {\n};\n", "write `refines struct S` to add to it, or remove the lower one"},
         {"class S {\n};\n", "class S::N {\n};\n", "L2/S.h(1) : error: the class of this module is written with a "
                                                   "qualified name"},
+        // A linkage block around the class would lose its end; one beside
+        // it stays.
+        {"extern \"C\" {\nint f();\n}\nclass S {\n};\n", "\nextern \"C++\" {\nrefines class S {\n};\n}\n",
+         "L2/S.h(2) : error: class S lies inside a linkage block `extern \"..\" { }`"},
         // A union refined as a class, or the reverse.
         {"union S {\n  int i;\n};\n", "refines class S {\n};\n",
          "L2/S.h(1) : error: this refinement declares S a class, but "},

@@ -113,6 +113,9 @@ new_line A
 put A/S.h <<<$'namespace n { class S; }\nclass n::S {\npublic:\n    int f() { return 1; }\n};'
 mistake "an introduction with a qualified name" "A/S.h(2)" "class-name 'n' does not match module name 'S'" S
 
+refinement <<<$'#include <string>\nextern "C++" {\nrefines class S {\n};\n}'
+mistake "a refinement in a linkage block" "B/S.h(2)" "class S lies inside a linkage block \`extern \"..\" { }\`, whose end the composed class cannot keep: write the class outside the block" S
+
 # A mixin's modules hold its class as a class's do: each class that takes
 # the mixin fails, and the message stands once.
 new_line

@@ -361,6 +361,11 @@ Str TransformedModule::MissingBaseReason()
 
 Str TransformedModule::IntroductionHint()
 {
+    // A layer above that introduces the class is listed too late.
+    for (int i = 0; i < m_Modules.GetCount(); ++i)
+        if (!m_Modules[i]->IsMixin() && m_Modules[i]->GetMainClass() && !m_Modules[i]->IsRefinement())
+            return ": " + m_Modules[i]->GetSourcePath() + ", in a layer above, introduces it; list the layers in the "
+                   "equation bottom first, the one that introduces the class before those that refine it";
     // A class of the name in another letter case is the likely one meant.
     if (m_pLayerStack)
         for (auto* entry = m_pLayerStack->GetComposedClasses().GetFirst(); entry;

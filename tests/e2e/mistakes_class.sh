@@ -58,6 +58,10 @@ new_line
 put A/Stack.h <<<$'class Stack {\npublic:\n    int size() const { return 0; }\n};'
 put B/stack.h <<<$'refines class stack {\npublic:\n    bool empty() const { return size() == 0; }\n};'
 mistake "file and class in another letter case" "B/stack.h(1)" "class stack is not composed: its lowest module B/stack.h refines it, and no layer below introduces it: $PL/A/Stack.h holds class Stack, whose name differs in letter case" stack
+new_line 'B\nA'
+put A/Stack.h <<<$'class Stack {\n};'
+put B/Stack.h <<<$'refines class Stack {\npublic:\n    int size() const { return 0; }\n};'
+mistake "the layers listed top first" "B/Stack.h(1)" "no layer below introduces it: $PL/A/Stack.h, in a layer above, introduces it; list the layers in the equation bottom first" Stack
 new_line
 mkdir "$PL/A"
 put B/Solo.h <<<$'refines class Solo {\n};'

@@ -1,7 +1,6 @@
 #include "compose/ModuleClassCheck.h"
 
 #include "base/ErrorLog.h"
-#include "base/Name.h"
 #include "compose/FOPModule.h"
 #include "compose/RefinementHead.h"
 #include "compose/TransformedModule.h"
@@ -44,19 +43,13 @@ bool IsUnion(NodeClassDef* cls)
     return key && key->type == Lex::TOK_UNION;
 }
 
-// The token after the class's name in its head: `::` for `class A::B`,
-// `<` for a specialization `class A<int>`; null for none.
-Lex::Token* AfterName(NodeClassDef* cls)
+// Whether the class head names the class qualified (`class A::B`, the
+// out-of-class definition of a nested class).
+bool IsQualifiedHead(NodeClassDef* cls)
 {
     NodeClassDecl* head = cls ? cls->GetClassDecl() : nullptr;
     NodeID* id = head ? head->GetID() : nullptr;
-    Lex::Token* last = id ? id->GetLastToken() : nullptr;
-    return last ? TokenScan::NextSignificant(last) : nullptr;
-}
-
-bool IsQualifiedHead(NodeClassDef* cls)
-{
-    Lex::Token* after = AfterName(cls);
+    Lex::Token* after = id && id->GetLastToken() ? TokenScan::NextSignificant(id->GetLastToken()) : nullptr;
     return after && after->type == Lex::TOK_COLON_COLON;
 }
 

@@ -275,20 +275,20 @@ bool CClassHeadParser::CheckRefinedName(Lex::Token& refines, Lex::Token& key, Le
 
 Str CClassHeadParser::HeadText(Lex::Token* first, Lex::Token* end)
 {
+    // `A : public N::B<T, U>`: a blank between tokens, except inside a
+    // qualified name and inside brackets.
     Str text;
+    char const* last = nullptr;
     for (Lex::Token* t = first; t && t != end; t = t->next()) {
-        if (!IsSignificant(t) || t->language == Lex::Token::pre_id)
+        if (!IsSignificant(t) || t->language == Lex::Token::pre_id || !t->text)
             continue;
-        // `A : public B<T, U>`, `N::A`: blanks as one writes them.
         char const* word = t->text->text;
-        char last = text.GetLength() ? text.GetBuffer()[text.GetLength() - 1] : 0;
-        if (last && !strchr(":<([", last) && !strchr(":<>,)]", word[0]))
-            text += " ";
-        else if (last == ':' && word[0] != ':' && text.GetLength() > 1 && text.GetBuffer()[text.GetLength() - 2] != ':')
-            text += " ";
-        else if (word[0] == ':' && !word[1] && last)
+        bool tight = !last || strcmp(last, "::") == 0 || strcmp(word, "::") == 0 || strchr("<([", last[0])
+                     || strchr("<>,)]", word[0]);
+        if (!tight)
             text += " ";
         text += word;
+        last = word;
     }
     return text;
 }
@@ -339,7 +339,7 @@ void CClassHeadParser::CheckWordsBeforeKey(NodeKeyword& key)
             annotation = true;
             continue;
         }
-        char const* word = t->text->text;
+        char const* word = t->text ? t->text->text : "";
         if (key.GetRefines() && !m_State.IsJavaLike() && IsSpecifierBeforeRefines(t)) {
             // The composed class takes the head of the module introducing
             // it: a specifier here would stand before that head.

@@ -56,8 +56,8 @@ private:
     // A C++ keyword or modifier word before `refines` (`static`, `typedef`,
     // `constexpr`): the refinement would declare more than its members.
     static bool IsSpecifierBeforeRefines(Lex::Token* t);
-    // The significant texts from first up to (without) end, a blank only
-    // between two words.
+    // The significant texts from first up to (without) end, with blanks as
+    // one writes them.
     static Str HeadText(Lex::Token* first, Lex::Token* end);
     // A name before the class key (or its `refines`) of a class being
     // defined that is no modifier (`refine class A`, `publc class A`) is an

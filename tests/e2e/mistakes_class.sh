@@ -1,11 +1,14 @@
 #!/bin/bash
 # Which class a C++ module holds and which class a refinement names: each
 # row is a small product line whose module names another class than its
-# own, holds no class beside modules that do, holds the class twice,
-# introduces it again, or changes its class key from union to class or
-# back. Each must be an error naming the module's file and line (and the
-# other module where one is meant), never text pasted into the class. The
-# correct forms compose without a message, compile and run.
+# own (qualified, specialized, in another letter case, with a specifier
+# before `refines` or without a body), holds no class beside modules that
+# do, holds the class twice or inside a linkage block, refines another
+# class beside its own, introduces its class again (also in a mixin), or
+# changes its class key from union to class or back. Each must be an error
+# naming the module's file and line (and the other module where one is
+# meant), never text pasted into the class. The correct forms compose
+# without a message, compile and run.
 # Usage: mistakes_class.sh <mosa++> <fixtures-dir>
 set -u
 source "$(dirname "$0")/lib/common.bash" "$1"

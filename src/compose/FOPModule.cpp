@@ -7,6 +7,7 @@
 #include "compose/GeneratedNames.h"
 #include "compose/Layer.h"
 #include "compose/MixinExpansion.h"
+#include "compose/ModuleClassCheck.h"
 #include "compose/RefinementHead.h"
 #include "compose/Module.h"
 #include "compose/TransformationUnit.h"
@@ -360,7 +361,7 @@ bool FOPModule::ValidModule()
     if (!tu)
         return false;
     if (m_ClassCount == 0)
-        return true;
+        return ModuleClassCheck::CheckClassless(*this);
     Str className = GetClassName();
     Str moduleName = GetName();
     bool matches = className == moduleName
@@ -393,12 +394,15 @@ bool FOPModule::ValidModule()
         return false;
     }
     if (IsRefinement() && m_pTransformedClass) {
+        // A lowest module without a class is reported on its own.
         Str baseName = m_pTransformedClass->GetOrigClassName();
-        if (className != baseName) {
+        if (!baseName.IsEmpty() && className != baseName) {
             PrintError("refinement-name '" + className + "' does not match base name '" + baseName + "'", 0);
             return false;
         }
     }
+    if (!ModuleClassCheck::Check(*this))
+        return false;
     RefinementHead::Check(*this);
     return true;
 }

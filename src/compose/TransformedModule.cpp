@@ -24,6 +24,7 @@
 #include "parser/SimpleTU.h"
 #include "scanner/SysCall.h"
 
+#include <strings.h>
 #include <utility>
 
 namespace {
@@ -364,6 +365,29 @@ Str TransformedModule::MissingBaseReason()
     return Str();
 }
 
+Str TransformedModule::IntroductionHint()
+{
+    // A layer above that introduces the class is listed too late.
+    for (int i = 0; i < m_Modules.GetCount(); ++i)
+        if (!m_Modules[i]->IsMixin() && m_Modules[i]->GetMainClass() && !m_Modules[i]->IsRefinement())
+            return ": " + m_Modules[i]->GetSourcePath() + ", in a layer above, introduces it; list the layers in the "
+                   "equation bottom first, the one that introduces the class before those that refine it";
+    // A class of the name in another letter case is the likely one meant.
+    if (m_pLayerStack)
+        for (auto* entry = m_pLayerStack->GetComposedClasses().GetFirst(); entry;
+             entry = m_pLayerStack->GetComposedClasses().GetNext(entry)) {
+            TransformedModule* other = entry->GetValue();
+            FOPModule* first = other ? other->GetFirstModule() : nullptr;
+            if (other == this || !first || other->m_Name.GetLength() != m_Name.GetLength()
+                || strcasecmp(other->m_Name.GetBuffer(), m_Name.GetBuffer()) != 0)
+                continue;
+            return ": " + first->GetSourcePath() + " holds class " + other->m_Name +
+                   ", whose name differs in letter case; name the refinement and its file like it";
+        }
+    return ": write `class " + m_Name + " { ... };` in it to introduce the class there, or add the layer that "
+           "introduces it below";
+}
+
 bool TransformedModule::CanTransform()
 {
     if (!m_bParsed)
@@ -379,8 +403,11 @@ bool TransformedModule::CanTransform()
         Str module = FileName(m_pFirstModule->GetSourcePath()).NameWithExt();
         if (layer)
             module = layer->m_PlainName + "/" + module;
+        Str reason = MissingBaseReason();
+        if (reason.IsEmpty())
+            reason = IntroductionHint();
         m_pFirstModule->PrintError("class " + m_Name + " is not composed: its lowest module " + module +
-                                       " refines it, and no layer below introduces it" + MissingBaseReason(),
+                                       " refines it, and no layer below introduces it" + reason,
                                    0);
         return false;
     }

@@ -122,6 +122,9 @@ public:
     // Why a lower layer gives the class no base (": " and the reason), empty
     // when no reason is known.
     Str MissingBaseReason();
+    // For a class whose lowest module refines it: what to write instead,
+    // after a ": ".
+    Str IntroductionHint();
     // False, with an error, when the class's lowest module refines it.
     bool CanTransform();
 

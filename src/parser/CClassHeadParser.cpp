@@ -193,6 +193,12 @@ bool CClassHeadParser::CheckRefinementHead()
                              refines);
         return false;
     }
+    if (key->type == Lex::TOK_TEMPLATE) {
+        m_State.OnFatalError("'refines' is followed by 'template': the template head comes first; write "
+                             "'template <...> refines class <Name> { ... };'",
+                             refines);
+        return false;
+    }
     if (!IsClassKeyType(key->type) && key->type != Lex::TOK_UNION) {
         text.Format("'refines' is followed by '%s', not by a class key: a refinement is written "
                     "'refines class <Name> { ... };'",
@@ -205,13 +211,86 @@ bool CClassHeadParser::CheckRefinementHead()
     Lex::Token* name = key->next();
     while (name && !IsSignificant(name))
         name = name->next();
-    if (!name || (name->type != Lex::TOK_ID && name->type != Lex::TOK_OPEN_SQUARE)) {
+    if (!name || (name->type != Lex::TOK_ID && name->type != Lex::TOK_OPEN_SQUARE
+                  && name->type != Lex::TOK_COLON_COLON)) {
         text.Format("'refines %s' without a class name: write the name of the class it refines after '%s'",
                     key->text->text, key->text->text);
         m_State.OnFatalError(text, refines);
         return false;
     }
+    return CheckRefinedName(*refines, *key, *name);
+}
+
+bool CClassHeadParser::CheckRefinedName(Lex::Token& refines, Lex::Token& key, Lex::Token& name)
+{
+    // The head up to its body: brackets are passed over whole; a `::` or,
+    // in C++, a `<` before the base list qualifies or specializes the name.
+    Str const refinesKey = "'refines " + Str(key.text->text) + " ";
+    bool bases = false;
+    for (Lex::Token* t = &name; t; t = TokenScan::NextSignificant(t)) {
+        int type = t->type;
+        if (type == Lex::TOK_OPEN_CURLY)
+            return true;
+        Str text;
+        if (type == Lex::TOK_SEMI_COLON || type == Lex::TOK_CLOSE_CURLY) {
+            Str head = HeadText(&name, t);
+            text = refinesKey + head + "' without a body: a refinement adds the members of its body to the class; write "
+                   + refinesKey + head + " { ... };'";
+        } else if (type == Lex::TOK_COLON) {
+            bases = true;
+        } else if (!bases && type == Lex::TOK_COLON_COLON) {
+            Lex::Token* last = t;
+            for (Lex::Token* n = TokenScan::NextSignificant(t); n; n = TokenScan::NextSignificant(n)) {
+                if (n->type != Lex::TOK_ID && n->type != Lex::TOK_COLON_COLON)
+                    break;
+                last = n;
+            }
+            Str plain = last->type == Lex::TOK_ID ? Str(last->text->text) : Str("<Name>");
+            text = refinesKey + HeadText(&name, last->next())
+                   + "' names its class with a qualified name: a refinement names the class of its own module by "
+                     "its plain name; write "
+                   + refinesKey + plain + " { ... };' in the module " + plain
+                   + ", inside the namespace the class lies in. A class nested in another is no module's class: "
+                     "change it in the module that introduces the class around it";
+        } else if (!bases && type == Lex::TOK_LESS && !m_State.IsJavaLike()) {
+            Lex::Token* close = TokenScan::FindAngleClose(t);
+            text = refinesKey + HeadText(&name, close ? close->next() : t->next())
+                   + "' names template arguments: a refinement refines the class template as a whole; write "
+                     "'template <...> "
+                   + (refinesKey.GetBuffer() + 1) + HeadText(&name, t)
+                   + " { ... };' with the template head of the class, and a specialization after the class in the "
+                     "module that introduces it";
+        } else if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE) {
+            if (Lex::Token* close = TokenScan::MatchingBracket(t))
+                t = close;
+        }
+        if (!text.IsEmpty()) {
+            m_State.OnFatalError(text.GetBuffer(), &refines);
+            return false;
+        }
+    }
+    // The end of the file cuts the head off: the driver reports it.
     return true;
+}
+
+Str CClassHeadParser::HeadText(Lex::Token* first, Lex::Token* end)
+{
+    // `A : public N::B<T, U>`: a blank between tokens, except inside a
+    // qualified name and inside brackets.
+    Str text;
+    char const* last = nullptr;
+    for (Lex::Token* t = first; t && t != end; t = t->next()) {
+        if (!IsSignificant(t) || t->language == Lex::Token::pre_id || !t->text)
+            continue;
+        char const* word = t->text->text;
+        bool tight = !last || strcmp(last, "::") == 0 || strcmp(word, "::") == 0 || strchr("<([", last[0])
+                     || strchr("<>,)]", word[0]);
+        if (!tight)
+            text += " ";
+        text += word;
+        last = word;
+    }
+    return text;
 }
 
 void CClassHeadParser::CheckWordsBeforeKey(NodeKeyword& key)
@@ -260,11 +339,24 @@ void CClassHeadParser::CheckWordsBeforeKey(NodeKeyword& key)
             annotation = true;
             continue;
         }
+        char const* word = t->text ? t->text->text : "";
+        if (key.GetRefines() && !m_State.IsJavaLike() && IsSpecifierBeforeRefines(t)) {
+            // The composed class takes the head of the module introducing
+            // it: a specifier here would stand before that head.
+            Lex::Token* name = TokenScan::NextSignificant(key.GetToken());
+            Str text;
+            text.Format("'%s' before 'refines %s %s': a refinement adds members to its class and declares "
+                        "nothing else; write 'refines %s %s { ... };' without it, and the class's specifiers in "
+                        "the module that introduces it",
+                        word, key.GetToken()->text->text, name ? name->text->text : "", key.GetToken()->text->text,
+                        name ? name->text->text : "");
+            m_State.OnFatalError(text, t);
+            return;
+        }
         if (type != Lex::TOK_ID) {
             annotation = false;
             continue;
         }
-        char const* word = t->text->text;
         // A C++20 constraint stands between the template head and the key.
         if (strcmp(word, "requires") == 0)
             return;
@@ -287,6 +379,21 @@ void CClassHeadParser::CheckWordsBeforeKey(NodeKeyword& key)
         m_State.OnFatalError(text, t);
         return;
     }
+}
+
+bool CClassHeadParser::IsSpecifierBeforeRefines(Lex::Token* t)
+{
+    // Attributes written as words with arguments (`alignas(8)`), names
+    // with an underscore first (`__attribute__`), export macros and the
+    // access words a class head may begin with pass.
+    char const* word = t->text ? t->text->text : "";
+    if (!(std::isalpha(static_cast<unsigned char>(word[0]))) || t->type == Lex::TOK_TEMPLATE || LooksLikeMacro(t)
+        || IsAccessType(t->type))
+        return false;
+    Lex::Token* next = TokenScan::NextSignificant(t);
+    if (next && next->type == Lex::TOK_OPEN_ROUND)
+        return false;
+    return t->type != Lex::TOK_ID || IsModifierWord(word);
 }
 
 bool CClassHeadParser::IsHeadMacroCall(Lex::Token* name)

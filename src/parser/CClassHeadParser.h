@@ -2,6 +2,7 @@
 // lists. The scope parsers the parser state switches between derive from it.
 #pragma once
 
+#include "base/Str.h"
 #include "parser/CBaseParser.h"
 
 class NodeBaseClass;
@@ -49,6 +50,15 @@ private:
     // At `refines`: a class key and a name must follow; else an error that
     // fails the file, and false.
     bool CheckRefinementHead();
+    // The refined class's name and the head after it: a qualified name,
+    // C++ template arguments, or no body are errors that fail the file.
+    bool CheckRefinedName(Lex::Token& refines, Lex::Token& key, Lex::Token& name);
+    // A C++ keyword or modifier word before `refines` (`static`, `typedef`,
+    // `constexpr`): the refinement would declare more than its members.
+    static bool IsSpecifierBeforeRefines(Lex::Token* t);
+    // The significant texts from first up to (without) end, with blanks as
+    // one writes them.
+    static Str HeadText(Lex::Token* first, Lex::Token* end);
     // A name before the class key (or its `refines`) of a class being
     // defined that is no modifier (`refine class A`, `publc class A`) is an
     // error that fails the file. Keywords, template heads, attributes,

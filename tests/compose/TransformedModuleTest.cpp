@@ -159,7 +159,8 @@ TEST(TransformedModuleRun, FirstModuleRefinementIsAnError)
     ErrorLog::Reset();
     EXPECT_TRUE(line.Run());
     EXPECT_TRUE(Contains(line.out, "L1/Foo.h(1) : error: class Foo is not composed: its lowest module L1/Foo.h refines it, "
-                                   "and no layer below introduces it\n"))
+                                   "and no layer below introduces it: write `class Foo { ... };` in it to "
+                                   "introduce the class there, or add the layer that introduces it below\n"))
         << line.out;
     EXPECT_EQ(1, ErrorLog::GetErrorCount());
     ErrorLog::Reset();

@@ -303,7 +303,7 @@ same_as_scratch "Beta renamed Gamma"
 grep -qF 'Beta.h' "$N/.output.n/User.cpp" "$N/.output.n/Main.h" && fail "Beta renamed: an output still includes Beta.h"
 refine_beta() { printf 'refines class Beta {\npublic:\n  int g() { return super::g() + 1; }\n};\n' >"$N/B/Beta.h"; }
 step "Beta back, refined by B, introduced by nothing" refine_beta
-contains "Beta fails to compose" "$N/B/Beta.h(1) : error: class Beta is not composed: its lowest module B/Beta.h refines it, and no layer below introduces it"
+contains "Beta fails to compose" "$N/B/Beta.h(1) : error: class Beta is not composed: its lowest module B/Beta.h refines it, and no layer below introduces it: write \`class Beta { ... };\` in it to introduce the class there, or add the layer that introduces it below"
 same_as_scratch "Beta fails to compose"
 step "Beta's refinement gone too" rm "$N/B/Beta.h"
 same_as_scratch "Beta failed, then gone"

@@ -305,6 +305,40 @@ TEST(ModernClassHeads, AStrayWordBeforeTheKeyFailsTheFile)
         {"refines A { };", "A.h",
          "A.h(1) : error: 'refines' is followed by 'A', not by a class key: a refinement is written 'refines class "
          "<Name> { ... };'\n"},
+        {"refines template <class T> class A { };", "A.h",
+         "A.h(1) : error: 'refines' is followed by 'template': the template head comes first; write 'template <...> "
+         "refines class <Name> { ... };'\n"},
+        // Which class a refinement names: its module's own, plainly, with a
+        // body.
+        {"\nrefines class A;", "A.h",
+         "A.h(2) : error: 'refines class A' without a body: a refinement adds the members of its body to the class; "
+         "write 'refines class A { ... };'\n"},
+        {"refines struct A : public B<int, C>, private D;", "A.h",
+         "A.h(1) : error: 'refines struct A : public B<int, C>, private D' without a body: a refinement adds the "
+         "members of its body to the class; write 'refines struct A : public B<int, C>, private D { ... };'\n"},
+        {"refines class A extends B;", "A.jak",
+         "A.jak(1) : error: 'refines class A extends B' without a body: a refinement adds the members of its body to "
+         "the class; write 'refines class A extends B { ... };'\n"},
+        {"refines class A::B { };", "A.h",
+         "A.h(1) : error: 'refines class A::B' names its class with a qualified name: a refinement names the class of "
+         "its own module by its plain name; write 'refines class B { ... };' in the module B, inside the namespace "
+         "the class lies in. A class nested in another is no module's class: change it in the module that "
+         "introduces the class around it\n"},
+        {"refines class ::A { };", "A.h", "error: 'refines class ::A' names its class with a qualified name"},
+        {"refines class [[deprecated]] N::A { };", "A.h",
+         "error: 'refines class [[deprecated]] N::A' names its class with a qualified name"},
+        {"template <class T>\nrefines class A<T> { };", "A.h",
+         "A.h(2) : error: 'refines class A<T>' names template arguments: a refinement refines the class template as "
+         "a whole; write 'template <...> refines class A { ... };' with the template head of the class, and a "
+         "specialization after the class in the module that introduces it\n"},
+        {"refines class A<int> : public B { };", "A.h", "error: 'refines class A<int>' names template arguments"},
+        // Specifiers before `refines` would stand before the composed head.
+        {"template <class T>\nstatic refines class A { };", "A.h",
+         "A.h(2) : error: 'static' before 'refines class A': a refinement adds members to its class and declares "
+         "nothing else; write 'refines class A { ... };' without it, and the class's specifiers in the module that "
+         "introduces it\n"},
+        {"typedef refines struct A { } B;", "A.h", "error: 'typedef' before 'refines struct A'"},
+        {"constexpr refines class A { };", "A.h", "error: 'constexpr' before 'refines class A'"},
         {"class A : mixin { };", "A.h",
          "A.h(1) : error: 'mixin' in the base list is not followed by a class name: write the name of the mixin "
          "after it\n"},
@@ -315,7 +349,11 @@ TEST(ModernClassHeads, AStrayWordBeforeTheKeyFailsTheFile)
     for (Case const& c : cases) {
         Parsed p(c.text, c.file);
         EXPECT_EQ(nullptr, p.tu) << c.text;
-        EXPECT_EQ(c.out, p.out) << c.text;
+        // A whole message, or a part of one (without the line break).
+        if (std::string(c.out).back() != '\n')
+            EXPECT_NE(std::string::npos, p.out.find(c.out)) << c.text << "\n" << p.out;
+        else
+            EXPECT_EQ(c.out, p.out) << c.text;
     }
 }
 
@@ -333,6 +371,10 @@ TEST(ModernClassHeads, WhatMayStandBeforeTheKeyIsAccepted)
         {"#define X 1\nQT_BEGIN_NAMESPACE\nclass A { };\nQT_END_NAMESPACE", "A.h"},
         {"Q_DECLARE_METATYPE(B)\nclass A { };", "A.h"},
         {"refines class A { };", "A.h"},
+        {"template <class T>\nrefines class A : public B<T>, N::C { };", "A.h"},
+        {"[[deprecated]] API_EXPORT __attribute__((visibility(\"default\"))) refines class A { };", "A.h"},
+        {"static struct A { int a; } a;", "A.h"},
+        {"refines class A<T> extends B<T> { }", "A.jak"},
         {"class A : mixin M, public B { };", "A.h"},
         {"public abstract class A { }", "A.java"},
         {"@Deprecated @SuppressWarnings(\"x\") public final class A { }", "A.java"},

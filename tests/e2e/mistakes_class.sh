@@ -66,7 +66,7 @@ put A/Stack.h <<<$'class Stack {\n};'
 put B/Stack.h <<<$'refines class Stack {\npublic:\n    int size() const { return 0; }\n};'
 mistake "the layers listed top first" "B/Stack.h(1)" "no layer below introduces it: $PL/A/Stack.h, in a layer above, introduces it; list the layers in the equation bottom first" Stack
 new_line
-mkdir "$PL/A"
+put A/Other.h <<<$'class Other {\n};'
 put B/Solo.h <<<$'refines class Solo {\n};'
 mistake "a class no layer below introduces" "B/Solo.h(1)" "no layer below introduces it: write \`class Solo { ... };\` in it to introduce the class there" Solo
 

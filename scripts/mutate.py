@@ -340,8 +340,14 @@ def only_function(line, rel, text):
     def edit(root):
         with open(os.path.join(root, rel), 'w') as f:
             f.write(body)
+    # A header without a class is written as it is when no other layer has a
+    # module of its name; beside the class's other modules it is a slip.
+    name = os.path.basename(rel)
+    alone = line.lang == 'cpp' and not any(
+        name in files and os.path.relpath(os.path.join(d, name), line.path) != rel
+        for d, _, files in os.walk(line.path))
     yield Mutant('no_class' if line.lang != 'cpp' else 'only_function', line, rel, 1, body.strip(), edit,
-                 expect='error')
+                 expect='any' if alone else 'error', compile=not alone)
 
 
 def files(line, rel, text):

@@ -3,7 +3,9 @@
 #include "base/Diagnostics.h"
 #include "base/ErrorLog.h"
 #include "base/Name.h"
+#include "parser/CBaseParser.h"
 #include "parser/CFuncBuilder.h"
+#include "parser/ClassEnd.h"
 #include "parser/ClassDB.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeClassDecl.h"
@@ -133,15 +135,19 @@ void CParserState::OnScopeChanged(Scope* left)
     if (Scope* scope = m_Scopes.GetActScope())
         m_ClassState.OnActScope(*scope);
     if (left && (left->GetType() == SCOPE_CLASS || left->GetType() == SCOPE_ASPECT)) {
-        OnClassEnd();
+        OnClassEnd(static_cast<ClassScope&>(*left));
         m_ClassState.LeaveScope();
     }
 }
 
-void CParserState::OnClassEnd()
+void CParserState::OnClassEnd(ClassScope& left)
 {
+    NodeClassDef& def = left.GetClassDef();
+    NodeBlock* body = def.GetBody();
+    Lex::Token* close = body ? body->GetLastToken() : nullptr;
+    bool ok = !close || close->type != Lex::TOK_CLOSE_CURLY || CheckClassEnd(def, *close);
     m_Cursor.SkipUntil(Lex::TOK_SEMI_COLON, true);
-    if (m_bJavaLike)
+    if (m_bJavaLike || !ok)
         return;
     // `}` `#endif` `P;`: directive lines between the body and its
     // declarator (a class head written for several compilers).
@@ -151,21 +157,54 @@ void CParserState::OnClassEnd()
         m_Cursor.SkipPreProcessor();
         m_Cursor.SkipUntil(Lex::TOK_SEMI_COLON, true);
     }
-    // A declarator may follow the body: `} a;`, `} *p;`, `} const c;`,
-    // after specifiers (`} static s;`, `} inline constexpr d{};`).
-    switch (m_Cursor.GetActToken() ? m_Cursor.GetActTokenType() : Lex::TOK_NONE) {
-    case Lex::TOK_SEMI_COLON:
-    case Lex::TOK_ID:
-    case Lex::TOK_MUL:
-    case Lex::TOK_AND:
-    case Lex::TOK_AND_AND:
-    case Lex::TOK_CONST:
-    case Lex::TOK_VOLATILE:
-        return;
-    default:
-        if (!IsSpecifierAfterBody(m_Cursor.GetActToken()))
-            OnError("missing semicolon", true);
+}
+
+bool CParserState::CheckClassEnd(NodeClassDef& def, Lex::Token& close)
+{
+    if (m_bJavaLike)
+        return true;
+    Name* name = def.GetName();
+    Str what;
+    if (name && *name->c_str() && strncmp(name->c_str(), "__", 2) != 0)
+        what.Format("class %s", name->c_str());
+    else
+        what = "the class";
+    ClassEnd::Result end = ClassEnd::Read(&close);
+    Str text;
+    if (end.m_Kind == ClassEnd::END_NO_SEMICOLON) {
+        // The common slip: the `;` after the class forgotten. The text after
+        // the `}` would be read as declarators of the class and lost.
+        if (end.m_pFirst)
+            text.Format("';' expected after the '}' that closes %s, before '%s' on line %d: add the ';' after "
+                        "the '}'",
+                        what.GetBuffer(), ClassEnd::Quote(end.m_pFirst, nullptr).GetBuffer(),
+                        end.m_pFirst->location.empty() ? 0 : end.m_pFirst->location.line());
+        else
+            text.Format("';' expected after the '}' that closes %s: the file ends first; add the ';' after the '}'",
+                        what.GetBuffer());
+        OnFatalError(text, &close);
+        return false;
     }
+    if (end.m_Kind == ClassEnd::END_DECLARATORS && def.IsRefinement() && m_ClassState.GetClassDepth() <= 1) {
+        // The composed class ends with the `}` of the module that introduces
+        // it: nothing between a refinement's `}` and `;` can go there.
+        Str quoted = ClassEnd::Quote(end.m_pFirst, end.m_pSemicolon);
+        char const* cls = name ? name->c_str() : "";
+        bool attribute = end.m_pFirst->type == Lex::TOK_OPEN_SQUARE
+                         || CBaseParser::IsAttributeName(end.m_pFirst->text->text);
+        if (attribute)
+            text.Format("'%s' after the '}' of the refinement of %s is not composed: the composed class ends with "
+                        "the '}' of the module that introduces it; write the attribute into that module's class "
+                        "head ('class %s %s {')",
+                        quoted.GetBuffer(), cls, quoted.GetBuffer(), cls);
+        else
+            text.Format("'%s' after the '}' of the refinement of %s is not composed: a refinement declares no "
+                        "objects after its '}'; end the class with '};' and declare them after it ('%s %s;')",
+                        quoted.GetBuffer(), cls, cls, quoted.GetBuffer());
+        OnFatalError(text, end.m_pFirst);
+        return false;
+    }
+    return true;
 }
 
 bool CParserState::IsSpecifierAfterBody(Lex::Token const* token)

@@ -96,6 +96,8 @@ TEST(ModuleOutputWriting, CodeAfterTheClass)
         {"", "", ""},
         {"// only a comment\n", "", ""},
         {"inline int f() { return 1; }\n", "inline int f() { return 1; }", ""},
+        // An empty declaration after the class (`};;`) stays, as written.
+        {";\nint g(int);\n;", "; int g(int); ;", ""},
         {"int f(int a, int b = 2) { return a; }\n", "int f(int a, int b = 2);", "int f(int a, int b ) { return a; }"},
         {"int f(std::map<int, std::vector<int>> m = {}, int b = g(1, 2)) { return b; }",
          "int f(std::map<int, std::vector<int>> m = {}, int b = g(1, 2));",

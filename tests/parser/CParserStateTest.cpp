@@ -180,7 +180,9 @@ TEST(CParserState, ClassBodyFollowedByNeitherSemicolonNorNameIsFatal)
 
     testutil::Captured captured;
     state.CloseCurly();
-    EXPECT_EQ("\nA.h(12): missing semicolon\n", captured.All());
+    EXPECT_EQ("A.h(11) : error: ';' expected after the '}' that closes class A, before 'int x;' on line 12: add the "
+              "';' after the '}'\n",
+              captured.All());
     EXPECT_TRUE(state.IsFatalError());
     EXPECT_EQ(p.scanned("int"), state.GetCursor().GetActToken());
     EXPECT_EQ(p.scanned("}"), def->GetBody()->GetLastToken());
@@ -227,7 +229,9 @@ TEST(CParserState, ClassBodyAtTheEndOfTheFileMissesItsSemicolon)
     ASSERT_TRUE(p.MoveTo("}"));
     testutil::Captured captured;
     p.state.CloseCurly();
-    EXPECT_EQ("\nA.h(1): missing semicolon\n", captured.All());
+    EXPECT_EQ("A.h(1) : error: ';' expected after the '}' that closes class A: the file ends first; add the ';' "
+              "after the '}'\n",
+              captured.All());
     EXPECT_TRUE(p.state.IsFatalError());
 }
 

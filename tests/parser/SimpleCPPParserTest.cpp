@@ -264,7 +264,9 @@ TEST(SimpleCPPParser, MissingSemicolonFailsTheFile)
 {
     Parsed p("class A { int a; }\nint x;");
     EXPECT_EQ(nullptr, p.tu);
-    EXPECT_EQ("\nA.h(2): missing semicolon\n", p.out);
+    EXPECT_EQ("A.h(1) : error: ';' expected after the '}' that closes class A, before 'int x;' on line 2: add the "
+              "';' after the '}'\n",
+              p.out);
     // The project keeps what was found; the state keeps no pointer to the
     // freed result.
     EXPECT_EQ(1, p.parser.GetProjectDB().GetClassCount());

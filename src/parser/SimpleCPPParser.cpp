@@ -5,6 +5,7 @@
 #include "base/Name.h"
 #include "base/Str.h"
 #include "parser/BracketCheck.h"
+#include "parser/ConditionalCheck.h"
 #include "parser/CTokenListener.h"
 #include "parser/ConditionalBranches.h"
 #include "parser/NodeKeyword.h"
@@ -103,9 +104,11 @@ std::unique_ptr<SimpleTU> SimpleCPPParser::parse(Lex::Unit& unit, ParseServices&
     }
     tu->SetFirstToken(first);
     MarkUnreadBranches(first);
-    // A file whose comments, literals or brackets do not close is not read
-    // into a structure that would drop or misplace its code.
-    if (!BracketCheck::Check(first)) {
+    // A file whose comments, literals, brackets or conditionals do not close
+    // is not read into a structure that would drop or misplace its code.
+    // Both checks report all they find.
+    bool conditionals = ConditionalCheck::Check(first);
+    if (!BracketCheck::Check(first) || !conditionals) {
         m_ParserState.SetFileDB(nullptr);
         return nullptr;
     }

@@ -132,8 +132,6 @@ TEST(ModuleOutputWriting, CodeAfterTheClass)
          "int total = 0, *last = nullptr; std::string name{\"x\"}; Foo foo(3);"},
         {"#include <x>\n#ifdef X\nint f() { return 1; }\n#endif\n", "#include <x> #ifdef X int f(); #endif",
          "#ifdef X int f() { return 1; } #endif"},
-        // The end of a conditional opened before the class (reported).
-        {"int f() { return 1; }\n#else\n#endif\n", "int f(); #else #endif", "int f() { return 1; }"},
         {"namespace detail {\ninline int a() { return 1; }\nint b() { return 2; }\n} // d\nnamespace {\nint c() { return 3; }\n}",
          "namespace detail { inline int a() { return 1; } int b(); } namespace { }",
          "namespace detail { int b() { return 2; } } namespace { int c() { return 3; } }"},

@@ -5,6 +5,7 @@
 #include "base/Name.h"
 #include "base/Str.h"
 #include "parser/BracketCheck.h"
+#include "parser/ClassEnd.h"
 #include "parser/ConditionalCheck.h"
 #include "parser/CTokenListener.h"
 #include "parser/ConditionalBranches.h"
@@ -189,5 +190,17 @@ void SimpleCPPParser::parse(Lex::TokenProvider& provider)
             || keyType == Lex::TOK_ASPECT)) {
         state.OnFatalError("unexpected end of file: the class head has no body; add the '{ ... };' of the class",
                            key->GetToken());
+        return;
+    }
+    // A declaration the end of the file cuts off (`int x` without its
+    // `;`, a lone `template <class T>`) would be copied as it stands and
+    // break the code after it in the composed file.
+    Lex::Token* start = state.GetCursor().GetStatementStart();
+    if (start && !state.IsJavaLike()) {
+        Str text;
+        text.Format("unexpected end of file: the declaration '%s' that starts here has no end; end it with ';' "
+                    "(or remove it)",
+                    ClassEnd::Quote(start, nullptr).GetBuffer());
+        state.OnFatalError(text, start);
     }
 }

@@ -11,7 +11,7 @@
 #include "compose/Module.h"
 #include "compose/TransformationUnit.h"
 #include "compose/TransformedModule.h"
-#include "parser/ConditionalCheck.h"
+#include "parser/DirectiveCheck.h"
 #include "parser/IncludeGuard.h"
 #include "parser/Info.h"
 #include "parser/NameSpaceBlocks.h"
@@ -461,7 +461,7 @@ void FOPModule::CheckConditionalBody()
                 text.Format("this '%s' in the body of class %s belongs to a conditional opened before the body's "
                             "'{' (line %d); the composed class cannot follow it: open and close each conditional "
                             "inside the class body, or keep it outside the class",
-                            ConditionalCheck::Spelling(*t), className.GetBuffer(), LineOf(*open));
+                            DirectiveCheck::Spelling(*t), className.GetBuffer(), LineOf(*open));
                 PrintError(text, LineOf(*t));
             } else if (t->type == Lex::PRE_ENDIF) {
                 inner.RemoveAt(inner.GetCount() - 1, 1);
@@ -472,7 +472,7 @@ void FOPModule::CheckConditionalBody()
         Str text;
         text.Format("this '%s' in the body of class %s is not closed before the '}' that ends the body (line %d); "
                     "the composed class cannot follow it: add the '#endif' inside the class body",
-                    ConditionalCheck::Spelling(*inner[i]), className.GetBuffer(), LineOf(*close));
+                    DirectiveCheck::Spelling(*inner[i]), className.GetBuffer(), LineOf(*close));
         PrintError(text, LineOf(*inner[i]));
     }
 }

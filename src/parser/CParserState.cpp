@@ -169,8 +169,18 @@ bool CParserState::CheckClassEnd(NodeClassDef& def, Lex::Token& close)
         what.Format("class %s", name->c_str());
     else
         what = "the class";
-    ClassEnd::Result end = ClassEnd::Read(&close);
     Str text;
+    // A member declaration the `}` cuts off (`int a = 1 }`): in the composed
+    // class the next layer's members would continue it.
+    Lex::Token* start = ClassEnd::SkipAccessLabels(m_Cursor.GetStatementStart());
+    if (start && start != &close && !ClassEnd::IsMacroInvocation(start, &close)) {
+        text.Format("';' expected at the end of the member declaration '%s' before the '}' that closes %s: add the "
+                    "';'",
+                    ClassEnd::Quote(start, &close).GetBuffer(), what.GetBuffer());
+        OnFatalError(text, start);
+        return false;
+    }
+    ClassEnd::Result end = ClassEnd::Read(&close);
     if (end.m_Kind == ClassEnd::END_NO_SEMICOLON) {
         // The common slip: the `;` after the class forgotten. The text after
         // the `}` would be read as declarators of the class and lost.
@@ -233,10 +243,25 @@ void CParserState::CloseCurly()
     if (!m_Cursor.GetActToken() || !block || block->GetKind() == NT_FILE)
         return;
     block->SetLastToken(*m_Cursor.GetActToken());
-    if (Node* parent = block->GetParent()) {
-        NodeTypes kind = parent->GetKind();
-        if (kind == NT_FUNC_DEF || kind == NT_CLASS_DEF || kind == NT_NS_DEF)
-            LeaveScope();
+    Node* parent = block->GetParent();
+    NodeTypes kind = parent ? parent->GetKind() : NT_FILE;
+    if (parent && (kind == NT_FUNC_DEF || kind == NT_CLASS_DEF || kind == NT_NS_DEF)) {
+        LeaveScope();
+    } else if (!m_bJavaLike && ClassEnd::OpensEnumBody(block->GetFirstToken())) {
+        // An enum's body ends its declaration no more than a class's does.
+        Lex::Token* close = m_Cursor.GetActToken();
+        if (ClassEnd::Read(close).m_Kind == ClassEnd::END_NO_SEMICOLON) {
+            Lex::Token* next = ClassEnd::Read(close).m_pFirst;
+            Str text;
+            if (next)
+                text.Format("';' expected after the '}' that closes the enum, before '%s' on line %d: add the ';' "
+                            "after the '}'",
+                            ClassEnd::Quote(next, nullptr).GetBuffer(),
+                            next->location.empty() ? 0 : next->location.line());
+            else
+                text = "';' expected after the '}' that closes the enum: the file ends first; add the ';' after the '}'";
+            OnFatalError(text, close);
+        }
     }
     m_Blocks.Pop();
     m_Statement.CloseBrackets();

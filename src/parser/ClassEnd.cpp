@@ -187,3 +187,46 @@ Str ClassEnd::Quote(Lex::Token* first, Lex::Token* last)
     }
     return text;
 }
+
+bool ClassEnd::IsMacroInvocation(Lex::Token* first, Lex::Token* last)
+{
+    if (!Is(first, Lex::TOK_ID))
+        return false;
+    bool upper = false;
+    for (char const* c = first->text->text; *c; ++c) {
+        if (*c >= 'a' && *c <= 'z' && !std::strchr(first->text->text, '_'))
+            return false;
+        upper = upper || (*c >= 'A' && *c <= 'Z') || *c == '_';
+    }
+    if (!upper)
+        return false;
+    Lex::Token* t = Next(first);
+    if (Is(t, Lex::TOK_OPEN_ROUND))
+        t = SkipBrackets(t);
+    return t == last;
+}
+
+Lex::Token* ClassEnd::SkipAccessLabels(Lex::Token* t)
+{
+    while ((Is(t, Lex::TOK_PUBLIC) || Is(t, Lex::TOK_PROTECTED) || Is(t, Lex::TOK_PRIVATE))
+           && Is(Next(t), Lex::TOK_COLON))
+        t = Next(Next(t));
+    return t;
+}
+
+bool ClassEnd::OpensEnumBody(Lex::Token* open)
+{
+    // Back through the head of the declaration; an enum's head is short.
+    int words = 0;
+    for (Lex::Token* t = open ? open->prev() : nullptr; t && words < 32; t = t->prev()) {
+        if (TokenScan::IsBlankToken(t))
+            continue;
+        if (Is(t, Lex::TOK_ENUM))
+            return true;
+        if (Is(t, Lex::TOK_SEMI_COLON) || Is(t, Lex::TOK_OPEN_CURLY) || Is(t, Lex::TOK_CLOSE_CURLY)
+            || Is(t, Lex::TOK_ASSIGN) || Is(t, Lex::TOK_OPEN_ROUND) || Is(t, Lex::TOK_COMMA))
+            return false;
+        ++words;
+    }
+    return false;
+}

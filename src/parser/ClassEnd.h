@@ -33,6 +33,16 @@ public:
     // without last), cut after about 40 characters; for messages.
     static Str Quote(Lex::Token* first, Lex::Token* last);
 
+    // The tokens from first up to before last are one macro invocation
+    // without `;` (`DISALLOW_COPY(A)`, `Q_OBJECT`): a name in capitals or
+    // with an underscore, and its arguments.
+    static bool IsMacroInvocation(Lex::Token* first, Lex::Token* last);
+
+    // The `{` at open begins the body of an enum (`enum class E : int {`).
+    static bool OpensEnumBody(Lex::Token* open);
+    // From t on, past access labels (`public:`); t itself when none.
+    static Lex::Token* SkipAccessLabels(Lex::Token* t);
+
 private:
     // A specifier that may stand between a body and its declarators.
     static bool IsSpecifier(Lex::Token const* t);

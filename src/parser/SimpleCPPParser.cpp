@@ -6,7 +6,7 @@
 #include "base/Str.h"
 #include "parser/BracketCheck.h"
 #include "parser/ClassEnd.h"
-#include "parser/ConditionalCheck.h"
+#include "parser/DirectiveCheck.h"
 #include "parser/CTokenListener.h"
 #include "parser/ConditionalBranches.h"
 #include "parser/NodeKeyword.h"
@@ -108,7 +108,7 @@ std::unique_ptr<SimpleTU> SimpleCPPParser::parse(Lex::Unit& unit, ParseServices&
     // A file whose comments, literals, brackets or conditionals do not close
     // is not read into a structure that would drop or misplace its code.
     // Both checks report all they find.
-    bool conditionals = ConditionalCheck::Check(first);
+    bool conditionals = DirectiveCheck::Check(first);
     if (!BracketCheck::Check(first) || !conditionals) {
         m_ParserState.SetFileDB(nullptr);
         return nullptr;

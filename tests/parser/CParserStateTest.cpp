@@ -26,7 +26,8 @@ NodeClassDef* ClassNode(Scanned& s, char const* name, int n = 0)
 }
 
 // Opens the body of a class at the current `{` as the class-head parser
-// does: the block under the definition, the class scope entered.
+// does: the block under the definition, the class scope entered, a new
+// statement begun.
 NodeClassDef* OpenClass(ParseState& p, char const* name, int n = 0)
 {
     CParserState& state = p.state;
@@ -38,6 +39,7 @@ NodeClassDef* OpenClass(ParseState& p, char const* name, int n = 0)
     def->SetBody(body);
     state.GetBlocks().SetActBlock(body);
     state.EnterScope(*new ClassScope(*def));
+    state.ResetActStatement();
     return def;
 }
 

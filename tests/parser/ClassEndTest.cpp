@@ -103,3 +103,30 @@ TEST(ClassEnd, ARefinementTakesNothingBetweenItsBodyAndTheSemicolon)
     for (Case const& c : cases)
         Check(c);
 }
+
+TEST(ClassEnd, AMemberDeclarationOrEnumLeftWithoutSemicolonFailsTheFile)
+{
+    Case const cases[] = {
+        {"class A {\n    int m_w = 2, m_h = 3\n};",
+         "A.h(2) : error: ';' expected at the end of the member declaration 'int m_w = 2, m_h = 3' before the '}' that "
+         "closes class A: add the ';'\n"},
+        {"class A {\n    enum Kind { a, b }\n};",
+         "A.h(2) : error: ';' expected after the '}' that closes the enum, before '};' on line 3: add the ';' after the "
+         "'}'\n"},
+        {"enum class E : int { a }\nint y;", "A.h(1) : error: ';' expected after the '}' that closes the enum, before "
+                                            "'int y;' on line 2: add the ';' after the '}'\n"},
+        {"class A { };\nenum E { a }\n", "A.h(2) : error: ';' expected after the '}' that closes the enum: the file "
+                                          "ends first; add the ';' after the '}'\n"},
+        {"class A {\n    enum { a, b } e, f;\n    int v[2] = {1, 2};\n};\ntypedef enum { x } E;", ""},
+        {"refines class A {\npublic:\n    void f()\n};",
+         "A.h(3) : error: ';' expected at the end of the member declaration 'void f()' before the '}' that closes class "
+         "A: add the ';'\n"},
+        // Complete members, labels, and a macro invocation as the last line.
+        {"class A {\n    void f() { }\npublic:\n};", ""},
+        {"class A {\n    int f() const = delete;\n    A() = default;\n};", ""},
+        {"class A {\n    int a;\n    DISALLOW_COPY(A)\n};", ""},
+        {"class A { Q_OBJECT };", ""},
+    };
+    for (Case const& c : cases)
+        Check(c);
+}

@@ -1,10 +1,13 @@
-#include "parser/ConditionalCheck.h"
+#include "parser/DirectiveCheck.h"
 
 #include "base/ErrorLog.h"
 #include "base/Str.h"
 #include "scanner/CTokens.h"
 #include "scanner/Token.h"
 
+#include <cctype>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,7 +24,7 @@ int LineOf(Lex::Token const& t)
 
 } // namespace
 
-char const* ConditionalCheck::Spelling(Lex::Token const& t)
+char const* DirectiveCheck::Spelling(Lex::Token const& t)
 {
     switch (t.type) {
     case Lex::PRE_IF:
@@ -41,7 +44,39 @@ char const* ConditionalCheck::Spelling(Lex::Token const& t)
     }
 }
 
-bool ConditionalCheck::Check(Lex::Token* first)
+bool DirectiveCheck::IsIncludeWellFormed(Lex::Token* t)
+{
+    // The first token is the directive word itself (`#include`).
+    std::string text;
+    for (Lex::Token* u = t->next(); u; u = u->next()) {
+        bool white = u->language == Lex::Token::white_id;
+        if (white && std::strchr(u->text->text, '\n'))
+            break;
+        if (u->flags & Lex::Token::comment_flag)
+            continue;
+        text += white ? " " : u->text->text;
+    }
+    size_t begin = text.find_first_not_of(" \t");
+    size_t end = text.find_last_not_of(" \t");
+    if (begin == std::string::npos)
+        return false;
+    text = text.substr(begin, end - begin + 1);
+    char first = text[0];
+    char last = text[text.size() - 1];
+    if (first == '"')
+        return text.size() > 2 && last == '"' && text.find('"', 1) == text.size() - 1;
+    if (first == '<')
+        return text.size() > 2 && last == '>' && text.find_first_of("<>", 1) == text.size() - 1;
+    // A macro that names the file (`#include CONFIG_H`, `#include PATH(x)`).
+    size_t name = 0;
+    while (name < text.size() && (std::isalnum(static_cast<unsigned char>(text[name])) || text[name] == '_'))
+        ++name;
+    if (name == 0 || std::isdigit(static_cast<unsigned char>(first)))
+        return false;
+    return name == text.size() || (text[name] == '(' && last == ')');
+}
+
+bool DirectiveCheck::Check(Lex::Token* first)
 {
     std::vector<Open> open;
     bool ok = true;
@@ -77,6 +112,11 @@ bool ConditionalCheck::Check(Lex::Token* first)
             } else if (t->type == Lex::PRE_ENDIF) {
                 open.pop_back();
             }
+            break;
+        case Lex::PRE_INCLUDE:
+        case Lex::PRE_INCLUDE_NEXT:
+            if (!IsIncludeWellFormed(t))
+                report(*t, "malformed '#include': write the file name as '<file>' or '\"file\"'");
             break;
         default:
             break;

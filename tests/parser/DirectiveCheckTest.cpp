@@ -1,5 +1,6 @@
-// Files whose preprocessor conditionals do not balance fail to parse, with
-// an error at the line of each stray or unclosed directive.
+// Files whose preprocessor conditionals do not balance, or whose include
+// lines name no file, fail to parse, with an error at the line of each
+// stray, unclosed or malformed directive.
 #include "Parsed.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ struct Case {
 
 } // namespace
 
-TEST(ConditionalCheck, StrayAndUnclosedDirectivesFailTheFile)
+TEST(DirectiveCheck, StrayUnclosedAndMalformedDirectivesFailTheFile)
 {
     Case const cases[] = {
         {"#ifndef A_H\n#define A_H\nclass A {\n#if X\n  int f() {\n#ifdef Y\n    return 1;\n#else\n    return 2;\n"
@@ -38,6 +39,13 @@ TEST(ConditionalCheck, StrayAndUnclosedDirectivesFailTheFile)
          "with '#endif' first, or move the '#else' down\n"
          "A.h(8) : error: '#elif' after the '#else' of line 4: the '#else' is the last branch of its conditional; end it "
          "with '#endif' first, or move the '#else' down\n"},
+        {"#include <vector>\n#include \"B.h\" // b\n#include CONFIG_H\n#include PATH(c)\n#include_next <x.h>\nclass A { };\n",
+         ""},
+        {"#include <vector\n#include vector>\n#include <<vector>\n#include\nclass A { };\n",
+         "A.h(1) : error: malformed '#include': write the file name as '<file>' or '\"file\"'\n"
+         "A.h(2) : error: malformed '#include': write the file name as '<file>' or '\"file\"'\n"
+         "A.h(3) : error: malformed '#include': write the file name as '<file>' or '\"file\"'\n"
+         "A.h(4) : error: malformed '#include': write the file name as '<file>' or '\"file\"'\n"},
         // Every fault is reported, brackets as well.
         {"#if X\nclass A { int f( };\n#endif\n#endif\n",
          "A.h(4) : error: '#endif' without an '#if' before it in this file: remove it, or add the '#if' it belongs to; "

@@ -15,6 +15,7 @@
 #include "parser/NodeKeyword.h"
 #include "parser/NodeNSDef.h"
 #include "parser/NodeTemplateDef.h"
+#include "parser/TokenScan.h"
 #include "parser/Scope.h"
 #include "scanner/TokenProvider.h"
 
@@ -193,6 +194,18 @@ bool CParserState::CheckClassEnd(NodeClassDef& def, Lex::Token& close)
             text.Format("';' expected after the '}' that closes %s: the file ends first; add the ';' after the '}'",
                         what.GetBuffer());
         OnFatalError(text, &close);
+        return false;
+    }
+    NodeTemplateDef* head = def.GetClassDecl() ? def.GetClassDecl()->GetTemplDef() : nullptr;
+    Lex::Token* less = head && head->GetFirstToken() ? TokenScan::NextSignificant(head->GetFirstToken()) : nullptr;
+    Lex::Token* first = less ? TokenScan::NextSignificant(less) : nullptr;
+    if (end.m_Kind == ClassEnd::END_DECLARATORS && first && first->type != Lex::TOK_GREATER
+        && !(end.m_pFirst->type == Lex::TOK_OPEN_SQUARE || CBaseParser::IsAttributeName(end.m_pFirst->text->text))) {
+        text.Format("'%s' after the '}' of the class template %s: a class template declares no objects; end the "
+                    "class with '};' and declare them after it with the template arguments ('%s<...> %s;')",
+                    ClassEnd::Quote(end.m_pFirst, end.m_pSemicolon).GetBuffer(), name ? name->c_str() : "",
+                    name ? name->c_str() : "", ClassEnd::Quote(end.m_pFirst, end.m_pSemicolon).GetBuffer());
+        OnFatalError(text, end.m_pFirst);
         return false;
     }
     if (end.m_Kind == ClassEnd::END_DECLARATORS && def.IsRefinement() && m_ClassState.GetClassDepth() <= 1) {

@@ -82,7 +82,7 @@ TEST(ClassEnd, TextThatIsNoDeclaratorMeansTheSemicolonIsMissing)
         Check(c);
 }
 
-TEST(ClassEnd, ARefinementTakesNothingBetweenItsBodyAndTheSemicolon)
+TEST(ClassEnd, ARefinementOrClassTemplateDeclaresNoObjectsAfterItsBody)
 {
     Case const cases[] = {
         {"refines class A { };;", ""},
@@ -97,6 +97,10 @@ TEST(ClassEnd, ARefinementTakesNothingBetweenItsBodyAndTheSemicolon)
          "A.h(1) : error: '[[deprecated]]' after the '}' of the refinement of A is not composed: the composed class "
          "ends with the '}' of the module that introduces it; write the attribute into that module's class head "
          "('class [[deprecated]] A {')\n"},
+        {"template <class T> class A { } a;",
+         "A.h(1) : error: 'a' after the '}' of the class template A: a class template declares no objects; end the "
+         "class with '};' and declare them after it with the template arguments ('A<...> a;')\n"},
+        {"template <class T> class A { } __attribute__((packed));\ntemplate <> class A<int> { } ai;", ""},
         // A class nested in a refinement is no refinement.
         {"refines class A { struct { int x; } pos; };", ""},
     };

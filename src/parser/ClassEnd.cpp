@@ -85,7 +85,7 @@ Lex::Token* ClassEnd::SkipAttribute(Lex::Token* t)
 
 ClassEnd::Result ClassEnd::Read(Lex::Token* close)
 {
-    Result result{END_NO_SEMICOLON, Next(close), nullptr};
+    Result result{END_NO_SEMICOLON, Next(close), nullptr, nullptr};
     Lex::Token* t = result.m_pFirst;
     if (Is(t, Lex::TOK_SEMI_COLON)) {
         result.m_Kind = END_EMPTY;
@@ -96,6 +96,8 @@ ClassEnd::Result ClassEnd::Read(Lex::Token* close)
     bool any = false;
     for (;;) {
         if (t && IsSpecifier(t)) {
+            if (!result.m_pDeclarators)
+                result.m_pDeclarators = t;
             t = Next(t);
         } else if (Lex::Token* after = SkipAttribute(t)) {
             t = after;
@@ -110,6 +112,8 @@ ClassEnd::Result ClassEnd::Read(Lex::Token* close)
         result.m_pSemicolon = t;
         return result;
     }
+    if (!result.m_pDeclarators)
+        result.m_pDeclarators = t;
     // The declarators, each: pointer operators, a name or a declarator in
     // brackets, array bounds and parameter lists, an initializer.
     while (t) {

@@ -24,6 +24,10 @@ public:
         Lex::Token* m_pFirst;
         // The `;` that ends the declaration; null without one.
         Lex::Token* m_pSemicolon;
+        // With declarators: the first token after the attributes of the
+        // type (a specifier or the first declarator); null for attributes
+        // alone.
+        Lex::Token* m_pDeclarators;
     };
 
     // Reads the tokens after close as the parser reads them (blanks,

@@ -352,10 +352,13 @@ EOF
 accepted "declarators, attributes and code after the class" 'B.f
 A.f
 4 3 1 16 1'
+# The objects are declared in the header and defined once, in Stack.cpp.
 for text in '/\* a comment after the refinement \*/' 'struct Helper' 'enum class Colour' 'inline int thrice' \
-    'inline int twice' '__attribute__((aligned(16))) first, \*last = &first;'; do
+    'inline int twice' '} __attribute__((aligned(16)))' 'extern Stack first, \*last;'; do
     grep -q -- "$text" "$PL/out/Stack.h" || fail "declarators, attributes and code after the class: '$text' is not in the composed header"
 done
+grep -q 'first, \*last = &first;' "$PL/out/Stack.cpp" ||
+    fail "declarators after the class: the objects are not defined in Stack.cpp"
 
 [ $FAILS = 0 ] && echo "mistakes_text: all passed"
 exit $((FAILS > 0))

@@ -192,6 +192,55 @@ TEST(ModuleOutputWriting, CodeAfterTheClass)
 }
 
 
+TEST(ModuleOutputWriting, ObjectsAfterTheBraceOfTheClass)
+{
+    // Declared after the class like code there: the header declares them,
+    // the implementation file defines them; attributes stay at the '}'.
+    struct Case {
+        char const* content;
+        char const* close; // what the header writes from the '}' on
+        char const* header;
+        char const* impl;
+    } const cases[] = {
+        {"class Foo { } a, *p = nullptr;\n", "} ;", "extern Foo a, *p;", "Foo a, *p = nullptr;"},
+        {"class Foo { } __attribute__((aligned(8))) a;\n", "} __attribute__((aligned(8))) ;", "extern Foo a;",
+         "Foo a;"},
+        {"class Foo { } __attribute__((packed));\n", "} __attribute__((packed));", "", ""},
+        {"class Foo { } static constexpr k{};\n", "} ;", "Foo static constexpr k{};", ""},
+        {"typedef struct Foo { } Foo_t;\n", "} Foo_t;", "", ""},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.content);
+        ComposedLine line;
+        Layer& l1 = line.AddLayer("L1");
+        FOPModule& foo = line.AddModule(l1, "Foo.h", c.content);
+        ASSERT_TRUE(line.Parse("Foo"));
+        std::string header, impl;
+        for (TrailingCode::Piece const& piece : ModuleOutput::Of(foo).GetTrailingCode()->GetPieces()) {
+            std::string text;
+            for (Lex::Token* t = piece.m_pFirst; t; t = t == piece.m_pLast ? nullptr : t->next())
+                text += t->text->text;
+            if (piece.m_Place & TrailingCode::PLACE_HEADER)
+                header += text;
+            else
+                header += std::string(" ") + piece.m_HeaderDecl.GetBuffer();
+            if (piece.m_Place & TrailingCode::PLACE_IMPL)
+                impl += text;
+        }
+        EXPECT_EQ(c.header, Squeezed(header));
+        EXPECT_EQ(c.impl, Squeezed(impl));
+        std::string path = line.tmp.path("Foo.out");
+        {
+            OutFile file(path.c_str());
+            ModuleOutput::Of(foo).CloseDeclFile(file);
+            file.Close();
+        }
+        std::string written = testutil::ReadFile(path);
+        // After the line directive.
+        EXPECT_EQ(c.close, Squeezed(written.substr(std::min(written.find('}'), written.size()))));
+    }
+}
+
 TEST(ModuleOutputWriting, TextBeforeTheClass)
 {
     struct Case {

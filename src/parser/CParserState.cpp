@@ -175,9 +175,18 @@ bool CParserState::CheckClassEnd(NodeClassDef& def, Lex::Token& close)
     // class the next layer's members would continue it.
     Lex::Token* start = ClassEnd::SkipAccessLabels(m_Cursor.GetStatementStart());
     if (start && start != &close && !ClassEnd::IsMacroInvocation(start, &close)) {
+        // Quoted from its start, after the plain access labels (the words
+        // before a `:` may be a bit-field's type and name as well).
+        Lex::Token* quoted = m_Cursor.GetStatementStart();
+        while (quoted
+               && (quoted->type == Lex::TOK_PUBLIC || quoted->type == Lex::TOK_PROTECTED
+                   || quoted->type == Lex::TOK_PRIVATE)
+               && TokenScan::NextSignificant(quoted) && TokenScan::NextSignificant(quoted)->type == Lex::TOK_COLON)
+            quoted = TokenScan::NextSignificant(TokenScan::NextSignificant(quoted));
         text.Format("';' expected at the end of the member declaration '%s' before the '}' that closes %s: add the "
                     "';'",
-                    ClassEnd::Quote(start, &close).GetBuffer(), what.GetBuffer());
+                    ClassEnd::Quote(quoted, &close).GetBuffer(), what.GetBuffer());
+        start = quoted;
         OnFatalError(text, start);
         return false;
     }

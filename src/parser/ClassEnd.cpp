@@ -212,10 +212,15 @@ bool ClassEnd::IsMacroInvocation(Lex::Token* first, Lex::Token* last)
 
 Lex::Token* ClassEnd::SkipAccessLabels(Lex::Token* t)
 {
-    while ((Is(t, Lex::TOK_PUBLIC) || Is(t, Lex::TOK_PROTECTED) || Is(t, Lex::TOK_PRIVATE))
-           && Is(Next(t), Lex::TOK_COLON))
-        t = Next(Next(t));
-    return t;
+    // `public:`, and labels of words (`public slots:`, `signals:`).
+    for (;;) {
+        Lex::Token* u = t;
+        while (Is(u, Lex::TOK_PUBLIC) || Is(u, Lex::TOK_PROTECTED) || Is(u, Lex::TOK_PRIVATE) || Is(u, Lex::TOK_ID))
+            u = Next(u);
+        if (u == t || !Is(u, Lex::TOK_COLON))
+            return t;
+        t = Next(u);
+    }
 }
 
 bool ClassEnd::OpensEnumBody(Lex::Token* open)

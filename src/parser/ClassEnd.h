@@ -44,7 +44,8 @@ public:
 
     // The `{` at open begins the body of an enum (`enum class E : int {`).
     static bool OpensEnumBody(Lex::Token* open);
-    // From t on, past access labels (`public:`); t itself when none.
+    // From t on, past access labels (`public:`, `public slots:`); t itself
+    // when none.
     static Lex::Token* SkipAccessLabels(Lex::Token* t);
 
 private:

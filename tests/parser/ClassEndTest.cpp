@@ -130,6 +130,13 @@ TEST(ClassEnd, AMemberDeclarationOrEnumLeftWithoutSemicolonFailsTheFile)
         {"class A {\n    int f() const = delete;\n    A() = default;\n};", ""},
         {"class A {\n    int a;\n    DISALLOW_COPY(A)\n};", ""},
         {"class A { Q_OBJECT };", ""},
+        {"class A {\n    Q_OBJECT\npublic slots:\n    void f();\nsignals:\n};", ""},
+        {"class A {\n    unsigned m_flag : 1\n};",
+         "A.h(2) : error: ';' expected at the end of the member declaration 'unsigned m_flag : 1' before the '}' that "
+         "closes class A: add the ';'\n"},
+        {"class A {\npublic:\n    uint8_t m_flag : 1\n};",
+         "A.h(3) : error: ';' expected at the end of the member declaration 'uint8_t m_flag : 1' before the '}' that "
+         "closes class A: add the ';'\n"},
     };
     for (Case const& c : cases)
         Check(c);

@@ -186,8 +186,7 @@ bool CParserState::CheckClassEnd(NodeClassDef& def, Lex::Token& close)
         text.Format("';' expected at the end of the member declaration '%s' before the '}' that closes %s: add the "
                     "';'",
                     ClassEnd::Quote(quoted, &close).GetBuffer(), what.GetBuffer());
-        start = quoted;
-        OnFatalError(text, start);
+        OnFatalError(text, quoted);
         return false;
     }
     ClassEnd::Result end = ClassEnd::Read(&close);
@@ -208,8 +207,7 @@ bool CParserState::CheckClassEnd(NodeClassDef& def, Lex::Token& close)
     NodeTemplateDef* head = def.GetClassDecl() ? def.GetClassDecl()->GetTemplDef() : nullptr;
     Lex::Token* less = head && head->GetFirstToken() ? TokenScan::NextSignificant(head->GetFirstToken()) : nullptr;
     Lex::Token* first = less ? TokenScan::NextSignificant(less) : nullptr;
-    if (end.m_Kind == ClassEnd::END_DECLARATORS && first && first->type != Lex::TOK_GREATER
-        && !(end.m_pFirst->type == Lex::TOK_OPEN_SQUARE || CBaseParser::IsAttributeName(end.m_pFirst->text->text))) {
+    if (end.m_Kind == ClassEnd::END_DECLARATORS && first && first->type != Lex::TOK_GREATER && end.m_pDeclarators) {
         text.Format("'%s' after the '}' of the class template %s: a class template declares no objects; end the "
                     "class with '};' and declare them after it with the template arguments ('%s<...> %s;')",
                     ClassEnd::Quote(end.m_pFirst, end.m_pSemicolon).GetBuffer(), name ? name->c_str() : "",

@@ -193,7 +193,17 @@ bool CParserState::CheckClassEnd(NodeClassDef& def, Lex::Token& close)
     if (end.m_Kind == ClassEnd::END_NO_SEMICOLON) {
         // The common slip: the `;` after the class forgotten. The text after
         // the `}` would be read as declarators of the class and lost.
-        if (end.m_pFirst)
+        // Declarators on the line of the `}` and the next declaration on a
+        // line of its own: the `;` is missing after those.
+        auto lineOf = [](Lex::Token const* t) { return t->location.empty() ? 0 : t->location.line(); };
+        if (end.m_pStop && end.m_pStop != end.m_pFirst && lineOf(end.m_pFirst) == lineOf(&close)
+            && lineOf(end.m_pStop) > lineOf(&close))
+            text.Format("';' expected after '%s', the declarators after the '}' that closes %s, before '%s' on line "
+                        "%d: add the ';'",
+                        ClassEnd::Quote(end.m_pFirst, end.m_pStop).GetBuffer(), what.GetBuffer(),
+                        ClassEnd::Quote(end.m_pStop, nullptr).GetBuffer(),
+                        end.m_pStop->location.empty() ? 0 : end.m_pStop->location.line());
+        else if (end.m_pFirst)
             text.Format("';' expected after the '}' that closes %s, before '%s' on line %d: add the ';' after "
                         "the '}'",
                         what.GetBuffer(), ClassEnd::Quote(end.m_pFirst, nullptr).GetBuffer(),

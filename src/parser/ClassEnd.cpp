@@ -85,7 +85,7 @@ Lex::Token* ClassEnd::SkipAttribute(Lex::Token* t)
 
 ClassEnd::Result ClassEnd::Read(Lex::Token* close)
 {
-    Result result{END_NO_SEMICOLON, Next(close), nullptr, nullptr};
+    Result result{END_NO_SEMICOLON, Next(close), nullptr, nullptr, nullptr};
     Lex::Token* t = result.m_pFirst;
     if (Is(t, Lex::TOK_SEMI_COLON)) {
         result.m_Kind = END_EMPTY;
@@ -126,6 +126,7 @@ ClassEnd::Result ClassEnd::Read(Lex::Token* close)
         } else if (Is(t, Lex::TOK_ID) && !IsSpecifier(t)) {
             t = Next(t);
         } else {
+            result.m_pStop = t;
             return result;
         }
         for (;;) {
@@ -143,8 +144,10 @@ ClassEnd::Result ClassEnd::Read(Lex::Token* close)
             // To the `,` or `;` outside brackets.
             t = Next(t);
             while (t && !Is(t, Lex::TOK_COMMA) && !Is(t, Lex::TOK_SEMI_COLON)) {
-                if (TokenScan::IsCloseBracket(t->type))
+                if (TokenScan::IsCloseBracket(t->type)) {
+                    result.m_pStop = t;
                     return result;
+                }
                 t = TokenScan::IsOpenBracket(t->type) ? SkipBrackets(t) : Next(t);
             }
         } else if (Is(t, Lex::TOK_OPEN_CURLY)) {
@@ -155,10 +158,13 @@ ClassEnd::Result ClassEnd::Read(Lex::Token* close)
             result.m_pSemicolon = t;
             return result;
         }
-        if (!Is(t, Lex::TOK_COMMA))
+        if (!Is(t, Lex::TOK_COMMA)) {
+            result.m_pStop = t;
             return result;
+        }
         t = Next(t);
     }
+    result.m_pStop = t;
     return result;
 }
 

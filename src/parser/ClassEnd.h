@@ -28,6 +28,9 @@ public:
         // type (a specifier or the first declarator); null for attributes
         // alone.
         Lex::Token* m_pDeclarators;
+        // Without the `;`: the token read where it was due (null: the end
+        // of the file).
+        Lex::Token* m_pStop;
     };
 
     // Reads the tokens after close as the parser reads them (blanks,

@@ -74,9 +74,10 @@ TEST(ClassEnd, TextThatIsNoDeclaratorMeansTheSemicolonIsMissing)
         {"struct S {\n    struct N { int x; }\n    int y;\n};",
          "A.h(2) : error: ';' expected after the '}' that closes class N, before 'int y;' on line 3: add the ';' after "
          "the '}'\n"},
-        {"class A { } a\nint x;",
-         "A.h(1) : error: ';' expected after the '}' that closes class A, before 'a' on line 1: add the ';' after the "
-         "'}'\n"},
+        {"class A { } a\nint x;", "A.h(1) : error: ';' expected after 'a', the declarators after the '}' that closes "
+                                 "class A, before 'int x;' on line 2: add the ';'\n"},
+        {"class A { } *p, b[2]\nB make();", "A.h(1) : error: ';' expected after '*p, b[2]', the declarators after the "
+                                            "'}' that closes class A, before 'B make();' on line 2: add the ';'\n"},
     };
     for (Case const& c : cases)
         Check(c);

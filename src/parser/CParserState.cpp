@@ -280,8 +280,9 @@ void CParserState::CloseCurly()
     } else if (!m_bJavaLike && ClassEnd::OpensEnumBody(block->GetFirstToken())) {
         // An enum's body ends its declaration no more than a class's does.
         Lex::Token* close = m_Cursor.GetActToken();
-        if (ClassEnd::Read(close).m_Kind == ClassEnd::END_NO_SEMICOLON) {
-            Lex::Token* next = ClassEnd::Read(close).m_pFirst;
+        ClassEnd::Result end = ClassEnd::Read(close);
+        if (end.m_Kind == ClassEnd::END_NO_SEMICOLON) {
+            Lex::Token* next = end.m_pFirst;
             Str text;
             if (next)
                 text.Format("';' expected after the '}' that closes the enum, before '%s' on line %d: add the ';' "

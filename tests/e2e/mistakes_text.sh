@@ -151,6 +151,27 @@ EOF
 mistake "an object after a class template's '}'" "A/Stack.h(5)" \
     "'ints' after the '}' of the class template Stack: a class template declares no objects; end the class with '};' and declare them after it with the template arguments ('Stack<...> ints;')" Stack
 
+cpp_line <<'EOF'
+#include <cstdio>
+int calls = 0
+refines class Stack {
+public:
+    void f() { ++calls; super::f(); }
+};
+EOF
+mistake "';' missing before the refinement, after an initializer" "B/Stack.h(3)" \
+    "';' expected before 'refines': the declaration with the initializer on line 2 has no end; end it with ';'" Stack
+
+cpp_line <<'EOF'
+void trace(char const* text)
+refines class Stack {
+public:
+    void f() { super::f(); }
+};
+EOF
+mistake "';' missing before the refinement, after a function declaration" "B/Stack.h(1)" \
+    "'void' before 'refines' on line 2: a declaration before the refinement has no ';'; end it with ';'" Stack
+
 # ---- Text the end of the file cuts off ----
 
 cpp_line <<'EOF'

@@ -317,6 +317,31 @@ TEST(SimpleCPPParser, TemplateHeadLeftOpenFailsTheFile)
     }
 }
 
+TEST(SimpleCPPParser, DeclarationBeforeARefinementWithoutSemicolonFailsTheFile)
+{
+    struct Case {
+        char const* text;
+        char const* out; // "" for a file that parses
+    } const cases[] = {
+        {"int n = 0\nrefines class A { };", "A.h(2) : error: ';' expected before 'refines': the declaration with the "
+                                           "initializer on line 1 has no end; end it with ';'\n"},
+        {"using X = int\nrefines class A { };", "A.h(2) : error: ';' expected before 'refines': the declaration with "
+                                               "the initializer on line 1 has no end; end it with ';'\n"},
+        {"static int k\nrefines class A { };", "A.h(1) : error: 'int' before 'refines' on line 2: a declaration before "
+                                              "the refinement has no ';'; end it with ';'\n"},
+        {"void g(int)\nrefines class A { };", "A.h(1) : error: 'void' before 'refines' on line 2: a declaration before "
+                                             "the refinement has no ';'; end it with ';'\n"},
+        // What may stand before 'refines'.
+        {"int n = 0;\ntemplate <class T, int N = 2> [[nodiscard]] refines class A { };", ""},
+        {"static API_EXPORT refines struct A { };", ""},
+    };
+    for (Case const& c : cases) {
+        Parsed p(c.text);
+        EXPECT_EQ(*c.out == 0, p.tu != nullptr) << c.text;
+        EXPECT_EQ(c.out, p.out) << c.text;
+    }
+}
+
 TEST(SimpleCPPParser, MissingSemicolonFailsTheFile)
 {
     Parsed p("class A { int a; }\nint x;");

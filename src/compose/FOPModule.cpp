@@ -12,10 +12,12 @@
 #include "compose/Module.h"
 #include "compose/TransformationUnit.h"
 #include "compose/TransformedModule.h"
+#include "parser/DirectiveCheck.h"
 #include "parser/IncludeGuard.h"
 #include "parser/Info.h"
 #include "parser/NameSpaceBlocks.h"
 #include "parser/NodeBaseClass.h"
+#include "parser/NodeBrace.h"
 #include "parser/NodeClassDecl.h"
 #include "parser/NodeClassDef.h"
 #include "parser/NodeFuncDecl.h"
@@ -389,6 +391,7 @@ bool FOPModule::ValidModule()
     if (!m_pMainClass)
         return false;
     WarnConditionalClass();
+    CheckConditionalBody();
     if (!matches) {
         PrintError("class-name '" + className + "' does not match module name '" + moduleName + "'", 0);
         return false;
@@ -429,6 +432,53 @@ void FOPModule::WarnConditionalClass()
     PrintError("the class lies inside the preprocessor conditional of this line, which the composed class cannot "
                "follow; put the condition inside the class body or around code beside the class",
                at->location.empty() ? 0 : at->location.line());
+}
+
+namespace {
+
+int LineOf(Lex::Token const& t)
+{
+    return t.location.empty() ? 0 : t.location.line();
+}
+
+} // namespace
+
+void FOPModule::CheckConditionalBody()
+{
+    NodeBlock* body = m_pMainClass ? m_pMainClass->GetBody() : nullptr;
+    Lex::Token* open = body ? body->GetFirstToken() : nullptr;
+    Lex::Token* close = body ? body->GetLastToken() : nullptr;
+    if (!open || !close)
+        return;
+    // The body is composed apart from the text around the class: each
+    // conditional must lie wholly inside it or wholly outside.
+    Str className = GetClassName();
+    Array<Lex::Token*> inner;
+    for (Lex::Token* t = open; t && t != close; t = t->next()) {
+        if (t->language != Lex::Token::pre_id)
+            continue;
+        Str text;
+        if (t->type == Lex::PRE_IF || t->type == Lex::PRE_IFDEF || t->type == Lex::PRE_IFNDEF) {
+            inner.Add(t);
+        } else if (t->type == Lex::PRE_ELIF || t->type == Lex::PRE_ELSE || t->type == Lex::PRE_ENDIF) {
+            if (inner.GetCount() == 0) {
+                text.Format("this '%s' in the body of class %s belongs to a conditional opened before the body's "
+                            "'{' (line %d); the composed class cannot follow it: open and close each conditional "
+                            "inside the class body, or keep it outside the class",
+                            DirectiveCheck::Spelling(*t), className.GetBuffer(), LineOf(*open));
+                PrintError(text, LineOf(*t));
+            } else if (t->type == Lex::PRE_ENDIF) {
+                inner.RemoveAt(inner.GetCount() - 1, 1);
+            }
+        }
+    }
+    for (int i = 0; i < inner.GetCount(); ++i) {
+        Str text;
+        text.Format("this '%s' in the body of class %s is not closed before the '}' that ends the body (line %d); "
+                    "the composed class cannot follow it: add the '#endif' inside the class body",
+                    DirectiveCheck::Spelling(*inner[i]), className.GetBuffer(), LineOf(*close));
+        PrintError(text, LineOf(*inner[i]));
+    }
 }
 
 void FOPModule::PrintError(Str const& text, int line)

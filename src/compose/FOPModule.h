@@ -179,6 +179,8 @@ private:
     void DropHelperMembers();
     // Reports a class inside an #if of the module (its guard aside).
     void WarnConditionalClass();
+    // An error at each conditional that crosses the main class's braces.
+    void CheckConditionalBody();
 
     // The module's parse and its main class.
     Module* m_pModule;

@@ -12,11 +12,15 @@
 #include "output/ModuleTransform.h"
 #include "output/OutFile.h"
 #include "output/TrailingCode.h"
+#include "parser/ClassEnd.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeClassDecl.h"
 #include "parser/NodeClassDef.h"
+#include "parser/NodeID.h"
 #include "parser/NodeNSDef.h"
 #include "parser/SimpleTU.h"
+#include "parser/SyntaxEdit.h"
+#include "parser/TokenScan.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -246,10 +250,35 @@ bool ModuleOutput::BeginClassDecl(OutFile& f)
     return false;
 }
 
+void ModuleOutput::SplitObjectsAfterClass()
+{
+    NodeClassDecl* head = Main() ? Main()->GetClassDecl() : nullptr;
+    NodeBlock* body = Main() ? Main()->GetBody() : nullptr;
+    Lex::Token* close = body ? body->GetLastToken() : nullptr;
+    if (!head || !close || close->type != Lex::TOK_CLOSE_CURLY || Main()->IsRefinement() || m_Module.IsJavaLike()
+        || m_Module.IsMixin() || !head->GetID() || !head->GetID()->GetFirstToken())
+        return;
+    // `typedef struct A { .. } B;` names aliases.
+    Lex::Token* before = head->GetFirstToken()->prev();
+    while (before && TokenScan::IsBlankToken(before))
+        before = before->prev();
+    if (before && before->type == Lex::TOK_TYPEDEF)
+        return;
+    ClassEnd::Result end = ClassEnd::Read(close);
+    Lex::Token* at = end.m_pDeclarators;
+    if (end.m_Kind != ClassEnd::END_DECLARATORS || !at || at->type == Lex::TOK_TYPEDEF)
+        return;
+    at->AddTokenBefore(SyntaxEdit::NewToken(Lex::TOK_SEMI_COLON, Lex::Token::cpp_id, ";"));
+    at->AddTokenBefore(SyntaxEdit::NewBlank());
+    at->AddTokenBefore(SyntaxEdit::NewToken(Lex::TOK_ID, Lex::Token::cpp_id, head->GetID()->GetFirstToken()->text->text));
+    at->AddTokenBefore(SyntaxEdit::NewBlank());
+}
+
 NodeClassDef* ModuleOutput::CloseDeclFile(OutFile& f)
 {
     if (!Main() || !Main()->GetBody())
         return nullptr;
+    SplitObjectsAfterClass();
     if (Lex::Token* close = Main()->GetBody()->GetLastToken()) {
         // A Java-like class ends at its brace: a `;` is no part of it, and
         // the braces of its namespace are closed below.
@@ -267,6 +296,7 @@ TrailingCode* ModuleOutput::GetTrailingCode()
         return m_pTrailingCode.get();
     if (!Main() || !Main()->GetBody())
         return nullptr;
+    SplitObjectsAfterClass();
     // The code starts after the ";" that ends the class declaration.
     Lex::Token* token = Main()->GetBody()->GetLastToken();
     while (token && token->type != Lex::TOK_SEMI_COLON)

@@ -86,6 +86,11 @@ private:
     // The first macro invocation that stands as a statement before the
     // class (see MacroStatement); null for none.
     Lex::Token* MacroBeforeClass();
+    // Objects declared after the '}' of the class a module introduces
+    // (`} a, *p;`) are declared after the class instead (`}; A a, *p;`),
+    // where code after the class goes: the header then declares them and
+    // the class's .cpp defines them once. Attributes stay at the '}'.
+    void SplitObjectsAfterClass();
 
     FOPModule& m_Module;
     TransformedFuncs m_TransformedFuncs;

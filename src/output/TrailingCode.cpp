@@ -141,6 +141,9 @@ void TrailingCode::Split(Token* first, bool separate)
             Token* after = SignificantAfter(s);
             if (after && after->type == Lex::TOK_SEMI_COLON)
                 last = after;
+        } else if (s->type == Lex::TOK_SEMI_COLON) {
+            // An empty declaration (`};;`): harmless, it stays in the header.
+            piece.m_Place = PLACE_HEADER;
         } else if (Token* end = MacroStatement::End(s)) {
             // A macro invocation without `;` (`POP_WARNINGS`, `END_NS(x)`)
             // stays where it was written.

@@ -146,6 +146,7 @@ void CBaseParser::OnTemplate()
     state.OnTemplateDef();
     if (!next || next->type != Lex::TOK_LESS || !state.GetTemplateHead().GetOpen())
         return;
+    Lex::Token* less = next;
     // The parameters are not read: nothing in them names a class or a
     // function of the module.
     int angle = 0;
@@ -161,11 +162,30 @@ void CBaseParser::OnTemplate()
                 --round;
             break;
         case Lex::TOK_OPEN_CURLY:
+            // A braced default argument (`int N = int{3}>`, `f({1})`) goes on
+            // with the parameters.
+            if (Lex::Token* close = TokenScan::MatchingBracket(token)) {
+                Lex::Token* after = TokenScan::NextSignificant(close);
+                if (round > 0
+                    || (after
+                        && (after->type == Lex::TOK_COMMA || after->type == Lex::TOK_GREATER
+                            || after->type == Lex::TOK_RSH))) {
+                    state.GetCursor().SkipTo(close, false);
+                    break;
+                }
+            }
+            [[fallthrough]];
         case Lex::TOK_CLOSE_CURLY:
-        case Lex::TOK_SEMI_COLON:
-            // A head cut off: the parsers read this token next.
-            state.GetCursor().RepeatCurrent();
+        case Lex::TOK_SEMI_COLON: {
+            // A head cut off: the class or function after it would be read
+            // as its parameters.
+            Str text;
+            text.Format("the '<' of this 'template <' is never closed: the '%s' on line %d comes first; add the '>' "
+                        "that ends the template parameters",
+                        token->text->text, token->location.empty() ? 0 : token->location.line());
+            state.OnFatalError(text, less);
             return;
+        }
         case Lex::TOK_LESS:
             if (round == 0)
                 ++angle;

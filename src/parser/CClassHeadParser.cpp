@@ -75,6 +75,27 @@ bool IsSignificant(Lex::Token const* token)
 
 // Words that may stand before a class key besides keywords: C++ specifiers
 // the scanner reads as names, and the modifiers of Java, C# and C++/CLI.
+// A token before `refines` that belongs to a declaration of its own: an
+// operator, a literal, or a keyword that is no template head or modifier.
+bool EndsADeclaration(Lex::Token const& t)
+{
+    switch (t.type) {
+    case Lex::TOK_TEMPLATE:
+    case Lex::TOK_PUBLIC:
+    case Lex::TOK_PRIVATE:
+    case Lex::TOK_PROTECTED:
+    case Lex::TOK_STATIC:
+        return false;
+    case Lex::TOK_ASSIGN:
+    case Lex::TOK_COMMA:
+    case Lex::TOK_MUL:
+    case Lex::TOK_AND:
+        return true;
+    default:
+        return TokenScan::IsLiteral(t.type) || t.language == Lex::Token::keyword_id;
+    }
+}
+
 bool IsModifierWord(char const* word)
 {
     static char const* const words[] = {"abstract", "constexpr", "file", "final", "internal", "non",
@@ -355,6 +376,15 @@ void CClassHeadParser::CheckWordsBeforeKey(NodeKeyword& key)
         }
         if (type != Lex::TOK_ID) {
             annotation = false;
+            if (key.GetRefines() && !m_State.IsJavaLike() && EndsADeclaration(*t)) {
+                // `using X = int` + `refines class A {`: a `;` missing.
+                Str text;
+                text.Format("'%s' before 'refines' on line %d: a declaration before the refinement has no ';'; end "
+                            "it with ';'",
+                            t->text->text, stop->location.empty() ? 0 : stop->location.line());
+                m_State.OnFatalError(text, t);
+                return;
+            }
             continue;
         }
         // A C++20 constraint stands between the template head and the key.

@@ -1,6 +1,7 @@
 #include "parser/CDeclaratorReader.h"
 
 #include "base/Name.h"
+#include "base/Str.h"
 #include "parser/CParserState.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeID.h"
@@ -32,6 +33,17 @@ void CDeclaratorReader::SkipInitializer()
     for (Lex::Token* t = TokenScan::NextSignificant(m_State.GetCursor().GetActToken()); t && !end;
          t = TokenScan::NextSignificant(t)) {
         int type = t->type;
+        if (type == Lex::TOK_REFINES) {
+            // `int n = 0` + `refines class A {`: the refinement would be
+            // read as the initializer.
+            Lex::Token* assign = m_State.GetCursor().GetActToken();
+            Str text;
+            text.Format("';' expected before 'refines': the declaration with the initializer on line %d has no "
+                        "end; end it with ';'",
+                        assign->location.empty() ? 0 : assign->location.line());
+            m_State.OnFatalError(text, t);
+            return;
+        }
         if (type == Lex::TOK_COMMA || type == Lex::TOK_SEMI_COLON || TokenScan::IsCloseBracket(type)) {
             end = t;
         } else if (TokenScan::IsOpenBracket(type)) {

@@ -3,7 +3,9 @@
 #include "base/Diagnostics.h"
 #include "base/ErrorLog.h"
 #include "base/Name.h"
+#include "parser/CBaseParser.h"
 #include "parser/CFuncBuilder.h"
+#include "parser/ClassEnd.h"
 #include "parser/ClassDB.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeClassDecl.h"
@@ -13,6 +15,7 @@
 #include "parser/NodeKeyword.h"
 #include "parser/NodeNSDef.h"
 #include "parser/NodeTemplateDef.h"
+#include "parser/TokenScan.h"
 #include "parser/Scope.h"
 #include "scanner/TokenProvider.h"
 
@@ -133,15 +136,19 @@ void CParserState::OnScopeChanged(Scope* left)
     if (Scope* scope = m_Scopes.GetActScope())
         m_ClassState.OnActScope(*scope);
     if (left && (left->GetType() == SCOPE_CLASS || left->GetType() == SCOPE_ASPECT)) {
-        OnClassEnd();
+        OnClassEnd(static_cast<ClassScope&>(*left));
         m_ClassState.LeaveScope();
     }
 }
 
-void CParserState::OnClassEnd()
+void CParserState::OnClassEnd(ClassScope& left)
 {
+    NodeClassDef& def = left.GetClassDef();
+    NodeBlock* body = def.GetBody();
+    Lex::Token* close = body ? body->GetLastToken() : nullptr;
+    bool ok = !close || close->type != Lex::TOK_CLOSE_CURLY || CheckClassEnd(def, *close);
     m_Cursor.SkipUntil(Lex::TOK_SEMI_COLON, true);
-    if (m_bJavaLike)
+    if (m_bJavaLike || !ok)
         return;
     // `}` `#endif` `P;`: directive lines between the body and its
     // declarator (a class head written for several compilers).
@@ -151,21 +158,93 @@ void CParserState::OnClassEnd()
         m_Cursor.SkipPreProcessor();
         m_Cursor.SkipUntil(Lex::TOK_SEMI_COLON, true);
     }
-    // A declarator may follow the body: `} a;`, `} *p;`, `} const c;`,
-    // after specifiers (`} static s;`, `} inline constexpr d{};`).
-    switch (m_Cursor.GetActToken() ? m_Cursor.GetActTokenType() : Lex::TOK_NONE) {
-    case Lex::TOK_SEMI_COLON:
-    case Lex::TOK_ID:
-    case Lex::TOK_MUL:
-    case Lex::TOK_AND:
-    case Lex::TOK_AND_AND:
-    case Lex::TOK_CONST:
-    case Lex::TOK_VOLATILE:
-        return;
-    default:
-        if (!IsSpecifierAfterBody(m_Cursor.GetActToken()))
-            OnError("missing semicolon", true);
+}
+
+bool CParserState::CheckClassEnd(NodeClassDef& def, Lex::Token& close)
+{
+    if (m_bJavaLike)
+        return true;
+    Name* name = def.GetName();
+    Str what;
+    if (name && *name->c_str() && strncmp(name->c_str(), "__", 2) != 0)
+        what.Format("class %s", name->c_str());
+    else
+        what = "the class";
+    Str text;
+    // A member declaration the `}` cuts off (`int a = 1 }`): in the composed
+    // class the next layer's members would continue it.
+    Lex::Token* start = ClassEnd::SkipAccessLabels(m_Cursor.GetStatementStart());
+    if (start && start != &close && !ClassEnd::IsMacroInvocation(start, &close)) {
+        // Quoted from its start, after the plain access labels (the words
+        // before a `:` may be a bit-field's type and name as well).
+        Lex::Token* quoted = m_Cursor.GetStatementStart();
+        while (quoted
+               && (quoted->type == Lex::TOK_PUBLIC || quoted->type == Lex::TOK_PROTECTED
+                   || quoted->type == Lex::TOK_PRIVATE)
+               && TokenScan::NextSignificant(quoted) && TokenScan::NextSignificant(quoted)->type == Lex::TOK_COLON)
+            quoted = TokenScan::NextSignificant(TokenScan::NextSignificant(quoted));
+        text.Format("';' expected at the end of the member declaration '%s' before the '}' that closes %s: add the "
+                    "';'",
+                    ClassEnd::Quote(quoted, &close).GetBuffer(), what.GetBuffer());
+        OnFatalError(text, quoted);
+        return false;
     }
+    ClassEnd::Result end = ClassEnd::Read(&close);
+    if (end.m_Kind == ClassEnd::END_NO_SEMICOLON) {
+        // The common slip: the `;` after the class forgotten. The text after
+        // the `}` would be read as declarators of the class and lost.
+        // Declarators on the line of the `}` and the next declaration on a
+        // line of its own: the `;` is missing after those.
+        auto lineOf = [](Lex::Token const* t) { return t->location.empty() ? 0 : t->location.line(); };
+        if (end.m_pStop && end.m_pStop != end.m_pFirst && lineOf(end.m_pFirst) == lineOf(&close)
+            && lineOf(end.m_pStop) > lineOf(&close))
+            text.Format("';' expected after '%s', the declarators after the '}' that closes %s, before '%s' on line "
+                        "%d: add the ';'",
+                        ClassEnd::Quote(end.m_pFirst, end.m_pStop).GetBuffer(), what.GetBuffer(),
+                        ClassEnd::Quote(end.m_pStop, nullptr).GetBuffer(),
+                        end.m_pStop->location.empty() ? 0 : end.m_pStop->location.line());
+        else if (end.m_pFirst)
+            text.Format("';' expected after the '}' that closes %s, before '%s' on line %d: add the ';' after "
+                        "the '}'",
+                        what.GetBuffer(), ClassEnd::Quote(end.m_pFirst, nullptr).GetBuffer(),
+                        end.m_pFirst->location.empty() ? 0 : end.m_pFirst->location.line());
+        else
+            text.Format("';' expected after the '}' that closes %s: the file ends first; add the ';' after the '}'",
+                        what.GetBuffer());
+        OnFatalError(text, &close);
+        return false;
+    }
+    NodeTemplateDef* head = def.GetClassDecl() ? def.GetClassDecl()->GetTemplDef() : nullptr;
+    Lex::Token* less = head && head->GetFirstToken() ? TokenScan::NextSignificant(head->GetFirstToken()) : nullptr;
+    Lex::Token* first = less ? TokenScan::NextSignificant(less) : nullptr;
+    if (end.m_Kind == ClassEnd::END_DECLARATORS && first && first->type != Lex::TOK_GREATER && end.m_pDeclarators) {
+        text.Format("'%s' after the '}' of the class template %s: a class template declares no objects; end the "
+                    "class with '};' and declare them after it with the template arguments ('%s<...> %s;')",
+                    ClassEnd::Quote(end.m_pFirst, end.m_pSemicolon).GetBuffer(), name ? name->c_str() : "",
+                    name ? name->c_str() : "", ClassEnd::Quote(end.m_pFirst, end.m_pSemicolon).GetBuffer());
+        OnFatalError(text, end.m_pFirst);
+        return false;
+    }
+    if (end.m_Kind == ClassEnd::END_DECLARATORS && def.IsRefinement() && m_ClassState.GetClassDepth() <= 1) {
+        // The composed class ends with the `}` of the module that introduces
+        // it: nothing between a refinement's `}` and `;` can go there.
+        Str quoted = ClassEnd::Quote(end.m_pFirst, end.m_pSemicolon);
+        char const* cls = name ? name->c_str() : "";
+        bool attribute = end.m_pFirst->type == Lex::TOK_OPEN_SQUARE
+                         || CBaseParser::IsAttributeName(end.m_pFirst->text->text);
+        if (attribute)
+            text.Format("'%s' after the '}' of the refinement of %s is not composed: the composed class ends with "
+                        "the '}' of the module that introduces it; write the attribute into that module's class "
+                        "head ('class %s %s {')",
+                        quoted.GetBuffer(), cls, quoted.GetBuffer(), cls);
+        else
+            text.Format("'%s' after the '}' of the refinement of %s is not composed: a refinement declares no "
+                        "objects after its '}'; end the class with '};' and declare them after it ('%s %s;')",
+                        quoted.GetBuffer(), cls, cls, quoted.GetBuffer());
+        OnFatalError(text, end.m_pFirst);
+        return false;
+    }
+    return true;
 }
 
 bool CParserState::IsSpecifierAfterBody(Lex::Token const* token)
@@ -194,10 +273,26 @@ void CParserState::CloseCurly()
     if (!m_Cursor.GetActToken() || !block || block->GetKind() == NT_FILE)
         return;
     block->SetLastToken(*m_Cursor.GetActToken());
-    if (Node* parent = block->GetParent()) {
-        NodeTypes kind = parent->GetKind();
-        if (kind == NT_FUNC_DEF || kind == NT_CLASS_DEF || kind == NT_NS_DEF)
-            LeaveScope();
+    Node* parent = block->GetParent();
+    NodeTypes kind = parent ? parent->GetKind() : NT_FILE;
+    if (parent && (kind == NT_FUNC_DEF || kind == NT_CLASS_DEF || kind == NT_NS_DEF)) {
+        LeaveScope();
+    } else if (!m_bJavaLike && ClassEnd::OpensEnumBody(block->GetFirstToken())) {
+        // An enum's body ends its declaration no more than a class's does.
+        Lex::Token* close = m_Cursor.GetActToken();
+        ClassEnd::Result end = ClassEnd::Read(close);
+        if (end.m_Kind == ClassEnd::END_NO_SEMICOLON) {
+            Lex::Token* next = end.m_pFirst;
+            Str text;
+            if (next)
+                text.Format("';' expected after the '}' that closes the enum, before '%s' on line %d: add the ';' "
+                            "after the '}'",
+                            ClassEnd::Quote(next, nullptr).GetBuffer(),
+                            next->location.empty() ? 0 : next->location.line());
+            else
+                text = "';' expected after the '}' that closes the enum: the file ends first; add the ';' after the '}'";
+            OnFatalError(text, close);
+        }
     }
     m_Blocks.Pop();
     m_Statement.CloseBrackets();

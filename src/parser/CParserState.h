@@ -35,6 +35,7 @@ class TokenProvider;
 }
 
 class ClassDB;
+class ClassScope;
 class Name;
 class QualName;
 class Scope;
@@ -92,9 +93,13 @@ public:
     void EnterScope(Scope& scope);
     // Leaves the top scope; the file scope is never left.
     void LeaveScope();
-    // After a class body's `}`: the next significant token must be `;` or a
-    // name (any token in the Java-like mode), else "missing semicolon".
-    void OnClassEnd();
+    // After a class body's `}`: in C++ the `;` after it (or declarators and
+    // then the `;`) must follow, and a refinement takes no declarators;
+    // else a fatal error at the `}`. The cursor moves to the next
+    // significant token.
+    void OnClassEnd(ClassScope& left);
+    // The check of OnClassEnd; false after reporting.
+    bool CheckClassEnd(NodeClassDef& def, Lex::Token& close);
     // A specifier that may stand between a class body and its declarators
     // (`} static s;`, `} inline constexpr d{};`, `} typedef T;`).
     static bool IsSpecifierAfterBody(Lex::Token const* token);

@@ -5,6 +5,8 @@
 #include "base/Name.h"
 #include "base/Str.h"
 #include "parser/BracketCheck.h"
+#include "parser/ClassEnd.h"
+#include "parser/DirectiveCheck.h"
 #include "parser/CTokenListener.h"
 #include "parser/ConditionalBranches.h"
 #include "parser/NodeKeyword.h"
@@ -103,9 +105,11 @@ std::unique_ptr<SimpleTU> SimpleCPPParser::parse(Lex::Unit& unit, ParseServices&
     }
     tu->SetFirstToken(first);
     MarkUnreadBranches(first);
-    // A file whose comments, literals or brackets do not close is not read
-    // into a structure that would drop or misplace its code.
-    if (!BracketCheck::Check(first)) {
+    // A file whose comments, literals, brackets or conditionals do not close
+    // is not read into a structure that would drop or misplace its code.
+    // Both checks report all they find.
+    bool conditionals = DirectiveCheck::Check(first);
+    if (!BracketCheck::Check(first) || !conditionals) {
         m_ParserState.SetFileDB(nullptr);
         return nullptr;
     }
@@ -186,5 +190,17 @@ void SimpleCPPParser::parse(Lex::TokenProvider& provider)
             || keyType == Lex::TOK_ASPECT)) {
         state.OnFatalError("unexpected end of file: the class head has no body; add the '{ ... };' of the class",
                            key->GetToken());
+        return;
+    }
+    // A declaration the end of the file cuts off (`int x` without its
+    // `;`, a lone `template <class T>`) would be copied as it stands and
+    // break the code after it in the composed file.
+    Lex::Token* start = state.GetCursor().GetStatementStart();
+    if (start && !state.IsJavaLike()) {
+        Str text;
+        text.Format("unexpected end of file: the declaration '%s' that starts here has no end; end it with ';' "
+                    "(or remove it)",
+                    ClassEnd::Quote(start, nullptr).GetBuffer());
+        state.OnFatalError(text, start);
     }
 }

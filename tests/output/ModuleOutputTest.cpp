@@ -96,6 +96,8 @@ TEST(ModuleOutputWriting, CodeAfterTheClass)
         {"", "", ""},
         {"// only a comment\n", "", ""},
         {"inline int f() { return 1; }\n", "inline int f() { return 1; }", ""},
+        // An empty declaration after the class (`};;`) stays, as written.
+        {";\nint g(int);\n;", "; int g(int); ;", ""},
         {"int f(int a, int b = 2) { return a; }\n", "int f(int a, int b = 2);", "int f(int a, int b ) { return a; }"},
         {"int f(std::map<int, std::vector<int>> m = {}, int b = g(1, 2)) { return b; }",
          "int f(std::map<int, std::vector<int>> m = {}, int b = g(1, 2));",
@@ -130,8 +132,6 @@ TEST(ModuleOutputWriting, CodeAfterTheClass)
          "int total = 0, *last = nullptr; std::string name{\"x\"}; Foo foo(3);"},
         {"#include <x>\n#ifdef X\nint f() { return 1; }\n#endif\n", "#include <x> #ifdef X int f(); #endif",
          "#ifdef X int f() { return 1; } #endif"},
-        // The end of a conditional opened before the class (reported).
-        {"int f() { return 1; }\n#else\n#endif\n", "int f(); #else #endif", "int f() { return 1; }"},
         {"namespace detail {\ninline int a() { return 1; }\nint b() { return 2; }\n} // d\nnamespace {\nint c() { return 3; }\n}",
          "namespace detail { inline int a() { return 1; } int b(); } namespace { }",
          "namespace detail { int b() { return 2; } } namespace { int c() { return 3; } }"},
@@ -191,6 +191,55 @@ TEST(ModuleOutputWriting, CodeAfterTheClass)
     }
 }
 
+
+TEST(ModuleOutputWriting, ObjectsAfterTheBraceOfTheClass)
+{
+    // Declared after the class like code there: the header declares them,
+    // the implementation file defines them; attributes stay at the '}'.
+    struct Case {
+        char const* content;
+        char const* close; // what the header writes from the '}' on
+        char const* header;
+        char const* impl;
+    } const cases[] = {
+        {"class Foo { } a, *p = nullptr;\n", "} ;", "extern Foo a, *p;", "Foo a, *p = nullptr;"},
+        {"class Foo { } __attribute__((aligned(8))) a;\n", "} __attribute__((aligned(8))) ;", "extern Foo a;",
+         "Foo a;"},
+        {"class Foo { } __attribute__((packed));\n", "} __attribute__((packed));", "", ""},
+        {"class Foo { } static constexpr k{};\n", "} ;", "Foo static constexpr k{};", ""},
+        {"typedef struct Foo { } Foo_t;\n", "} Foo_t;", "", ""},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.content);
+        ComposedLine line;
+        Layer& l1 = line.AddLayer("L1");
+        FOPModule& foo = line.AddModule(l1, "Foo.h", c.content);
+        ASSERT_TRUE(line.Parse("Foo"));
+        std::string header, impl;
+        for (TrailingCode::Piece const& piece : ModuleOutput::Of(foo).GetTrailingCode()->GetPieces()) {
+            std::string text;
+            for (Lex::Token* t = piece.m_pFirst; t; t = t == piece.m_pLast ? nullptr : t->next())
+                text += t->text->text;
+            if (piece.m_Place & TrailingCode::PLACE_HEADER)
+                header += text;
+            else
+                header += std::string(" ") + piece.m_HeaderDecl.GetBuffer();
+            if (piece.m_Place & TrailingCode::PLACE_IMPL)
+                impl += text;
+        }
+        EXPECT_EQ(c.header, Squeezed(header));
+        EXPECT_EQ(c.impl, Squeezed(impl));
+        std::string path = line.tmp.path("Foo.out");
+        {
+            OutFile file(path.c_str());
+            ModuleOutput::Of(foo).CloseDeclFile(file);
+            file.Close();
+        }
+        std::string written = testutil::ReadFile(path);
+        // After the line directive.
+        EXPECT_EQ(c.close, Squeezed(written.substr(std::min(written.find('}'), written.size()))));
+    }
+}
 
 TEST(ModuleOutputWriting, TextBeforeTheClass)
 {

@@ -26,7 +26,8 @@ NodeClassDef* ClassNode(Scanned& s, char const* name, int n = 0)
 }
 
 // Opens the body of a class at the current `{` as the class-head parser
-// does: the block under the definition, the class scope entered.
+// does: the block under the definition, the class scope entered, a new
+// statement begun.
 NodeClassDef* OpenClass(ParseState& p, char const* name, int n = 0)
 {
     CParserState& state = p.state;
@@ -38,6 +39,7 @@ NodeClassDef* OpenClass(ParseState& p, char const* name, int n = 0)
     def->SetBody(body);
     state.GetBlocks().SetActBlock(body);
     state.EnterScope(*new ClassScope(*def));
+    state.ResetActStatement();
     return def;
 }
 
@@ -180,7 +182,9 @@ TEST(CParserState, ClassBodyFollowedByNeitherSemicolonNorNameIsFatal)
 
     testutil::Captured captured;
     state.CloseCurly();
-    EXPECT_EQ("\nA.h(12): missing semicolon\n", captured.All());
+    EXPECT_EQ("A.h(11) : error: ';' expected after the '}' that closes class A, before 'int x;' on line 12: add the "
+              "';' after the '}'\n",
+              captured.All());
     EXPECT_TRUE(state.IsFatalError());
     EXPECT_EQ(p.scanned("int"), state.GetCursor().GetActToken());
     EXPECT_EQ(p.scanned("}"), def->GetBody()->GetLastToken());
@@ -227,7 +231,9 @@ TEST(CParserState, ClassBodyAtTheEndOfTheFileMissesItsSemicolon)
     ASSERT_TRUE(p.MoveTo("}"));
     testutil::Captured captured;
     p.state.CloseCurly();
-    EXPECT_EQ("\nA.h(1): missing semicolon\n", captured.All());
+    EXPECT_EQ("A.h(1) : error: ';' expected after the '}' that closes class A: the file ends first; add the ';' "
+              "after the '}'\n",
+              captured.All());
     EXPECT_TRUE(p.state.IsFatalError());
 }
 

@@ -44,7 +44,7 @@ TEST(RealHeaders, DirectivesBetweenBodyAndDeclarator)
         {"struct q { int b; }\n#ifdef Y\n#pragma pack()\n#endif\nq1, *q2;\nclass B { };", "struct q {  } class B {  }",
          "b/private q1/private q2/private", ""},
         // ... and before the `;` alone.
-        {"struct r { int c; }\n#endif\n;\nclass B { };", "struct r {  } class B {  }", "c/private", ""},
+        {"#if X\nstruct r { int c; }\n#endif\n;\nclass B { };", "struct r {  } class B {  }", "c/private", ""},
     };
     for (Case const& c : cases)
         Check(c);

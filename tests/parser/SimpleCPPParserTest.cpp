@@ -93,7 +93,7 @@ TEST(SimpleCPPParser, StructureOfSmallTexts)
         {"int a = x .* y;", "", "a/private", ""},
         {"int\nb = p ->* q;", "", "b/private", ""},
         {"int b;\np ->* q;", "", "b/private", "A.h(2) : warning: unhandled token: ->*\n"},
-        {"super;\n.*", "", "", "A.h(1) : warning: unhandled keyword: super\nA.h(2) : warning: unhandled token: .*\n"},
+        {"super;\n.*;", "", "", "A.h(1) : warning: unhandled keyword: super\nA.h(2) : warning: unhandled token: .*\n"},
         {"class A { super; void f() { super::f(); } };", "class A { def ::A::f/private }", "", ""},
         {"asm { a ^ b }", "{  }", "", "A.h(1) : warning: unhandled keyword: asm\n"},
         // An aspect: the pointcut's definition is passed over.
@@ -260,11 +260,95 @@ TEST(SimpleCPPParser, FileEndingInsideABodyFailsTheFile)
     }
 }
 
+TEST(SimpleCPPParser, DeclarationCutOffByTheEndOfTheFileFailsTheFile)
+{
+    struct Case {
+        char const* text;
+        char const* out; // "" for a file that parses
+        char const* file = "A.h";
+    } const cases[] = {
+        {"class A { };\nint x", "A.h(2) : error: unexpected end of file: the declaration 'int x' that starts here has "
+                                "no end; end it with ';' (or remove it)\n"},
+        {"class A { };\n\ntemplate <class T>\n// the end\n",
+         "A.h(3) : error: unexpected end of file: the declaration 'template <class T>' that starts here has no end; "
+         "end it with ';' (or remove it)\n"},
+        {"class A { };\nint f(int a,\n      int b)", "A.h(2) : error: unexpected end of file: the declaration 'int f(int "
+                                                   "a,' that starts here has no end; end it with ';' (or remove it)\n"},
+        {"namespace n { class A { }; }\nusing n::A", "A.h(2) : error: unexpected end of file: the declaration 'using "
+                                                  "n::A' that starts here has no end; end it with ';' (or remove it)\n"},
+        // Complete files, a macro invocation without ';' at the end among them.
+        {"class A { };\nint f() { return 1; }\nnamespace n { }\n", ""},
+        {"class A { };\nEND_NAMESPACE(x)\n", ""},
+        {"class A { };\n#ifdef X\nint k;\n#endif\n", ""},
+        // Java-like modules end with their class.
+        {"class A { }", "", "A.jak"},
+    };
+    for (Case const& c : cases) {
+        Parsed p(c.text, c.file);
+        EXPECT_EQ(*c.out == 0, p.tu != nullptr) << c.text;
+        EXPECT_EQ(c.out, p.out) << c.text;
+    }
+}
+
+TEST(SimpleCPPParser, TemplateHeadLeftOpenFailsTheFile)
+{
+    struct Case {
+        char const* text;
+        char const* out; // "" for a file that parses
+    } const cases[] = {
+        {"template <class T\nrefines class A {\n  void f();\n};",
+         "A.h(1) : error: the '<' of this 'template <' is never closed: the '{' on line 2 comes first; add the '>' that "
+         "ends the template parameters\n"},
+        {"template <\nclass A { };", "A.h(1) : error: the '<' of this 'template <' is never closed: the '{' on line 2 "
+                                     "comes first; add the '>' that ends the template parameters\n"},
+        {"class A {\n  template <class T void f() { }\n};",
+         "A.h(2) : error: the '<' of this 'template <' is never closed: the '{' on line 2 comes first; add the '>' that "
+         "ends the template parameters\n"},
+        {"template <class T int f(T);", "A.h(1) : error: the '<' of this 'template <' is never closed: the ';' on line "
+                                        "1 comes first; add the '>' that ends the template parameters\n"},
+        // Braces that belong to the parameters.
+        {"template <class T, int N = int{3}>\nclass A { };", ""},
+        {"template <class T = decltype(f({1, 2}))>\nclass A { };", ""},
+    };
+    for (Case const& c : cases) {
+        Parsed p(c.text);
+        EXPECT_EQ(*c.out == 0, p.tu != nullptr) << c.text;
+        EXPECT_EQ(c.out, p.out) << c.text;
+    }
+}
+
+TEST(SimpleCPPParser, DeclarationBeforeARefinementWithoutSemicolonFailsTheFile)
+{
+    struct Case {
+        char const* text;
+        char const* out; // "" for a file that parses
+    } const cases[] = {
+        {"int n = 0\nrefines class A { };", "A.h(2) : error: ';' expected before 'refines': the declaration with the "
+                                           "initializer on line 1 has no end; end it with ';'\n"},
+        {"using X = int\nrefines class A { };", "A.h(2) : error: ';' expected before 'refines': the declaration with "
+                                               "the initializer on line 1 has no end; end it with ';'\n"},
+        {"static int k\nrefines class A { };", "A.h(1) : error: 'int' before 'refines' on line 2: a declaration before "
+                                              "the refinement has no ';'; end it with ';'\n"},
+        {"void g(int)\nrefines class A { };", "A.h(1) : error: 'void' before 'refines' on line 2: a declaration before "
+                                             "the refinement has no ';'; end it with ';'\n"},
+        // What may stand before 'refines'.
+        {"int n = 0;\ntemplate <class T, int N = 2> [[nodiscard]] refines class A { };", ""},
+        {"static API_EXPORT refines struct A { };", ""},
+    };
+    for (Case const& c : cases) {
+        Parsed p(c.text);
+        EXPECT_EQ(*c.out == 0, p.tu != nullptr) << c.text;
+        EXPECT_EQ(c.out, p.out) << c.text;
+    }
+}
+
 TEST(SimpleCPPParser, MissingSemicolonFailsTheFile)
 {
     Parsed p("class A { int a; }\nint x;");
     EXPECT_EQ(nullptr, p.tu);
-    EXPECT_EQ("\nA.h(2): missing semicolon\n", p.out);
+    EXPECT_EQ("A.h(1) : error: ';' expected after the '}' that closes class A, before 'int x;' on line 2: add the "
+              "';' after the '}'\n",
+              p.out);
     // The project keeps what was found; the state keeps no pointer to the
     // freed result.
     EXPECT_EQ(1, p.parser.GetProjectDB().GetClassCount());

@@ -1,0 +1,385 @@
+#!/bin/bash
+# What stands after a class's '}' and what a module's text must balance.
+# Declarators and attributes after a refinement's '}' (which the composed
+# class, ending with the introduction's '}', cannot take), a ';' missing
+# after a class, a nested class, an enum or a last member, a 'template <'
+# left open, a preprocessor conditional that does not close in its module or
+# crosses the class's braces, a malformed '#include' and a declaration the
+# end of the file cuts off: each fails the module with an error at its line,
+# exit 1, and nothing of the class is written. What C++ allows there (an
+# introduction's declarators and attributes, code and types after the class
+# in every layer, an extra ';', balanced conditionals in bodies) composes,
+# compiles and runs with nothing of it lost.
+# Usage: mistakes_text.sh <mosa++> <fixtures-dir>
+set -u
+source "$(dirname "$0")/lib/common.bash" "$1"
+source "$(dirname "$0")/lib/mistakes.bash"
+
+# A product line whose base layer A introduces Stack with f; the module of
+# layer B (file $1, default B/Stack.h) comes from standard input.
+cpp_line() {
+    new_line
+    put A/Stack.h <<'EOF'
+#include <cstdio>
+class Stack {
+public:
+    void f() { std::puts("A.f"); }
+};
+EOF
+    put main.cpp <<'EOF'
+#include "Stack.h"
+int main() { Stack s; s.f(); }
+EOF
+    put "${1:-B/Stack.h}"
+}
+
+# ---- After the '}' of a refinement: nothing between '}' and ';' ----
+
+cpp_line <<'EOF'
+refines class Stack {
+public:
+    void f() { super::f(); }
+} spare;
+EOF
+mistake "an object after a refinement's '}'" "B/Stack.h(4)" \
+    "'spare' after the '}' of the refinement of Stack is not composed: a refinement declares no objects after its '}'; end the class with '};' and declare them after it ('Stack spare;')" Stack
+
+cpp_line <<'EOF'
+refines class Stack {
+public:
+    void f() { super::f(); }
+}
+*top, all[2];
+EOF
+mistake "declarators on the line after a refinement's '}'" "B/Stack.h(5)" \
+    "'*top, all[2]' after the '}' of the refinement of Stack is not composed" Stack
+
+for attribute in '__attribute__((aligned(8)))' 'alignas(8)' '[[deprecated]]'; do
+    cpp_line <<EOF
+refines class Stack {
+public:
+    void f() { super::f(); }
+} $attribute;
+EOF
+    mistake "'$attribute' after a refinement's '}'" "B/Stack.h(4)" \
+        "'$attribute' after the '}' of the refinement of Stack is not composed: the composed class ends with the '}' of the module that introduces it; write the attribute into that module's class head ('class $attribute Stack {')" Stack
+done
+
+# ---- A ';' missing ----
+
+cpp_line <<'EOF'
+#include <cstdio>
+refines class Stack {
+public:
+    void f() { super::f(); }
+}
+
+inline void helper() { std::puts("helper"); }
+EOF
+mistake "';' missing after a refinement, a function after it" "B/Stack.h(5)" \
+    "';' expected after the '}' that closes class Stack, before 'inline void helper() { std::puts(\"helper\" ...' on line 7: add the ';' after the '}'" Stack
+
+cpp_line <<'EOF'
+refines class Stack {
+public:
+    void f() { super::f(); }
+}
+EOF
+mistake "';' missing at the end of the file" "B/Stack.h(4)" \
+    "';' expected after the '}' that closes class Stack: the file ends first; add the ';' after the '}'" Stack
+
+new_line 'A'
+put A/Stack.h <<'EOF'
+class Stack {
+public:
+    int f() { return 1; }
+}
+struct Helper { int h; };
+EOF
+mistake "';' missing after an introduction, a struct after it" "A/Stack.h(4)" \
+    "';' expected after the '}' that closes class Stack, before 'struct Helper { int h; };' on line 5: add the ';' after the '}'" Stack
+
+new_line 'A'
+put A/Stack.h <<'EOF'
+class Stack {
+public:
+    int f() { return 1; }
+}
+Helper make();
+EOF
+mistake "';' missing after an introduction, a declaration with a type name after it" "A/Stack.h(4)" \
+    "';' expected after the '}' that closes class Stack, before 'Helper make();' on line 5" Stack
+
+cpp_line <<'EOF'
+refines class Stack {
+public:
+    struct Item { int v; }
+    void f() { super::f(); }
+};
+EOF
+mistake "';' missing after a nested class" "B/Stack.h(3)" \
+    "';' expected after the '}' that closes class Item, before 'void f() { super::f(); }' on line 4: add the ';' after the '}'" Stack
+
+cpp_line <<'EOF'
+refines class Stack {
+public:
+    enum Mode { fast, slow }
+    void f() { super::f(); }
+};
+EOF
+mistake "';' missing after an enum" "B/Stack.h(3)" \
+    "';' expected after the '}' that closes the enum, before 'void f() { super::f(); }' on line 4: add the ';' after the '}'" Stack
+
+cpp_line <<'EOF'
+refines class Stack {
+public:
+    void f() { super::f(); }
+    int m_count = 0
+};
+EOF
+mistake "';' missing after the last member" "B/Stack.h(4)" \
+    "';' expected at the end of the member declaration 'int m_count = 0' before the '}' that closes class Stack: add the ';'" Stack
+
+new_line 'A'
+put A/Stack.h <<'EOF'
+template <class T>
+class Stack {
+public:
+    T f() { return T(); }
+} ints;
+EOF
+mistake "an object after a class template's '}'" "A/Stack.h(5)" \
+    "'ints' after the '}' of the class template Stack: a class template declares no objects; end the class with '};' and declare them after it with the template arguments ('Stack<...> ints;')" Stack
+
+cpp_line <<'EOF'
+#include <cstdio>
+int calls = 0
+refines class Stack {
+public:
+    void f() { ++calls; super::f(); }
+};
+EOF
+mistake "';' missing before the refinement, after an initializer" "B/Stack.h(3)" \
+    "';' expected before 'refines': the declaration with the initializer on line 2 has no end; end it with ';'" Stack
+
+cpp_line <<'EOF'
+void trace(char const* text)
+refines class Stack {
+public:
+    void f() { super::f(); }
+};
+EOF
+mistake "';' missing before the refinement, after a function declaration" "B/Stack.h(1)" \
+    "'void' before 'refines' on line 2: a declaration before the refinement has no ';'; end it with ';'" Stack
+
+# ---- Text the end of the file cuts off ----
+
+cpp_line <<'EOF'
+refines class Stack {
+public:
+    void f() { super::f(); }
+};
+int calls
+EOF
+mistake "a declaration without ';' at the end of the file" "B/Stack.h(5)" \
+    "unexpected end of file: the declaration 'int calls' that starts here has no end; end it with ';' (or remove it)" Stack
+
+cpp_line <<'EOF'
+refines class Stack {
+public:
+    void f() { super::f(); }
+};
+
+template <class T>
+EOF
+mistake "a lone template head at the end of the file" "B/Stack.h(6)" \
+    "unexpected end of file: the declaration 'template <class T>' that starts here has no end" Stack
+
+# ---- Unbalanced text ----
+
+cpp_line <<'EOF'
+template <class T
+refines class Stack {
+public:
+    void f() { super::f(); }
+};
+EOF
+mistake "an unclosed 'template <' before 'refines'" "B/Stack.h(1)" \
+    "the '<' of this 'template <' is never closed: the '{' on line 2 comes first; add the '>' that ends the template parameters" Stack
+
+cpp_line <<'EOF'
+refines class Stack {
+public:
+    template <class T void g(T) { }
+    void f() { super::f(); }
+};
+EOF
+mistake "an unclosed 'template <' of a member" "B/Stack.h(3)" \
+    "the '<' of this 'template <' is never closed: the '{' on line 3 comes first" Stack
+
+cpp_line <<'EOF'
+refines class Stack {
+public:
+    void f() { super::f(); }
+};
+#endif
+EOF
+mistake "a stray '#endif' after the class" "B/Stack.h(5)" \
+    "'#endif' without an '#if' before it in this file: remove it, or add the '#if' it belongs to; each module opens and closes its own conditionals" Stack
+
+cpp_line <<'EOF'
+#else
+refines class Stack {
+public:
+    void f() { super::f(); }
+};
+EOF
+mistake "a stray '#else' before the class" "B/Stack.h(1)" "'#else' without an '#if' before it in this file" Stack
+
+cpp_line <<'EOF'
+refines class Stack {
+public:
+    void f()
+    {
+#if VERBOSE
+        std::puts("B.f");
+        super::f();
+    }
+};
+EOF
+mistake "an '#if' without '#endif' in a method body" "B/Stack.h(5)" \
+    "'#if' never closed: the file ends before its '#endif'; add the '#endif' where the conditional ends, in this file" Stack
+
+cpp_line <<'EOF'
+#ifndef B_STACK_H
+#define B_STACK_H
+refines class Stack {
+public:
+    void f() { super::f(); }
+};
+EOF
+mistake "an include guard without its '#endif'" "B/Stack.h(1)" "'#ifndef' never closed" Stack
+
+cpp_line <<'EOF'
+refines class Stack {
+public:
+#if 1
+    void f() { super::f(); }
+#else
+    void f() { }
+#else
+#endif
+};
+EOF
+mistake "an '#else' after an '#else'" "B/Stack.h(7)" \
+    "'#else' after the '#else' of line 5: the '#else' is the last branch of its conditional" Stack
+
+cpp_line <<'EOF'
+refines class Stack {
+public:
+#ifdef VERBOSE
+    void f() { super::f(); }
+};
+#endif
+EOF
+mistake "a conditional that opens in the body and closes after it" "B/Stack.h(3)" \
+    "this '#ifdef' in the body of class Stack is not closed before the '}' that ends the body (line 5); the composed class cannot follow it: add the '#endif' inside the class body" Stack
+
+cpp_line <<'EOF'
+#include <cstdio>
+refines class Stack {
+public:
+    void f() { super::f(); }
+#ifdef EXTRA
+    void g() { }
+};
+#endif
+EOF
+mistake "the class's '}' inside a conditional of the body" "B/Stack.h(5)" \
+    "this '#ifdef' in the body of class Stack is not closed before the '}' that ends the body (line 7)" Stack
+
+cpp_line <<'EOF'
+#include <cstdio
+refines class Stack {
+public:
+    void f() { super::f(); }
+};
+EOF
+mistake "an '#include' without its '>'" "B/Stack.h(1)" \
+    "malformed '#include': write the file name as '<file>' or '\"file\"'" Stack
+
+cpp_line <<'EOF'
+refines class Stack {
+public:
+    void f() super::f(); }
+};
+EOF
+mistake "the '{' of a method body dropped" "B/Stack.h(4)" "'}' closes nothing" Stack
+
+# ---- What C++ allows there composes, compiles and runs ----
+
+# Objects and attributes after the introduction's '}', code, types and
+# comments after the class in both layers, an extra ';', and balanced
+# conditionals in the class body and a method body.
+new_line
+put A/Stack.h <<'EOF'
+#include <cstdio>
+#ifndef STACK_H
+#define STACK_H
+#endif
+class Stack {
+public:
+    void f() { std::puts("A.f"); }
+#if 0
+    void never();
+#else
+    int m_n = 1;
+#endif
+} __attribute__((aligned(16))) first, *last = &first;;
+// A helper after the introduction.
+struct Helper { int h = 2; };
+inline int twice(int x) { return 2 * x; }
+EOF
+put B/Stack.h <<'EOF'
+#include <cstdio>
+refines class Stack {
+public:
+    void f()
+    {
+#ifdef NEVER_DEFINED
+        std::puts("never");
+#elif 1
+        std::puts("B.f");
+#endif
+        super::f();
+    }
+    enum Mode { fast, slow } m_mode = fast;
+};;
+/* a comment after the refinement */
+enum class Colour { red, green };
+inline int thrice(int x) { return 3 * x; }
+EOF
+put main.cpp <<'EOF'
+#include "Stack.h"
+#include <cstdio>
+int main()
+{
+    first.f();
+    Helper h;
+    std::printf("%d %d %d %d %d\n", twice(h.h), thrice(first.m_n), last == &first, int(alignof(Stack)),
+                int(Colour::green) + int(first.m_mode));
+}
+EOF
+accepted "declarators, attributes and code after the class" 'B.f
+A.f
+4 3 1 16 1'
+# The objects are declared in the header and defined once, in Stack.cpp.
+for text in '/\* a comment after the refinement \*/' 'struct Helper' 'enum class Colour' 'inline int thrice' \
+    'inline int twice' '} __attribute__((aligned(16)))' 'extern Stack first, \*last;'; do
+    grep -q -- "$text" "$PL/out/Stack.h" || fail "declarators, attributes and code after the class: '$text' is not in the composed header"
+done
+grep -q 'first, \*last = &first;' "$PL/out/Stack.cpp" ||
+    fail "declarators after the class: the objects are not defined in Stack.cpp"
+
+[ $FAILS = 0 ] && echo "mistakes_text: all passed"
+exit $((FAILS > 0))

@@ -361,7 +361,7 @@ void CClassHeadParser::CheckWordsBeforeKey(NodeKeyword& key)
             continue;
         }
         char const* word = t->text ? t->text->text : "";
-        if (key.GetRefines() && !m_State.IsJavaLike() && IsSpecifierBeforeRefines(t)) {
+        if (key.GetRefines() && !m_State.IsJavaLike() && IsSpecifierBeforeRefines(t) && !NamesBefore(t, stop)) {
             // The composed class takes the head of the module introducing
             // it: a specifier here would stand before that head.
             Lex::Token* name = TokenScan::NextSignificant(key.GetToken());
@@ -409,6 +409,22 @@ void CClassHeadParser::CheckWordsBeforeKey(NodeKeyword& key)
         m_State.OnFatalError(text, t);
         return;
     }
+}
+
+bool CClassHeadParser::NamesBefore(Lex::Token* from, Lex::Token* stop)
+{
+    // `void f()` or `int x = 1` before `refines`: a declaration whose `;`
+    // is missing, not a specifier of the refinement.
+    for (Lex::Token* t = from; t && t != stop; t = t->next()) {
+        if (!IsSignificant(t) || t->language == Lex::Token::pre_id || !t->text)
+            continue;
+        if (t->type == Lex::TOK_ASSIGN)
+            return true;
+        char const* word = t->text->text;
+        if (t->type == Lex::TOK_ID && !IsModifierWord(word) && !LooksLikeMacro(t) && word[0] != '_')
+            return true;
+    }
+    return false;
 }
 
 bool CClassHeadParser::IsSpecifierBeforeRefines(Lex::Token* t)

@@ -56,6 +56,8 @@ private:
     // A C++ keyword or modifier word before `refines` (`static`, `typedef`,
     // `constexpr`): the refinement would declare more than its members.
     static bool IsSpecifierBeforeRefines(Lex::Token* t);
+    // Whether a name or an '=' stands between the token and the stop.
+    static bool NamesBefore(Lex::Token* from, Lex::Token* stop);
     // The significant texts from first up to (without) end, with blanks as
     // one writes them.
     static Str HeadText(Lex::Token* first, Lex::Token* end);

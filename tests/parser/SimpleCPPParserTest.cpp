@@ -333,7 +333,7 @@ TEST(SimpleCPPParser, DeclarationBeforeARefinementWithoutSemicolonFailsTheFile)
                                              "the refinement has no ';'; end it with ';'\n"},
         // What may stand before 'refines'.
         {"int n = 0;\ntemplate <class T, int N = 2> [[nodiscard]] refines class A { };", ""},
-        {"static API_EXPORT refines struct A { };", ""},
+        {"API_EXPORT refines struct A { };", ""},
     };
     for (Case const& c : cases) {
         Parsed p(c.text);

@@ -116,7 +116,7 @@ OutFile* ModuleOutput::GetImplFile()
 
 std::unique_ptr<CodeWriter> ModuleOutput::CreateCodeWriter()
 {
-    if (m_Module.GetModule()->GetType() == Module::FT_JAK)
+    if (m_Module.IsJavaLike())
         return std::make_unique<JavaCodeWriter>(m_Module);
     return std::make_unique<CppCodeWriter>(m_Module);
 }
@@ -208,6 +208,9 @@ void ModuleOutput::InitDeclFile(OutFile& f)
         return;
     Lex::Token* unitFirst = m_pUsingsEnd ? m_pUsingsEnd->next() : m_Module.GetFirstToken();
     Lex::Token* headFirst = Main()->GetClassDecl()->GetFirstToken();
+    // Annotations go with the class head (BeginClassDecl).
+    if (Lex::Token* annotations = GetJavaAnnotations())
+        headFirst = annotations;
     if (!unitFirst || !headFirst || headFirst == unitFirst)
         return;
     Lex::Token* before = headFirst->prev();
@@ -239,6 +242,8 @@ bool ModuleOutput::BeginClassDecl(OutFile& f)
         return false;
     Lex::Token* headFirst = Main()->GetClassDecl()->GetFirstToken();
     Lex::Token* open = Main()->GetBody()->GetFirstToken();
+    if (Lex::Token* annotations = GetJavaAnnotations())
+        headFirst = annotations;
     if (headFirst && open) {
         f.SaveString(m_Module.GetNameSpaceOpenText());
         f.SaveTokens(headFirst, open, nullptr, nullptr);
@@ -267,13 +272,17 @@ TrailingCode* ModuleOutput::GetTrailingCode()
         return m_pTrailingCode.get();
     if (!Main() || !Main()->GetBody())
         return nullptr;
+    m_pTrailingCode = std::make_unique<TrailingCode>();
+    // Java-like text after the class is no C++: it is kept whole (see
+    // GetJavaTrailingText).
+    if (m_Module.IsJavaLike())
+        return m_pTrailingCode.get();
     // The code starts after the ";" that ends the class declaration.
     Lex::Token* token = Main()->GetBody()->GetLastToken();
     while (token && token->type != Lex::TOK_SEMI_COLON)
         token = token->next();
     // The header of a class composed per binding unit is no header that
     // other files include: all the code goes to its implementation file.
-    m_pTrailingCode = std::make_unique<TrailingCode>();
     bool separate = m_Module.IsCppModule() && (!Class() || Class()->GetScheme().IsPureJampack());
     if (m_Module.IsMixin())
         m_pTrailingCode->SetMixinCopy(m_Module.GetMixinName(), m_Module.GetName());
@@ -281,6 +290,63 @@ TrailingCode* ModuleOutput::GetTrailingCode()
     if (token)
         m_pTrailingCode->Split(token->next(), separate);
     return m_pTrailingCode.get();
+}
+
+Lex::Token* ModuleOutput::GetJavaTrailingText()
+{
+    Lex::Token* close = m_Module.IsJavaLike() && Main() && Main()->GetBody() ? Main()->GetBody()->GetLastToken()
+                                                                              : nullptr;
+    // The braces that close the module's namespace blocks are written with
+    // the class already.
+    for (Lex::Token* t = close ? close->next() : nullptr; t; t = t->next())
+        if (t->language != Lex::Token::white_id && t->type != Lex::TOK_CLOSE_CURLY)
+            return close->next();
+    return nullptr;
+}
+
+void ModuleOutput::SaveJavaTrailingText(OutFile& f)
+{
+    Lex::Token* first = GetJavaTrailingText();
+    if (!first)
+        return;
+    Lex::Token* last = first;
+    while (last->next())
+        last = last->next();
+    f.SaveString(m_Module.GetNameSpaceOpenText());
+    f.SaveTokens(first, last, nullptr, nullptr);
+    f.SaveString("\n");
+}
+
+Lex::Token* ModuleOutput::GetJavaAnnotations()
+{
+    NodeClassDecl* head = m_Module.IsJavaLike() && Main() ? Main()->GetClassDecl() : nullptr;
+    Lex::Token* headFirst = head ? head->GetFirstToken() : nullptr;
+    if (!headFirst)
+        return nullptr;
+    // Back from the head over annotations and comments to the end of the
+    // statement or block before them (a package or using line, a namespace's
+    // `{`): the annotations start after it.
+    Lex::Token* first = nullptr;
+    bool annotated = false;
+    int depth = 0;
+    for (Lex::Token* t = headFirst->prev(); t; t = t->prev()) {
+        if (t->language == Lex::Token::white_id || (t->flags & Lex::Token::comment_flag)) {
+            first = t;
+            continue;
+        }
+        if (t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_SQUARE)
+            ++depth;
+        else if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_SQUARE)
+            --depth;
+        else if (depth == 0 && (t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_OPEN_CURLY ||
+                                t->type == Lex::TOK_CLOSE_CURLY))
+            break;
+        if (depth < 0)
+            break;
+        first = t;
+        annotated = true;
+    }
+    return annotated ? first : nullptr;
 }
 
 Lex::Token* ModuleOutput::MacroBeforeClass()

@@ -70,6 +70,18 @@ public:
     // that its faults are reported now, and looks no further.
     void CutTrailingCode();
 
+    // Java-like modules: the text after the class's closing brace (further
+    // types, comments), kept whole after the composed class, where Java
+    // takes further non-public types and C# any; null when only blanks
+    // follow the class.
+    Lex::Token* GetJavaTrailingText();
+    // Writes that text after the composed class, inside the module's
+    // namespace blocks, which its own closing braces end.
+    void SaveJavaTrailingText(OutFile& f);
+    // The annotations (C# attributes) right before the class head, with the
+    // comments before them; null for none. They go with the head.
+    Lex::Token* GetJavaAnnotations();
+
     // Forgets the functions and the code after the class, and the content
     // of the output files, once the module's outputs are written: the model
     // they point into goes.

@@ -1,0 +1,468 @@
+#include "compose/JavaModuleCheck.h"
+
+#include "compose/FOPModule.h"
+#include "compose/Module.h"
+#include "compose/RefinementHead.h"
+#include "compose/TransformedModule.h"
+#include "parser/Info.h"
+#include "parser/NodeBrace.h"
+#include "parser/NodeClassDecl.h"
+#include "parser/NodeClassDef.h"
+#include "parser/NodeFuncDecl.h"
+#include "parser/NodeFuncDef.h"
+#include "parser/NodeID.h"
+#include "parser/SimpleTU.h"
+#include "scanner/Token.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+bool Skipped(Lex::Token const& t)
+{
+    return t.language == Lex::Token::white_id || t.language == Lex::Token::pre_id ||
+           (t.flags & Lex::Token::comment_flag) != 0;
+}
+
+Lex::Token* Next(Lex::Token* t)
+{
+    for (t = t ? t->next() : nullptr; t; t = t->next())
+        if (!Skipped(*t))
+            return t;
+    return nullptr;
+}
+
+Lex::Token* Prev(Lex::Token* t)
+{
+    for (t = t ? t->prev() : nullptr; t; t = t->prev())
+        if (!Skipped(*t))
+            return t;
+    return nullptr;
+}
+
+bool Is(Lex::Token const* t, char const* text)
+{
+    return t && t->text && std::strcmp(t->text->text, text) == 0;
+}
+
+bool IsWordChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The matching closing bracket of the bracket at open; null without one.
+Lex::Token* Matching(Lex::Token* open)
+{
+    int depth = 0;
+    for (Lex::Token* t = open; t; t = Next(t)) {
+        if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_SQUARE || t->type == Lex::TOK_OPEN_CURLY)
+            ++depth;
+        else if (t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_SQUARE || t->type == Lex::TOK_CLOSE_CURLY)
+            --depth;
+        if (depth == 0)
+            return t;
+    }
+    return nullptr;
+}
+
+int LineOf(Lex::Token const* t)
+{
+    return t && !t->location.empty() ? t->location.line() : 0;
+}
+
+Lex::Token* HeadFirst(FOPModule& module)
+{
+    NodeClassDef* cls = module.GetMainClass();
+    NodeClassDecl* decl = cls ? cls->GetClassDecl() : nullptr;
+    return decl ? decl->GetFirstToken() : nullptr;
+}
+
+Lex::Token* BodyOpen(FOPModule& module)
+{
+    NodeClassDef* cls = module.GetMainClass();
+    NodeBlock* body = cls ? cls->GetBody() : nullptr;
+    return body ? body->GetFirstToken() : nullptr;
+}
+
+bool IsTypeKey(Lex::Token const& t)
+{
+    return t.type == Lex::TOK_CLASS || t.type == Lex::TOK_STRUCT || t.type == Lex::TOK_INTERFACE ||
+           t.type == Lex::TOK_ENUM || t.type == Lex::TOK_UNION;
+}
+
+// The class key of the module's class head (`class`, `interface`, ...).
+Lex::Token* KeyOf(FOPModule& module)
+{
+    Lex::Token* open = BodyOpen(module);
+    for (Lex::Token* t = HeadFirst(module); t && t != open; t = Next(t))
+        if (IsTypeKey(*t))
+            return t;
+    return nullptr;
+}
+
+// The key of a type named name anywhere in the module (`enum S`, `record S`).
+Lex::Token* TypeNamed(FOPModule& module, Str const& name)
+{
+    for (Lex::Token* t = module.GetFirstToken(); t; t = t->next()) {
+        if (Skipped(*t) || !(IsTypeKey(*t) || Is(t, "record")))
+            continue;
+        if (Is(Next(t), name.GetBuffer()))
+            return t;
+    }
+    return nullptr;
+}
+
+// The text of the key, `@interface` for an annotation type.
+Str KeyText(Lex::Token* key)
+{
+    if (!key)
+        return Str("class");
+    Lex::Token* before = Prev(key);
+    return before && before->type == Lex::TOK_INTERFACE ? Str("@interface") : Str(key->text->text);
+}
+
+// The first annotation (C# attribute) right before the class head; null for
+// none.
+Lex::Token* Annotation(FOPModule& module)
+{
+    Lex::Token* first = nullptr;
+    int depth = 0;
+    for (Lex::Token* t = Prev(HeadFirst(module)); t; t = Prev(t)) {
+        if (t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_SQUARE)
+            ++depth;
+        else if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_SQUARE)
+            --depth;
+        else if (depth == 0 && (t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_OPEN_CURLY ||
+                                t->type == Lex::TOK_CLOSE_CURLY))
+            break;
+        if (depth < 0)
+            break;
+        first = t;
+    }
+    return first;
+}
+
+// Whether the class has a base class other than the root class.
+bool HasBaseClass(FOPModule& module)
+{
+    TransformedModule* cls = module.GetTransformedClass();
+    if (module.GetFileType() == Module::FT_CS)
+        return cls && !cls->GetBaseClass().IsEmpty();
+    FOPModule* first = cls ? cls->GetFirstModule() : nullptr;
+    return first && !RefinementHead::ExtendsClass(*first).IsEmpty();
+}
+
+// What a method's head says before its name: its access word (rank 4
+// public, 3 protected, 2 none or internal, 1 private), `static`,
+// `abstract` and the return type.
+struct MethodHead {
+    int m_Access = 2;
+    Str m_AccessWord;
+    bool m_bStatic = false;
+    bool m_bAbstract = false;
+    Str m_ReturnType;
+};
+
+MethodHead ReadHead(Lex::Token* name)
+{
+    MethodHead head;
+    // Back to the end of the member before.
+    Lex::Token* first = name;
+    for (Lex::Token* t = Prev(name); t; t = Prev(t)) {
+        if (t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_CLOSE_CURLY)
+            break;
+        first = t;
+    }
+    static char const* const modifiers[] = {"final",    "synchronized", "native", "strictfp", "default",
+                                            "virtual",  "override",     "sealed", "new",      "extern",
+                                            "unsafe",   "async",        "partial", "readonly", "transient",
+                                            "volatile", "inline",       nullptr};
+    for (Lex::Token* t = first; t && t != name; t = Next(t)) {
+        if (t->type == Lex::TOK_AT) {
+            // An annotation: its name and arguments.
+            Lex::Token* n = Next(t);
+            while (n && Next(n) && Next(n)->type == Lex::TOK_DOT)
+                n = Next(Next(n));
+            Lex::Token* open = Next(n);
+            t = open && open->type == Lex::TOK_OPEN_ROUND ? Matching(open) : n;
+            if (!t)
+                break;
+            continue;
+        }
+        if (t->type == Lex::TOK_OPEN_SQUARE && head.m_ReturnType.IsEmpty() && !Is(Next(t), "]")) {
+            // A C# attribute.
+            t = Matching(t);
+            if (!t)
+                break;
+            continue;
+        }
+        if (head.m_ReturnType.IsEmpty()) {
+            if (Is(t, "public") || Is(t, "protected") || Is(t, "private") || Is(t, "internal")) {
+                int rank = Is(t, "public") ? 4 : Is(t, "protected") ? 3 : Is(t, "private") ? 1 : 2;
+                // C#'s `protected internal` is the wider of both.
+                if (rank > head.m_Access || head.m_AccessWord.IsEmpty())
+                    head.m_Access = rank;
+                if (!head.m_AccessWord.IsEmpty())
+                    head.m_AccessWord += " ";
+                head.m_AccessWord += t->text->text;
+                continue;
+            }
+            if (Is(t, "static")) {
+                head.m_bStatic = true;
+                continue;
+            }
+            if (Is(t, "abstract")) {
+                head.m_bAbstract = true;
+                continue;
+            }
+            bool modifier = false;
+            for (int i = 0; modifiers[i] && !modifier; ++i)
+                modifier = Is(t, modifiers[i]);
+            if (modifier)
+                continue;
+            // A generic method's type parameters.
+            if (t->type == Lex::TOK_LESS) {
+                int depth = 0;
+                for (; t && t != name; t = Next(t)) {
+                    depth += t->type == Lex::TOK_LESS ? 1 : t->type == Lex::TOK_GREATER ? -1 : 0;
+                    if (t->type == Lex::TOK_RSH)
+                        depth -= 2;
+                    if (depth <= 0)
+                        break;
+                }
+                if (!t || t == name)
+                    break;
+                continue;
+            }
+        }
+        char const* word = t->text ? t->text->text : "";
+        if (head.m_ReturnType.GetLength() > 0 &&
+            IsWordChar(head.m_ReturnType.GetBuffer()[head.m_ReturnType.GetLength() - 1]) && IsWordChar(word[0]))
+            head.m_ReturnType += " ";
+        head.m_ReturnType += word;
+    }
+    head.m_AccessWord = head.m_AccessWord.IsEmpty() ? Str("without an access word") : "`" + head.m_AccessWord + "`";
+    return head;
+}
+
+Lex::Token* NameOf(FuncInfo& func)
+{
+    NodeFuncDecl* decl = func.GetDecl();
+    NodeID* id = decl ? decl->GetNameNode() : nullptr;
+    return id ? id->GetLastToken() : nullptr;
+}
+
+// "<file>:<line>" of a function's name.
+Str WhereOf(FuncInfo& func)
+{
+    FOPModule* module = func.GetModule();
+    return module ? RefinementHead::Where(*module, NameOf(func)) : Str();
+}
+
+// The tokens of a function after its head: a C# constructor's initializer
+// and the body; first and last are null without a body.
+void BodyRange(FuncInfo& func, Lex::Token*& first, Lex::Token*& last)
+{
+    first = last = nullptr;
+    NodeFuncDef* def = func.GetDef();
+    NodeBlock* body = def ? def->GetBody() : nullptr;
+    NodeFuncDecl* decl = func.GetDecl();
+    if (!body || !decl || !body->GetFirstToken() || !decl->GetLastToken())
+        return;
+    first = decl->GetLastToken()->next();
+    last = body->GetLastToken();
+}
+
+} // namespace
+
+bool JavaModuleCheck::Check(FOPModule& module)
+{
+    if (!module.IsJavaLike() || module.IsMixin())
+        return true;
+    // Modules of another kind below are an error of their own.
+    for (FOPModule* m = module.GetRefinedModule(); m; m = m->GetRefinedModule())
+        if (m->GetFileType() != module.GetFileType())
+            return true;
+    JavaModuleCheck check(module);
+    if (!check.CheckType())
+        return false;
+    check.CheckHead();
+    SimpleTU* tu = module.GetParseUnit();
+    for (int i = 0; tu && i < tu->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* decl = tu->GetFuncDecls()[i];
+        FuncInfo* info = decl ? decl->GetInfo() : nullptr;
+        if (!info || info->GetDecl() != decl || info->GetModule() != &module)
+            continue;
+        if (info->IsConstructor())
+            check.CheckConstructor(*info);
+        else
+            check.CheckMethod(*info);
+    }
+    return check.m_bOk;
+}
+
+void JavaModuleCheck::Error(Str const& text, Lex::Token* at)
+{
+    m_Module.PrintError(text, LineOf(at));
+    m_bOk = false;
+}
+
+bool JavaModuleCheck::CheckType()
+{
+    if (m_Module.GetMainClass())
+        return true;
+    Str name = m_Module.GetName();
+    FOPModule* lower = m_Module.GetRefinedModule();
+    Lex::Token* key = TypeNamed(m_Module, name);
+    Lex::Token* at = key ? key : Next(m_Module.GetFirstToken() ? m_Module.GetFirstToken()->prev() : nullptr);
+    if (!key) {
+        Error("this module holds no class, interface or enum named " + name +
+                  ": a module introduces or refines the class it is named after; write its members inside `class " +
+                  name + " { .. }`" + (lower ? Str(" or `refines class ") + name + " { .. }`" : Str()),
+              at);
+        return false;
+    }
+    // A type that is not composed (an enum, a record) stands alone.
+    if (lower && lower->GetMainClass()) {
+        Error("this module holds " + KeyText(key) + " " + name + ", but " + lower->GetSourcePath() +
+                  " introduces class " + name + ": a higher layer adds to it with `refines class " + name +
+                  " { .. }`; an " + KeyText(key) + " cannot be composed",
+              key);
+        return false;
+    }
+    return true;
+}
+
+bool JavaModuleCheck::CheckHead()
+{
+    Str name = m_Module.GetClassName();
+    // The modules below; the lowest introduces the class.
+    FOPModule* intro = nullptr;
+    FOPModule* below = m_Module.GetRefinedModule();
+    for (FOPModule* m = below; m; m = m->GetRefinedModule())
+        if (!m->IsMixin())
+            intro = m;
+    Lex::Token* head = HeadFirst(m_Module);
+    Lex::Token* key = KeyOf(m_Module);
+    if (!m_Module.IsRefinement()) {
+        if (below && below->GetMainClass())
+            Error(KeyText(key) + " " + name + " is introduced again: " + below->GetSourcePath() +
+                      " introduces it below this layer; write `refines " + KeyText(key) + " " + name +
+                      " { .. }` to add to it",
+                  key ? key : head);
+        return m_bOk;
+    }
+    if (!intro)
+        return m_bOk;
+    if (!intro->GetMainClass()) {
+        Lex::Token* type = TypeNamed(*intro, name);
+        Error("this module refines class " + name + ", but " + intro->GetSourcePath() + " holds " +
+                  (type ? KeyText(type) + " " + name : Str("no class ") + name) +
+                  ": only a class or interface is refined; introduce it as `class " + name + " { .. }` there",
+              head);
+        return false;
+    }
+    Lex::Token* introKey = KeyOf(*intro);
+    if (KeyText(key) != KeyText(introKey))
+        Error("this module refines " + name + " as `refines " + KeyText(key) + "`, but " +
+                  RefinementHead::Where(*intro, introKey) + " introduces it as " + KeyText(introKey) +
+                  ": write `refines " + KeyText(introKey) + " " + name + "`",
+              key ? key : head);
+    if (Lex::Token* annotation = Annotation(m_Module))
+        Error("the annotations of class " + name + " stand on its introduction, whose head the composed class has: "
+                  "move `" + Str(annotation->text->text) + "..` to " + intro->GetSourcePath(),
+              annotation);
+    return m_bOk;
+}
+
+bool JavaModuleCheck::CheckMethod(FuncInfo& func)
+{
+    FuncInfo* lower = func.GetRefined();
+    Lex::Token* name = NameOf(func);
+    Lex::Token* lowerName = lower ? NameOf(*lower) : nullptr;
+    if (!lower || !name || !lowerName)
+        return true;
+    MethodHead own = ReadHead(name);
+    MethodHead below = ReadHead(lowerName);
+    Str method(name->text->text);
+    Str where = WhereOf(*lower);
+    if (own.m_ReturnType != below.m_ReturnType)
+        Error("method " + method + " returns `" + own.m_ReturnType + "` here, but `" + below.m_ReturnType +
+                  "` in the version it refines at " + where + ": a refinement keeps the return type; write `" +
+                  below.m_ReturnType + "`, or give this method another name",
+              name);
+    if (own.m_bStatic != below.m_bStatic)
+        Error(Str("method ") + method + " is " + (own.m_bStatic ? "static" : "not static") + " here, but " +
+                  (below.m_bStatic ? "static" : "not static") + " in the version it refines at " + where +
+                  ": a refinement keeps `static` as the class's introduction of the method has it; " +
+                  (below.m_bStatic ? "write `static`" : "remove `static`"),
+              name);
+    if (own.m_Access < below.m_Access && below.m_Access > 1)
+        Error("method " + method + " is declared " + own.m_AccessWord + " here, but " + below.m_AccessWord +
+                  " in the version it refines at " + where +
+                  ": a refinement cannot narrow the access of a method (its callers reach the composed method); "
+                  "declare it as there",
+              name);
+    // A call of an abstract lower version (or one without a body).
+    NodeFuncDef* lowerDef = lower->GetDef();
+    bool abstract = below.m_bAbstract || !lowerDef || !lowerDef->GetBody();
+    Lex::Token* first = nullptr;
+    Lex::Token* last = nullptr;
+    BodyRange(func, first, last);
+    for (Lex::Token* t = first; abstract && t && t != last; t = t->next()) {
+        Lex::Token* dot = t->type == Lex::TOK_SUPER ? Next(t) : nullptr;
+        if (!dot || dot->type != Lex::TOK_DOT || !Is(Next(dot), method.GetBuffer()))
+            continue;
+        Error("super." + method + "(..) calls the version of " + method + " at " + where +
+                  ", which is abstract and has no body: implement " + method +
+                  " here without super." + method + "(..), or give the version there a body",
+              t);
+        break;
+    }
+    return m_bOk;
+}
+
+bool JavaModuleCheck::CheckConstructor(FuncInfo& func)
+{
+    Lex::Token* first = nullptr;
+    Lex::Token* last = nullptr;
+    BodyRange(func, first, last);
+    Str name = m_Module.GetClassName();
+    FuncInfo* lower = func.GetRefined();
+    Str runs = lower ? "the constructor this one refines (" + WhereOf(*lower) +
+                           ") runs already, before this body: the constructors of all layers are chained"
+                     : Str("the constructors of the layers are chained by themselves");
+    for (Lex::Token* t = first; t && t != last; t = t->next()) {
+        if (Skipped(*t))
+            continue;
+        Lex::Token* next = Next(t);
+        // Jak's `Super(..)`, `Super(<types>)(..)`, `Super().S(..)`.
+        if (t->type == Lex::TOK_ID && Is(t, "Super") && next && next->type == Lex::TOK_OPEN_ROUND) {
+            Error("Super(..) in constructor " + name + " calls no lower constructor: " + runs +
+                      "; remove the call (super(..) calls the base class's constructor)",
+                  t);
+            return false;
+        }
+        // `super.S(..)`, `super::S(..)`.
+        if (t->type == Lex::TOK_SUPER && next &&
+            (next->type == Lex::TOK_DOT || next->type == Lex::TOK_COLON_COLON) && Is(Next(next), name.GetBuffer())) {
+            Error("super" + Str(next->text->text) + name + "(..) in constructor " + name +
+                      " calls no lower constructor: " + runs + "; remove the call",
+                  t);
+            return false;
+        }
+        // `super(x)` or C#'s `: base(x)` of a class without a base class:
+        // meant for the lower layer's constructor.
+        bool superCall = (t->type == Lex::TOK_SUPER || (Is(t, "base") && Prev(t) && Prev(t)->type == Lex::TOK_COLON)) &&
+                         next && next->type == Lex::TOK_OPEN_ROUND;
+        Lex::Token* close = superCall ? Matching(next) : nullptr;
+        if (lower && close && Next(next) != close && m_Module.IsRefinement() && !HasBaseClass(m_Module)) {
+            Error(Str(t->text->text) + "(..) in constructor " + name + " calls the constructor of the base class, but " +
+                      "class " + name + " extends no class: " + runs + "; remove the call",
+                  t);
+            return false;
+        }
+    }
+    return true;
+}

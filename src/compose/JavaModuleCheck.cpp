@@ -16,6 +16,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -274,6 +275,47 @@ void BodyRange(FuncInfo& func, Lex::Token*& first, Lex::Token*& last)
     last = body->GetLastToken();
 }
 
+// The name tokens of the types the module declares beside its class (before
+// or after it, at file scope or right inside a namespace block).
+Array<Lex::Token*> OtherTypes(FOPModule& module)
+{
+    Array<Lex::Token*> names;
+    NodeClassDef* main = module.GetMainClass();
+    NodeBlock* body = main ? main->GetBody() : nullptr;
+    Lex::Token* head = HeadFirst(module);
+    Lex::Token* close = body ? body->GetLastToken() : nullptr;
+    // Per open brace: whether it opens a namespace block.
+    std::vector<bool> open;
+    bool inType = false;
+    for (Lex::Token* t = module.GetFirstToken(); t; t = t->next()) {
+        if (t == head && close) {
+            t = close;
+            continue;
+        }
+        if (Skipped(*t))
+            continue;
+        if (t->type == Lex::TOK_OPEN_CURLY) {
+            Lex::Token* name = Prev(t);
+            Lex::Token* key = Prev(name);
+            open.push_back(key && key->type == Lex::TOK_NAMESPACE);
+            continue;
+        }
+        if (t->type == Lex::TOK_CLOSE_CURLY) {
+            if (!open.empty())
+                open.pop_back();
+            continue;
+        }
+        inType = false;
+        for (bool space : open)
+            inType = inType || !space;
+        Lex::Token* name = !inType && (IsTypeKey(*t) || Is(t, "record")) ? Next(t) : nullptr;
+        Lex::Token* before = Prev(t);
+        if (name && name->type == Lex::TOK_ID && !(before && before->type == Lex::TOK_DOT))
+            names.Add(name);
+    }
+    return names;
+}
+
 } // namespace
 
 bool JavaModuleCheck::Check(FOPModule& module)
@@ -288,6 +330,7 @@ bool JavaModuleCheck::Check(FOPModule& module)
     if (!check.CheckType())
         return false;
     check.CheckHead();
+    check.CheckOtherTypes();
     SimpleTU* tu = module.GetParseUnit();
     for (int i = 0; tu && i < tu->GetFuncDecls().GetCount(); ++i) {
         NodeFuncDecl* decl = tu->GetFuncDecls()[i];
@@ -304,7 +347,12 @@ bool JavaModuleCheck::Check(FOPModule& module)
 
 void JavaModuleCheck::Error(Str const& text, Lex::Token* at)
 {
-    m_Module.PrintError(text, LineOf(at));
+    Error(m_Module, text, at);
+}
+
+void JavaModuleCheck::Error(FOPModule& module, Str const& text, Lex::Token* at)
+{
+    module.PrintError(text, LineOf(at));
     m_bOk = false;
 }
 
@@ -378,43 +426,47 @@ bool JavaModuleCheck::CheckHead()
 
 bool JavaModuleCheck::CheckMethod(FuncInfo& func)
 {
-    FuncInfo* lower = func.GetRefined();
-    Lex::Token* name = NameOf(func);
-    Lex::Token* lowerName = lower ? NameOf(*lower) : nullptr;
-    if (!lower || !name || !lowerName)
+    // Each module is composed right after it is checked, which edits its
+    // heads: a method is compared with the version that refines it, before
+    // either is edited, and the error goes to the refining module.
+    FuncInfo* higher = func.GetRefining();
+    FOPModule* module = higher ? higher->GetModule() : nullptr;
+    Lex::Token* name = higher ? NameOf(*higher) : nullptr;
+    Lex::Token* lowerName = NameOf(func);
+    if (!module || !name || !lowerName)
         return true;
     MethodHead own = ReadHead(name);
     MethodHead below = ReadHead(lowerName);
     Str method(name->text->text);
-    Str where = WhereOf(*lower);
+    Str where = WhereOf(func);
     if (own.m_ReturnType != below.m_ReturnType)
-        Error("method " + method + " returns `" + own.m_ReturnType + "` here, but `" + below.m_ReturnType +
+        Error(*module, "method " + method + " returns `" + own.m_ReturnType + "` here, but `" + below.m_ReturnType +
                   "` in the version it refines at " + where + ": a refinement keeps the return type; write `" +
                   below.m_ReturnType + "`, or give this method another name",
               name);
     if (own.m_bStatic != below.m_bStatic)
-        Error(Str("method ") + method + " is " + (own.m_bStatic ? "static" : "not static") + " here, but " +
+        Error(*module, Str("method ") + method + " is " + (own.m_bStatic ? "static" : "not static") + " here, but " +
                   (below.m_bStatic ? "static" : "not static") + " in the version it refines at " + where +
                   ": a refinement keeps `static` as the class's introduction of the method has it; " +
                   (below.m_bStatic ? "write `static`" : "remove `static`"),
               name);
     if (own.m_Access < below.m_Access && below.m_Access > 1)
-        Error("method " + method + " is declared " + own.m_AccessWord + " here, but " + below.m_AccessWord +
+        Error(*module, "method " + method + " is declared " + own.m_AccessWord + " here, but " + below.m_AccessWord +
                   " in the version it refines at " + where +
                   ": a refinement cannot narrow the access of a method (its callers reach the composed method); "
                   "declare it as there",
               name);
     // A call of an abstract lower version (or one without a body).
-    NodeFuncDef* lowerDef = lower->GetDef();
+    NodeFuncDef* lowerDef = func.GetDef();
     bool abstract = below.m_bAbstract || !lowerDef || !lowerDef->GetBody();
     Lex::Token* first = nullptr;
     Lex::Token* last = nullptr;
-    BodyRange(func, first, last);
+    BodyRange(*higher, first, last);
     for (Lex::Token* t = first; abstract && t && t != last; t = t->next()) {
         Lex::Token* dot = t->type == Lex::TOK_SUPER ? Next(t) : nullptr;
         if (!dot || dot->type != Lex::TOK_DOT || !Is(Next(dot), method.GetBuffer()))
             continue;
-        Error("super." + method + "(..) calls the version of " + method + " at " + where +
+        Error(*module, "super." + method + "(..) calls the version of " + method + " at " + where +
                   ", which is abstract and has no body: implement " + method +
                   " here without super." + method + "(..), or give the version there a body",
               t);
@@ -465,4 +517,24 @@ bool JavaModuleCheck::CheckConstructor(FuncInfo& func)
         }
     }
     return true;
+}
+
+bool JavaModuleCheck::CheckOtherTypes()
+{
+    // Every layer's text beside the class goes into the one composed file.
+    Array<Lex::Token*> own = OtherTypes(m_Module);
+    for (FOPModule* lower = own.GetCount() ? m_Module.GetRefinedModule() : nullptr; lower;
+         lower = lower->GetRefinedModule()) {
+        Array<Lex::Token*> types = OtherTypes(*lower);
+        for (int i = 0; i < own.GetCount(); ++i)
+            for (int j = 0; j < types.GetCount(); ++j)
+                if (std::strcmp(own[i]->text->text, types[j]->text->text) == 0)
+                    Error("type " + Str(own[i]->text->text) + " is declared again: " +
+                              RefinementHead::Where(*lower, types[j]) +
+                              " declares it beside class " + m_Module.GetClassName() +
+                              ", and the text of every layer beside the class goes into one composed file; "
+                              "remove it here, or give it another name",
+                          own[i]);
+    }
+    return m_bOk;
 }

@@ -2,7 +2,7 @@
 // language before it is composed: it holds a type named like the module, a
 // refinement refines a class of the same kind, a higher layer does not
 // introduce the class again, annotations stand only on the class's
-// introduction, a refined method keeps its return type, `static` and
+// introduction, no two layers declare one type beside the class, a refined method keeps its return type, `static` and
 // access, `super` reaches no abstract lower version, and a constructor does
 // not call the lower constructor itself (constructors are chained).
 #pragma once
@@ -26,9 +26,11 @@ private:
 
     bool CheckType();
     bool CheckHead();
+    bool CheckOtherTypes();
     bool CheckMethod(FuncInfo& func);
     bool CheckConstructor(FuncInfo& func);
     void Error(Str const& text, Lex::Token* at);
+    void Error(FOPModule& module, Str const& text, Lex::Token* at);
 
     FOPModule& m_Module;
     bool m_bOk = true;

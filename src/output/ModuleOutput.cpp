@@ -319,18 +319,20 @@ void ModuleOutput::SaveJavaTrailingText(OutFile& f)
 
 Lex::Token* ModuleOutput::GetJavaAnnotations()
 {
-    NodeClassDecl* head = m_Module.IsJavaLike() && Main() ? Main()->GetClassDecl() : nullptr;
+    // A refinement's head is not written: its annotations are an error, its
+    // comments stay with the text before the class.
+    NodeClassDecl* head = m_Module.IsJavaLike() && !m_Module.IsRefinement() && Main() ? Main()->GetClassDecl() : nullptr;
     Lex::Token* headFirst = head ? head->GetFirstToken() : nullptr;
     if (!headFirst)
         return nullptr;
     // Back from the head over annotations and comments to the end of the
     // statement or block before them (a package or using line, a namespace's
-    // `{`): the annotations start after it.
+    // `{`): they start after it.
     Lex::Token* first = nullptr;
-    bool annotated = false;
+    bool written = false;
     int depth = 0;
     for (Lex::Token* t = headFirst->prev(); t; t = t->prev()) {
-        if (t->language == Lex::Token::white_id || (t->flags & Lex::Token::comment_flag)) {
+        if (t->language == Lex::Token::white_id) {
             first = t;
             continue;
         }
@@ -338,15 +340,15 @@ Lex::Token* ModuleOutput::GetJavaAnnotations()
             ++depth;
         else if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_SQUARE)
             --depth;
-        else if (depth == 0 && (t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_OPEN_CURLY ||
-                                t->type == Lex::TOK_CLOSE_CURLY))
+        else if (depth == 0 && !(t->flags & Lex::Token::comment_flag) &&
+                 (t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_CLOSE_CURLY))
             break;
         if (depth < 0)
             break;
         first = t;
-        annotated = true;
+        written = true;
     }
-    return annotated ? first : nullptr;
+    return written ? first : nullptr;
 }
 
 Lex::Token* ModuleOutput::MacroBeforeClass()

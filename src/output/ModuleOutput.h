@@ -78,8 +78,9 @@ public:
     // Writes that text after the composed class, inside the module's
     // namespace blocks, which its own closing braces end.
     void SaveJavaTrailingText(OutFile& f);
-    // The annotations (C# attributes) right before the class head, with the
-    // comments before them; null for none. They go with the head.
+    // The annotations (C# attributes) and comments right before the head of
+    // the class's introduction, from the end of the line before; null for
+    // none. They go with the head.
     Lex::Token* GetJavaAnnotations();
 
     // Forgets the functions and the code after the class, and the content

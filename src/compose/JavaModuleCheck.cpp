@@ -154,11 +154,11 @@ bool HasBaseClass(FOPModule& module)
     return first && !RefinementHead::ExtendsClass(*first).IsEmpty();
 }
 
-// What a method's head says before its name: its access word (rank 4
-// public, 3 protected, 2 none or internal, 1 private), `static`,
-// `abstract` and the return type.
+// What a method's head says before its name: its access words, ranked from
+// the narrowest (2 private) through 4 (none, or C#'s internal) to 8
+// (public), `static`, `abstract` and the return type.
 struct MethodHead {
-    int m_Access = 2;
+    int m_Access = 4;
     Str m_AccessWord;
     bool m_bStatic = false;
     bool m_bAbstract = false;
@@ -200,10 +200,6 @@ MethodHead ReadHead(Lex::Token* name)
         }
         if (head.m_ReturnType.IsEmpty()) {
             if (Is(t, "public") || Is(t, "protected") || Is(t, "private") || Is(t, "internal")) {
-                int rank = Is(t, "public") ? 4 : Is(t, "protected") ? 3 : Is(t, "private") ? 1 : 2;
-                // C#'s `protected internal` is the wider of both.
-                if (rank > head.m_Access || head.m_AccessWord.IsEmpty())
-                    head.m_Access = rank;
                 if (!head.m_AccessWord.IsEmpty())
                     head.m_AccessWord += " ";
                 head.m_AccessWord += t->text->text;
@@ -243,8 +239,50 @@ MethodHead ReadHead(Lex::Token* name)
             head.m_ReturnType += " ";
         head.m_ReturnType += word;
     }
+    // C#'s `protected internal` is wider than either word, `private
+    // protected` narrower.
+    Str const& words = head.m_AccessWord;
+    bool isProtected = std::strstr(words.GetBuffer(), "protected") != nullptr;
+    bool isPrivate = std::strstr(words.GetBuffer(), "private") != nullptr;
+    bool isInternal = std::strstr(words.GetBuffer(), "internal") != nullptr;
+    if (std::strstr(words.GetBuffer(), "public"))
+        head.m_Access = 8;
+    else if (isProtected)
+        head.m_Access = isInternal ? 7 : isPrivate ? 3 : 6;
+    else if (isPrivate)
+        head.m_Access = 2;
+    else
+        head.m_Access = 4;
     head.m_AccessWord = head.m_AccessWord.IsEmpty() ? Str("without an access word") : "`" + head.m_AccessWord + "`";
     return head;
+}
+
+// The `=` of each parameter's default argument (C#) after the name, null
+// for a parameter without one.
+Array<Lex::Token*> Defaults(Lex::Token* name)
+{
+    Array<Lex::Token*> defaults;
+    Lex::Token* open = Next(name);
+    Lex::Token* close = open && open->type == Lex::TOK_OPEN_ROUND ? Matching(open) : nullptr;
+    Lex::Token* assign = nullptr;
+    int depth = 0;
+    for (Lex::Token* t = close ? Next(open) : nullptr; t && t != close; t = Next(t)) {
+        if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_SQUARE || t->type == Lex::TOK_OPEN_CURLY ||
+            t->type == Lex::TOK_LESS)
+            ++depth;
+        else if (t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_SQUARE ||
+                 t->type == Lex::TOK_CLOSE_CURLY || t->type == Lex::TOK_GREATER)
+            --depth;
+        else if (depth == 0 && t->type == Lex::TOK_ASSIGN && !assign)
+            assign = t;
+        else if (depth == 0 && t->type == Lex::TOK_COMMA) {
+            defaults.Add(assign);
+            assign = nullptr;
+        }
+    }
+    if (close && Next(open) != close)
+        defaults.Add(assign);
+    return defaults;
 }
 
 Lex::Token* NameOf(FuncInfo& func)
@@ -371,11 +409,19 @@ bool JavaModuleCheck::CheckType()
               at);
         return false;
     }
+    // A class key without a body (`refines class S;`).
+    if (key->type != Lex::TOK_ENUM && !Is(key, "record")) {
+        Error(KeyText(key) + " " + name + " has no body here: write " +
+                  (lower ? "`refines " + KeyText(key) + " " + name + " { .. }` with the members this layer adds"
+                         : "`" + KeyText(key) + " " + name + " { .. }` with its members"),
+              key);
+        return false;
+    }
     // A type that is not composed (an enum, a record) stands alone.
     if (lower && lower->GetMainClass()) {
         Error("this module holds " + KeyText(key) + " " + name + ", but " + lower->GetSourcePath() +
                   " introduces class " + name + ": a higher layer adds to it with `refines class " + name +
-                  " { .. }`; an " + KeyText(key) + " cannot be composed",
+                  " { .. }`; " + (key->type == Lex::TOK_ENUM ? "an enum" : "a record") + " cannot be composed",
               key);
         return false;
     }
@@ -393,6 +439,18 @@ bool JavaModuleCheck::CheckHead()
             intro = m;
     Lex::Token* head = HeadFirst(m_Module);
     Lex::Token* key = KeyOf(m_Module);
+    // `refines class S.Inner`: the name of a nested class.
+    Lex::Token* id = Next(key);
+    Lex::Token* separator = id ? Next(id) : nullptr;
+    if (separator && (separator->type == Lex::TOK_DOT || separator->type == Lex::TOK_COLON_COLON) &&
+        Next(separator) && Next(separator)->type == Lex::TOK_ID) {
+        Error("`" + KeyText(key) + " " + Str(id->text->text) + separator->text->text + Next(separator)->text->text +
+                  "` names a class nested in another: a module " + (m_Module.IsRefinement() ? "refines" : "introduces") +
+                  " the class it is named after, with its nested classes inside it; write `" +
+                  (m_Module.IsRefinement() ? "refines " : "") + KeyText(key) + " " + name + " { .. }`",
+              separator);
+        return false;
+    }
     if (!m_Module.IsRefinement()) {
         if (below && below->GetMainClass())
             Error(KeyText(key) + " " + name + " is introduced again: " + below->GetSourcePath() +
@@ -450,12 +508,24 @@ bool JavaModuleCheck::CheckMethod(FuncInfo& func)
                   ": a refinement keeps `static` as the class's introduction of the method has it; " +
                   (below.m_bStatic ? "write `static`" : "remove `static`"),
               name);
-    if (own.m_Access < below.m_Access && below.m_Access > 1)
+    if (own.m_Access < below.m_Access && below.m_Access > 2)
         Error(*module, "method " + method + " is declared " + own.m_AccessWord + " here, but " + below.m_AccessWord +
                   " in the version it refines at " + where +
                   ": a refinement cannot narrow the access of a method (its callers reach the composed method); "
                   "declare it as there",
               name);
+    // A default argument given again: the refining one would win.
+    Array<Lex::Token*> ownDefaults = Defaults(name);
+    Array<Lex::Token*> lowerDefaults = Defaults(lowerName);
+    for (int i = 0; i < ownDefaults.GetCount() && i < lowerDefaults.GetCount(); ++i) {
+        if (!ownDefaults[i] || !lowerDefaults[i])
+            continue;
+        Lex::Token* param = Prev(ownDefaults[i]);
+        Error(*module, "parameter " + Str(param && param->text ? param->text->text : "") + " of method " +
+                  method + " has a default argument here and in the version it refines at " + where +
+                  ": write default arguments once, on the lowest declaration; remove the one here",
+              ownDefaults[i]);
+    }
     // A call of an abstract lower version (or one without a body).
     NodeFuncDef* lowerDef = func.GetDef();
     bool abstract = below.m_bAbstract || !lowerDef || !lowerDef->GetBody();

@@ -128,6 +128,14 @@ put A/S.java <<<$'class S {\n    int f() { return 1; }\n}'
 put B/S.java <<<$'enum S { X, Y }'
 mistake "java: an enum over a class" "B/S.java(1)" "this module holds enum S, but $PL/A/S.java introduces class S: a higher layer adds to it with \`refines class S { .. }\`" S
 new_line
+put A/S.java <<<$'class S {\n    int f() { return 1; }\n}'
+put B/S.java <<<$'refines class S.Inner {\n    int g() { return 1; }\n}'
+mistake "java: refines a nested class" "B/S.java(1)" "\`class S.Inner\` names a class nested in another: a module refines the class it is named after, with its nested classes inside it; write \`refines class S { .. }\`" S
+new_line
+put A/S.jak <<<$'class S {\n    int f() { return 1; }\n}'
+put B/S.jak <<<$'\nrefines class S;'
+mistake "jak: refines class S; without a body" "B/S.jak(2)" "class S has no body here: write \`refines class S { .. }\` with the members this layer adds" S
+new_line
 put A/S.java <<<$'enum S { X, Y }'
 put B/S.java <<<$'refines class S {\n    int g() { return 1; }\n}'
 mistake "java: a refinement over an enum" "B/S.java(1)" "this module refines class S, but $PL/A/S.java holds enum S: only a class or interface is refined" S
@@ -156,6 +164,11 @@ new_line
 put A/S.cs <<<$'class S {\n    public int F() { return 1; }\n}'
 put B/S.cs <<<$'refines class S {\n    internal int F() { return super.F() + 1; }\n}'
 mistake "cs: public narrowed to internal" "B/S.cs(2)" "method F is declared \`internal\` here, but \`public\`" S
+
+new_line
+put A/S.cs <<<$'class S {\n    public int F(int x = 1) { return x; }\n}'
+put B/S.cs <<<$'refines class S {\n    public int F(int x = 2) { return super.F(x) + 10; }\n}'
+mistake "cs: a second default argument" "B/S.cs(2)" "parameter x of method F has a default argument here and in the version it refines at $PL/A/S.cs:2: write default arguments once, on the lowest declaration" S
 
 # The same heads, and a wider access, compose.
 new_line
@@ -280,7 +293,7 @@ put A/S.cs <<<$'class S {\n    int F() { return (1; }\n}'
 mistake "cs: a '(' never closed" "A/S.cs(2)" "'(' never closed" S
 new_line A
 put A/S.java <<<$'class S {\n    /* f is\n    int f() { return 1; }\n}'
-mistake "java: a comment never closed" "A/S.java(2)" "" S
+mistake "java: a comment never closed" "A/S.java(2)" "unterminated comment: this '/*' has no '*/'" S
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "all Java-like mistake rows passed"

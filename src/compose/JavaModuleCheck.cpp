@@ -560,16 +560,18 @@ bool JavaModuleCheck::CheckConstructor(FuncInfo& func)
             continue;
         Lex::Token* next = Next(t);
         // Jak's `Super(..)`, `Super(<types>)(..)`, `Super().S(..)`.
-        if (t->type == Lex::TOK_ID && Is(t, "Super") && next && next->type == Lex::TOK_OPEN_ROUND) {
+        if (t->type == Lex::TOK_ID && Is(t, "Super") && next &&
+            (next->type == Lex::TOK_OPEN_ROUND || next->type == Lex::TOK_DOT)) {
             Error("Super(..) in constructor " + name + " calls no lower constructor: " + runs +
                       "; remove the call (super(..) calls the base class's constructor)",
                   t);
             return false;
         }
-        // `super.S(..)`, `super::S(..)`.
-        if (t->type == Lex::TOK_SUPER && next &&
+        // `super.S(..)`, `super::S(..)`, C#'s `base.S(..)`.
+        bool base = t->type == Lex::TOK_ID && Is(t, "base") && m_Module.GetFileType() == Module::FT_CS;
+        if ((t->type == Lex::TOK_SUPER || base) && next &&
             (next->type == Lex::TOK_DOT || next->type == Lex::TOK_COLON_COLON) && Is(Next(next), name.GetBuffer())) {
-            Error("super" + Str(next->text->text) + name + "(..) in constructor " + name +
+            Error(Str(t->text->text) + next->text->text + name + "(..) in constructor " + name +
                       " calls no lower constructor: " + runs + "; remove the call",
                   t);
             return false;

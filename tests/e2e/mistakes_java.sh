@@ -74,6 +74,12 @@ refine_s jak <<<$'refines class S {\n    S(int x) { Super(int)(x); m += 1; }\n}'
 mistake "jak: Super(int)(x)" "B/S.jak(2)" "Super(..) in constructor S $(chained).jak:3)" S
 refine_s jak <<<$'refines class S {\n    S(int x) { Super().S(x); }\n}'
 mistake "jak: Super().S(x)" "B/S.jak(2)" "Super(..) in constructor S $(chained).jak:3)" S
+refine_s jak <<<$'refines class S {\n    S(int x) { Super.S(x); }\n}'
+mistake "jak: Super.S(x)" "B/S.jak(2)" "Super(..) in constructor S $(chained).jak:3)" S
+refine_s jak <<<$'refines class S {\n    refines S(int x) { m++; }\n}'
+mistake "jak: AHEAD's refines S(..)" "B/S.jak(2)" "'refines S(..)' marks a refined constructor or method in AHEAD's Jak, not here: write it without 'refines'" S
+refine_s cs <<<$'refines class S {\n    public S(int x) { base.S(x); }\n}'
+mistake "cs: base.S(x)" "B/S.cs(2)" "base.S(..) in constructor S $(chained).cs:3)" S
 refine_s java <<<$'refines class S {\n    S(int x) { super.S(x); m++; }\n}'
 mistake "java: super.S(x)" "B/S.java(2)" "super.S(..) in constructor S $(chained).java:3)" S
 refine_s cs <<<$'refines class S {\n    public S(int x) { super.S(x); m++; }\n}'

@@ -16,6 +16,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,6 +41,18 @@ Lex::Token* Prev(Lex::Token* t)
         if (!Skipped(*t))
             return t;
     return nullptr;
+}
+
+// Whether the token stands on a preprocessor line (C#'s `#if DEBUG`).
+bool InDirective(Lex::Token* t)
+{
+    for (Lex::Token* p = t; p; p = p->prev()) {
+        if (p->language == Lex::Token::pre_id || p->language == Lex::Token::dir_id)
+            return true;
+        if (p != t && p->language == Lex::Token::white_id && std::strchr(p->text->text, '\n'))
+            return false;
+    }
+    return false;
 }
 
 bool Is(Lex::Token const* t, char const* text)
@@ -180,6 +193,8 @@ MethodHead ReadHead(Lex::Token* name)
                                             "unsafe",   "async",        "partial", "readonly", "transient",
                                             "volatile", "inline",       nullptr};
     for (Lex::Token* t = first; t && t != name; t = Next(t)) {
+        if (InDirective(t))
+            continue;
         if (t->type == Lex::TOK_AT) {
             // An annotation: its name and arguments.
             Lex::Token* n = Next(t);
@@ -366,6 +381,8 @@ bool JavaModuleCheck::Check(FOPModule& module)
             return true;
     JavaModuleCheck check(module);
     if (!check.CheckType())
+        return false;
+    if (!check.CheckDirectives())
         return false;
     check.CheckHead();
     check.CheckOtherTypes();
@@ -609,4 +626,57 @@ bool JavaModuleCheck::CheckOtherTypes()
                           own[i]);
     }
     return m_bOk;
+}
+
+bool JavaModuleCheck::CheckDirectives()
+{
+    bool cs = m_Module.GetFileType() == Module::FT_CS;
+    // The places where the layers' parts of the class are cut apart: no
+    // conditional may enclose one.
+    NodeClassDef* main = m_Module.GetMainClass();
+    NodeBlock* body = main ? main->GetBody() : nullptr;
+    Lex::Token* cuts[] = {HeadFirst(m_Module), BodyOpen(m_Module), body ? body->GetLastToken() : nullptr};
+    std::vector<Lex::Token*> open;
+    for (Lex::Token* t = m_Module.GetFirstToken(); t; t = t->next()) {
+        for (Lex::Token* cut : cuts) {
+            if (t != cut || open.empty())
+                continue;
+            Error(Str(open.back()->text->text) + " is still open at line " + Str(std::to_string(LineOf(t)).c_str()) +
+                      ", where the " + (cut == cuts[2] ? "class body ends" : "class starts") +
+                      ": the layers' parts of a class are written apart, so a conditional cannot enclose the class's "
+                      "head or its braces; close it before that line, or put it inside the class body",
+                  open.back());
+            return false;
+        }
+        if (t->language != Lex::Token::pre_id)
+            continue;
+        if (!cs) {
+            Error(Str(t->text->text) + " is no Java: Java has no preprocessor; remove the line", t);
+            return false;
+        }
+        switch (t->type) {
+        case Lex::PRE_IF:
+        case Lex::PRE_IFDEF:
+        case Lex::PRE_IFNDEF:
+            open.push_back(t);
+            break;
+        case Lex::PRE_ELIF:
+        case Lex::PRE_ELSE:
+        case Lex::PRE_ENDIF:
+            if (open.empty()) {
+                Error(Str(t->text->text) + " belongs to no #if of this module: remove it, or add the #if it ends", t);
+                return false;
+            }
+            if (t->type == Lex::PRE_ENDIF)
+                open.pop_back();
+            break;
+        default:
+            break;
+        }
+    }
+    if (!open.empty()) {
+        Error(Str(open.back()->text->text) + " has no #endif in this module: add it", open.back());
+        return false;
+    }
+    return true;
 }

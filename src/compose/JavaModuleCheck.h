@@ -4,7 +4,9 @@
 // introduce the class again, annotations stand only on the class's
 // introduction, no two layers declare one type beside the class, a refined method keeps its return type, `static` and
 // access, `super` reaches no abstract lower version, and a constructor does
-// not call the lower constructor itself (constructors are chained).
+// not call the lower constructor itself (constructors are chained), and
+// preprocessor conditionals (C# only) balance and enclose no cut between the
+// layers' parts.
 #pragma once
 
 #include "base/Str.h"
@@ -25,6 +27,7 @@ private:
     explicit JavaModuleCheck(FOPModule& module) : m_Module(module) {}
 
     bool CheckType();
+    bool CheckDirectives();
     bool CheckHead();
     bool CheckOtherTypes();
     bool CheckMethod(FuncInfo& func);

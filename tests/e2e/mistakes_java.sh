@@ -301,5 +301,26 @@ new_line A
 put A/S.java <<<$'class S {\n    /* f is\n    int f() { return 1; }\n}'
 mistake "java: a comment never closed" "A/S.java(2)" "unterminated comment: this '/*' has no '*/'" S
 
+# C# conditionals balance inside the module and enclose neither the class
+# head nor its braces; Java has none.
+cs_line() {
+    new_line
+    put A/S.cs <<<$'class S {\n    public int F() { return 1; }\n    public static void Main() { System.Console.WriteLine(new S().F()); }\n}'
+    put B/S.cs
+}
+cs_line <<<$'refines class S {\n#if DEBUG\n    public int F() { return super.F() + 1; }\n}'
+mistake "cs: #if open at the class end" "B/S.cs(2)" "#if is still open at line 4, where the class body ends: the layers' parts of a class are written apart, so a conditional cannot enclose the class's head or its braces" S
+cs_line <<<$'refines class S {\n    public int F() { return super.F() + 1; }\n#endif\n}'
+mistake "cs: a stray #endif" "B/S.cs(3)" "#endif belongs to no #if of this module: remove it, or add the #if it ends" S
+cs_line <<<$'#if DEBUG\nrefines class S {\n    public int G() { return 1; }\n}\n#endif'
+mistake "cs: the refinement inside #if" "B/S.cs(1)" "#if is still open at line 2, where the class starts" S
+cs_line <<<$'refines class S {\n    public int G() { return 1; }\n}\n#if DEBUG\nclass H { }'
+mistake "cs: #if without #endif after the class" "B/S.cs(4)" "#if has no #endif in this module: add it" S
+cs_line <<<$'#if DEBUG\nusing System.Text;\n#endif\nrefines class S {\n#if DEBUG\n    public int G() { return 1; }\n#else\n    public int G() { return 2; }\n#endif\n}'
+accepted_like "cs: balanced conditionals" x "1"
+new_line A
+put A/S.jak <<<$'class S {\n#ifdef X\n    int f() { return 1; }\n#endif\n}'
+mistake "jak: a preprocessor line" "A/S.jak(2)" "#ifdef is no Java: Java has no preprocessor; remove the line" S
+
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "all Java-like mistake rows passed"

@@ -211,6 +211,11 @@ void ModuleOutput::InitDeclFile(OutFile& f)
     // Annotations go with the class head (BeginClassDecl).
     if (Lex::Token* annotations = GetJavaAnnotations())
         headFirst = annotations;
+    // The text inside the namespace block, before the class, goes into the
+    // block that the class is written in (BeginClassDecl): its `using`
+    // directives hold there.
+    if (Lex::Token* inner = GetJavaNameSpaceText())
+        headFirst = inner;
     if (!unitFirst || !headFirst || headFirst == unitFirst)
         return;
     Lex::Token* before = headFirst->prev();
@@ -246,6 +251,9 @@ bool ModuleOutput::BeginClassDecl(OutFile& f)
         headFirst = annotations;
     if (headFirst && open) {
         f.SaveString(m_Module.GetNameSpaceOpenText());
+        if (m_Module.IsJavaLike() && Class())
+            for (int i = 0; i < Class()->GetModules().GetCount(); ++i)
+                ModuleOutput::Of(*Class()->GetModules()[i]).SaveJavaNameSpaceText(f);
         f.SaveTokens(headFirst, open, nullptr, nullptr);
     }
     return false;
@@ -315,6 +323,46 @@ void ModuleOutput::SaveJavaTrailingText(OutFile& f)
     f.SaveString(m_Module.GetNameSpaceOpenText());
     f.SaveTokens(first, last, nullptr, nullptr);
     f.SaveString("\n");
+}
+
+Lex::Token* ModuleOutput::GetJavaNameSpaceText()
+{
+    Array<NodeNSDef*> spaces;
+    NodeClassDecl* head = m_Module.IsJavaLike() && Main() ? Main()->GetClassDecl() : nullptr;
+    Lex::Token* headFirst = head ? head->GetFirstToken() : nullptr;
+    if (!headFirst)
+        return nullptr;
+    m_Module.GetNameSpaces(spaces);
+    if (!spaces.GetCount())
+        return nullptr;
+    // Back from the head to the `{` of the innermost namespace block.
+    for (Lex::Token* t = headFirst->prev(); t; t = t->prev()) {
+        if (t->type != Lex::TOK_OPEN_CURLY)
+            continue;
+        for (int i = 0; i < spaces.GetCount(); ++i) {
+            NodeBlock* body = spaces[i]->ChildAs<NodeBlock>(1, NT_BLOCK);
+            if (body && body->GetFirstToken() == t)
+                return t->next() != headFirst ? t->next() : nullptr;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void ModuleOutput::SaveJavaNameSpaceText(OutFile& f)
+{
+    Lex::Token* first = GetJavaNameSpaceText();
+    NodeClassDecl* head = Main() ? Main()->GetClassDecl() : nullptr;
+    Lex::Token* end = head ? head->GetFirstToken() : nullptr;
+    if (Lex::Token* annotations = GetJavaAnnotations())
+        end = annotations;
+    if (!first || !end || first == end)
+        return;
+    bool blank = true;
+    for (Lex::Token* t = first; blank && t != end; t = t->next())
+        blank = t->language == Lex::Token::white_id;
+    if (!blank)
+        f.SaveTokens(first, end->prev(), nullptr, nullptr);
 }
 
 Lex::Token* ModuleOutput::GetJavaAnnotations()

@@ -78,6 +78,12 @@ public:
     // Writes that text after the composed class, inside the module's
     // namespace blocks, which its own closing braces end.
     void SaveJavaTrailingText(OutFile& f);
+    // The first token after the `{` of the innermost namespace block that
+    // holds the class, when text stands between it and the class head (C#'s
+    // `using` directives, comments); null otherwise. Every layer's such text
+    // is written inside the block the composed class stands in.
+    Lex::Token* GetJavaNameSpaceText();
+    void SaveJavaNameSpaceText(OutFile& f);
     // The annotations (C# attributes) and comments right before the head of
     // the class's introduction, from the end of the line before; null for
     // none. They go with the head.

@@ -277,6 +277,28 @@ EOF
 accepted_like "cs: attribute, types after the class inside the namespace" x "15"
 keeps "cs: text kept" S.cs "    [Serializable]" "    enum Kind { A, B }" "// after the namespace"
 
+# `using` directives inside the namespace block hold for the composed class.
+new_line
+put A/S.cs <<'EOF'
+namespace Shop {
+    using System;
+    /// The class.
+    public class S {
+        public static void Main() { Console.WriteLine(new S().Price()); }
+        public int Price() { return 1; }
+    }
+}
+EOF
+put B/S.cs <<'EOF'
+namespace Shop {
+    using System.Text;
+    refines class S {
+        public int Price() { return super.Price() + new StringBuilder("ab").Length; }
+    }
+}
+EOF
+accepted_like "cs: using directives inside the namespace" x "3"
+
 new_line
 put A/S.java <<<$'class S {\n    int f() { return 1; }\n}'
 put B/S.java <<<$'@Deprecated\nrefines class S {\n    int f() { return 2; }\n}'

@@ -7,7 +7,8 @@
 # two layers, and unbalanced text. Each row must be an error at the line of
 # the slip. What a module holds besides its class (package, imports,
 # annotations, comments, further types before and after it) is kept: those
-# product lines compile with javac or mcs and run.
+# product lines compile with javac or mcs and run. A short mutation round
+# over a Java line closes the script.
 # Usage: mistakes_java.sh <mosa++> <fixtures-dir>
 set -u
 source "$(dirname "$0")/lib/common.bash" "$1"
@@ -343,6 +344,72 @@ accepted_like "cs: balanced conditionals" x "1"
 new_line A
 put A/S.jak <<<$'class S {\n#ifdef X\n    int f() { return 1; }\n#endif\n}'
 mistake "jak: a preprocessor line" "A/S.jak(2)" "#ifdef is no Java: Java has no preprocessor; remove the line" S
+
+# --- A short mutation round over a three-layer Java line: each mutant of
+# the module language must be an error at a line of a module, each addition
+# beside the class must compose into sources javac takes that still hold it.
+mutation_base() {
+    new_line 'A\nB\nC'
+    put A/S.java <<'EOF'
+package bank;
+
+import java.util.ArrayList;
+
+public class S {
+    int m;
+    ArrayList<String> log = new ArrayList<String>();
+    S(int x) { m = x; }
+    public int f() { return m; }
+    static int g() { return 2; }
+    public static void main(String[] args) { System.out.println(new S(3).f() + " " + g()); }
+}
+EOF
+    put B/S.java <<'EOF'
+package bank;
+
+refines class S {
+    int n;
+    S(int x) { n = x + 1; }
+    public int f() { return super.f() + n; }
+}
+EOF
+    put C/S.java <<'EOF'
+package bank;
+
+refines class S {
+    static int g() { return super.g() * 10; }
+}
+EOF
+}
+# mutate MODULE SED-SCRIPT: the base line with one module changed; false
+# when the script changes nothing.
+mutate() {
+    mutation_base
+    cp "$PL/$1" "$PL/original"
+    sed -i "$2" "$PL/$1"
+    ! cmp -s "$PL/$1" "$PL/original" && rm "$PL/original"
+}
+for module in B/S.java C/S.java; do
+    for op in 's/^refines class/class/' 's/^refines class S {/refines class S {{/' 's/^}$//' \
+        's/public int f()/public long f()/' 's/public int f()/int f()/' 's/static int g()/int g()/' \
+        's/^refines/@Deprecated\nrefines/' 's/^package bank;/package bank.other;/'; do
+        mutate "$module" "$op" || continue
+        compose_line
+        [ "$RC" = 1 ] && grep -q "^$PL/[ABC]/S.java([0-9]*) : error: " <<<"$OUT" ||
+            fail "mutant $module $op: exit $RC without an error at a module's line: $OUT"
+    done
+done
+for module in A/S.java B/S.java C/S.java; do
+    tag=${module%%/*}
+    # Each operator with the text the product must hold after it.
+    for op in "\$a class Extra$tag { }|class Extra$tag { }" "\$a enum Kind$tag { X }|enum Kind$tag { X }" \
+        "\$a interface Face$tag { }|interface Face$tag { }" "\$a // tail $tag|// tail $tag" \
+        "1i /* head $tag */|/* head $tag */" "s/^package bank;/package bank;\nimport java.util.Map;/|import java.util.Map;"; do
+        mutate "$module" "${op%%|*}" || continue
+        accepted_like "mutant $module ${op%%|*}" bank.S "7 20"
+        grep -qxF -- "${op#*|}" "$PL/out/S.java" || fail "mutant $module ${op%%|*}: '${op#*|}' is not in the product"
+    done
+done
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "all Java-like mistake rows passed"

@@ -147,6 +147,10 @@ put A/S.java <<<$'enum S { X, Y }'
 put B/S.java <<<$'refines class S {\n    int g() { return 1; }\n}'
 mistake "java: a refinement over an enum" "B/S.java(1)" "this module refines class S, but $PL/A/S.java holds enum S: only a class or interface is refined" S
 
+new_line A
+put A/S.java <<<$'package p;\n\nrecord S(int x) {\n    int twice() { return 2 * x; }\n}'
+mistake "java: a record" "A/S.java(3)" "record S is not read by this tool: write it as a class" S
+
 # --- What a refinement keeps of a method. ---
 jak_s() {
     new_line

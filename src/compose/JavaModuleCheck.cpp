@@ -181,10 +181,16 @@ struct MethodHead {
 MethodHead ReadHead(Lex::Token* name)
 {
     MethodHead head;
-    // Back to the end of the member before.
+    // Back to the end of the member before, over the arguments of
+    // annotations (`@SuppressWarnings({"a", "b"})`).
     Lex::Token* first = name;
+    int depth = 0;
     for (Lex::Token* t = Prev(name); t; t = Prev(t)) {
-        if (t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_CLOSE_CURLY)
+        depth += t->type == Lex::TOK_CLOSE_ROUND ? 1 : t->type == Lex::TOK_OPEN_ROUND ? -1 : 0;
+        if (depth == 0 &&
+            (t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_CLOSE_CURLY))
+            break;
+        if (depth < 0)
             break;
         first = t;
     }

@@ -26,6 +26,8 @@ TEST(JavaModuleCheck, Table)
         // The head of a refined method.
         {"S.java", "class S {\n  public int f() { return 1; }\n}\n",
          "refines class S {\n  @Override public final int f() { return 2; }\n}\n", ""},
+        {"S.java", "class S {\n  int g;\n  public int f() { return 1; }\n}\n",
+         "refines class S {\n  @SuppressWarnings({\"a\", \"b\"})\n  public int f() { return 2; }\n}\n", ""},
         {"S.java", "class S {\n  <T> java.util.List<T> f() { return null; }\n}\n",
          "refines class S {\n  <T> java.util.List<T> f() { return super.f(); }\n}\n", ""},
         {"S.java", "class S {\n  int f() { return 1; }\n}\n", "refines class S {\n  public int f() { return 2; }\n}\n",

@@ -390,6 +390,8 @@ bool JavaModuleCheck::Check(FOPModule& module)
         return false;
     if (!check.CheckDirectives())
         return false;
+    if (!check.CheckTopLevel())
+        return false;
     check.CheckHead();
     check.CheckOtherTypes();
     SimpleTU* tu = module.GetParseUnit();
@@ -424,7 +426,8 @@ bool JavaModuleCheck::CheckType()
     Str name = m_Module.GetName();
     FOPModule* lower = m_Module.GetRefinedModule();
     Lex::Token* key = TypeNamed(m_Module, name);
-    Lex::Token* at = key ? key : Next(m_Module.GetFirstToken() ? m_Module.GetFirstToken()->prev() : nullptr);
+    Lex::Token* first = m_Module.GetFirstToken();
+    Lex::Token* at = key ? key : first && Skipped(*first) ? Next(first) : first;
     if (!key) {
         Error("this module holds no class, interface or enum named " + name +
                   ": a module introduces or refines the class it is named after; write its members inside `class " +
@@ -683,6 +686,82 @@ bool JavaModuleCheck::CheckDirectives()
     if (!open.empty()) {
         Error(Str(open.back()->text->text) + " has no #endif in this module: add it", open.back());
         return false;
+    }
+    return true;
+}
+
+bool JavaModuleCheck::CheckTopLevel()
+{
+    static char const* const modifiers[] = {"public", "private",  "protected", "internal", "abstract",
+                                            "final",  "static",   "sealed",    "partial",  "strictfp",
+                                            "unsafe", "readonly", "new",       "file",     "refines",
+                                            nullptr};
+    bool cs = m_Module.GetFileType() == Module::FT_CS;
+    int spaces = 0;
+    // The first modifier of the declaration at hand.
+    Lex::Token* start = nullptr;
+    // Between the declarations: what may stand outside every class.
+    Lex::Token* first = m_Module.GetFirstToken();
+    for (Lex::Token* t = first && Skipped(*first) ? Next(first) : first; t;) {
+        if (InDirective(t)) {
+            t = Next(t);
+            continue;
+        }
+        Lex::Token* end = nullptr;
+        if (t->type == Lex::TOK_SEMI_COLON) {
+            end = t;
+        } else if (t->type == Lex::TOK_CLOSE_CURLY && spaces > 0) {
+            --spaces;
+            end = t;
+        } else if (Is(t, "package") || Is(t, "import") || t->type == Lex::TOK_USING || Is(t, "layer") ||
+                   (cs && Is(t, "delegate"))) {
+            // A line up to its `;`.
+            for (end = t; end && end->type != Lex::TOK_SEMI_COLON; end = Next(end))
+                if (end->type == Lex::TOK_OPEN_CURLY || end->type == Lex::TOK_CLOSE_CURLY)
+                    break;
+            if (end && end->type != Lex::TOK_SEMI_COLON)
+                end = nullptr;
+        } else if (cs && t->type == Lex::TOK_NAMESPACE) {
+            for (end = t; end && end->type != Lex::TOK_OPEN_CURLY && end->type != Lex::TOK_SEMI_COLON; end = Next(end))
+                ;
+            if (end && end->type == Lex::TOK_OPEN_CURLY)
+                ++spaces;
+        } else if (t->type == Lex::TOK_AT && Next(t) && Next(t)->type != Lex::TOK_INTERFACE) {
+            // An annotation.
+            Lex::Token* n = Next(t);
+            while (n && Next(n) && Next(n)->type == Lex::TOK_DOT)
+                n = Next(Next(n));
+            Lex::Token* open = Next(n);
+            end = open && open->type == Lex::TOK_OPEN_ROUND ? Matching(open) : n;
+        } else if (cs && t->type == Lex::TOK_OPEN_SQUARE) {
+            end = Matching(t);
+        } else if (t->type == Lex::TOK_AT || IsTypeKey(*t) || Is(t, "record")) {
+            // A type: its head up to the body, and the body.
+            for (end = t; end && end->type != Lex::TOK_OPEN_CURLY && end->type != Lex::TOK_SEMI_COLON; end = Next(end))
+                if (end->type == Lex::TOK_OPEN_ROUND)
+                    end = Matching(end);
+            if (end && end->type == Lex::TOK_OPEN_CURLY)
+                end = Matching(end);
+        } else {
+            for (int i = 0; modifiers[i] && !end; ++i)
+                if (Is(t, modifiers[i]))
+                    end = t;
+            if (end) {
+                start = start ? start : t;
+                t = Next(end);
+                continue;
+            }
+            t = start ? start : t;
+            Error("`" + Str(t->text->text) + "` stands outside every class: a " + (cs ? "C#" : "Java") +
+                      " module holds only types at its top level (after its " +
+                      (cs ? "using" : "package and import") + " lines); move it into the class body",
+                  t);
+            return false;
+        }
+        if (!end)
+            return true;
+        start = nullptr;
+        t = Next(end);
     }
     return true;
 }

@@ -28,6 +28,9 @@ private:
 
     bool CheckType();
     bool CheckDirectives();
+    // Outside the types only package, import, using and layer lines,
+    // annotations, `;` and (C#) namespace blocks stand.
+    bool CheckTopLevel();
     bool CheckHead();
     bool CheckOtherTypes();
     bool CheckMethod(FuncInfo& func);

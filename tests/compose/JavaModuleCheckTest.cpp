@@ -58,6 +58,11 @@ TEST(JavaModuleCheck, Table)
         {"S.java", "class S {\n}\n", "refines class S.N {\n}\n", "L2/S.java(1) : error: `class S.N` names a class nested"},
         {"S.java", "class S {\n}\n", "// nothing\n", "L2/S.java(1) : error: this module holds no class"},
         // Beside the class.
+        {"S.java", "package p;\nimport java.util.List;\n@Deprecated\nclass S {\n}\n;\n@interface A { }\n",
+         "package p;\nrefines class S {\n}\nstatic int x = 1;\n",
+         "L2/S.java(4) : error: `static` stands outside every class"},
+        {"S.cs", "using System;\nnamespace N {\n  [Serializable]\n  public sealed class S {\n  }\n  delegate int D(int x);\n}\n",
+         "namespace N {\n  refines class S {\n  }\n}\nint counter;\n", "L2/S.cs(5) : error: `int` stands outside"},
         {"S.java", "class S {\n}\nclass H { }\n", "refines class S {\n}\ninterface I { }\n", ""},
         {"S.cs", "namespace N {\nclass S {\n}\nclass H { }\n}\n",
          "namespace N {\nrefines class S {\n}\nenum H { A }\n}\n",

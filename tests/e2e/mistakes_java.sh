@@ -306,6 +306,14 @@ accepted_like "cs: using directives inside the namespace" x "3"
 
 new_line
 put A/S.java <<<$'class S {\n    int f() { return 1; }\n}'
+put B/S.java <<<$'refines class S {\n    int f() { return 2; }\n}\n\nstatic int counter = 0;'
+mistake "java: a field after the class" "B/S.java(5)" "\`static\` stands outside every class: a Java module holds only types at its top level (after its package and import lines); move it into the class body" S
+new_line A
+put A/S.cs <<<$'namespace N {\n    class S { }\n}\nint counter = 1;'
+mistake "cs: a field after the namespace" "A/S.cs(4)" "\`int\` stands outside every class: a C# module holds only types" S
+
+new_line
+put A/S.java <<<$'class S {\n    int f() { return 1; }\n}'
 put B/S.java <<<$'@Deprecated\nrefines class S {\n    int f() { return 2; }\n}'
 mistake "java: annotation on a refinement" "B/S.java(1)" "the annotations of class S stand on its introduction, whose head the composed class has: move \`@..\` to $PL/A/S.java" S
 new_line

@@ -136,13 +136,13 @@ Str KeyText(Lex::Token* key)
     return before && before->type == Lex::TOK_INTERFACE ? Str("@interface") : Str(key->text->text);
 }
 
-// The first annotation (C# attribute) right before the class head; null for
-// none.
-Lex::Token* Annotation(FOPModule& module)
+// The start of the class head with the annotations (C# attributes) and
+// modifiers before it: after the member or line before.
+Lex::Token* HeadStart(FOPModule& module)
 {
-    Lex::Token* first = nullptr;
+    Lex::Token* first = HeadFirst(module);
     int depth = 0;
-    for (Lex::Token* t = Prev(HeadFirst(module)); t; t = Prev(t)) {
+    for (Lex::Token* t = Prev(first); t; t = Prev(t)) {
         if (t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_SQUARE)
             ++depth;
         else if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_SQUARE)
@@ -155,6 +155,36 @@ Lex::Token* Annotation(FOPModule& module)
         first = t;
     }
     return first;
+}
+
+// The modifier words of the class head up to its key (`public`, `final`,
+// ...; not `refines`), and its first annotation or attribute (null for none).
+Array<Lex::Token*> HeadWords(FOPModule& module, Lex::Token*& annotation)
+{
+    Array<Lex::Token*> words;
+    annotation = nullptr;
+    Lex::Token* key = KeyOf(module);
+    for (Lex::Token* t = HeadStart(module); t && t != key; t = Next(t)) {
+        if ((t->type == Lex::TOK_AT && Next(t) && Next(t)->type != Lex::TOK_INTERFACE) ||
+            t->type == Lex::TOK_OPEN_SQUARE) {
+            annotation = annotation ? annotation : t;
+            if (t->type == Lex::TOK_OPEN_SQUARE) {
+                t = Matching(t);
+            } else {
+                Lex::Token* n = Next(t);
+                while (n && Next(n) && Next(n)->type == Lex::TOK_DOT)
+                    n = Next(Next(n));
+                Lex::Token* open = Next(n);
+                t = open && open->type == Lex::TOK_OPEN_ROUND ? Matching(open) : n;
+            }
+            if (!t)
+                break;
+            continue;
+        }
+        if (t->type != Lex::TOK_REFINES && t->text && std::isalpha(static_cast<unsigned char>(t->text->text[0])))
+            words.Add(t);
+    }
+    return words;
 }
 
 // Whether the class has a base class other than the root class.
@@ -501,9 +531,26 @@ bool JavaModuleCheck::CheckHead()
                   RefinementHead::Where(*intro, introKey) + " introduces it as " + KeyText(introKey) +
                   ": write `refines " + KeyText(introKey) + " " + name + "`",
               key ? key : head);
-    if (Lex::Token* annotation = Annotation(m_Module))
+    // Modifiers of the head (`public`, `final`, ...): the composed class has
+    // the introduction's head.
+    Lex::Token* annotation = nullptr;
+    Lex::Token* introAnnotation = nullptr;
+    Array<Lex::Token*> words = HeadWords(m_Module, annotation);
+    Array<Lex::Token*> introWords = HeadWords(*intro, introAnnotation);
+    for (int i = 0; i < words.GetCount(); ++i) {
+        bool known = false;
+        for (int j = 0; j < introWords.GetCount() && !known; ++j)
+            known = std::strcmp(words[i]->text->text, introWords[j]->text->text) == 0;
+        if (!known)
+            Error("this refinement declares " + name + " `" + Str(words[i]->text->text) + "`, but " +
+                      intro->GetSourcePath() +
+                      ", which introduces it, does not: the composed class takes its head from there; write `" +
+                      words[i]->text->text + "` there, or leave it out here",
+                  words[i]);
+    }
+    if (annotation)
         Error("the annotations of class " + name + " stand on its introduction, whose head the composed class has: "
-                  "move `" + Str(annotation->text->text) + "..` to " + intro->GetSourcePath(),
+                  "move them to " + intro->GetSourcePath(),
               annotation);
     return m_bOk;
 }

@@ -52,6 +52,9 @@ TEST(JavaModuleCheck, Table)
         {"S.java", "class S {\n  S(int x) { }\n}\n", "refines class S {\n  S(int x) { super(); }\n}\n", ""},
         // Which type is refined.
         {"S.cs", "interface S {\n}\n", "refines interface S {\n  int F();\n}\n", ""},
+        {"S.java", "public abstract class S {\n}\n", "public refines class S {\n}\n", ""},
+        {"S.java", "class S {\n}\n", "final refines class S {\n}\n",
+         "L2/S.java(1) : error: this refinement declares S `final`, but"},
         {"S.cs", "class S {\n}\n", "refines struct S {\n}\n",
          "L2/S.cs(1) : error: this module refines S as `refines struct`, but"},
         {"S.java", "class S {\n}\n", "/** again */\nclass S {\n}\n", "L2/S.java(2) : error: class S is introduced again"},

@@ -139,6 +139,10 @@ put A/S.java <<<$'class S {\n    int f() { return 1; }\n}'
 put B/S.java <<<$'refines class S.Inner {\n    int g() { return 1; }\n}'
 mistake "java: refines a nested class" "B/S.java(1)" "\`class S.Inner\` names a class nested in another: a module refines the class it is named after, with its nested classes inside it; write \`refines class S { .. }\`" S
 new_line
+put A/S.jak <<<$'public class S {\n    int f() { return 1; }\n}'
+put B/S.jak <<<$'public final refines class S {\n    int g() { return 1; }\n}'
+mistake "jak: a modifier only on the refinement" "B/S.jak(1)" "this refinement declares S \`final\`, but $PL/A/S.jak, which introduces it, does not: the composed class takes its head from there" S
+new_line
 put A/S.jak <<<$'class S {\n    int f() { return 1; }\n}'
 put B/S.jak <<<$'\nrefines class S;'
 mistake "jak: refines class S; without a body" "B/S.jak(2)" "class S has no body here: write \`refines class S { .. }\` with the members this layer adds" S
@@ -315,7 +319,7 @@ mistake "cs: a field after the namespace" "A/S.cs(4)" "\`int\` stands outside ev
 new_line
 put A/S.java <<<$'class S {\n    int f() { return 1; }\n}'
 put B/S.java <<<$'@Deprecated\nrefines class S {\n    int f() { return 2; }\n}'
-mistake "java: annotation on a refinement" "B/S.java(1)" "the annotations of class S stand on its introduction, whose head the composed class has: move \`@..\` to $PL/A/S.java" S
+mistake "java: annotation on a refinement" "B/S.java(1)" "the annotations of class S stand on its introduction, whose head the composed class has: move them to $PL/A/S.java" S
 new_line
 put A/S.java <<<$'class S {\n    int f() { return 1; }\n}\nclass Helper { }'
 put B/S.java <<<$'refines class S {\n    int f() { return 2; }\n}\n\nclass Helper { int x; }'

@@ -5,6 +5,7 @@
 #include "base/Name.h"
 #include "compose/FileStatistics.h"
 #include "compose/GeneratedNames.h"
+#include "compose/JavaModuleCheck.h"
 #include "compose/Layer.h"
 #include "compose/MixinExpansion.h"
 #include "compose/ModuleClassCheck.h"
@@ -361,6 +362,8 @@ bool FOPModule::ValidModule()
 {
     SimpleTU* tu = GetParseUnit();
     if (!tu)
+        return false;
+    if (!JavaModuleCheck::Check(*this))
         return false;
     if (m_ClassCount == 0)
         return ModuleClassCheck::CheckClassless(*this);

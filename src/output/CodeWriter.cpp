@@ -124,6 +124,10 @@ bool CodeWriter::SaveImpl()
 
 bool CodeWriter::SaveTrailingCode(FOPModule& module, OutFile& file, int place)
 {
+    if (module.IsJavaLike()) {
+        ModuleOutput::Of(module).SaveJavaTrailingText(file);
+        return true;
+    }
     TrailingCode* code = ModuleOutput::Of(module).GetTrailingCode();
     if (!code)
         return false;
@@ -213,9 +217,11 @@ bool CppCodeWriter::BeginRefinement()
 
 bool JavaCodeWriter::SaveImpl()
 {
-    if (m_pClassDef && m_pOutput->HasCppCode())
-        ErrorLog::OnWarning("code after the class declaration is not written: a jak module has no implementation part",
-                            m_pModule->GetSourcePath(), 0);
+    // The text after the class follows the composed class (see
+    // SaveTrailingCode).
+    ModuleTransform* unit = ModuleTransform::Of(*m_pModule);
+    if (m_pClassDef && unit && m_pOutput->GetJavaTrailingText())
+        unit->AddTrailingCodeModule(*m_pModule);
     return true;
 }
 

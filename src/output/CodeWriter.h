@@ -50,7 +50,7 @@ protected:
     bool m_bEmptyBody;
 };
 
-// The writer of every module kind but jak.
+// The writer of C++ and aspect modules.
 class CppCodeWriter : public CodeWriter {
 public:
     explicit CppCodeWriter(FOPModule& module) : CodeWriter(module) {}
@@ -58,8 +58,9 @@ public:
     bool BeginRefinement();
 };
 
-// The writer of jak modules: the declaration file is a .java file and there
-// is no implementation part.
+// The writer of Java-like modules: the declaration file is a .java (for jak)
+// or .cs file, there is no implementation part, and the text after the
+// class follows the composed class.
 class JavaCodeWriter : public CodeWriter {
 public:
     explicit JavaCodeWriter(FOPModule& module) : CodeWriter(module) {}

@@ -40,6 +40,31 @@ bool LowerHasBody(FuncInfo& f)
     return false;
 }
 
+// Unlinks a Java-like method declaration without a body together with its
+// modifiers and annotations: from the end of the member before it through
+// its `;`. Comments and line breaks stay.
+void DropJavaDeclaration(NodeFuncDecl& decl)
+{
+    Lex::Token* first = decl.GetToken();
+    if (!first)
+        return;
+    for (Lex::Token* p = first->prev(); p; p = p->prev()) {
+        if (p->type == Lex::TOK_SEMI_COLON || p->type == Lex::TOK_OPEN_CURLY || p->type == Lex::TOK_CLOSE_CURLY)
+            break;
+        if (!BaseTransform::IsSkipped(*p))
+            first = p;
+    }
+    for (Lex::Token* t = first; t;) {
+        Lex::Token* next = t->next();
+        bool end = t->type == Lex::TOK_SEMI_COLON;
+        if (!BaseTransform::IsSkipped(*t))
+            BaseTransform::DeleteToken(*t);
+        if (end)
+            break;
+        t = next;
+    }
+}
+
 } // namespace
 
 JampackTransform::JampackTransform(FOPModule& module) : BaseTransform(module), m_pFirstModule(nullptr)
@@ -263,6 +288,12 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
         }
         bool hadOverride = RefinementSpecifiers::RemoveOverride(decl);
         bool pure = !isDefinitionDecl && RefinementSpecifiers::IsPure(decl);
+        // A Java-like method without a body is abstract: every subclass would
+        // owe its renamed version.
+        if (IsJavaLike() && !m_bIsConstructor && !f->GetDef()) {
+            DropJavaDeclaration(decl);
+            return true;
+        }
         // A Java-like constructor stays one until its body moves into the
         // constructor that refines it.
         bool javaCtor = m_bIsConstructor && IsJavaLike();

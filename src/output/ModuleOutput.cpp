@@ -120,7 +120,7 @@ OutFile* ModuleOutput::GetImplFile()
 
 std::unique_ptr<CodeWriter> ModuleOutput::CreateCodeWriter()
 {
-    if (m_Module.GetModule()->GetType() == Module::FT_JAK)
+    if (m_Module.IsJavaLike())
         return std::make_unique<JavaCodeWriter>(m_Module);
     return std::make_unique<CppCodeWriter>(m_Module);
 }
@@ -212,6 +212,14 @@ void ModuleOutput::InitDeclFile(OutFile& f)
         return;
     Lex::Token* unitFirst = m_pUsingsEnd ? m_pUsingsEnd->next() : m_Module.GetFirstToken();
     Lex::Token* headFirst = Main()->GetClassDecl()->GetFirstToken();
+    // Annotations go with the class head (BeginClassDecl).
+    if (Lex::Token* annotations = GetJavaAnnotations())
+        headFirst = annotations;
+    // The text inside the namespace block, before the class, goes into the
+    // block that the class is written in (BeginClassDecl): its `using`
+    // directives hold there.
+    if (Lex::Token* inner = GetJavaNameSpaceText())
+        headFirst = inner;
     if (!unitFirst || !headFirst || headFirst == unitFirst)
         return;
     Lex::Token* before = headFirst->prev();
@@ -243,8 +251,13 @@ bool ModuleOutput::BeginClassDecl(OutFile& f)
         return false;
     Lex::Token* headFirst = Main()->GetClassDecl()->GetFirstToken();
     Lex::Token* open = Main()->GetBody()->GetFirstToken();
+    if (Lex::Token* annotations = GetJavaAnnotations())
+        headFirst = annotations;
     if (headFirst && open) {
         f.SaveString(m_Module.GetNameSpaceOpenText());
+        if (m_Module.IsJavaLike() && Class())
+            for (int i = 0; i < Class()->GetModules().GetCount(); ++i)
+                ModuleOutput::Of(*Class()->GetModules()[i]).SaveJavaNameSpaceText(f);
         f.SaveTokens(headFirst, open, nullptr, nullptr);
     }
     return false;
@@ -297,13 +310,17 @@ TrailingCode* ModuleOutput::GetTrailingCode()
     if (!Main() || !Main()->GetBody())
         return nullptr;
     SplitObjectsAfterClass();
+    m_pTrailingCode = std::make_unique<TrailingCode>();
+    // Java-like text after the class is no C++: it is kept whole (see
+    // GetJavaTrailingText).
+    if (m_Module.IsJavaLike())
+        return m_pTrailingCode.get();
     // The code starts after the ";" that ends the class declaration.
     Lex::Token* token = Main()->GetBody()->GetLastToken();
     while (token && token->type != Lex::TOK_SEMI_COLON)
         token = token->next();
     // The header of a class composed per binding unit is no header that
     // other files include: all the code goes to its implementation file.
-    m_pTrailingCode = std::make_unique<TrailingCode>();
     bool separate = m_Module.IsCppModule() && (!Class() || Class()->GetScheme().IsPureJampack());
     if (m_Module.IsMixin())
         m_pTrailingCode->SetMixinCopy(m_Module.GetMixinName(), m_Module.GetName());
@@ -311,6 +328,105 @@ TrailingCode* ModuleOutput::GetTrailingCode()
     if (token)
         m_pTrailingCode->Split(token->next(), separate);
     return m_pTrailingCode.get();
+}
+
+Lex::Token* ModuleOutput::GetJavaTrailingText()
+{
+    Lex::Token* close = m_Module.IsJavaLike() && Main() && Main()->GetBody() ? Main()->GetBody()->GetLastToken()
+                                                                              : nullptr;
+    // The braces that close the module's namespace blocks are written with
+    // the class already.
+    for (Lex::Token* t = close ? close->next() : nullptr; t; t = t->next())
+        if (t->language != Lex::Token::white_id && t->type != Lex::TOK_CLOSE_CURLY)
+            return close->next();
+    return nullptr;
+}
+
+void ModuleOutput::SaveJavaTrailingText(OutFile& f)
+{
+    Lex::Token* first = GetJavaTrailingText();
+    if (!first)
+        return;
+    Lex::Token* last = first;
+    while (last->next())
+        last = last->next();
+    f.SaveString(m_Module.GetNameSpaceOpenText());
+    f.SaveTokens(first, last, nullptr, nullptr);
+    f.SaveString("\n");
+}
+
+Lex::Token* ModuleOutput::GetJavaNameSpaceText()
+{
+    Array<NodeNSDef*> spaces;
+    NodeClassDecl* head = m_Module.IsJavaLike() && Main() ? Main()->GetClassDecl() : nullptr;
+    Lex::Token* headFirst = head ? head->GetFirstToken() : nullptr;
+    if (!headFirst)
+        return nullptr;
+    m_Module.GetNameSpaces(spaces);
+    if (!spaces.GetCount())
+        return nullptr;
+    // Back from the head to the `{` of the innermost namespace block.
+    for (Lex::Token* t = headFirst->prev(); t; t = t->prev()) {
+        if (t->type != Lex::TOK_OPEN_CURLY)
+            continue;
+        for (int i = 0; i < spaces.GetCount(); ++i) {
+            NodeBlock* body = spaces[i]->ChildAs<NodeBlock>(1, NT_BLOCK);
+            if (body && body->GetFirstToken() == t)
+                return t->next() != headFirst ? t->next() : nullptr;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void ModuleOutput::SaveJavaNameSpaceText(OutFile& f)
+{
+    Lex::Token* first = GetJavaNameSpaceText();
+    NodeClassDecl* head = Main() ? Main()->GetClassDecl() : nullptr;
+    Lex::Token* end = head ? head->GetFirstToken() : nullptr;
+    if (Lex::Token* annotations = GetJavaAnnotations())
+        end = annotations;
+    if (!first || !end || first == end)
+        return;
+    bool blank = true;
+    for (Lex::Token* t = first; blank && t != end; t = t->next())
+        blank = t->language == Lex::Token::white_id;
+    if (!blank)
+        f.SaveTokens(first, end->prev(), nullptr, nullptr);
+}
+
+Lex::Token* ModuleOutput::GetJavaAnnotations()
+{
+    // A refinement's head is not written: its annotations are an error, its
+    // comments stay with the text before the class.
+    NodeClassDecl* head = m_Module.IsJavaLike() && !m_Module.IsRefinement() && Main() ? Main()->GetClassDecl() : nullptr;
+    Lex::Token* headFirst = head ? head->GetFirstToken() : nullptr;
+    if (!headFirst)
+        return nullptr;
+    // Back from the head over annotations and comments to the end of the
+    // statement or block before them (a package or using line, a namespace's
+    // `{`): they start after it.
+    Lex::Token* first = nullptr;
+    bool written = false;
+    int depth = 0;
+    for (Lex::Token* t = headFirst->prev(); t; t = t->prev()) {
+        if (t->language == Lex::Token::white_id) {
+            first = t;
+            continue;
+        }
+        if (t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_SQUARE)
+            ++depth;
+        else if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_SQUARE)
+            --depth;
+        else if (depth == 0 && !(t->flags & Lex::Token::comment_flag) &&
+                 (t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_CLOSE_CURLY))
+            break;
+        if (depth < 0)
+            break;
+        first = t;
+        written = true;
+    }
+    return written ? first : nullptr;
 }
 
 Lex::Token* ModuleOutput::MacroBeforeClass()

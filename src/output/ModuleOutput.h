@@ -70,6 +70,25 @@ public:
     // that its faults are reported now, and looks no further.
     void CutTrailingCode();
 
+    // Java-like modules: the text after the class's closing brace (further
+    // types, comments), kept whole after the composed class, where Java
+    // takes further non-public types and C# any; null when only blanks
+    // follow the class.
+    Lex::Token* GetJavaTrailingText();
+    // Writes that text after the composed class, inside the module's
+    // namespace blocks, which its own closing braces end.
+    void SaveJavaTrailingText(OutFile& f);
+    // The first token after the `{` of the innermost namespace block that
+    // holds the class, when text stands between it and the class head (C#'s
+    // `using` directives, comments); null otherwise. Every layer's such text
+    // is written inside the block the composed class stands in.
+    Lex::Token* GetJavaNameSpaceText();
+    void SaveJavaNameSpaceText(OutFile& f);
+    // The annotations (C# attributes) and comments right before the head of
+    // the class's introduction, from the end of the line before; null for
+    // none. They go with the head.
+    Lex::Token* GetJavaAnnotations();
+
     // Forgets the functions and the code after the class, and the content
     // of the output files, once the module's outputs are written: the model
     // they point into goes.

@@ -220,6 +220,18 @@ bool CClassHeadParser::CheckRefinementHead()
                              refines);
         return false;
     }
+    // AHEAD's Jak marks a refined constructor or method `refines S(..)`.
+    Lex::Token* open = key->type == Lex::TOK_ID ? key->next() : nullptr;
+    while (open && !IsSignificant(open))
+        open = open->next();
+    if (m_State.IsJavaLike() && open && open->type == Lex::TOK_OPEN_ROUND) {
+        text.Format("'refines %s(..)' marks a refined constructor or method in AHEAD's Jak, not here: write it "
+                    "without 'refines'; a method with the name and parameter types of a lower one refines it, "
+                    "and the constructors of all layers are chained",
+                    key->text->text);
+        m_State.OnFatalError(text, refines);
+        return false;
+    }
     if (!IsClassKeyType(key->type) && key->type != Lex::TOK_UNION) {
         text.Format("'refines' is followed by '%s', not by a class key: a refinement is written "
                     "'refines class <Name> { ... };'",

@@ -441,6 +441,14 @@ NodeFuncDef* CFuncBuilder::AddFuncDef(NodeFuncDecl& decl, NodeInitDecl* initiali
         text.Format("method '%s' stands outside every class: is a '}' before it one too many, closing the class "
                     "early?",
                     at ? at->text->text : "");
+        // Java's `record S(int x) { .. }` reads as such a method.
+        Lex::Token* key = at ? at->prev() : nullptr;
+        while (key && (key->language == Lex::Token::white_id || (key->flags & Lex::Token::comment_flag)))
+            key = key->prev();
+        if (key && key->text && strcmp(key->text->text, "record") == 0)
+            text.Format("record %s is not read by this tool: write it as a class with its fields, constructor and "
+                        "accessors",
+                        at->text->text);
         state.OnFatalError(text, at ? at : state.GetCursor().GetActToken());
     }
     state.AddFuncDef(*def);

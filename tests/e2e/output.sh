@@ -243,14 +243,15 @@ grep -q '^//\*\*\*\* Layer ext \*\*\*\*$' "$P/out/K.java" || fail "jak banner: $
 [ "$(cd "$P/out" && ls K.*)" = "K.dep
 K.java" ] || fail "jak outputs: $(ls "$P/out")"
 
-# Code after a jak class cannot be written: a warning says so.
+# A declaration after a jak class that is no type stands outside every
+# class: an error at its line.
 P=$WORK/jak
 module "$P/base/K.jak" $'public class K {\n}\n'
 printf 'base\next\n' >"$P/p.equation"
 module "$P/ext/K.jak" $'layer ext;\npublic refines class K {\n    void g() {}\n};\nint after;\n'
 compose "$P" -noline
-grep -qF "$P/ext/K.jak : warning: code after the class declaration is not written" <<<"$OUT" ||
-    fail "no warning for code after a jak class: $OUT"
+[ "$RC" = 1 ] && grep -qF "$P/ext/K.jak(5) : error: \`int\` stands outside every class" <<<"$OUT" ||
+    fail "no error for code after a jak class: $OUT"
 
 # --- Two binding units: two declaration files, each with its own guard. ---
 P=$WORK/units

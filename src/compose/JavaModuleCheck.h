@@ -1,0 +1,43 @@
+// The checks of a Java-like module (.jak, .java, .cs) against its layer
+// language before it is composed: it holds a type named like the module, a
+// refinement refines a class of the same kind, a higher layer does not
+// introduce the class again, annotations stand only on the class's
+// introduction, no two layers declare one type beside the class, a refined method keeps its return type, `static` and
+// access, `super` reaches no abstract lower version, and a constructor does
+// not call the lower constructor itself (constructors are chained), and
+// preprocessor conditionals (C# only) balance and enclose no cut between the
+// layers' parts.
+#pragma once
+
+#include "base/Str.h"
+
+class FOPModule;
+class FuncInfo;
+namespace Lex {
+class Token;
+}
+
+class JavaModuleCheck {
+public:
+    // Reports each fault of the Java-like module as an error at its line;
+    // false when there was one.
+    static bool Check(FOPModule& module);
+
+private:
+    explicit JavaModuleCheck(FOPModule& module) : m_Module(module) {}
+
+    bool CheckType();
+    bool CheckDirectives();
+    // Outside the types only package, import, using and layer lines,
+    // annotations, `;` and (C#) namespace blocks stand.
+    bool CheckTopLevel();
+    bool CheckHead();
+    bool CheckOtherTypes();
+    bool CheckMethod(FuncInfo& func);
+    bool CheckConstructor(FuncInfo& func);
+    void Error(Str const& text, Lex::Token* at);
+    void Error(FOPModule& module, Str const& text, Lex::Token* at);
+
+    FOPModule& m_Module;
+    bool m_bOk = true;
+};

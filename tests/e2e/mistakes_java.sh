@@ -1,0 +1,431 @@
+#!/bin/bash
+# Slips in Java-like modules (.jak, .java, .cs): a constructor that calls
+# the lower constructor itself, a refinement of another kind of type or a
+# class introduced twice, a module without its class, a refined method with
+# another return type, `static` or a narrower access, `super` to an abstract
+# version, annotations on a refinement, a type declared beside the class by
+# two layers, and unbalanced text. Each row must be an error at the line of
+# the slip. What a module holds besides its class (package, imports,
+# annotations, comments, further types before and after it) is kept: those
+# product lines compile with javac or mcs and run. A short mutation round
+# over a Java line closes the script.
+# Usage: mistakes_java.sh <mosa++> <fixtures-dir>
+set -u
+source "$(dirname "$0")/lib/common.bash" "$1"
+source "$(dirname "$0")/lib/mistakes.bash"
+
+HAVE_JAVA=0
+command -v javac >/dev/null && command -v java >/dev/null && HAVE_JAVA=1
+HAVE_CS=0
+command -v mcs >/dev/null && command -v mono >/dev/null && HAVE_CS=1
+[ "$HAVE_JAVA" = 1 ] || echo "SKIP: javac and java are not installed; the Java lines are composed but not compiled"
+[ "$HAVE_CS" = 1 ] || echo "SKIP: mcs and mono are not installed; the C# lines are composed but not compiled"
+
+# accepted_like NAME MAIN EXPECTED: composes $PL without a message, compiles
+# the composed sources (javac for .java outputs, where MAIN names the class
+# to run; mcs otherwise) and checks what the program prints.
+accepted_like() {
+    local name=$1 main=$2 expected=$3 got
+    compose_line
+    [ "$RC" = 0 ] || { fail "$name: exit code $RC; console:
+$OUT"; return; }
+    grep -q 'warning\|error' <<<"$OUT" && fail "$name: messages in:
+$OUT"
+    if compgen -G "$PL/out/*.java" >/dev/null; then
+        [ "$HAVE_JAVA" = 1 ] || return
+        javac -d "$PL/classes" "$PL"/out/*.java 2>"$PL/javac" ||
+            { fail "$name: javac refuses the composed sources: $(head -20 "$PL/javac")"; return; }
+        got=$(java -cp "$PL/classes" "$main" 2>&1)
+    else
+        [ "$HAVE_CS" = 1 ] || return
+        mcs -out:"$PL/a.exe" "$PL"/out/*.cs >"$PL/mcs" 2>&1 ||
+            { fail "$name: mcs refuses the composed sources: $(head -20 "$PL/mcs")"; return; }
+        got=$(mono "$PL/a.exe" 2>&1)
+    fi
+    [ "$got" = "$expected" ] || fail "$name: the program prints '$got', expected '$expected'"
+}
+
+# keeps NAME FILE TEXT...: each TEXT is a line of the composed FILE (below
+# $PL/out).
+keeps() {
+    local name=$1 file=$2 text
+    shift 2
+    for text in "$@"; do
+        grep -qxF -- "$text" "$PL/out/$file" || fail "$name: '$text' is not in $file:
+$(cat "$PL/out/$file")"
+    done
+}
+
+# A two-layer class S of the extension $1 whose base layer has a field, a
+# constructor S(int) and f(); the refinement is read from stdin.
+refine_s() {
+    new_line
+    case $1 in
+    cs) put A/S.cs <<<$'class S {\n    public int m;\n    public S(int x) { m = x; }\n    public int f() { return m; }\n}' ;;
+    *) put A/S.$1 <<<$'class S {\n    int m;\n    S(int x) { m = x; }\n    int f() { return m; }\n}' ;;
+    esac
+    put B/S.$1
+}
+
+# --- A constructor that calls the lower constructor: the layers' constructors are chained. ---
+chained() { echo "calls no lower constructor: the constructor this one refines ($PL/A/S"; }
+refine_s jak <<<$'refines class S {\n    S(int x) {\n        Super(x);\n        m += 1;\n    }\n}'
+mistake "jak: Super(x) in a constructor" "B/S.jak(3)" "Super(..) in constructor S $(chained).jak:3) runs already, before this body" S
+refine_s jak <<<$'refines class S {\n    S(int x) { Super(int)(x); m += 1; }\n}'
+mistake "jak: Super(int)(x)" "B/S.jak(2)" "Super(..) in constructor S $(chained).jak:3)" S
+refine_s jak <<<$'refines class S {\n    S(int x) { Super().S(x); }\n}'
+mistake "jak: Super().S(x)" "B/S.jak(2)" "Super(..) in constructor S $(chained).jak:3)" S
+refine_s jak <<<$'refines class S {\n    S(int x) { Super.S(x); }\n}'
+mistake "jak: Super.S(x)" "B/S.jak(2)" "Super(..) in constructor S $(chained).jak:3)" S
+refine_s jak <<<$'refines class S {\n    refines S(int x) { m++; }\n}'
+mistake "jak: AHEAD's refines S(..)" "B/S.jak(2)" "'refines S(..)' marks a refined constructor or method in AHEAD's Jak, not here: write it without 'refines'" S
+refine_s cs <<<$'refines class S {\n    public S(int x) { base.S(x); }\n}'
+mistake "cs: base.S(x)" "B/S.cs(2)" "base.S(..) in constructor S $(chained).cs:3)" S
+refine_s java <<<$'refines class S {\n    S(int x) { super.S(x); m++; }\n}'
+mistake "java: super.S(x)" "B/S.java(2)" "super.S(..) in constructor S $(chained).java:3)" S
+refine_s cs <<<$'refines class S {\n    public S(int x) { super.S(x); m++; }\n}'
+mistake "cs: super.S(x)" "B/S.cs(2)" "super.S(..) in constructor S $(chained).cs:3)" S
+refine_s java <<<$'refines class S {\n    S(int x) {\n        super(x);\n    }\n}'
+mistake "java: super(x) without a base class" "B/S.java(3)" "super(..) in constructor S calls the constructor of the base class, but class S extends no class: the constructor this one refines ($PL/A/S.java:3) runs already" S
+refine_s cs <<<$'refines class S {\n    public S(int x) : base(x) { m++; }\n}'
+mistake "cs: : base(x) without a base class" "B/S.cs(2)" "base(..) in constructor S calls the constructor of the base class, but class S extends no class" S
+new_line
+put A/S.jak <<<$'class S {\n    int m;\n}'
+put B/S.jak <<<$'refines class S {\n    S() { Super(); m = 1; }\n}'
+mistake "jak: Super() with no lower constructor" "B/S.jak(2)" "Super(..) in constructor S calls no lower constructor: the constructors of the layers are chained by themselves" S
+
+# super(x) to a real base class stays Java's.
+new_line
+put A/Entity.java <<<$'class Entity {\n    int key;\n    Entity(int k) { key = k; }\n}'
+put A/S.java <<<$'class S extends Entity {\n    int m;\n    S(int x) { super(x * 10); m = x; }\n}'
+put B/S.java <<<$'refines class S {\n    S(int x) { m += 1; }\n}'
+put B/Main.java <<<$'public class Main {\n    public static void main(String[] a) { S s = new S(4); System.out.println(s.key + " " + s.m); }\n}'
+accepted_like "java: super(..) of the base class in the lowest layer" Main "40 5"
+
+# --- Which class is refined. ---
+new_line
+put A/S.jak <<<$'interface S {\n    int f();\n}'
+put B/S.jak <<<$'refines class S {\n    int g() { return 1; }\n}'
+mistake "jak: refines class over an interface" "B/S.jak(1)" "this module refines S as \`refines class\`, but $PL/A/S.jak:1 introduces it as interface: write \`refines interface S\`" S
+new_line
+put A/S.java <<<$'public class S {\n    int f() { return 1; }\n}'
+put B/S.java <<<$'refines interface S {\n    int g();\n}'
+mistake "java: refines interface over a class" "B/S.java(1)" "introduces it as class: write \`refines class S\`" S
+new_line
+put A/S.cs <<<$'struct S {\n    public int F() { return 1; }\n}'
+put B/S.cs <<<$'refines class S {\n    public int G() { return 2; }\n}'
+mistake "cs: refines class over a struct" "B/S.cs(1)" "introduces it as struct: write \`refines struct S\`" S
+new_line
+put A/S.java <<<$'class S {\n    int f() { return 1; }\n}'
+put B/S.java <<<$'// the next layer\nclass S {\n    int g() { return 2; }\n}'
+mistake "java: the class introduced again" "B/S.java(2)" "class S is introduced again: $PL/A/S.java introduces it below this layer; write \`refines class S { .. }\` to add to it" S
+new_line
+put A/S.cs <<<$'class S {\n    public int F() { return 1; }\n}'
+put B/S.cs <<<$'partial class S : System.Object {\n    public int G() { return 2; }\n}'
+mistake "cs: the class introduced again with a base" "B/S.cs(1)" "class S is introduced again" S
+new_line
+put A/S.jak <<<$'class S {\n    int f() { return 1; }\n}'
+put B/S.jak <<<$'import java.util.List;\n// f is refined elsewhere\n'
+mistake "jak: a module without its class" "B/S.jak(1)" "this module holds no class, interface or enum named S: a module introduces or refines the class it is named after; write its members inside \`class S { .. }\` or \`refines class S { .. }\`" S
+new_line A
+put A/S.java <<<$'package p;\n\nimport java.util.List;'
+mistake "java: a single module without its class" "A/S.java(1)" "this module holds no class, interface or enum named S" S
+new_line
+put A/S.java <<<$'class S {\n    int f() { return 1; }\n}'
+put B/S.java <<<$'enum S { X, Y }'
+mistake "java: an enum over a class" "B/S.java(1)" "this module holds enum S, but $PL/A/S.java introduces class S: a higher layer adds to it with \`refines class S { .. }\`" S
+new_line
+put A/S.java <<<$'class S {\n    int f() { return 1; }\n}'
+put B/S.java <<<$'refines class S.Inner {\n    int g() { return 1; }\n}'
+mistake "java: refines a nested class" "B/S.java(1)" "\`class S.Inner\` names a class nested in another: a module refines the class it is named after, with its nested classes inside it; write \`refines class S { .. }\`" S
+new_line
+put A/S.jak <<<$'public class S {\n    int f() { return 1; }\n}'
+put B/S.jak <<<$'public final refines class S {\n    int g() { return 1; }\n}'
+mistake "jak: a modifier only on the refinement" "B/S.jak(1)" "this refinement declares S \`final\`, but $PL/A/S.jak, which introduces it, does not: the composed class takes its head from there" S
+new_line
+put A/S.jak <<<$'class S {\n    int f() { return 1; }\n}'
+put B/S.jak <<<$'\nrefines class S;'
+mistake "jak: refines class S; without a body" "B/S.jak(2)" "class S has no body here: write \`refines class S { .. }\` with the members this layer adds" S
+new_line
+put A/S.java <<<$'enum S { X, Y }'
+put B/S.java <<<$'refines class S {\n    int g() { return 1; }\n}'
+mistake "java: a refinement over an enum" "B/S.java(1)" "this module refines class S, but $PL/A/S.java holds enum S: only a class or interface is refined" S
+
+new_line A
+put A/S.java <<<$'package p;\n\nrecord S(int x) {\n    int twice() { return 2 * x; }\n}'
+mistake "java: a record" "A/S.java(3)" "record S is not read by this tool: write it as a class" S
+
+# --- What a refinement keeps of a method. ---
+jak_s() {
+    new_line
+    put A/S.$1 <<<$'abstract class S {\n    public int f() { return 1; }\n    static int g() { return 2; }\n    protected int h() { return 3; }\n    abstract int k();\n    java.util.List<String> l() { return null; }\n}'
+    put B/S.$1
+}
+jak_s java <<<$'refines class S {\n    public long f() { return super.f(); }\n}'
+mistake "java: another return type" "B/S.java(2)" "method f returns \`long\` here, but \`int\` in the version it refines at $PL/A/S.java:2: a refinement keeps the return type; write \`int\`" S
+jak_s jak <<<$'refines class S {\n    public java.util.List<Integer> l() { return null; }\n}'
+mistake "jak: another type argument" "B/S.jak(2)" "method l returns \`java.util.List<Integer>\` here, but \`java.util.List<String>\`" S
+jak_s java <<<$'refines class S {\n    int g() { return super.g() + 1; }\n}'
+mistake "java: static dropped" "B/S.java(2)" "method g is not static here, but static in the version it refines at $PL/A/S.java:3: a refinement keeps \`static\` as the class's introduction of the method has it; write \`static\`" S
+jak_s jak <<<$'refines class S {\n    public static int f() { return 5; }\n}'
+mistake "jak: static added" "B/S.jak(2)" "method f is static here, but not static in the version it refines at $PL/A/S.jak:2" S
+jak_s java <<<$'refines class S {\n    int f() { return super.f() + 1; }\n}'
+mistake "java: public narrowed to none" "B/S.java(2)" "method f is declared without an access word here, but \`public\` in the version it refines at $PL/A/S.java:2: a refinement cannot narrow the access of a method" S
+jak_s java <<<$'refines class S {\n    private int h() { return super.h(); }\n}'
+mistake "java: protected narrowed to private" "B/S.java(2)" "method h is declared \`private\` here, but \`protected\`" S
+jak_s jak <<<$'refines class S {\n    int k() {\n        return super.k() + 1;\n    }\n}'
+mistake "jak: super to an abstract version" "B/S.jak(3)" "super.k(..) calls the version of k at $PL/A/S.jak:5, which is abstract and has no body: implement k here without super.k(..)" S
+new_line
+put A/S.cs <<<$'class S {\n    public int F() { return 1; }\n}'
+put B/S.cs <<<$'refines class S {\n    internal int F() { return super.F() + 1; }\n}'
+mistake "cs: public narrowed to internal" "B/S.cs(2)" "method F is declared \`internal\` here, but \`public\`" S
+
+new_line
+put A/S.cs <<<$'class S {\n    public int F(int x = 1) { return x; }\n}'
+put B/S.cs <<<$'refines class S {\n    public int F(int x = 2) { return super.F(x) + 10; }\n}'
+mistake "cs: a second default argument" "B/S.cs(2)" "parameter x of method F has a default argument here and in the version it refines at $PL/A/S.cs:2: write default arguments once, on the lowest declaration" S
+
+# The same heads, and a wider access, compose.
+new_line
+put A/S.java <<<$'abstract class S {\n    int f() { return 1; }\n    static int g() { return 2; }\n    abstract int k();\n    java.util.List<String> l() { return new java.util.ArrayList<String>(); }\n}'
+put B/S.java <<<$'refines class S {\n    public int f() { return super.f() + 10; }\n    static int g() { return super.g() + 20; }\n    int k() { return 7; }\n    java.util.List<String> l() { java.util.List<String> r = super.l(); r.add("x"); return r; }\n}'
+put B/Main.java <<<$'public class Main {\n    public static void main(String[] a) {\n        S s = new S() { };\n        System.out.println(s.f() + " " + S.g() + " " + s.k() + " " + s.l());\n    }\n}'
+accepted_like "java: refinements that keep their heads" Main "11 22 7 [x]"
+
+# --- Text before and after the class is kept. ---
+new_line
+put A/S.java <<'EOF'
+// The account of a bank.
+package bank;
+
+import java.util.ArrayList;
+
+/** The class itself. */
+@SuppressWarnings("unchecked")
+public class S {
+    ArrayList<Object> items = new ArrayList<Object>();
+    int f() { return new Helper().h() + Kind.B.ordinal(); }
+    public static void main(String[] args) { System.out.println(new S().f() + " " + new Twice().of(3)); }
+}
+
+// A helper of the base layer.
+class Helper { int h() { return 1; } }
+interface Doubler { int of(int x); }
+enum Kind { A, B }
+EOF
+put B/S.java <<'EOF'
+package bank;
+
+import java.util.HashMap;
+
+refines class S {
+    HashMap<String, Integer> map = new HashMap<String, Integer>();
+    int f() { return super.f() * 10; }
+}
+
+class Twice implements Doubler { public int of(int x) { return 2 * x; } }
+// the end of the upper layer
+EOF
+accepted_like "java: package, imports, annotation, types after the class" bank.S "20 6"
+keeps "java: text kept" S.java "// The account of a bank." "/** The class itself. */" '@SuppressWarnings("unchecked")' \
+    "// A helper of the base layer." "enum Kind { A, B }" "// the end of the upper layer" "import java.util.HashMap;"
+
+new_line
+put A/S.jak <<'EOF'
+layer A;
+package shop;
+
+/* helpers before the class */
+interface Priced { int price(); }
+
+class S implements Priced {
+    public int price() { return new Tax().of(100); }
+    public static void main(String[] args) { System.out.println(new S().price()); }
+}
+class Tax { int of(int x) { return x / 10; } }
+EOF
+put B/S.jak <<'EOF'
+layer B;
+package shop;
+
+refines class S {
+    public int price() { return super.price() + new Fee().get(); }
+}
+/* a fee */
+class Fee { int get() { return 5; } }
+EOF
+accepted_like "jak: types before and after the class in both layers" shop.S "15"
+keeps "jak: text kept" S.java "/* helpers before the class */" "class Tax { int of(int x) { return x / 10; } }" "/* a fee */"
+
+new_line
+put A/S.cs <<'EOF'
+using System;
+
+namespace Shop {
+    // The class.
+    [Serializable]
+    public class S {
+        public int Price() { return new Tax().Of(100); }
+        public static void Main() { Console.WriteLine(new S().Price()); }
+    }
+    class Tax { public int Of(int x) { return x / 10; } }
+    enum Kind { A, B }
+}
+// after the namespace
+EOF
+put B/S.cs <<'EOF'
+using System.Text;
+
+namespace Shop {
+    refines class S {
+        public int Price() { return super.Price() + new Fee().Get(); }
+    }
+    class Fee { public int Get() { return new StringBuilder("abcde").Length; } }
+}
+EOF
+accepted_like "cs: attribute, types after the class inside the namespace" x "15"
+keeps "cs: text kept" S.cs "    [Serializable]" "    enum Kind { A, B }" "// after the namespace"
+
+# `using` directives inside the namespace block hold for the composed class.
+new_line
+put A/S.cs <<'EOF'
+namespace Shop {
+    using System;
+    /// The class.
+    public class S {
+        public static void Main() { Console.WriteLine(new S().Price()); }
+        public int Price() { return 1; }
+    }
+}
+EOF
+put B/S.cs <<'EOF'
+namespace Shop {
+    using System.Text;
+    refines class S {
+        public int Price() { return super.Price() + new StringBuilder("ab").Length; }
+    }
+}
+EOF
+accepted_like "cs: using directives inside the namespace" x "3"
+
+new_line
+put A/S.java <<<$'class S {\n    int f() { return 1; }\n}'
+put B/S.java <<<$'refines class S {\n    int f() { return 2; }\n}\n\nstatic int counter = 0;'
+mistake "java: a field after the class" "B/S.java(5)" "\`static\` stands outside every class: a Java module holds only types at its top level (after its package and import lines); move it into the class body" S
+new_line A
+put A/S.cs <<<$'namespace N {\n    class S { }\n}\nint counter = 1;'
+mistake "cs: a field after the namespace" "A/S.cs(4)" "\`int\` stands outside every class: a C# module holds only types" S
+
+new_line
+put A/S.java <<<$'class S {\n    int f() { return 1; }\n}'
+put B/S.java <<<$'@Deprecated\nrefines class S {\n    int f() { return 2; }\n}'
+mistake "java: annotation on a refinement" "B/S.java(1)" "the annotations of class S stand on its introduction, whose head the composed class has: move them to $PL/A/S.java" S
+new_line
+put A/S.java <<<$'class S {\n    int f() { return 1; }\n}\nclass Helper { }'
+put B/S.java <<<$'refines class S {\n    int f() { return 2; }\n}\n\nclass Helper { int x; }'
+mistake "java: a helper type declared by two layers" "B/S.java(5)" "type Helper is declared again: $PL/A/S.java:4 declares it beside class S, and the text of every layer beside the class goes into one composed file" S
+
+# --- Unbalanced text. ---
+new_line
+put A/S.java <<<$'class S {\n    int f() { return 1; }\n}'
+put B/S.java <<<$'refines class S {\n    int f() {\n        return super.f();\n}'
+mistake "java: a '}' missing" "B/S.java(1)" "'{' never closed: the file ends first" S
+new_line A
+put A/S.jak <<<$'class S {\n    int f() { return 1; }\n}\n}'
+mistake "jak: a '}' too many" "A/S.jak(4)" "'}' closes nothing" S
+new_line A
+put A/S.cs <<<$'class S {\n    int F() { return (1; }\n}'
+mistake "cs: a '(' never closed" "A/S.cs(2)" "'(' never closed" S
+new_line A
+put A/S.java <<<$'class S {\n    /* f is\n    int f() { return 1; }\n}'
+mistake "java: a comment never closed" "A/S.java(2)" "unterminated comment: this '/*' has no '*/'" S
+
+# C# conditionals balance inside the module and enclose neither the class
+# head nor its braces; Java has none.
+cs_line() {
+    new_line
+    put A/S.cs <<<$'class S {\n    public int F() { return 1; }\n    public static void Main() { System.Console.WriteLine(new S().F()); }\n}'
+    put B/S.cs
+}
+cs_line <<<$'refines class S {\n#if DEBUG\n    public int F() { return super.F() + 1; }\n}'
+mistake "cs: #if open at the class end" "B/S.cs(2)" "#if is still open at line 4, where the class body ends: the layers' parts of a class are written apart, so a conditional cannot enclose the class's head or its braces" S
+cs_line <<<$'refines class S {\n    public int F() { return super.F() + 1; }\n#endif\n}'
+mistake "cs: a stray #endif" "B/S.cs(3)" "#endif belongs to no #if of this module: remove it, or add the #if it ends" S
+cs_line <<<$'#if DEBUG\nrefines class S {\n    public int G() { return 1; }\n}\n#endif'
+mistake "cs: the refinement inside #if" "B/S.cs(1)" "#if is still open at line 2, where the class starts" S
+cs_line <<<$'refines class S {\n    public int G() { return 1; }\n}\n#if DEBUG\nclass H { }'
+mistake "cs: #if without #endif after the class" "B/S.cs(4)" "#if has no #endif in this module: add it" S
+cs_line <<<$'#if DEBUG\nusing System.Text;\n#endif\nrefines class S {\n#if DEBUG\n    public int G() { return 1; }\n#else\n    public int G() { return 2; }\n#endif\n}'
+accepted_like "cs: balanced conditionals" x "1"
+new_line A
+put A/S.jak <<<$'class S {\n#ifdef X\n    int f() { return 1; }\n#endif\n}'
+mistake "jak: a preprocessor line" "A/S.jak(2)" "#ifdef is no Java: Java has no preprocessor; remove the line" S
+
+# --- A short mutation round over a three-layer Java line: each mutant of
+# the module language must be an error at a line of a module, each addition
+# beside the class must compose into sources javac takes that still hold it.
+mutation_base() {
+    new_line 'A\nB\nC'
+    put A/S.java <<'EOF'
+package bank;
+
+import java.util.ArrayList;
+
+public class S {
+    int m;
+    ArrayList<String> log = new ArrayList<String>();
+    S(int x) { m = x; }
+    public int f() { return m; }
+    static int g() { return 2; }
+    public static void main(String[] args) { System.out.println(new S(3).f() + " " + g()); }
+}
+EOF
+    put B/S.java <<'EOF'
+package bank;
+
+refines class S {
+    int n;
+    S(int x) { n = x + 1; }
+    public int f() { return super.f() + n; }
+}
+EOF
+    put C/S.java <<'EOF'
+package bank;
+
+refines class S {
+    static int g() { return super.g() * 10; }
+}
+EOF
+}
+# mutate MODULE SED-SCRIPT: the base line with one module changed; false
+# when the script changes nothing.
+mutate() {
+    mutation_base
+    cp "$PL/$1" "$PL/original"
+    sed -i "$2" "$PL/$1"
+    ! cmp -s "$PL/$1" "$PL/original" && rm "$PL/original"
+}
+for module in B/S.java C/S.java; do
+    for op in 's/^refines class/class/' 's/^refines class S {/refines class S {{/' 's/^}$//' \
+        's/public int f()/public long f()/' 's/public int f()/int f()/' 's/static int g()/int g()/' \
+        's/^refines/@Deprecated\nrefines/' 's/^package bank;/package bank.other;/'; do
+        mutate "$module" "$op" || continue
+        compose_line
+        [ "$RC" = 1 ] && grep -q "^$PL/[ABC]/S.java([0-9]*) : error: " <<<"$OUT" ||
+            fail "mutant $module $op: exit $RC without an error at a module's line: $OUT"
+    done
+done
+for module in A/S.java B/S.java C/S.java; do
+    tag=${module%%/*}
+    # Each operator with the text the product must hold after it.
+    for op in "\$a class Extra$tag { }|class Extra$tag { }" "\$a enum Kind$tag { X }|enum Kind$tag { X }" \
+        "\$a interface Face$tag { }|interface Face$tag { }" "\$a // tail $tag|// tail $tag" \
+        "1i /* head $tag */|/* head $tag */" "s/^package bank;/package bank;\nimport java.util.Map;/|import java.util.Map;"; do
+        mutate "$module" "${op%%|*}" || continue
+        accepted_like "mutant $module ${op%%|*}" bank.S "7 20"
+        grep -qxF -- "${op#*|}" "$PL/out/S.java" || fail "mutant $module ${op%%|*}: '${op#*|}' is not in the product"
+    done
+done
+
+[ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
+echo "all Java-like mistake rows passed"

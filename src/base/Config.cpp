@@ -4,6 +4,8 @@
 #include "base/ErrorLog.h"
 #include "base/RunState.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 Config::Config()
@@ -61,10 +63,53 @@ void Config::MOSA_InitOptions()
     AddParam("equation", "equation to compose", &m_pEquation, "");
 }
 
+namespace {
+
+// The words of C++17 that no namespace may be named after, sorted.
+char const* const cpp_keywords[] = {
+    "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
+    "char", "char16_t", "char32_t", "class", "compl", "const", "const_cast", "constexpr", "continue",
+    "decltype", "default", "delete", "do", "double", "dynamic_cast", "else", "enum", "explicit", "export",
+    "extern", "false", "float", "for", "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace",
+    "new", "noexcept", "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public",
+    "register", "reinterpret_cast", "return", "short", "signed", "sizeof", "static", "static_assert",
+    "static_cast", "struct", "switch", "template", "this", "thread_local", "throw", "true", "try", "typedef",
+    "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while",
+    "xor", "xor_eq"};
+
+bool IsCppKeyword(std::string const& word)
+{
+    return std::binary_search(std::begin(cpp_keywords), std::end(cpp_keywords), word,
+                              [](auto const& a, auto const& b) { return std::string(a) < std::string(b); });
+}
+
+} // namespace
+
+Str Config::CheckNameSpace(Str const& name)
+{
+    // "a::b" opens the nested namespace b of a: each part a name of its own.
+    std::string const text(name.GetBuffer(), name.GetLength());
+    for (size_t begin = 0;;) {
+        size_t const end = std::min(text.find("::", begin), text.size());
+        std::string const part = text.substr(begin, end - begin);
+        bool word = !part.empty() && !isdigit(static_cast<unsigned char>(part[0]));
+        for (char c : part)
+            word = word && (isalnum(static_cast<unsigned char>(c)) || c == '_');
+        if (!word)
+            return "a namespace name is a C++ identifier, nested ones joined by ::";
+        if (IsCppKeyword(part))
+            return Str("'") + part.c_str() + "' is a C++ keyword";
+        if (end == text.size())
+            return Str();
+        begin = end + 2;
+    }
+}
+
 bool Config::util_app_config_Init(int argc, char** argv)
 {
     m_pSpare = nullptr;
     InitOptions();
+    m_Given.clear();
     // The options come first, then the one equation; a run that would
     // take another argument than the one meant is refused with the reason.
     int equation = 0;
@@ -98,6 +143,12 @@ bool Config::util_app_config_Init(int argc, char** argv)
     }
     if (!equation && argc > 1)
         return Refuse("no equation given: write the equation file after the options");
+    if (m_pNameSpace && m_pNameSpace != StrOption::m_UndefinedVal && *m_pNameSpace) {
+        Str problem = CheckNameSpace(m_pNameSpace);
+        if (!problem.IsEmpty())
+            return Refuse("-namespace=" + Str(m_pNameSpace) + " names no namespace: " + problem +
+                          "; write -namespace=<name>");
+    }
     if (equation)
         m_Params[0]->Set(argv[equation]);
     return true;
@@ -120,6 +171,14 @@ bool Config::OnOption(Str const& text)
             continue;
         if (*value && option->IsSwitch())
             return Refuse("the switch -" + name + " takes no value: write -" + name);
+        // Of an option given twice one value would be dropped in silence.
+        if (!option->IsSwitch()) {
+            for (auto const& [given, written] : m_Given)
+                if (given == name)
+                    return Refuse("-" + name + " is given twice (" + written + " and -" + text +
+                                  "): write it once");
+            m_Given.emplace_back(name, "-" + text);
+        }
         if (*value)
             option->Set(value);
         else

@@ -249,6 +249,17 @@ bool LayerStack::OnEquationChanged()
                               "' is not a C++ identifier, and a product line with binding units names its "
                               "interface class after it: rename the equation file",
                           m_pEquation->GetPath());
+    // "-namespace" without a name puts the classes into the namespace named
+    // after the equation.
+    Config const& config = Config::GetInstance();
+    if (!config.GetNameSpaceOption()) {
+        Str problem = Config::CheckNameSpace(m_ProductLineName);
+        if (!problem.IsEmpty())
+            ErrorLog::OnError("-namespace without a name takes the equation's name '" + m_ProductLineName +
+                                  "', which names no namespace: " + problem +
+                                  "; write -namespace=<name> or rename the equation file",
+                              m_pEquation->GetPath());
+    }
     if (!OutputFolder::InitDirectories(*this))
         return false;
     if (!InitLayers())

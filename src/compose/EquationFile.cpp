@@ -7,6 +7,8 @@
 #include "base/StringTokenizer.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -185,18 +187,53 @@ bool EquationFile::Prepend(char const* importingFile, char const* importText)
 
 LayerConfig* EquationFile::FindSwitchWithoutConfiguration() const
 {
-    static char const ending[] = "DynConditionalConfig";
-    size_t const n = sizeof(ending) - 1;
     LayerConfig* first = nullptr;
     for (auto const& owned : m_LayerConfigs) {
         LayerConfig* config = owned.get();
-        Str const& name = config->GetLayerName();
-        if (name.GetLength() >= n && name.Right(n) == ending)
+        if (config->IsConfigurationLayer())
             return nullptr;
         if (!first && !config->GetIfConfigName().IsEmpty())
             first = config;
     }
     return first;
+}
+
+bool EquationFile::CheckSwitches() const
+{
+    if (LayerConfig* config = FindSwitchWithoutConfiguration()) {
+        config->Error("the run-time feature switch '" + config->GetIfConfigName() + "' of layer " +
+                      config->GetLayerName() +
+                      " needs a configuration layer: no layer of the equation ends with "
+                      "DynConditionalConfig (the layer whose DynamicFeatureConfig lists the switches)");
+        return false;
+    }
+    bool ok = true;
+    std::unordered_map<std::string, LayerConfig const*> switched;
+    for (auto const& owned : m_LayerConfigs) {
+        LayerConfig const& config = *owned;
+        Str const& name = config.GetIfConfigName();
+        if (name.IsEmpty())
+            continue;
+        if (config.IsConfigurationLayer()) {
+            config.Error("the configuration layer " + config.GetLayerName() + " cannot have the run-time feature switch '" +
+                         name + "': its DynamicFeatureConfig lists the switches and cannot be switched off itself; "
+                                "remove '" + name + "' from the line");
+            ok = false;
+            continue;
+        }
+        auto [earlier, fresh] = switched.emplace(std::string(name.GetBuffer(), name.GetLength()), &config);
+        if (fresh)
+            continue;
+        Str text;
+        text.Format("the run-time feature switch '%s' of layer %s is the switch of layer %s already (line %d of %s): "
+                    "DynamicFeatureConfig lists one switch per layer; give layer %s a switch name of its own",
+                    name.GetBuffer(), config.GetLayerName().GetBuffer(),
+                    earlier->second->GetLayerName().GetBuffer(), earlier->second->GetLine(),
+                    earlier->second->GetFile().GetBuffer(), config.GetLayerName().GetBuffer());
+        config.Error(text);
+        ok = false;
+    }
+    return ok;
 }
 
 Str EquationFile::GetChangedSince(FileTimeNs t) const

@@ -222,6 +222,13 @@ void LayerConfig::SetImportPrefix(Str const& prefix)
     m_ImportPrefix = prefix + ".";
 }
 
+bool LayerConfig::IsConfigurationLayer() const
+{
+    static char const ending[] = "DynConditionalConfig";
+    size_t const n = sizeof(ending) - 1;
+    return m_LayerName.GetLength() >= n && m_LayerName.Right(n) == ending;
+}
+
 void LayerConfig::Error(Str const& text) const
 {
     ErrorLog::OnError(text, m_File.IsEmpty() ? nullptr : m_File.GetBuffer(), m_Line);

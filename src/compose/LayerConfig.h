@@ -70,6 +70,10 @@ public:
         m_File = file;
         m_Line = line;
     }
+    // Whether this is a configuration layer, whose name ends with
+    // "DynConditionalConfig": its class DynamicFeatureConfig gets the list
+    // of the run-time feature switches.
+    bool IsConfigurationLayer() const;
     // An error at the file and line the layer was read from; without them
     // an error of the run.
     void Error(Str const& text) const;

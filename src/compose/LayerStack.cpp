@@ -24,6 +24,7 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -111,7 +112,38 @@ bool LayerStack::InitLayers()
         ok = ok && (*this)[i]->HasFolder();
     for (int i = 0; i < GetCount(); ++i)
         ok = CheckSwitchedModules(*(*this)[i]) && ok;
-    return ok;
+    return ok && CheckFeatureConfigModule();
+}
+
+bool LayerStack::CheckFeatureConfigModule()
+{
+    StringArray switches;
+    m_pEquation->GetDynJampackLayers(switches);
+    Layer* configuration = nullptr;
+    for (int i = 0; i < GetCount() && switches.GetCount() > 0; ++i) {
+        Layer& layer = *(*this)[i];
+        if (!layer.m_pConfig || layer.m_bDerived || !layer.m_pConfig->IsConfigurationLayer())
+            continue;
+        if (!configuration)
+            configuration = &layer;
+        for (int m = 0; m < layer.m_ModuleFiles.GetCount(); ++m) {
+            Str const& path = layer.m_ModuleFiles[m];
+            char const* slash = strrchr(path.GetBuffer(), '/');
+            char const* name = slash ? slash + 1 : path.GetBuffer();
+            char const* dot = strrchr(name, '.');
+            if (dot && std::string(name, dot) == "DynamicFeatureConfig")
+                return true;
+        }
+    }
+    // Without the class the guards name enumerators nobody declares.
+    if (!configuration)
+        return true;
+    configuration->m_pConfig->Error(
+        "the configuration layer " + configuration->m_LayerName +
+        " holds no module DynamicFeatureConfig, which lists the run-time feature switches of the equation: write " +
+        configuration->m_Dir + "/DynamicFeatureConfig.h with an enum holding the comment <ADD_FEATURES /> and a "
+        "constructor holding the comment <ADD_FEATURE_MAPPING />");
+    return false;
 }
 
 bool LayerStack::CheckSwitchedModules(Layer& layer)
@@ -237,11 +269,7 @@ bool LayerStack::LoadEquation(char const* path)
 bool LayerStack::OnEquationChanged()
 {
     m_ProductLineName = m_pEquation->GetName();
-    if (LayerConfig* config = m_pEquation->FindSwitchWithoutConfiguration())
-        config->Error("the run-time feature switch '" + config->GetIfConfigName() + "' of layer " +
-                      config->GetLayerName() +
-                      " needs a configuration layer: no layer of the equation ends with "
-                      "DynConditionalConfig (the layer whose DynamicFeatureConfig lists the switches)");
+    m_pEquation->CheckSwitches();
     // The product-line interface of a line with binding units is a class
     // named after the equation.
     if (m_pEquation->HasDynamicLayer() && !LayerConfig::IsIdentifier(m_ProductLineName))

@@ -51,6 +51,10 @@ public:
     // False, after an error at the layer's equation line, when the layer
     // has a run-time feature switch and holds a Java-like module.
     bool CheckSwitchedModules(Layer& layer);
+    // With run-time feature switches, whether a configuration layer holds
+    // the module of DynamicFeatureConfig, which lists them; an error at the
+    // configuration layer's line when none does.
+    bool CheckFeatureConfigModule();
     // Creates a layer (parents null for an ordinary layer) and adds it.
     Layer* NewLayer(LayerConfig& config, Str const& folder, Set<Layer*, Layer*>* parents);
     // The lowest layer whose full name, else plain name, equals the name.

@@ -1,5 +1,6 @@
 #include "output/DynamicLayerCode.h"
 
+#include "base/ErrorLog.h"
 #include "base/Name.h"
 #include "base/StringArray.h"
 #include "compose/EquationFile.h"
@@ -9,6 +10,7 @@
 #include "output/BaseTransform.h"
 #include "output/ModuleIncludes.h"
 #include "output/ModuleOutput.h"
+#include "parser/NodeClassDecl.h"
 #include "parser/NodeClassDef.h"
 #include "scanner/Token.h"
 
@@ -88,6 +90,7 @@ void DynamicLayerCode::FillFeatureConfig(FOPModule& module, Layer& layer)
         mapping += names[i];
         mapping += "\";";
     }
+    bool listed = false, mapped = false;
     for (Lex::Token* t = module.GetFirstToken(); t; t = t->next()) {
         if (!(t->flags & Lex::Token::comment_flag))
             continue;
@@ -95,9 +98,27 @@ void DynamicLayerCode::FillFeatureConfig(FOPModule& module, Layer& layer)
         // does not enclose it; a comment holding both markers gets the
         // feature list only.
         char const* text = Text(*t);
-        if (std::strstr(text, "<ADD_FEATURES />"))
+        if (std::strstr(text, "<ADD_FEATURES />")) {
             t = &CommentEnd(*t)->AddTokenAfter(*BaseTransform::NewTextToken(features));
-        else if (std::strstr(text, "<ADD_FEATURE_MAPPING />"))
+            listed = true;
+        } else if (std::strstr(text, "<ADD_FEATURE_MAPPING />")) {
             t = &CommentEnd(*t)->AddTokenAfter(*BaseTransform::NewTextToken(mapping));
+            mapped = true;
+        }
     }
+    // Without its markers the class that introduces DynamicFeatureConfig
+    // would declare none of the enumerators the guards name, or leave the
+    // switches without their names.
+    NodeClassDef* cls = module.GetMainClass();
+    if (names.GetCount() == 0 || cls->IsRefinement() || (listed && mapped))
+        return;
+    Lex::Token* head = cls->GetClassDecl() ? cls->GetClassDecl()->GetFirstToken() : nullptr;
+    Str text = Str("DynamicFeatureConfig holds no comment ") +
+               (listed ? "<ADD_FEATURE_MAPPING />" : "<ADD_FEATURES />") + ", after which the run-time feature switches " +
+               (listed ? "get their names" : "are listed") + ": write `// " +
+               (listed ? "<ADD_FEATURE_MAPPING />` in its constructor's body" : "<ADD_FEATURES />` inside its enum of features");
+    if (head)
+        ErrorLog::OnError(text, *head);
+    else
+        ErrorLog::OnError(text);
 }

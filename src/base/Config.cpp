@@ -1,5 +1,6 @@
 #include "base/Config.h"
 
+#include "base/CppKeywords.h"
 #include "base/Diagnostics.h"
 #include "base/ErrorLog.h"
 #include "base/RunState.h"
@@ -63,28 +64,6 @@ void Config::MOSA_InitOptions()
     AddParam("equation", "equation to compose", &m_pEquation, "");
 }
 
-namespace {
-
-// The words of C++17 that no namespace may be named after, sorted.
-char const* const cpp_keywords[] = {
-    "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
-    "char", "char16_t", "char32_t", "class", "compl", "const", "const_cast", "constexpr", "continue",
-    "decltype", "default", "delete", "do", "double", "dynamic_cast", "else", "enum", "explicit", "export",
-    "extern", "false", "float", "for", "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace",
-    "new", "noexcept", "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public",
-    "register", "reinterpret_cast", "return", "short", "signed", "sizeof", "static", "static_assert",
-    "static_cast", "struct", "switch", "template", "this", "thread_local", "throw", "true", "try", "typedef",
-    "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while",
-    "xor", "xor_eq"};
-
-bool IsCppKeyword(std::string const& word)
-{
-    return std::binary_search(std::begin(cpp_keywords), std::end(cpp_keywords), word,
-                              [](auto const& a, auto const& b) { return std::string(a) < std::string(b); });
-}
-
-} // namespace
-
 Str Config::CheckNameSpace(Str const& name)
 {
     // "a::b" opens the nested namespace b of a: each part a name of its own.
@@ -97,7 +76,7 @@ Str Config::CheckNameSpace(Str const& name)
             word = word && (isalnum(static_cast<unsigned char>(c)) || c == '_');
         if (!word)
             return "a namespace name is a C++ identifier, nested ones joined by ::";
-        if (IsCppKeyword(part))
+        if (IsCppKeyword(part.c_str()))
             return Str("'") + part.c_str() + "' is a C++ keyword";
         if (end == text.size())
             return Str();

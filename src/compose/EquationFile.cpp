@@ -109,6 +109,16 @@ bool EquationFile::LoadFile(Str const& fileName)
             ok = LoadImport(fileName, line + 7, false, GetLineNumber(i));
         } else if (length > 13 && strncmp(line, "compose static", 14) == 0) {
             composeStatic = true;
+            // A layer written on the same line would be lost.
+            char const* rest = line + 14;
+            rest += strspn(rest, " \t");
+            if (rest == line + 14 && *rest)
+                ErrorLog::OnError(Str("'") + line + "' is no layer line: did you mean `compose static`?", GetPath(),
+                                  GetLineNumber(i));
+            else if (*rest && *rest != '#' && *rest != ';' && strncmp(rest, "//", 2) != 0)
+                ErrorLog::OnError(Str("'") + rest + "' after 'compose static' is no layer line: write 'compose "
+                                  "static' on a line of its own and each layer on its own line below it",
+                                  GetPath(), GetLineNumber(i));
         } else if (word == 7 && strncmp(line, "compose", 7) == 0) {
             ErrorLog::OnError(Str("'") + line + "' is no layer line: did you mean `compose static`?", GetPath(),
                               GetLineNumber(i));
@@ -146,10 +156,32 @@ bool EquationFile::LoadImport(char const* importingFile, char const* importText,
     if (prefix.GetLength() > ending.GetLength() &&
         strcmp(prefix.GetBuffer() + prefix.GetLength() - ending.GetLength(), ending.GetBuffer()) == 0)
         prefix = prefix.Left(prefix.GetLength() - ending.GetLength());
-    if (words.HasMoreTokens() && words.GetNextToken() == "as" && words.HasMoreTokens()) {
-        prefix = words.GetNextToken();
+    // What follows the file is "as <prefix>" and at most a comment: other
+    // words would be dropped, and the layers would lie elsewhere than meant.
+    auto comment = [](Str const& word) {
+        return word.GetBuffer()[0] == '#' || word.GetBuffer()[0] == ';' || strncmp(word, "//", 2) == 0;
+    };
+    Str after = words.HasMoreTokens() ? words.GetNextToken() : Str();
+    Str stray;
+    if (after == "as") {
+        prefix = words.HasMoreTokens() ? words.GetNextToken() : Str();
+        if (prefix.IsEmpty() || comment(prefix)) {
+            ErrorLog::OnError("'as' names no prefix: write 'import " + fileWord +
+                                  " as <prefix>' ('as .' for none)",
+                              GetPath(), line);
+            return false;
+        }
         if (prefix == ".")
             prefix = "";
+        stray = words.HasMoreTokens() ? words.GetNextToken() : Str();
+    } else {
+        stray = after;
+    }
+    if (!stray.IsEmpty() && !comment(stray)) {
+        ErrorLog::OnError("'" + stray + "' in the import of '" + fileWord + "' means nothing: write 'import " +
+                              fileWord + " [as <prefix>]'",
+                          GetPath(), line);
+        return false;
     }
 
     EquationFile imported;

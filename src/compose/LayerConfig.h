@@ -91,6 +91,9 @@ public:
     // Whether the text is a C++ identifier (a switch name becomes part of
     // the enumerator "feature_<name>").
     static bool IsIdentifier(Str const& text);
+    // The first part of a binding unit's name that is a C++ keyword (the
+    // unit names a class); empty when none is.
+    static Str UnitKeyword(Str const& unit);
     // The keyword that word is one or two letters from (letter case
     // ignored), null when none; a keyword itself gives null.
     static char const* NearKeyword(Str const& word);

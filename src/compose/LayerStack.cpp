@@ -1,6 +1,7 @@
 #include "compose/LayerStack.h"
 
 #include "base/Config.h"
+#include "base/CppKeywords.h"
 #include "base/Diagnostics.h"
 #include "base/Directory.h"
 #include "base/ErrorLog.h"
@@ -272,9 +273,12 @@ bool LayerStack::OnEquationChanged()
     m_pEquation->CheckSwitches();
     // The product-line interface of a line with binding units is a class
     // named after the equation.
-    if (m_pEquation->HasDynamicLayer() && !LayerConfig::IsIdentifier(m_ProductLineName))
+    if (m_pEquation->HasDynamicLayer() &&
+        (!LayerConfig::IsIdentifier(m_ProductLineName) || IsCppKeyword(m_ProductLineName.GetBuffer())))
         ErrorLog::OnError("the product-line name '" + m_ProductLineName +
-                              "' is not a C++ identifier, and a product line with binding units names its "
+                              (LayerConfig::IsIdentifier(m_ProductLineName) ? "' is a C++ keyword"
+                                                                            : "' is not a C++ identifier") +
+                              ", and a product line with binding units names its "
                               "interface class after it: rename the equation file",
                           m_pEquation->GetPath());
     // "-namespace" without a name puts the classes into the namespace named

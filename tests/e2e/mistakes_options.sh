@@ -1,0 +1,192 @@
+#!/bin/bash
+# Mistakes in the options, in the run-time switch configuration and in the
+# words of an equation's lines. A command line that would run otherwise than
+# written is refused with the reason and writes nothing; every other row is
+# a product line with one mistake: the run exits 1 with an error at the file
+# and line that holds it (the equation's line, or the configuration module's)
+# and writes nothing of the class it concerns. The accepted rows compose,
+# compile and run.
+# Usage: mistakes_options.sh <mosa++> <fixtures-dir>
+set -u
+source "$(dirname "$0")/lib/common.bash" "$1"
+source "$(dirname "$0")/lib/mistakes.bash"
+SWITCHES=$(cd "$2/../../examples/switches" && pwd)
+
+# A product line: A introduces Stack, B refines it; main.cpp prints f().
+stack_line() {
+    new_line "$1"
+    put A/Stack.h <<'EOF'
+class Stack {
+public:
+    int f() { return 1; }
+};
+EOF
+    put B/Stack.h <<'EOF'
+refines class Stack {
+public:
+    int f() { return super::f() + 10; }
+};
+EOF
+    put main.cpp <<'EOF'
+#include <iostream>
+#include "Stack.h"
+int main() { Stack s; std::cout << s.f() << "\n"; }
+EOF
+}
+
+# refused NAME TEXT ARGS...: runs the tool in $PL with ARGS; it must exit 1
+# with the error TEXT of no file and write no output folder.
+refused() {
+    local name=$1 text=$2
+    shift 2
+    rm -rf "$PL/out" "$PL/.output.p"
+    run_in "$PL" "$@"
+    [ "$RC" = 1 ] || fail "$name: exit code $RC, expected 1; console:
+$OUT"
+    grep -qxF -- "mosa++ : error: $text" <<<"$OUT" || fail "$name: no error '$text' in:
+$OUT"
+    [ -e "$PL/out" ] || [ -e "$PL/.output.p" ] && fail "$name: an output folder was written"
+}
+
+# accepted_with NAME EXPECTED OPTIONS...: as accepted, composed with OPTIONS.
+accepted_with() {
+    local name=$1 expected=$2
+    shift 2
+    compose_line "$@"
+    [ "$RC" = 0 ] || { fail "$name: exit code $RC; console:
+$OUT"; return; }
+    grep -q 'warning\|error' <<<"$OUT" && fail "$name: messages in:
+$OUT"
+    g++ -std=c++17 -Wall -Wextra -Werror -I"$PL/out" "$PL/main.cpp" -o "$PL/prog" 2>"$PL/gcc" ||
+        { fail "$name: the composed sources do not compile: $(head -20 "$PL/gcc")"; return; }
+    [ "$("$PL/prog")" = "$expected" ] || fail "$name: the program prints '$("$PL/prog")', expected '$expected'"
+}
+
+# --- An option given twice, a namespace that is none. ---
+stack_line 'A\nB'
+refused "-o twice" "-o is given twice (-o=out and -o=other): write it once" -o=out -o=other p.equation
+refused "-s twice" "-s is given twice (-s=. and -s=A): write it once" -s=. -s=A p.equation
+refused "-namespace twice" "-namespace is given twice (-namespace=a and -namespace): write it once" \
+    -namespace=a -namespace p.equation
+refused "namespace a keyword" "-namespace=class names no namespace: 'class' is a C++ keyword; write -namespace=<name>" \
+    -namespace=class -o=out p.equation
+refused "nested namespace with a keyword" \
+    "-namespace=app::new names no namespace: 'new' is a C++ keyword; write -namespace=<name>" \
+    -namespace=app::new -o=out p.equation
+for ns in 9lives my-app app:: ::app 'a b' 'app:::x'; do
+    refused "namespace '$ns'" \
+        "-namespace=$ns names no namespace: a namespace name is a C++ identifier, nested ones joined by ::; write -namespace=<name>" \
+        "-namespace=$ns" -o=out p.equation
+done
+# Without a name the namespace is the equation's: its file name must make one.
+stack_line 'A\nB'
+mv "$PL/p.equation" "$PL/my-app.equation"
+run_in "$PL" -o="$PL/out" -namespace my-app.equation
+check_mistake "-namespace after an equation that names none" "$PL/my-app.equation" \
+    "-namespace without a name takes the equation's name 'my-app', which names no namespace: a namespace name is a C++ identifier" Stack
+stack_line 'A\nB'
+mv "$PL/p.equation" "$PL/union.equation"
+run_in "$PL" -o="$PL/out" -namespace union.equation
+check_mistake "-namespace after an equation named by a keyword" "$PL/union.equation" "'union' is a C++ keyword" Stack
+# A switch given twice changes nothing: it is taken.
+stack_line 'A\nB'
+accepted_with "a switch twice" "11" -noline -noline
+# A nested namespace is written as given.
+stack_line 'A\nB'
+put main.cpp <<'EOF'
+#include <iostream>
+#include "Stack.h"
+int main() { app::core::Stack s; std::cout << s.f() << "\n"; }
+EOF
+accepted_with "nested namespace" "11" -namespace=app::core
+
+# --- -eqonly tells the mistakes of the joined equation files as -eq does. ---
+stack_line 'A\nB'
+printf 'loging\n' >"$PL/A/sub.equation"
+compose_line -eqonly
+check_mistake "-eqonly: missing layer" "$PL/out/sub.equation(1)" "folder $PL/loging for feature loging does not exist" Stack
+stack_line 'A\nB'
+put C/Q.h <<'EOF'
+class Q {};
+EOF
+printf 'C\n' >"$PL/A/sub.equation"
+compose_line -eqonly
+[ "$RC" = 0 ] || fail "-eqonly: a sound joined equation: exit code $RC: $OUT"
+[ -f "$PL/out/sub.equation" ] || fail "-eqonly: no joined equation"
+compgen -G "$PL/out/*.h" >/dev/null && fail "-eqonly: classes were composed: $(ls "$PL/out")"
+
+# --- Run-time switch configuration. ---
+# A product line of the switches example with the equation $1.
+switch_line() {
+    new_line "$1"
+    cp -r "$SWITCHES"/base "$SWITCHES"/undo "$SWITCHES"/log "$SWITCHES"/libDynConditionalConfig "$PL/"
+}
+switch_line 'libDynConditionalConfig\nbase\nundo Undo\nlog Undo'
+mistake "one switch on two layers" "p.equation(4)" \
+    "the run-time feature switch 'Undo' of layer log is the switch of layer undo already (line 3 of $PL/p.equation): DynamicFeatureConfig lists one switch per layer; give layer log a switch name of its own" \
+    Editor DynamicFeatureConfig
+switch_line 'libDynConditionalConfig Config\nbase\nundo Undo\nlog Log'
+mistake "a switch on the configuration layer" "p.equation(1)" \
+    "the configuration layer libDynConditionalConfig cannot have the run-time feature switch 'Config'" \
+    Editor DynamicFeatureConfig
+switch_line 'libDynConditionalConfig\nbase\nundo Undo\nlog Log'
+rm "$PL/libDynConditionalConfig/DynamicFeatureConfig.h"
+mistake "no DynamicFeatureConfig" "p.equation(1)" \
+    "the configuration layer libDynConditionalConfig holds no module DynamicFeatureConfig, which lists the run-time feature switches of the equation: write $PL/libDynConditionalConfig/DynamicFeatureConfig.h" \
+    Editor
+switch_line 'libDynConditionalConfig\nbase\nundo Undo\nlog Log'
+mv "$PL/libDynConditionalConfig/DynamicFeatureConfig.h" "$PL/base/"
+mistake "DynamicFeatureConfig in another layer" "p.equation(1)" "holds no module DynamicFeatureConfig" Editor
+switch_line 'libDynConditionalConfig\nbase\nundo Undo\nlog Log'
+sed -i 's|// <ADD_FEATURES />|// the switches|' "$PL/libDynConditionalConfig/DynamicFeatureConfig.h"
+mistake "no feature marker" "libDynConditionalConfig/DynamicFeatureConfig.h(7)" \
+    "DynamicFeatureConfig holds no comment <ADD_FEATURES />, after which the run-time feature switches are listed: write \`// <ADD_FEATURES />\` inside its enum of features" \
+    DynamicFeatureConfig
+switch_line 'libDynConditionalConfig\nbase\nundo Undo\nlog Log'
+sed -i 's|<ADD_FEATURE_MAPPING />|names|' "$PL/libDynConditionalConfig/DynamicFeatureConfig.h"
+mistake "no mapping marker" "libDynConditionalConfig/DynamicFeatureConfig.h(7)" \
+    "DynamicFeatureConfig holds no comment <ADD_FEATURE_MAPPING />" DynamicFeatureConfig
+# Without switches the configuration layer needs nothing.
+switch_line 'libDynConditionalConfig\nbase\nundo\nlog'
+rm "$PL/libDynConditionalConfig/DynamicFeatureConfig.h"
+compose_line
+[ "$RC" = 0 ] || fail "configuration layer without switches: exit code $RC: $OUT"
+
+# --- Words of a layer line and of an import that would be lost. ---
+stack_line 'A\nB dynamicload dynamicload'
+mistake "keyword twice" "p.equation(2)" "'dynamicload' is written twice for layer B: write it once" Stack
+stack_line 'A\nB dynamiclink dynamicload'
+mistake "linked and loaded" "p.equation(2)" "layer B is marked dynamiclink and dynamicload" Stack
+stack_line 'A\nB bindingunit u1 bindingunit u2'
+mistake "second binding unit" "p.equation(2)" "layer B names a second binding unit: a layer belongs to one" Stack
+stack_line 'A\nB bindingunit dynamicload'
+mistake "binding unit named by a keyword of the line" "p.equation(2)" \
+    "'bindingunit' names no binding unit for layer B: 'dynamicload' is a keyword of the layer line" Stack
+stack_line 'A\nB bindingunit gui.class'
+mistake "binding unit named by a C++ keyword" "p.equation(2)" \
+    "invalid binding unit 'gui.class' for layer B: 'class' is a C++ keyword, and a unit names a class" Stack
+stack_line 'A\nB'
+printf 'A\nB dynamicload\n' >"$PL/int.equation"
+rm "$PL/p.equation"
+run_in "$PL" -o="$PL/out" int.equation
+check_mistake "product-line name a keyword" "$PL/int.equation" "the product-line name 'int' is a C++ keyword" Stack
+stack_line 'A\ncompose static B'
+mistake "layer after compose static" "p.equation(2)" \
+    "'B' after 'compose static' is no layer line: write 'compose static' on a line of its own" Stack
+stack_line 'A\nimport more as'
+printf 'B\n' >"$PL/more.equation"
+mistake "import as without prefix" "p.equation(2)" "'as' names no prefix: write 'import more as <prefix>' ('as .' for none)" Stack
+stack_line 'A\nimport more os .'
+printf 'B\n' >"$PL/more.equation"
+mistake "import with a stray word" "p.equation(2)" "'os' in the import of 'more' means nothing: write 'import more [as <prefix>]'" Stack
+stack_line 'A\nimport more as . B'
+printf 'B\n' >"$PL/more.equation"
+mistake "import with a word after the prefix" "p.equation(2)" "'B' in the import of 'more' means nothing" Stack
+
+# The same words with comments after them compose.
+stack_line 'A\ncompose static # the rest\nimport more as . // B comes from there'
+printf 'B\n' >"$PL/more.equation"
+accepted "comments after compose static and an import" "11"
+
+[ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
+echo "mistakes_options: all passed"

@@ -4,6 +4,9 @@
 #include "base/RunState.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
@@ -103,6 +106,19 @@ bool Directory::exists(char const* path)
     if (!path)
         return false;
     return DiskInterface::Get().IsFolder(path);
+}
+
+Str Directory::WhyNoFolder(char const* path)
+{
+    struct stat record;
+    if (::stat(path, &record) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Str("does not exist")
+                                                   : Str("cannot be read (") + strerror(errno) + ")";
+    if (!S_ISDIR(record.st_mode))
+        return "is no folder";
+    if (::faccessat(AT_FDCWD, path, R_OK | X_OK, AT_EACCESS) != 0)
+        return Str("cannot be read (") + strerror(errno) + ")";
+    return Str();
 }
 
 Str Directory::CurrentDir()

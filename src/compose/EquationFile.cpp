@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -61,14 +62,22 @@ bool EquationFile::Load(Str const& fileName)
         path = fileName + "." + GetDefaultExt();
     // Only a regular file is read: a pipe or a device would block or never end.
     Lex::FileInfo info;
+    errno = 0;
     bool found = DiskInterface::Get().Stat(path, info, nullptr);
+    // A file that exists without the right to see it is no missing file.
+    int const statError = found ? 0 : errno;
     bool readable = !found || S_ISREG(info.st_mode);
+    errno = 0;
     if (readable && StringListFile::Load(path))
         return true;
+    int const loadError = errno;
     if (!HasReportedFailure()) {
-        Str reason = !found                   ? Str(": ") + path + " does not exist"
+        Str reason = !found && statError != 0 && statError != ENOENT && statError != ENOTDIR
+                         ? Str(": ") + path + " cannot be read (" + strerror(statError) + ")"
+                     : !found                 ? Str(": ") + path + " does not exist"
                      : S_ISDIR(info.st_mode)  ? Str(": ") + path + " is a folder"
                      : !S_ISREG(info.st_mode) ? Str(": ") + path + " is no plain file"
+                     : loadError == EACCES    ? Str(": ") + path + " cannot be read (" + strerror(loadError) + ")"
                                               : Str();
         ErrorLog::OnError("failed to load equation file '" + fileName + "'" + reason, GetImportFile(),
                           m_ImportLine);

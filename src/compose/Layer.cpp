@@ -103,10 +103,11 @@ Layer::Layer(LayerStack& stack, Str const& folder, LayerConfig& config, Set<Laye
     if (!m_bHasFolder) {
         // Composed without it, the product would lack the feature.
         Str text;
+        // A folder there without the right to enter it is told so.
         Str why = Directory::WhyNoFolder(m_Dir);
         bool const unreadable = strncmp(why, "cannot", 6) == 0;
         text.Format("folder %s for feature %s %s; %s", m_Dir.GetBuffer(), m_PlainName.GetBuffer(),
-                    why.IsEmpty() ? "does not exist" : why.GetBuffer(),
+                    unreadable ? why.GetBuffer() : "does not exist",
                     unreadable ? "give the user of the run the right to read and enter it"
                     : parents  ? "make the folder the link names or remove the link"
                                : "correct the layer's name in the equation or make the folder");

@@ -223,8 +223,7 @@ bool OutputFolder::InitDirectories(LayerStack& stack)
         Str why = sourceOption.IsEmpty() ? Str() : Directory::WhyNoFolder(sourceOption);
         ErrorLog::OnError(sourceOption.IsEmpty() ? "source folder of equation '" + equation.GetName() + "' not found"
                                                  : "source folder '" + sourceOption + "' " +
-                                                       (why.IsEmpty() ? Str("not found") : why) +
-                                                       "; -s=<folder> names the folder that holds the layer folders");
+                                                       (strncmp(why, "cannot", 6) == 0 ? why : Str("not found")));
         return false;
     }
 

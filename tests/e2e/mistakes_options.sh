@@ -188,5 +188,83 @@ stack_line 'A\ncompose static # the rest\nimport more as . // B comes from there
 printf 'B\n' >"$PL/more.equation"
 accepted "comments after compose static and an import" "11"
 
+# --- Messages: each in the form file(line) : error:, saying what is wrong. ---
+stack_line 'A\nB'
+: >"$PL/B/Stack.h"
+mistake "empty module" "B/Stack.h(1)" \
+    "the module is empty (0 bytes): write the class it introduces or refines into it, or remove the file" Stack
+stack_line 'A\nB'
+printf '\xff\xfer\0e\0f\0' >"$PL/B/Stack.h"
+mistake "UTF-16 module with a byte-order mark" "B/Stack.h(1)" \
+    "the file is saved as UTF-16 text, which mosa++ does not read: save it as UTF-8 (or ASCII)" Stack
+stack_line 'A\nB'
+printf 'r\0e\0f\0' >"$PL/B/Stack.h"
+mistake "UTF-16 module without a byte-order mark" "B/Stack.h(1)" "the file is saved as UTF-16 text" Stack
+lacks "UTF-16 module: no unknown tokens" "Unknown token"
+stack_line 'A\nB'
+printf 'refines class Stack {\npublic:\n  \0\n};\n' >"$PL/B/Stack.h"
+mistake "NUL byte" "B/Stack.h(3)" "Unknown token '\\x00'" Stack
+grep -q "''" <<<"$OUT" && fail "NUL byte: an empty quote in: $OUT"
+# Twenty copies of one complaint do not hide the one that explains.
+stack_line 'A\nB'
+{
+    printf 'refines class Stack {\npublic:\n'
+    for i in $(seq 30); do printf '  \x01\n'; done
+    printf '    int f() { return super::f() + 10; }\n'
+} >"$PL/B/Stack.h"
+mistake "junk before an open class" "B/Stack.h(3)" "Unknown token '\\x01'" Stack
+[ "$(grep -c "Unknown token" <<<"$OUT")" = 1 ] || fail "junk: the unknown tokens are not told once: $OUT"
+grep -qF "$PL/B/Stack.h(33) : error: unexpected end of file" <<<"$OUT" ||
+    fail "junk: the message that explains is not shown: $OUT"
+grep -qF "$PL/B/Stack.h : info: " <<<"$OUT" || fail "junk: the hidden messages are not counted: $OUT"
+
+# Files and folders that exist without the right to read them say so, as a
+# user other than the owner sees them.
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+    chmod 755 "$WORK"
+    # as_other NAME DIR ARGS...: runs the tool in DIR as user nobody.
+    as_other() {
+        local dir=$1
+        shift
+        (cd "$dir" && setpriv --reuid=65534 --regid=65534 --clear-groups "$TOOL" "$@" >"$WORK/console" 2>&1)
+        RC=$?
+        OUT=$(cat "$WORK/console")
+    }
+    stack_line 'A\nB'
+    chmod -R a+rwX "$PL"
+    chmod 000 "$PL/B/Stack.h"
+    as_other "$PL" -o="$PL/out" p.equation
+    check_mistake "module without read right" "$PL/B/Stack.h(1)" \
+        "the file cannot be read (Permission denied): give the user of the run the right to read it" Stack
+    lacks "module without read right: no other form" "fatal"
+    stack_line 'A\nB'
+    chmod -R a+rwX "$PL"
+    chmod 700 "$PL/B"
+    as_other "$PL" -o="$PL/out" p.equation
+    check_mistake "layer folder without read right" "$PL/p.equation(2)" \
+        "folder $PL/B for feature B cannot be read (Permission denied); give the user of the run the right to read and enter it" Stack
+    lacks "layer folder without read right: not told missing" "does not exist"
+    stack_line 'A\nB'
+    chmod -R a+rwX "$PL"
+    chmod 000 "$PL/p.equation"
+    as_other "$PL" -o="$PL/out" p.equation
+    check_mistake "equation without read right" "mosa++" \
+        "failed to load equation file 'p.equation': p.equation cannot be read (Permission denied)" Stack
+    stack_line 'A\nB'
+    mkdir "$PL/src"
+    mv "$PL/A" "$PL/B" "$PL/src/"
+    chmod -R a+rwX "$PL"
+    chmod 000 "$PL/src"
+    as_other "$PL" -s=src -o="$PL/out" p.equation
+    check_mistake "source folder without read right" "mosa++" "source folder 'src' cannot be read (Permission denied)" Stack
+    stack_line 'A\nB'
+    chmod -R a+rwX "$PL"
+    mkdir "$PL/locked"
+    chmod 555 "$PL/locked"
+    as_other "$PL" -o="$PL/locked/out" p.equation
+    check_mistake "-o in a folder without write right" "mosa++" \
+        "cannot create output folder '$PL/locked/out': the folder '$PL/locked' cannot be written into (Permission denied)"
+fi
+
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "mistakes_options: all passed"

@@ -100,12 +100,14 @@ Layer::Layer(LayerStack& stack, Str const& folder, LayerConfig& config, Set<Laye
       m_bNoTransform(false), m_pListed(nullptr)
 {
     m_bHasFolder = Directory::exists(m_Dir);
+    // A folder there without the right to enter or to list it is told so:
+    // composed without its modules, the product would lack the feature.
+    Str why = Directory::WhyNoFolder(m_Dir);
+    bool const unreadable = strncmp(why, "cannot", 6) == 0;
+    if (unreadable)
+        m_bHasFolder = false;
     if (!m_bHasFolder) {
-        // Composed without it, the product would lack the feature.
         Str text;
-        // A folder there without the right to enter it is told so.
-        Str why = Directory::WhyNoFolder(m_Dir);
-        bool const unreadable = strncmp(why, "cannot", 6) == 0;
         text.Format("folder %s for feature %s %s; %s", m_Dir.GetBuffer(), m_PlainName.GetBuffer(),
                     unreadable ? why.GetBuffer() : "does not exist",
                     unreadable ? "give the user of the run the right to read and enter it"

@@ -246,6 +246,12 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
     lacks "layer folder without read right: not told missing" "does not exist"
     stack_line 'A\nB'
     chmod -R a+rwX "$PL"
+    chmod 711 "$PL/B"
+    as_other "$PL" -o="$PL/out" p.equation
+    check_mistake "layer folder that cannot be listed" "$PL/p.equation(2)" \
+        "folder $PL/B for feature B cannot be read (Permission denied)" Stack
+    stack_line 'A\nB'
+    chmod -R a+rwX "$PL"
     chmod 000 "$PL/p.equation"
     as_other "$PL" -o="$PL/out" p.equation
     check_mistake "equation without read right" "mosa++" \

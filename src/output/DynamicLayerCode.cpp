@@ -15,6 +15,8 @@
 #include "scanner/Token.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -30,6 +32,25 @@ Lex::Token* CommentEnd(Lex::Token& token)
            (t->next()->type == Lex::TOK_COMMENT_TEXT || t->next()->type == Lex::TOK_COMMENT_END))
         t = t->next();
     return t;
+}
+
+// The neighbour of a token, blanks, line breaks and comments passed over.
+Lex::Token* Neighbour(Lex::Token& token, bool after)
+{
+    Lex::Token* t = after ? token.next() : token.prev();
+    while (t && (t->type == Lex::TOK_WHITESPACE || (t->flags & Lex::Token::comment_flag)))
+        t = after ? t->next() : t->prev();
+    return t;
+}
+
+// Whether the name is declared as an enumerator: after "{" or "," and
+// before ",", "=" or "}".
+bool IsEnumerator(Lex::Token& name)
+{
+    Lex::Token* before = Neighbour(name, false);
+    Lex::Token* after = Neighbour(name, true);
+    return before && after && (before->type == Lex::TOK_OPEN_CURLY || before->type == Lex::TOK_COMMA) &&
+           (after->type == Lex::TOK_COMMA || after->type == Lex::TOK_ASSIGN || after->type == Lex::TOK_CLOSE_CURLY);
 }
 
 bool IsFeatureConfig(FOPModule& module, Layer& layer)
@@ -90,6 +111,17 @@ void DynamicLayerCode::FillFeatureConfig(FOPModule& module, Layer& layer)
         mapping += names[i];
         mapping += "\";";
     }
+    // An enumerator of the module named like a switch's would be declared
+    // twice.
+    std::unordered_set<std::string> enumerators;
+    for (int i = 0; i < names.GetCount(); ++i)
+        enumerators.insert(std::string("feature_") + names[i].GetBuffer());
+    for (Lex::Token* t = module.GetFirstToken(); t && !enumerators.empty(); t = t->next())
+        if (t->type == Lex::TOK_ID && IsEnumerator(*t) && enumerators.erase(Text(*t)))
+            ErrorLog::OnError(Str("DynamicFeatureConfig declares ") + Text(*t) +
+                                  ", the enumerator of the run-time feature switch '" + (Text(*t) + 8) +
+                                  "' of the equation, which the tool inserts: rename it, or name the switch otherwise",
+                              *t);
     bool listed = false, mapped = false;
     for (Lex::Token* t = module.GetFirstToken(); t; t = t->next()) {
         if (!(t->flags & Lex::Token::comment_flag))

@@ -146,6 +146,10 @@ switch_line 'libDynConditionalConfig\nbase\nundo Undo\nlog Log'
 sed -i 's|<ADD_FEATURE_MAPPING />|names|' "$PL/libDynConditionalConfig/DynamicFeatureConfig.h"
 mistake "no mapping marker" "libDynConditionalConfig/DynamicFeatureConfig.h(7)" \
     "DynamicFeatureConfig holds no comment <ADD_FEATURE_MAPPING />" DynamicFeatureConfig
+switch_line 'libDynConditionalConfig\nbase\nundo Undo\nlog count'
+mistake "switch named like an enumerator of the module" "libDynConditionalConfig/DynamicFeatureConfig.h(11)" \
+    "DynamicFeatureConfig declares feature_count, the enumerator of the run-time feature switch 'count' of the equation, which the tool inserts: rename it, or name the switch otherwise" \
+    DynamicFeatureConfig
 # Without switches the configuration layer needs nothing.
 switch_line 'libDynConditionalConfig\nbase\nundo\nlog'
 rm "$PL/libDynConditionalConfig/DynamicFeatureConfig.h"

@@ -101,6 +101,9 @@ bool EquationFile::LoadFile(Str const& fileName)
 
     bool ok = true;
     bool composeStatic = false;
+    // The line of a "compose static" that no layer line of this file
+    // follows yet: it would mark nothing.
+    int markingNothing = 0;
     StringArray const& lines = GetList();
     for (int i = 0; i < lines.GetCount() && ok; ++i) {
         char const* line = lines[i].GetBuffer();
@@ -118,6 +121,8 @@ bool EquationFile::LoadFile(Str const& fileName)
             ok = LoadImport(fileName, line + 7, false, GetLineNumber(i));
         } else if (length > 13 && strncmp(line, "compose static", 14) == 0) {
             composeStatic = true;
+            if (!markingNothing)
+                markingNothing = GetLineNumber(i);
             // A layer written on the same line would be lost.
             char const* rest = line + 14;
             rest += strspn(rest, " \t");
@@ -138,9 +143,14 @@ bool EquationFile::LoadFile(Str const& fileName)
                 continue;
             if (composeStatic && !config->IsLoadDynamic())
                 config->SetStatic();
+            markingNothing = 0;
             AddLayer(std::move(config));
         }
     }
+    if (markingNothing && ok)
+        ErrorLog::OnError("'compose static' marks no layer: it marks the layer lines after it in this file, not the "
+                          "layers of an import; write it above the layer lines it is for, or in the imported file",
+                          GetPath(), markingNothing);
     m_pLoading->RemoveAt(depth - 1, 1);
     return ok;
 }

@@ -60,6 +60,14 @@ LayerConfig::LayerConfig(Str const& line, char const* file, int lineNumber)
     Str written = words.GetNextToken();
     m_LayerName = ReadWord(written);
     m_PlainName = m_LayerName;
+    if (std::find(std::begin(Keywords), std::end(Keywords), written) != std::end(Keywords)) {
+        Str unit = written == "bindingunit" ? (words.HasMoreTokens() ? words.GetNextToken() : Str("<unit>")) : Str();
+        Str layer = words.HasMoreTokens() ? words.GetNextToken() : Str("<layer>");
+        Error("the line begins with the keyword '" + written + "': the layer's name comes first and its keywords " +
+              "after it (`" + layer + " " + written + (unit.IsEmpty() ? Str() : " " + unit) + "`)");
+        m_LayerName = Str();
+        return;
+    }
     if (!HasPathName()) {
         Error("'" + written + "' is no layer name: a layer is a folder path below the source folder" +
               (strncmp(written, "/*", 2) == 0 ? Str(" (comment lines begin with #, ; or //)") : Str()));

@@ -135,6 +135,26 @@ TEST(EquationFile, ASwitchNeedsAConfigurationLayer)
 }
 
 // What makes the switches unusable is an error at the line of the layer.
+// "compose static" marks the layer lines after it in its own file; one that
+// marks none is an error at its line.
+TEST(EquationFile, ComposeStaticThatMarksNoLayer)
+{
+    testutil::TempFolder dir;
+    dir.file("sub.equation", "X\n");
+    for (char const* lines : {"A\ncompose static\n", "A\ncompose static\nimport sub\n",
+                              "compose static\nA\ncompose static # again\n"}) {
+        SCOPED_TRACE(lines);
+        dir.file("main.equation", lines);
+        EquationFile equation;
+        Loaded r = LoadCapturing(equation, dir.path("main"));
+        int const line = lines[0] == 'A' ? 2 : 3;
+        EXPECT_EQ(0u, r.out.find(dir.path("main.equation") + "(" + std::to_string(line) +
+                                 ") : error: 'compose static' marks no layer"))
+            << r.out;
+        ErrorLog::Reset();
+    }
+}
+
 TEST(EquationFile, SwitchesThatCannotBeListed)
 {
     struct Case {

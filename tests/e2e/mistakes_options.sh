@@ -177,6 +177,15 @@ check_mistake "product-line name a keyword" "$PL/int.equation" "the product-line
 stack_line 'A\ncompose static B'
 mistake "layer after compose static" "p.equation(2)" \
     "'B' after 'compose static' is no layer line: write 'compose static' on a line of its own" Stack
+stack_line 'A\nB\ncompose static'
+mistake "compose static that marks no layer" "p.equation(3)" "'compose static' marks no layer" Stack
+stack_line 'A\ncompose static\nimport more'
+printf 'B\n' >"$PL/more.equation"
+mistake "compose static above an import" "p.equation(2)" \
+    "'compose static' marks no layer: it marks the layer lines after it in this file, not the layers of an import" Stack
+stack_line 'A\ndynamicload B'
+mistake "keyword before the layer" "p.equation(2)" \
+    "the line begins with the keyword 'dynamicload': the layer's name comes first and its keywords after it (\`B dynamicload\`)" Stack
 stack_line 'A\nimport more as'
 printf 'B\n' >"$PL/more.equation"
 mistake "import as without prefix" "p.equation(2)" "'as' names no prefix: write 'import more as <prefix>' ('as .' for none)" Stack

@@ -197,7 +197,7 @@ printf 'B\n' >"$PL/more.equation"
 mistake "import with a word after the prefix" "p.equation(2)" "'B' in the import of 'more' means nothing" Stack
 
 # The same words with comments after them compose.
-stack_line 'A\ncompose static # the rest\nimport more as . // B comes from there'
+stack_line 'compose static # the rest\nA\nimport more as . // B comes from there'
 printf 'B\n' >"$PL/more.equation"
 accepted "comments after compose static and an import" "11"
 

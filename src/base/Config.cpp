@@ -122,6 +122,9 @@ bool Config::util_app_config_Init(int argc, char** argv)
     }
     if (!equation && argc > 1)
         return Refuse("no equation given: write the equation file after the options");
+    if (m_bEq && m_bEqOnly)
+        return Refuse("-eq and -eqonly exclude each other: -eq composes the product with the layers' equation "
+                      "files, -eqonly only joins those files; write one of them");
     if (m_pNameSpace && m_pNameSpace != StrOption::m_UndefinedVal && *m_pNameSpace) {
         Str problem = CheckNameSpace(m_pNameSpace);
         if (!problem.IsEmpty())

@@ -80,6 +80,10 @@ TEST(Config, CommandLines)
          "mosa++ : error: -namespace is given twice (-namespace and -namespace=n): write it once\n", "", "", "main",
          false},
         {{"-noline", "-noline", "x"}, true, "", "x", "", "", true},
+        {{"-eq", "-eqonly", "x"}, false,
+         "mosa++ : error: -eq and -eqonly exclude each other: -eq composes the product with the layers' equation "
+         "files, -eqonly only joins those files; write one of them\n",
+         "", "", "", false},
         // A namespace is written as given: identifiers joined by "::", no keyword.
         {{"-namespace=a::b", "x"}, true, "", "x", "", "a::b", false},
         {{"-namespace=class", "x"}, false,
@@ -123,8 +127,8 @@ TEST(Config, CommandLines)
 TEST(Config, SwitchesAndValues)
 {
     Config config;
-    EXPECT_TRUE(Parse(config, {"-eq", "-gpp", "-linkdir", "-eqonly", "-s=src", "x"}).result);
-    EXPECT_TRUE(config.GetEq());
+    EXPECT_TRUE(Parse(config, {"-gpp", "-linkdir", "-eqonly", "-s=src", "x"}).result);
+    EXPECT_FALSE(config.GetEq());
     EXPECT_TRUE(config.GetGpp());
     EXPECT_TRUE(config.GetLinkDir());
     EXPECT_TRUE(config.GetEqOnly());

@@ -68,6 +68,9 @@ refused "-o twice" "-o is given twice (-o=out and -o=other): write it once" -o=o
 refused "-s twice" "-s is given twice (-s=. and -s=A): write it once" -s=. -s=A p.equation
 refused "-namespace twice" "-namespace is given twice (-namespace=a and -namespace): write it once" \
     -namespace=a -namespace p.equation
+refused "-eq with -eqonly" \
+    "-eq and -eqonly exclude each other: -eq composes the product with the layers' equation files, -eqonly only joins those files; write one of them" \
+    -eq -eqonly -o=out p.equation
 refused "namespace a keyword" "-namespace=class names no namespace: 'class' is a C++ keyword; write -namespace=<name>" \
     -namespace=class -o=out p.equation
 refused "nested namespace with a keyword" \

@@ -199,6 +199,22 @@ stack_line 'A\nimport more as . B'
 printf 'B\n' >"$PL/more.equation"
 mistake "import with a word after the prefix" "p.equation(2)" "'B' in the import of 'more' means nothing" Stack
 
+# A Java-like class cannot be composed per binding unit.
+new_line 'A\nB dynamicload'
+put A/Stack.java <<'EOF'
+public class Stack {
+    int f() { return 1; }
+}
+EOF
+put B/Stack.java <<'EOF'
+refines class Stack {
+    int f() { return Super.f() + 10; }
+}
+EOF
+mistake "Java-like class in two binding units" "A/Stack.java(1)" \
+    "class Stack has modules in more than one binding unit, and only C++ classes can be composed per binding unit: put the layers of its modules into one binding unit" \
+    Stack
+
 # The same words with comments after them compose.
 stack_line 'compose static # the rest\nA\nimport more as . // B comes from there'
 printf 'B\n' >"$PL/more.equation"

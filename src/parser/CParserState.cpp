@@ -164,8 +164,21 @@ void CParserState::OnClassEnd()
         return;
     default:
         if (!IsSpecifierAfterBody(m_Cursor.GetActToken()))
-            OnError("missing semicolon", true);
+            OnMissingSemicolon();
     }
+}
+
+void CParserState::OnMissingSemicolon()
+{
+    m_bFatalError = true;
+    // Told at the class's "}", which the ";" should follow.
+    Lex::Token* close = m_Cursor.GetActToken() ? m_Cursor.GetActToken()->prev() : m_Cursor.GetPrevToken();
+    while (close && (close->type == Lex::TOK_WHITESPACE || (close->flags & Lex::Token::comment_flag)))
+        close = close->prev();
+    if (close && close->type == Lex::TOK_CLOSE_CURLY && !close->location.empty())
+        ErrorLog::OnError("missing semicolon: the class ends without ';' after this '}': write '};'", *close);
+    else
+        OnError("missing semicolon: a class ends with '};'", true);
 }
 
 bool CParserState::IsSpecifierAfterBody(Lex::Token const* token)
@@ -290,21 +303,12 @@ void CParserState::OnError(char const* message, bool fatal)
 {
     if (fatal)
         m_bFatalError = true;
-    char const* stateFile = m_pFileName ? m_pFileName->c_str() : "";
-    Str text("\n");
+    // Told as every other error, at the token the parser stands on.
     Lex::Token* token = m_Cursor.GetActToken() ? m_Cursor.GetActToken() : m_Cursor.GetPrevToken();
-    if (token) {
-        char const* file = token->location.empty() ? nullptr : token->location.filename().name();
-        text += ErrorLog::Escape(file ? file : stateFile);
-        Str line;
-        line.Format("(%d)", token->location.empty() ? 0 : token->location.line());
-        text += line;
-    } else {
-        text += ErrorLog::Escape(stateFile);
-    }
-    text += ": ";
-    text += message ? message : "";
-    PrintError(text);
+    if (token && !token->location.empty())
+        ErrorLog::OnError(message ? message : "", *token);
+    else
+        ErrorLog::OnError(message ? message : "", m_pFileName ? m_pFileName->c_str() : nullptr, 0);
 }
 
 void CParserState::OnFatalError(char const* text, Lex::Token* at)

@@ -117,9 +117,12 @@ public:
     void AddFuncDecl(NodeFuncDecl& decl);
     void AddFuncDef(NodeFuncDef& def);
 
-    // Prints "\n<file>(<line>): <message>\n" on standard output; a fatal
-    // error ends the file.
+    // An error at the token the parser stands on; a fatal error ends the
+    // file.
     void OnError(char const* message, bool fatal);
+    // The ";" after a class body is missing: an error at its "}", and the
+    // file fails.
+    void OnMissingSemicolon();
     static void PrintError(char const* text);
     // A mistake that leaves the file's structure in doubt: an error at the
     // token (at the file when there is none), and the file fails.

@@ -250,6 +250,24 @@ grep -qF "$PL/B/Stack.h(33) : error: unexpected end of file" <<<"$OUT" ||
     fail "junk: the message that explains is not shown: $OUT"
 grep -qF "$PL/B/Stack.h : info: " <<<"$OUT" || fail "junk: the hidden messages are not counted: $OUT"
 
+# The parser's own complaints read as the others do, on standard error and
+# in the log, at the line of the mistake.
+stack_line 'A\nB'
+put B/Stack.h <<'EOF'
+// The refinement.
+
+refines class Stack {
+public:
+    int f() { return super::f() + 10; }
+}
+
+int helper() { return 2; }
+EOF
+mistake "missing ';' after the class" "B/Stack.h(6)" "missing semicolon: the class ends without ';' after this '}': write '};'" Stack
+lacks "missing ';': no line-1 summary" "Stack.h(1)"
+grep -qF "<MSG type=\"error\" file=\"$PL/B/Stack.h\" line=\"6\" >missing semicolon" "$PL/out/mosac.log.xml" ||
+    fail "missing ';': the log lacks the message: $(cat "$PL/out/mosac.log.xml")"
+
 # Files and folders that exist without the right to read them say so, as a
 # user other than the owner sees them.
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then

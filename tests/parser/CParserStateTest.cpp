@@ -2,6 +2,7 @@
 #include "ParseState.h"
 #include "Snippet.h"
 
+#include "base/ErrorLog.h"
 #include "base/Name.h"
 #include "parser/AccessTypes.h"
 #include "parser/NodeBrace.h"
@@ -180,7 +181,8 @@ TEST(CParserState, ClassBodyFollowedByNeitherSemicolonNorNameIsFatal)
 
     testutil::Captured captured;
     state.CloseCurly();
-    EXPECT_EQ("\nA.h(12): missing semicolon\n", captured.All());
+    EXPECT_EQ("A.h(11) : error: missing semicolon: the class ends without ';' after this '}': write '};'\n",
+              captured.All());
     EXPECT_TRUE(state.IsFatalError());
     EXPECT_EQ(p.scanned("int"), state.GetCursor().GetActToken());
     EXPECT_EQ(p.scanned("}"), def->GetBody()->GetLastToken());
@@ -227,7 +229,8 @@ TEST(CParserState, ClassBodyAtTheEndOfTheFileMissesItsSemicolon)
     ASSERT_TRUE(p.MoveTo("}"));
     testutil::Captured captured;
     p.state.CloseCurly();
-    EXPECT_EQ("\nA.h(1): missing semicolon\n", captured.All());
+    EXPECT_EQ("A.h(1) : error: missing semicolon: the class ends without ';' after this '}': write '};'\n",
+              captured.All());
     EXPECT_TRUE(p.state.IsFatalError());
 }
 
@@ -448,7 +451,7 @@ TEST(CParserState, ErrorLocationFallsBackToTheFileName)
     state.GetCursor().Init(provider);
     testutil::Captured captured;
     state.OnError("boom", false);
-    EXPECT_EQ("\nX.h(0): boom\n", captured.All());
+    EXPECT_EQ("X.h : error: boom\n", captured.All());
     EXPECT_FALSE(state.IsFatalError());
 
     // No current token: the previous one gives the place.
@@ -458,7 +461,7 @@ TEST(CParserState, ErrorLocationFallsBackToTheFileName)
     }
     captured.Clear();
     p.state.OnError("late", true);
-    EXPECT_EQ("\nP.h(3): late\n", captured.All());
+    EXPECT_EQ("P.h(3) : error: late\n", captured.All());
     EXPECT_TRUE(p.state.IsFatalError());
 
     // No token at all.
@@ -466,5 +469,6 @@ TEST(CParserState, ErrorLocationFallsBackToTheFileName)
     fresh.SetFileName("X.h");
     captured.Clear();
     fresh.OnError("none", false);
-    EXPECT_EQ("\nX.h: none\n", captured.All());
+    EXPECT_EQ("X.h : error: none\n", captured.All());
+    ErrorLog::Reset();
 }

@@ -264,7 +264,7 @@ TEST(SimpleCPPParser, MissingSemicolonFailsTheFile)
 {
     Parsed p("class A { int a; }\nint x;");
     EXPECT_EQ(nullptr, p.tu);
-    EXPECT_EQ("\nA.h(2): missing semicolon\n", p.out);
+    EXPECT_EQ("A.h(1) : error: missing semicolon: the class ends without ';' after this '}': write '};'\n", p.out);
     // The project keeps what was found; the state keeps no pointer to the
     // freed result.
     EXPECT_EQ(1, p.parser.GetProjectDB().GetClassCount());

@@ -320,8 +320,3 @@ void CParserState::OnFatalError(char const* text, Lex::Token* at)
         ErrorLog::OnError(text, m_pFileName ? m_pFileName->c_str() : nullptr, 0);
 }
 
-void CParserState::PrintError(char const* text)
-{
-    // Shown, but the run goes on: the parser recovers from it.
-    Diagnostics::Report(DiagKind::Recovered, DiagStream::Out, DiagFlush::None, std::string(text ? text : "") + "\n");
-}

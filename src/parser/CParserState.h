@@ -123,7 +123,6 @@ public:
     // The ";" after a class body is missing: an error at its "}", and the
     // file fails.
     void OnMissingSemicolon();
-    static void PrintError(char const* text);
     // A mistake that leaves the file's structure in doubt: an error at the
     // token (at the file when there is none), and the file fails.
     void OnFatalError(char const* text, Lex::Token* at);

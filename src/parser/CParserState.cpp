@@ -1,6 +1,5 @@
 #include "parser/CParserState.h"
 
-#include "base/Diagnostics.h"
 #include "base/ErrorLog.h"
 #include "base/Name.h"
 #include "parser/CFuncBuilder.h"

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -113,7 +114,55 @@ bool LayerStack::InitLayers()
         ok = ok && (*this)[i]->HasFolder();
     for (int i = 0; i < GetCount(); ++i)
         ok = CheckSwitchedModules(*(*this)[i]) && ok;
-    return ok && CheckFeatureConfigModule();
+    return ok && CheckFeatureConfigModule() && CheckUnitClassNames();
+}
+
+bool LayerStack::CheckUnitClassNames()
+{
+    if (!m_pEquation->HasDynamicLayer())
+        return true;
+    // Each binding unit gets a layer class named after it ("." as "_") in
+    // the output folder, beside the composed classes and the product-line
+    // interface: a unit named like one of them would overwrite it.
+    std::unordered_map<std::string, Str> classes;
+    for (int i = 0; i < GetCount(); ++i)
+        for (int m = 0; m < (*this)[i]->m_ModuleFiles.GetCount(); ++m) {
+            Str const& path = (*this)[i]->m_ModuleFiles[m];
+            char const* slash = strrchr(path.GetBuffer(), '/');
+            char const* name = slash ? slash + 1 : path.GetBuffer();
+            char const* dot = strrchr(name, '.');
+            classes.emplace(dot ? std::string(name, dot) : std::string(name), path);
+        }
+    bool ok = true;
+    std::unordered_set<std::string> units;
+    std::unordered_map<std::string, Str> unitClasses;
+    for (int i = 0; i < GetCount(); ++i) {
+        Layer& layer = *(*this)[i];
+        if (!layer.m_pConfig || layer.m_DestDir != m_OutDir)
+            continue;
+        Str unit = layer.GetBindingName();
+        if (!units.insert(unit.GetBuffer()).second)
+            continue;
+        Str cls = unit;
+        cls.Replace(".", "_");
+        Str clash;
+        auto [other, fresh] = unitClasses.emplace(cls.GetBuffer(), unit);
+        if (!fresh)
+            clash = "the binding unit '" + other->second + "'";
+        else if (cls == m_ProductLineName)
+            clash = "the product-line interface, named after the equation";
+        else if (auto found = classes.find(cls.GetBuffer()); found != classes.end())
+            clash = "the class of " + found->second;
+        if (clash.IsEmpty())
+            continue;
+        layer.m_pConfig->Error(
+            (layer.m_pConfig->IsLoadDynamic() ? "the binding unit '" + unit + "' of layer " + layer.m_LayerName
+                                              : "the layers without a binding unit form the unit '" + unit + "', which") +
+            " names its layer class " + cls + " like " + clash + ": both would be written to " + cls +
+            ".h; name the " + (layer.m_pConfig->IsLoadDynamic() ? "unit otherwise ('bindingunit <unit>')" : "class otherwise"));
+        ok = false;
+    }
+    return ok;
 }
 
 bool LayerStack::CheckFeatureConfigModule()

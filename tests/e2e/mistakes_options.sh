@@ -172,6 +172,26 @@ mistake "binding unit named by a keyword of the line" "p.equation(2)" \
 stack_line 'A\nB bindingunit gui.class'
 mistake "binding unit named by a C++ keyword" "p.equation(2)" \
     "invalid binding unit 'gui.class' for layer B: 'class' is a C++ keyword, and a unit names a class" Stack
+stack_line 'A\nB bindingunit Stack'
+mistake "binding unit named like a class" "p.equation(2)" \
+    "the binding unit 'Stack' of layer B names its layer class Stack like the class of $PL/A/Stack.h: both would be written to Stack.h; name the unit otherwise ('bindingunit <unit>')" Stack
+stack_line 'A\nB bindingunit p'
+mistake "binding unit named like the product line" "p.equation(2)" \
+    "the binding unit 'p' of layer B names its layer class p like the product-line interface, named after the equation" Stack
+stack_line 'A\nB bindingunit x.y\nC bindingunit x_y'
+put C/Stack.h <<'EOF'
+refines class Stack {
+public:
+    int f() { return super::f() + 100; }
+};
+EOF
+mistake "two units of one layer class" "p.equation(3)" "the binding unit 'x_y' of layer C names its layer class x_y like the binding unit 'x.y'" Stack
+stack_line 'A\nB dynamicload'
+put A/base.h <<'EOF'
+class base {};
+EOF
+mistake "the unit of the static layers named like a class" "p.equation(1)" \
+    "the layers without a binding unit form the unit 'base', which names its layer class base like the class of $PL/A/base.h" Stack
 stack_line 'A\nB'
 printf 'A\nB dynamicload\n' >"$PL/int.equation"
 rm "$PL/p.equation"

@@ -159,7 +159,10 @@ bool LayerStack::CheckUnitClassNames()
             (layer.m_pConfig->IsLoadDynamic() ? "the binding unit '" + unit + "' of layer " + layer.m_LayerName
                                               : "the layers without a binding unit form the unit '" + unit + "', which") +
             " names its layer class " + cls + " like " + clash + ": both would be written to " + cls +
-            ".h; name the " + (layer.m_pConfig->IsLoadDynamic() ? "unit otherwise ('bindingunit <unit>')" : "class otherwise"));
+            ".h; " +
+            (layer.m_pConfig->IsLoadDynamic()    ? "name the unit otherwise ('bindingunit <unit>')"
+             : cls == m_ProductLineName           ? "rename the equation file"
+                                                  : "name the class otherwise"));
         ok = false;
     }
     return ok;

@@ -7,12 +7,12 @@
 #include "base/StringTokenizer.h"
 
 #include <algorithm>
-#include <string>
-#include <unordered_map>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <sys/stat.h>
 
 namespace {
@@ -121,15 +121,17 @@ bool EquationFile::LoadFile(Str const& fileName)
             ok = LoadImport(fileName, line + 7, false, GetLineNumber(i));
         } else if (length > 13 && strncmp(line, "compose static", 14) == 0) {
             composeStatic = true;
-            if (!markingNothing)
-                markingNothing = GetLineNumber(i);
             // A layer written on the same line would be lost.
             char const* rest = line + 14;
             rest += strspn(rest, " \t");
-            if (rest == line + 14 && *rest)
+            if (rest == line + 14 && *rest) {
                 ErrorLog::OnError(Str("'") + line + "' is no layer line: did you mean `compose static`?", GetPath(),
                                   GetLineNumber(i));
-            else if (*rest && *rest != '#' && *rest != ';' && strncmp(rest, "//", 2) != 0)
+                continue;
+            }
+            if (!markingNothing)
+                markingNothing = GetLineNumber(i);
+            if (*rest && *rest != '#' && *rest != ';' && strncmp(rest, "//", 2) != 0)
                 ErrorLog::OnError(Str("'") + rest + "' after 'compose static' is no layer line: write 'compose "
                                   "static' on a line of its own and each layer on its own line below it",
                                   GetPath(), GetLineNumber(i));
@@ -266,9 +268,10 @@ bool EquationFile::CheckSwitches() const
         if (name.IsEmpty())
             continue;
         if (config.IsConfigurationLayer()) {
-            config.Error("the configuration layer " + config.GetLayerName() + " cannot have the run-time feature switch '" +
-                         name + "': its DynamicFeatureConfig lists the switches and cannot be switched off itself; "
-                                "remove '" + name + "' from the line");
+            config.Error("the configuration layer " + config.GetLayerName() +
+                         " cannot have the run-time feature switch '" + name +
+                         "': its DynamicFeatureConfig lists the switches and cannot be switched off itself; remove '" +
+                         name + "' from the line");
             ok = false;
             continue;
         }

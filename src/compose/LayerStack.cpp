@@ -155,14 +155,14 @@ bool LayerStack::CheckUnitClassNames()
             clash = "the class of " + found->second;
         if (clash.IsEmpty())
             continue;
-        layer.m_pConfig->Error(
-            (layer.m_pConfig->IsLoadDynamic() ? "the binding unit '" + unit + "' of layer " + layer.m_LayerName
-                                              : "the layers without a binding unit form the unit '" + unit + "', which") +
-            " names its layer class " + cls + " like " + clash + ": both would be written to " + cls +
-            ".h; " +
-            (layer.m_pConfig->IsLoadDynamic()    ? "name the unit otherwise ('bindingunit <unit>')"
-             : cls == m_ProductLineName           ? "rename the equation file"
-                                                  : "name the class otherwise"));
+        bool const own = layer.m_pConfig->IsLoadDynamic();
+        Str const who = own ? "the binding unit '" + unit + "' of layer " + layer.m_LayerName
+                            : "the layers without a binding unit form the unit '" + unit + "', which";
+        Str const what = own                        ? "name the unit otherwise ('bindingunit <unit>')"
+                         : cls == m_ProductLineName ? "rename the equation file"
+                                                    : "name the class otherwise";
+        layer.m_pConfig->Error(who + " names its layer class " + cls + " like " + clash + ": both would be written to " +
+                               cls + ".h; " + what);
         ok = false;
     }
     return ok;

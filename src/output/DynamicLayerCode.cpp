@@ -145,10 +145,10 @@ void DynamicLayerCode::FillFeatureConfig(FOPModule& module, Layer& layer)
     if (names.GetCount() == 0 || cls->IsRefinement() || (listed && mapped))
         return;
     Lex::Token* head = cls->GetClassDecl() ? cls->GetClassDecl()->GetFirstToken() : nullptr;
-    Str text = Str("DynamicFeatureConfig holds no comment ") +
-               (listed ? "<ADD_FEATURE_MAPPING />" : "<ADD_FEATURES />") + ", after which the run-time feature switches " +
-               (listed ? "get their names" : "are listed") + ": write `// " +
-               (listed ? "<ADD_FEATURE_MAPPING />` in its constructor's body" : "<ADD_FEATURES />` inside its enum of features");
+    Str text = listed ? "DynamicFeatureConfig holds no comment <ADD_FEATURE_MAPPING />, after which the run-time "
+                        "feature switches get their names: write `// <ADD_FEATURE_MAPPING />` in its constructor's body"
+                      : "DynamicFeatureConfig holds no comment <ADD_FEATURES />, after which the run-time feature "
+                        "switches are listed: write `// <ADD_FEATURES />` inside its enum of features";
     if (head)
         ErrorLog::OnError(text, *head);
     else

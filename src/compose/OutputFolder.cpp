@@ -245,6 +245,15 @@ bool OutputFolder::InitDirectories(LayerStack& stack)
         ReportNoOutputFolder(outOption);
         return false;
     }
+    // A folder that is there but closed to this user is told so before
+    // anything is read or written.
+    struct stat record;
+    if (::stat(out, &record) == 0 && S_ISDIR(record.st_mode) &&
+        ::faccessat(AT_FDCWD, out, R_OK | W_OK | X_OK, AT_EACCESS) != 0) {
+        ErrorLog::OnError("output folder '" + out + "' cannot be written into (" + strerror(errno) +
+                          "): give the user of the run the right to write into it, or name another with -o=<folder>");
+        return false;
+    }
     return IsSafe(stack, out);
 }
 

@@ -340,6 +340,13 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
     as_other "$PL" -o="$PL/locked/out" p.equation
     check_mistake "-o in a folder without write right" "mosa++" \
         "cannot create output folder '$PL/locked/out': the folder '$PL/locked' cannot be written into (Permission denied)"
+    stack_line 'A\nB'
+    chmod -R a+rwX "$PL"
+    mkdir "$PL/out"
+    chmod 555 "$PL/out"
+    as_other "$PL" -o="$PL/out" p.equation
+    check_mistake "-o folder without write right" "mosa++" \
+        "output folder '$PL/out' cannot be written into (Permission denied): give the user of the run the right to write into it"
 fi
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }

@@ -53,6 +53,39 @@ bool IsEnumerator(Lex::Token& name)
            (after->type == Lex::TOK_COMMA || after->type == Lex::TOK_ASSIGN || after->type == Lex::TOK_CLOSE_CURLY);
 }
 
+// What the innermost braces around the token open: an enum's body, a
+// function's body (after ")" or a word after it, such as "const"), or
+// anything else (a class body, file scope).
+enum class Braces { Enum, Function, Other };
+
+Braces Enclosing(Lex::Token& token)
+{
+    int depth = 0;
+    Lex::Token* open = token.prev();
+    for (; open; open = open->prev()) {
+        if (open->type == Lex::TOK_CLOSE_CURLY)
+            ++depth;
+        else if (open->type == Lex::TOK_OPEN_CURLY && depth-- == 0)
+            break;
+    }
+    if (!open)
+        return Braces::Other;
+    for (Lex::Token* t = Neighbour(*open, false); t; t = Neighbour(*t, false)) {
+        if (t->type == Lex::TOK_ENUM)
+            return Braces::Enum;
+        if (t->type == Lex::TOK_CLOSE_ROUND)
+            return Braces::Function;
+        // "enum class E {" is an enum too.
+        if (t->type == Lex::TOK_CLASS || t->type == Lex::TOK_STRUCT) {
+            Lex::Token* before = Neighbour(*t, false);
+            return before && before->type == Lex::TOK_ENUM ? Braces::Enum : Braces::Other;
+        }
+        if (t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_CLOSE_CURLY)
+            return Braces::Other;
+    }
+    return Braces::Other;
+}
+
 bool IsFeatureConfig(FOPModule& module, Layer& layer)
 {
     NodeClassDef* cls = module.GetMainClass();
@@ -129,11 +162,22 @@ void DynamicLayerCode::FillFeatureConfig(FOPModule& module, Layer& layer)
         // The list goes after the whole comment, so that a block comment
         // does not enclose it; a comment holding both markers gets the
         // feature list only.
+        // Elsewhere the inserted lines would not compile: the list is of
+        // enumerators, the mapping of statements.
         char const* text = Text(*t);
         if (std::strstr(text, "<ADD_FEATURES />")) {
+            if (names.GetCount() > 0 && Enclosing(*t) != Braces::Enum)
+                ErrorLog::OnError("the comment <ADD_FEATURES /> lies outside an enum, and the run-time feature "
+                                  "switches are inserted after it as enumerators: move it into the enum of features",
+                                  *t);
             t = &CommentEnd(*t)->AddTokenAfter(*BaseTransform::NewTextToken(features));
             listed = true;
         } else if (std::strstr(text, "<ADD_FEATURE_MAPPING />")) {
+            if (names.GetCount() > 0 && Enclosing(*t) != Braces::Function)
+                ErrorLog::OnError("the comment <ADD_FEATURE_MAPPING /> lies outside a function body, and the names "
+                                  "of the run-time feature switches are assigned after it: move it into the body of "
+                                  "the constructor",
+                                  *t);
             t = &CommentEnd(*t)->AddTokenAfter(*BaseTransform::NewTextToken(mapping));
             mapped = true;
         }

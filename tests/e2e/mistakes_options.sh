@@ -149,6 +149,27 @@ switch_line 'libDynConditionalConfig\nbase\nundo Undo\nlog Log'
 sed -i 's|<ADD_FEATURE_MAPPING />|names|' "$PL/libDynConditionalConfig/DynamicFeatureConfig.h"
 mistake "no mapping marker" "libDynConditionalConfig/DynamicFeatureConfig.h(7)" \
     "DynamicFeatureConfig holds no comment <ADD_FEATURE_MAPPING />" DynamicFeatureConfig
+switch_line 'libDynConditionalConfig\nbase\nundo Undo\nlog Log'
+put libDynConditionalConfig/DynamicFeatureConfig.h <<'EOF'
+#include <map>
+#include <string>
+
+class DynamicFeatureConfig {
+public:
+    // <ADD_FEATURES />
+    enum Feature {
+        // <ADD_FEATURE_MAPPING />
+        feature_count
+    };
+
+    std::map<int, std::string> m_FeatureNames;
+};
+EOF
+mistake "markers swapped" "libDynConditionalConfig/DynamicFeatureConfig.h(6)" \
+    "the comment <ADD_FEATURES /> lies outside an enum, and the run-time feature switches are inserted after it as enumerators: move it into the enum of features" \
+    DynamicFeatureConfig
+check_mistake "markers swapped: the mapping" "$PL/libDynConditionalConfig/DynamicFeatureConfig.h(8)" \
+    "the comment <ADD_FEATURE_MAPPING /> lies outside a function body" DynamicFeatureConfig
 switch_line 'libDynConditionalConfig\nbase\nundo Undo\nlog count'
 mistake "switch named like an enumerator of the module" "libDynConditionalConfig/DynamicFeatureConfig.h(11)" \
     "DynamicFeatureConfig declares feature_count, the enumerator of the run-time feature switch 'count' of the equation, which the tool inserts: rename it, or name the switch otherwise" \

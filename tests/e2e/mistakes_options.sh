@@ -309,6 +309,27 @@ lacks "missing ';': no line-1 summary" "Stack.h(1)"
 grep -qF "<MSG type=\"error\" file=\"$PL/B/Stack.h\" line=\"6\" >missing semicolon" "$PL/out/mosac.log.xml" ||
     fail "missing ';': the log lacks the message: $(cat "$PL/out/mosac.log.xml")"
 
+# A refinement's mistake is told at the refinement, not at the module below.
+stack_line 'A\nB'
+put A/Stack.h <<'EOF'
+class Stack {
+public:
+    Stack() : m_x(1) {}
+    int f() { return m_x; }
+    int m_x;
+};
+EOF
+put B/Stack.h <<'EOF'
+// The refinement.
+
+refines class Stack {
+public:
+    Stack();
+};
+EOF
+mistake "refining constructor without a body" "B/Stack.h(5)" \
+    "this constructor has no body, and the member initializers of the constructor it refines ($PL/A/Stack.h:3) move to it" Stack
+
 # Files and folders that exist without the right to read them say so, as a
 # user other than the owner sees them.
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then

@@ -330,6 +330,25 @@ EOF
 mistake "refining constructor without a body" "B/Stack.h(5)" \
     "this constructor has no body, and the member initializers of the constructor it refines ($PL/A/Stack.h:3) move to it" Stack
 
+stack_line 'A\nB'
+put A/Stack.h <<'EOF'
+class Stack {
+public:
+    Stack(int (*f)()) : m_f(f) {}
+    int (*m_f)();
+};
+EOF
+put B/Stack.h <<'EOF'
+// The refinement.
+
+refines class Stack {
+public:
+    Stack(int (*)()) {}
+};
+EOF
+mistake "refining constructor with an unnamed parameter the lower one uses" "B/Stack.h(5)" \
+    "parameter 1 of this constructor is unnamed and of a type the tool cannot name it in, but the constructor it refines uses it as f in an initializer ($PL/A/Stack.h:3): give it a name" Stack
+
 # Files and folders that exist without the right to read them say so, as a
 # user other than the owner sees them.
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then

@@ -2,7 +2,6 @@
 
 #include "base/RunState.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -186,10 +185,10 @@ DiagnosticsLimit::~DiagnosticsLimit()
 
 bool DiagnosticsLimit::Admit(std::string const& text)
 {
-    // The kind of a message is its text after "error: " or "warning: ", up
-    // to what it quotes: "Unknown token '\x01'" and "Unknown token '\x02'"
-    // are one kind. Only the first of each kind is shown, so that the
-    // messages that explain stay among the few shown.
+    // The kind of a message is its text after "error: " or "warning: ",
+    // without what it quotes: "Unknown token '\x01'" and "Unknown token
+    // '\x02'" are one kind. Only the first of each kind is shown, so that
+    // the messages that explain stay among the few shown.
     size_t begin = 0;
     for (char const* mark : {" : error: ", " : warning: "}) {
         size_t const at = text.find(mark);
@@ -198,9 +197,16 @@ bool DiagnosticsLimit::Admit(std::string const& text)
             break;
         }
     }
-    size_t const end = std::min(text.find('\'', begin), text.find(": ", begin));
-    if (!m_Kinds.insert(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin)).second ||
-        m_Left <= 0) {
+    // The kind leaves out what is quoted and what follows the first ": ".
+    std::string kind;
+    bool quoted = false;
+    for (size_t i = begin; i < text.size() && (quoted || text.compare(i, 2, ": ") != 0); ++i) {
+        if (text[i] == '\'')
+            quoted = !quoted;
+        if (!quoted || text[i] == '\'')
+            kind += text[i];
+    }
+    if (!m_Kinds.insert(kind).second || m_Left <= 0) {
         ++m_Hidden;
         return false;
     }

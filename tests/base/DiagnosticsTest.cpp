@@ -189,14 +189,18 @@ TEST(Diagnostics, ALimitShowsOneMessageOfEachKind)
         Diagnostics::Report(DiagKind::Error, DiagStream::Err, DiagFlush::None,
                             "A.h(9) : error: class-name 'B' does not match module name 'A'\n");
         Diagnostics::Report(DiagKind::Error, DiagStream::Err, DiagFlush::None, "A.h(9) : error: unexpected end\n");
+        // A message that begins with what it quotes is of its own kind.
+        Diagnostics::Report(DiagKind::Error, DiagStream::Err, DiagFlush::None,
+                            "A.h(10) : error: '}' closes nothing: remove it\n");
     }
     EXPECT_EQ("A.h(1) : error: Unknown token '\\x01'\n"
               "A.h(2) : warning: unhandled token: \\x01\n"
               "A.h(9) : error: class-name 'B' does not match module name 'A'\n"
               "A.h(9) : error: unexpected end\n"
+              "A.h(10) : error: '}' closes nothing: remove it\n"
               "A.h : info: 4 more errors and warnings are not shown\n",
               captured.Err());
-    EXPECT_EQ(5, Diagnostics::GetErrorCount());
+    EXPECT_EQ(6, Diagnostics::GetErrorCount());
     EXPECT_EQ(3, Diagnostics::GetWarningCount());
     Diagnostics::ResetCounts();
 }

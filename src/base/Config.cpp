@@ -1,9 +1,12 @@
 #include "base/Config.h"
 
+#include "base/CppKeywords.h"
 #include "base/Diagnostics.h"
 #include "base/ErrorLog.h"
 #include "base/RunState.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 Config::Config()
@@ -61,10 +64,31 @@ void Config::MOSA_InitOptions()
     AddParam("equation", "equation to compose", &m_pEquation, "");
 }
 
+Str Config::CheckNameSpace(Str const& name)
+{
+    // "a::b" opens the nested namespace b of a: each part a name of its own.
+    std::string const text(name.GetBuffer(), name.GetLength());
+    for (size_t begin = 0;;) {
+        size_t const end = std::min(text.find("::", begin), text.size());
+        std::string const part = text.substr(begin, end - begin);
+        bool word = !part.empty() && !isdigit(static_cast<unsigned char>(part[0]));
+        for (char c : part)
+            word = word && (isalnum(static_cast<unsigned char>(c)) || c == '_');
+        if (!word)
+            return "a namespace name is a C++ identifier, nested ones joined by ::";
+        if (IsCppKeyword(part.c_str()))
+            return Str("'") + part.c_str() + "' is a C++ keyword";
+        if (end == text.size())
+            return Str();
+        begin = end + 2;
+    }
+}
+
 bool Config::util_app_config_Init(int argc, char** argv)
 {
     m_pSpare = nullptr;
     InitOptions();
+    m_Given.clear();
     // The options come first, then the one equation; a run that would
     // take another argument than the one meant is refused with the reason.
     int equation = 0;
@@ -98,6 +122,15 @@ bool Config::util_app_config_Init(int argc, char** argv)
     }
     if (!equation && argc > 1)
         return Refuse("no equation given: write the equation file after the options");
+    if (m_bEq && m_bEqOnly)
+        return Refuse("-eq and -eqonly exclude each other: -eq composes the product with the layers' equation "
+                      "files, -eqonly only joins those files; write one of them");
+    if (m_pNameSpace && m_pNameSpace != StrOption::m_UndefinedVal && *m_pNameSpace) {
+        Str problem = CheckNameSpace(m_pNameSpace);
+        if (!problem.IsEmpty())
+            return Refuse("-namespace=" + Str(m_pNameSpace) + " names no namespace: " + problem +
+                          "; write -namespace=<name>");
+    }
     if (equation)
         m_Params[0]->Set(argv[equation]);
     return true;
@@ -120,6 +153,14 @@ bool Config::OnOption(Str const& text)
             continue;
         if (*value && option->IsSwitch())
             return Refuse("the switch -" + name + " takes no value: write -" + name);
+        // Of an option given twice one value would be dropped in silence.
+        if (!option->IsSwitch()) {
+            for (auto const& [given, written] : m_Given)
+                if (given == name)
+                    return Refuse("-" + name + " is given twice (" + written + " and -" + text +
+                                  "): write it once");
+            m_Given.emplace_back(name, "-" + text);
+        }
         if (*value)
             option->Set(value);
         else

@@ -8,6 +8,7 @@
 #include "base/Str.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class Config {
@@ -28,7 +29,8 @@ public:
     // -..."); false as well, after an error that says why (IsRefused), for
     // a command line that would run with another setting than the one
     // written: an option after the equation, a second equation, "-o"
-    // without "=" or with an empty folder, a switch given a value. Called
+    // without "=" or with an empty folder, a switch given a value, an option
+    // with a value given twice, a -namespace value that is no namespace name. Called
     // again, it starts afresh from the defaults.
     bool Init(int argc, char** argv);
     bool IsHelpAsked() const { return m_bHelpAsked; }
@@ -60,6 +62,9 @@ public:
     // Empty when -namespace was not given; the equation's name when it was
     // given without a value; the value otherwise.
     Str GetNameSpace() const;
+    // Why the text names no namespace (not identifiers joined by "::", or
+    // a part that is a C++ keyword); empty when it names one.
+    static Str CheckNameSpace(Str const& name);
     // The equation file; empty when none was given.
     Str GetEquation() const { return Str(m_pEquation); }
 
@@ -94,6 +99,8 @@ private:
     bool m_bLinkDir;
     bool m_bHelpAsked = false;
     bool m_bRefused = false;
+    // The value options given so far, each with its argument as written.
+    std::vector<std::pair<Str, Str>> m_Given;
 
     Str m_EquationName;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -97,7 +98,7 @@ bool Diagnostics::Report(DiagKind kind, DiagStream stream, DiagFlush flush, std:
         return DiagnosticsBuffer::KeepText(kind, stream, flush, kept);
     }
     bool problem = kind == DiagKind::Error || kind == DiagKind::Warning || kind == DiagKind::Recovered;
-    bool shown = !problem || !s_pLimit || s_pLimit->Admit();
+    bool shown = !problem || !s_pLimit || s_pLimit->Admit(text);
     RunState& run = RunState::Current();
     std::lock_guard<std::mutex> hold(run.m_DiagLock);
     CountLocked(run, kind);
@@ -182,14 +183,35 @@ DiagnosticsLimit::~DiagnosticsLimit()
     Diagnostics::Report(DiagKind::Info, DiagStream::Err, DiagFlush::OutBefore, text);
 }
 
-bool DiagnosticsLimit::Admit()
+bool DiagnosticsLimit::Admit(std::string const& text)
 {
-    if (m_Left > 0) {
-        --m_Left;
-        return true;
+    // The kind of a message is its text after "error: " or "warning: ",
+    // without what it quotes: "Unknown token '\x01'" and "Unknown token
+    // '\x02'" are one kind. Only the first of each kind is shown, so that
+    // the messages that explain stay among the few shown.
+    size_t begin = 0;
+    for (char const* mark : {" : error: ", " : warning: "}) {
+        size_t const at = text.find(mark);
+        if (at != std::string::npos) {
+            begin = at + std::strlen(mark);
+            break;
+        }
     }
-    ++m_Hidden;
-    return false;
+    // The kind leaves out what is quoted and what follows the first ": ".
+    std::string kind;
+    bool quoted = false;
+    for (size_t i = begin; i < text.size() && (quoted || text.compare(i, 2, ": ") != 0); ++i) {
+        if (text[i] == '\'')
+            quoted = !quoted;
+        if (!quoted || text[i] == '\'')
+            kind += text[i];
+    }
+    if (!m_Kinds.insert(kind).second || m_Left <= 0) {
+        ++m_Hidden;
+        return false;
+    }
+    --m_Left;
+    return true;
 }
 
 DiagnosticsBuffer::Scope::Scope(DiagnosticsBuffer& buffer) : m_pPrevious(s_pBuffer)

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 enum class DiagKind {
@@ -145,7 +146,10 @@ private:
 
 // While it lives, shows at most a few of the errors and warnings reported on
 // its thread, and then how many more there were: one mistake (a binary file,
-// a lost brace) gives a few lines, not thousands. The hidden ones still count.
+// a lost brace) gives a few lines, not thousands. Of messages of one kind
+// (the same text but for what it quotes) only the first is shown, so that
+// twenty copies of one complaint do not hide the message that explains it.
+// The hidden ones still count.
 class DiagnosticsLimit {
 public:
     // What the messages are about (a file name) and how many are shown.
@@ -154,14 +158,16 @@ public:
     DiagnosticsLimit(DiagnosticsLimit const&) = delete;
     DiagnosticsLimit& operator=(DiagnosticsLimit const&) = delete;
 
-    // False when the message is one too many and is not to be shown.
-    bool Admit();
+    // False when the message (its whole line) is one too many, or of a
+    // kind shown already, and is not to be shown.
+    bool Admit(std::string const& text);
 
 private:
     std::string m_What;
     int m_Left;
     int m_Hidden;
     DiagnosticsLimit* m_pOuter;
+    std::unordered_set<std::string> m_Kinds;
 };
 
 // Reports kept for later: while a buffer is installed on a thread (Scope),

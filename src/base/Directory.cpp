@@ -9,6 +9,9 @@
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,6 +106,19 @@ bool Directory::exists(char const* path)
     if (!path)
         return false;
     return DiskInterface::Get().IsFolder(path);
+}
+
+Str Directory::WhyNoFolder(char const* path)
+{
+    struct stat record;
+    if (::stat(path, &record) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Str("does not exist")
+                                                   : Str("cannot be read (") + strerror(errno) + ")";
+    if (!S_ISDIR(record.st_mode))
+        return "is no folder";
+    if (::faccessat(AT_FDCWD, path, R_OK | X_OK, AT_EACCESS) != 0)
+        return Str("cannot be read (") + strerror(errno) + ")";
+    return Str();
 }
 
 Str Directory::CurrentDir()

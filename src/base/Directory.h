@@ -26,6 +26,11 @@ public:
     static bool mkdir(char const* path);
     // True when path is a folder that can be entered.
     static bool exists(char const* path);
+    // Why path names no folder that can be entered and listed, for a
+    // message about it: "does not exist", "is no folder", or "cannot be
+    // read (<reason>)" when it or a folder above it is not open to this
+    // user; empty when it is such a folder.
+    static Str WhyNoFolder(char const* path);
     // The current folder, of any length; empty when it cannot be read.
     static Str CurrentDir();
     // Creates the folder and its missing parents ('\' read as '/'); answers

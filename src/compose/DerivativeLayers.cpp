@@ -108,7 +108,9 @@ bool DerivativeLayers::TransformEquationFiles(LayerStack& stack)
     int count = 0;
     for (int i = 0; i < stack.GetCount(); ++i)
         count += stack[i]->ProcessEquationFiles();
-    if (Config::GetInstance().GetEqOnly() || count == 0) {
+    // With -eqonly too the joined files are read as the composition would
+    // read them, so that a mistake in them is told at its line.
+    if (count == 0) {
         int changed = 0;
         stack.CloseAppendFiles(changed);
         return true;

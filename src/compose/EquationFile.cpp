@@ -7,9 +7,12 @@
 #include "base/StringTokenizer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <sys/stat.h>
 
 namespace {
@@ -59,14 +62,22 @@ bool EquationFile::Load(Str const& fileName)
         path = fileName + "." + GetDefaultExt();
     // Only a regular file is read: a pipe or a device would block or never end.
     Lex::FileInfo info;
+    errno = 0;
     bool found = DiskInterface::Get().Stat(path, info, nullptr);
+    // A file that exists without the right to see it is no missing file.
+    int const statError = found ? 0 : errno;
     bool readable = !found || S_ISREG(info.st_mode);
+    errno = 0;
     if (readable && StringListFile::Load(path))
         return true;
+    int const loadError = errno;
     if (!HasReportedFailure()) {
-        Str reason = !found                   ? Str(": ") + path + " does not exist"
+        Str reason = !found && statError != 0 && statError != ENOENT && statError != ENOTDIR
+                         ? Str(": ") + path + " cannot be read (" + strerror(statError) + ")"
+                     : !found                 ? Str(": ") + path + " does not exist"
                      : S_ISDIR(info.st_mode)  ? Str(": ") + path + " is a folder"
                      : !S_ISREG(info.st_mode) ? Str(": ") + path + " is no plain file"
+                     : loadError == EACCES    ? Str(": ") + path + " cannot be read (" + strerror(loadError) + ")"
                                               : Str();
         ErrorLog::OnError("failed to load equation file '" + fileName + "'" + reason, GetImportFile(),
                           m_ImportLine);
@@ -90,6 +101,9 @@ bool EquationFile::LoadFile(Str const& fileName)
 
     bool ok = true;
     bool composeStatic = false;
+    // The line of a "compose static" that no layer line of this file
+    // follows yet: it would mark nothing.
+    int markingNothing = 0;
     StringArray const& lines = GetList();
     for (int i = 0; i < lines.GetCount() && ok; ++i) {
         char const* line = lines[i].GetBuffer();
@@ -107,6 +121,20 @@ bool EquationFile::LoadFile(Str const& fileName)
             ok = LoadImport(fileName, line + 7, false, GetLineNumber(i));
         } else if (length > 13 && strncmp(line, "compose static", 14) == 0) {
             composeStatic = true;
+            // A layer written on the same line would be lost.
+            char const* rest = line + 14;
+            rest += strspn(rest, " \t");
+            if (rest == line + 14 && *rest) {
+                ErrorLog::OnError(Str("'") + line + "' is no layer line: did you mean `compose static`?", GetPath(),
+                                  GetLineNumber(i));
+                continue;
+            }
+            if (!markingNothing)
+                markingNothing = GetLineNumber(i);
+            if (*rest && *rest != '#' && *rest != ';' && strncmp(rest, "//", 2) != 0)
+                ErrorLog::OnError(Str("'") + rest + "' after 'compose static' is no layer line: write 'compose "
+                                  "static' on a line of its own and each layer on its own line below it",
+                                  GetPath(), GetLineNumber(i));
         } else if (word == 7 && strncmp(line, "compose", 7) == 0) {
             ErrorLog::OnError(Str("'") + line + "' is no layer line: did you mean `compose static`?", GetPath(),
                               GetLineNumber(i));
@@ -117,9 +145,14 @@ bool EquationFile::LoadFile(Str const& fileName)
                 continue;
             if (composeStatic && !config->IsLoadDynamic())
                 config->SetStatic();
+            markingNothing = 0;
             AddLayer(std::move(config));
         }
     }
+    if (markingNothing && ok)
+        ErrorLog::OnError("'compose static' marks no layer: it marks the layer lines after it in this file, not the "
+                          "layers of an import; write it above the layer lines it is for, or in the imported file",
+                          GetPath(), markingNothing);
     m_pLoading->RemoveAt(depth - 1, 1);
     return ok;
 }
@@ -144,10 +177,32 @@ bool EquationFile::LoadImport(char const* importingFile, char const* importText,
     if (prefix.GetLength() > ending.GetLength() &&
         strcmp(prefix.GetBuffer() + prefix.GetLength() - ending.GetLength(), ending.GetBuffer()) == 0)
         prefix = prefix.Left(prefix.GetLength() - ending.GetLength());
-    if (words.HasMoreTokens() && words.GetNextToken() == "as" && words.HasMoreTokens()) {
-        prefix = words.GetNextToken();
+    // What follows the file is "as <prefix>" and at most a comment: other
+    // words would be dropped, and the layers would lie elsewhere than meant.
+    auto comment = [](Str const& word) {
+        return word.GetBuffer()[0] == '#' || word.GetBuffer()[0] == ';' || strncmp(word, "//", 2) == 0;
+    };
+    Str after = words.HasMoreTokens() ? words.GetNextToken() : Str();
+    Str stray;
+    if (after == "as") {
+        prefix = words.HasMoreTokens() ? words.GetNextToken() : Str();
+        if (prefix.IsEmpty() || comment(prefix)) {
+            ErrorLog::OnError("'as' names no prefix: write 'import " + fileWord +
+                                  " as <prefix>' ('as .' for none)",
+                              GetPath(), line);
+            return false;
+        }
         if (prefix == ".")
             prefix = "";
+        stray = words.HasMoreTokens() ? words.GetNextToken() : Str();
+    } else {
+        stray = after;
+    }
+    if (!stray.IsEmpty() && !comment(stray)) {
+        ErrorLog::OnError("'" + stray + "' in the import of '" + fileWord + "' means nothing: write 'import " +
+                              fileWord + " [as <prefix>]'",
+                          GetPath(), line);
+        return false;
     }
 
     EquationFile imported;
@@ -185,18 +240,54 @@ bool EquationFile::Prepend(char const* importingFile, char const* importText)
 
 LayerConfig* EquationFile::FindSwitchWithoutConfiguration() const
 {
-    static char const ending[] = "DynConditionalConfig";
-    size_t const n = sizeof(ending) - 1;
     LayerConfig* first = nullptr;
     for (auto const& owned : m_LayerConfigs) {
         LayerConfig* config = owned.get();
-        Str const& name = config->GetLayerName();
-        if (name.GetLength() >= n && name.Right(n) == ending)
+        if (config->IsConfigurationLayer())
             return nullptr;
         if (!first && !config->GetIfConfigName().IsEmpty())
             first = config;
     }
     return first;
+}
+
+bool EquationFile::CheckSwitches() const
+{
+    if (LayerConfig* config = FindSwitchWithoutConfiguration()) {
+        config->Error("the run-time feature switch '" + config->GetIfConfigName() + "' of layer " +
+                      config->GetLayerName() +
+                      " needs a configuration layer: no layer of the equation ends with "
+                      "DynConditionalConfig (the layer whose DynamicFeatureConfig lists the switches)");
+        return false;
+    }
+    bool ok = true;
+    std::unordered_map<std::string, LayerConfig const*> switched;
+    for (auto const& owned : m_LayerConfigs) {
+        LayerConfig const& config = *owned;
+        Str const& name = config.GetIfConfigName();
+        if (name.IsEmpty())
+            continue;
+        if (config.IsConfigurationLayer()) {
+            config.Error("the configuration layer " + config.GetLayerName() +
+                         " cannot have the run-time feature switch '" + name +
+                         "': its DynamicFeatureConfig lists the switches and cannot be switched off itself; remove '" +
+                         name + "' from the line");
+            ok = false;
+            continue;
+        }
+        auto [earlier, fresh] = switched.emplace(std::string(name.GetBuffer(), name.GetLength()), &config);
+        if (fresh)
+            continue;
+        Str text;
+        text.Format("the run-time feature switch '%s' of layer %s is the switch of layer %s already (line %d of %s): "
+                    "DynamicFeatureConfig lists one switch per layer; give layer %s a switch name of its own",
+                    name.GetBuffer(), config.GetLayerName().GetBuffer(),
+                    earlier->second->GetLayerName().GetBuffer(), earlier->second->GetLine(),
+                    earlier->second->GetFile().GetBuffer(), config.GetLayerName().GetBuffer());
+        config.Error(text);
+        ok = false;
+    }
+    return ok;
 }
 
 Str EquationFile::GetChangedSince(FileTimeNs t) const

@@ -61,6 +61,12 @@ public:
     // ends with "DynConditionalConfig" (the layer whose DynamicFeatureConfig
     // gets the switches); null otherwise.
     LayerConfig* FindSwitchWithoutConfiguration() const;
+    // Reports, at the lines of the layers, what makes the run-time feature
+    // switches unusable: a switch without a configuration layer, one switch
+    // name on two layers (its enumerator would be listed twice), a switch
+    // on a configuration layer (its DynamicFeatureConfig would ask itself).
+    // False when it reported something.
+    bool CheckSwitches() const;
 
     // The layers' configurations, bottom first, as they are now: layers
     // inserted later are not in the copy.

@@ -131,9 +131,13 @@ void FOPModule::RemoveOwnGuard()
 
 bool FOPModule::FOP_ParseFile()
 {
+    int const errors = Diagnostics::GetErrorCount();
     if (!m_pModule->Parse(false)) {
         PrintProgress("");
-        PrintError("failed to parse file", 0);
+        // A parse that told why it failed needs no second message, at a
+        // line that is not the mistake's.
+        if (Diagnostics::GetErrorCount() == errors)
+            PrintError("failed to parse file", 0);
         return false;
     }
     m_bParsed = true;

@@ -104,16 +104,19 @@ Layer::Layer(LayerStack& stack, Str const& folder, LayerConfig& config, Set<Laye
       m_bNoTransform(false), m_pListed(nullptr)
 {
     m_bHasFolder = Directory::exists(m_Dir);
+    // A folder there without the right to enter or to list it is told so:
+    // composed without its modules, the product would lack the feature.
+    Str why = Directory::WhyNoFolder(m_Dir);
+    bool const unreadable = strncmp(why, "cannot", 6) == 0;
+    if (unreadable)
+        m_bHasFolder = false;
     if (!m_bHasFolder) {
-        // Composed without it, the product would lack the feature.
         Str text;
         Lex::FileInfo found;
-        bool const exists = DiskInterface::Get().Stat(m_Dir, found, nullptr);
-        if (exists && found.is_folder())
-            text.Format("folder %s for feature %s cannot be read: permission denied; give the user of the run "
-                        "read and search permission on it (chmod a+rx)",
-                        m_Dir.GetBuffer(), m_PlainName.GetBuffer());
-        else if (exists)
+        if (unreadable)
+            text.Format("folder %s for feature %s %s; give the user of the run the right to read and enter it",
+                        m_Dir.GetBuffer(), m_PlainName.GetBuffer(), why.GetBuffer());
+        else if (DiskInterface::Get().Stat(m_Dir, found, nullptr) && !found.is_folder())
             text.Format("%s for feature %s is a file, not a folder; %s", m_Dir.GetBuffer(), m_PlainName.GetBuffer(),
                         parents ? "let the link name a folder or remove the link"
                                 : "correct the layer's name in the equation or make the folder");

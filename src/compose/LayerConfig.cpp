@@ -1,11 +1,13 @@
 #include "compose/LayerConfig.h"
 
+#include "base/CppKeywords.h"
 #include "base/ErrorLog.h"
 #include "base/StringTokenizer.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <strings.h>
 #include <vector>
 
@@ -58,22 +60,65 @@ LayerConfig::LayerConfig(Str const& line, char const* file, int lineNumber)
     Str written = words.GetNextToken();
     m_LayerName = ReadWord(written);
     m_PlainName = m_LayerName;
+    if (std::find(std::begin(Keywords), std::end(Keywords), written) != std::end(Keywords)) {
+        Str unit = written == "bindingunit" ? (words.HasMoreTokens() ? words.GetNextToken() : Str("<unit>")) : Str();
+        Str layer = words.HasMoreTokens() ? words.GetNextToken() : Str("<layer>");
+        Error("the line begins with the keyword '" + written + "': the layer's name comes first and its keywords " +
+              "after it (`" + layer + " " + written + (unit.IsEmpty() ? Str() : " " + unit) + "`)");
+        m_LayerName = Str();
+        return;
+    }
     if (!HasPathName()) {
         Error("'" + written + "' is no layer name: a layer is a folder path below the source folder" +
               (strncmp(written, "/*", 2) == 0 ? Str(" (comment lines begin with #, ; or //)") : Str()));
         return;
     }
+    // A keyword written twice, or a second binding unit, would leave one of
+    // them without effect.
+    std::vector<Str> keywords;
     while (words.HasMoreTokens()) {
         Str word = words.GetNextToken();
         if (IsComment(word))
             break;
-        ParseConfigToken(ReadWord(word), words, file, lineNumber);
+        word = ReadWord(word);
+        bool const keyword = std::find(std::begin(Keywords), std::end(Keywords), word) != std::end(Keywords);
+        if (keyword && std::find(keywords.begin(), keywords.end(), word) != keywords.end()) {
+            Error(word == "bindingunit"
+                      ? "layer " + m_LayerName + " names a second binding unit: a layer belongs to one, write one " +
+                            "'bindingunit <unit>'"
+                      : "'" + word + "' is written twice for layer " + m_LayerName + ": write it once");
+            return;
+        }
+        if (keyword)
+            keywords.push_back(word);
+        ParseConfigToken(word, words, file, lineNumber);
+    }
+    if (m_bLinkDynamic && std::find(keywords.begin(), keywords.end(), "dynamicload") != keywords.end()) {
+        Error("layer " + m_LayerName + " is marked dynamiclink and dynamicload: a layer is either linked " +
+              "(dynamiclink) or loaded while the program runs (dynamicload); write one of them");
+        return;
     }
     // A layer loaded dynamically without a unit of its own forms one named
     // after it.
-    if (m_bLoadDynamic && m_BindingUnit.IsEmpty() && !IsUnitName(m_PlainName))
-        Error("the binding unit '" + m_PlainName + "' of layer " + m_LayerName +
-              " is not a C++ identifier; name a unit with 'bindingunit <unit>'");
+    if (m_bLoadDynamic && m_BindingUnit.IsEmpty()) {
+        if (!IsUnitName(m_PlainName))
+            Error("the binding unit '" + m_PlainName + "' of layer " + m_LayerName +
+                  " is not a C++ identifier; name a unit with 'bindingunit <unit>'");
+        else if (Str keyword = UnitKeyword(m_PlainName); !keyword.IsEmpty())
+            Error("the binding unit '" + m_PlainName + "' of layer " + m_LayerName + " holds the C++ keyword '" +
+                  keyword + "', and a unit names a class; name a unit with 'bindingunit <unit>'");
+    }
+}
+
+Str LayerConfig::UnitKeyword(Str const& unit)
+{
+    StringTokenizer parts(unit, Str("."));
+    while (parts.HasMoreTokens()) {
+        Str word = parts.GetNextToken();
+        if (IsCppKeyword(word.GetBuffer()))
+            return word;
+    }
+    return Str();
 }
 
 LayerConfig::LayerConfig(Str const& name, Str const& plainName)
@@ -133,11 +178,21 @@ bool LayerConfig::ParseConfigToken(Str const& word, StringTokenizer& rest, char 
     if (word == "bindingunit" && rest.HasMoreTokens()) {
         SetLoadDynamic();
         Str unit = ReadWord(rest.GetNextToken());
+        if (std::find(std::begin(Keywords), std::end(Keywords), unit) != std::end(Keywords)) {
+            Error("'bindingunit' names no binding unit for layer " + m_LayerName + ": '" + unit +
+                  "' is a keyword of the layer line; write 'bindingunit <unit>'");
+            return true;
+        }
         // A binding unit names a class (each "." as "_") and, with -linkdir,
         // a folder of its own.
         if (!IsUnitName(unit)) {
             Error("invalid binding unit '" + unit + "' for layer " + m_LayerName +
                   ": a unit name is a C++ identifier (its parts may be separated by '.')");
+            return true;
+        }
+        if (Str keyword = UnitKeyword(unit); !keyword.IsEmpty()) {
+            Error("invalid binding unit '" + unit + "' for layer " + m_LayerName + ": '" + keyword +
+                  "' is a C++ keyword, and a unit names a class; name the unit otherwise");
             return true;
         }
         SetBindingUnit(unit);
@@ -220,6 +275,13 @@ void LayerConfig::SetImportPrefix(Str const& prefix)
 {
     m_LayerName = prefix + "." + m_LayerName;
     m_ImportPrefix = prefix + ".";
+}
+
+bool LayerConfig::IsConfigurationLayer() const
+{
+    static char const ending[] = "DynConditionalConfig";
+    size_t const n = sizeof(ending) - 1;
+    return m_LayerName.GetLength() >= n && m_LayerName.Right(n) == ending;
 }
 
 void LayerConfig::Error(Str const& text) const

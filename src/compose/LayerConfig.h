@@ -70,6 +70,10 @@ public:
         m_File = file;
         m_Line = line;
     }
+    // Whether this is a configuration layer, whose name ends with
+    // "DynConditionalConfig": its class DynamicFeatureConfig gets the list
+    // of the run-time feature switches.
+    bool IsConfigurationLayer() const;
     // An error at the file and line the layer was read from; without them
     // an error of the run.
     void Error(Str const& text) const;
@@ -87,6 +91,9 @@ public:
     // Whether the text is a C++ identifier (a switch name becomes part of
     // the enumerator "feature_<name>").
     static bool IsIdentifier(Str const& text);
+    // The first part of a binding unit's name that is a C++ keyword (the
+    // unit names a class); empty when none is.
+    static Str UnitKeyword(Str const& unit);
     // The keyword that word is one or two letters from (letter case
     // ignored), null when none; a keyword itself gives null.
     static char const* NearKeyword(Str const& word);

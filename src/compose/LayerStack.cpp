@@ -1,6 +1,7 @@
 #include "compose/LayerStack.h"
 
 #include "base/Config.h"
+#include "base/CppKeywords.h"
 #include "base/Diagnostics.h"
 #include "base/Directory.h"
 #include "base/ErrorLog.h"
@@ -24,6 +25,8 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -111,6 +114,57 @@ bool LayerStack::InitLayers()
         ok = ok && (*this)[i]->HasFolder();
     for (int i = 0; i < GetCount(); ++i)
         ok = CheckSwitchedModules(*(*this)[i]) && ok;
+    return ok && CheckFeatureConfigModule() && CheckUnitClassNames();
+}
+
+bool LayerStack::CheckUnitClassNames()
+{
+    if (!m_pEquation->HasDynamicLayer())
+        return true;
+    // Each binding unit gets a layer class named after it ("." as "_") in
+    // the output folder, beside the composed classes and the product-line
+    // interface: a unit named like one of them would overwrite it.
+    std::unordered_map<std::string, Str> classes;
+    for (int i = 0; i < GetCount(); ++i)
+        for (int m = 0; m < (*this)[i]->m_ModuleFiles.GetCount(); ++m) {
+            Str const& path = (*this)[i]->m_ModuleFiles[m];
+            char const* slash = strrchr(path.GetBuffer(), '/');
+            char const* name = slash ? slash + 1 : path.GetBuffer();
+            char const* dot = strrchr(name, '.');
+            classes.emplace(dot ? std::string(name, dot) : std::string(name), path);
+        }
+    bool ok = true;
+    std::unordered_set<std::string> units;
+    std::unordered_map<std::string, Str> unitClasses;
+    for (int i = 0; i < GetCount(); ++i) {
+        Layer& layer = *(*this)[i];
+        if (!layer.m_pConfig || layer.m_DestDir != m_OutDir)
+            continue;
+        Str unit = layer.GetBindingName();
+        if (!units.insert(unit.GetBuffer()).second)
+            continue;
+        Str cls = unit;
+        cls.Replace(".", "_");
+        Str clash;
+        auto [other, fresh] = unitClasses.emplace(cls.GetBuffer(), unit);
+        if (!fresh)
+            clash = "the binding unit '" + other->second + "'";
+        else if (cls == m_ProductLineName)
+            clash = "the product-line interface, named after the equation";
+        else if (auto found = classes.find(cls.GetBuffer()); found != classes.end())
+            clash = "the class of " + found->second;
+        if (clash.IsEmpty())
+            continue;
+        bool const own = layer.m_pConfig->IsLoadDynamic();
+        Str const who = own ? "the binding unit '" + unit + "' of layer " + layer.m_LayerName
+                            : "the layers without a binding unit form the unit '" + unit + "', which";
+        Str const what = own                        ? "name the unit otherwise ('bindingunit <unit>')"
+                         : cls == m_ProductLineName ? "rename the equation file"
+                                                    : "name the class otherwise";
+        layer.m_pConfig->Error(who + " names its layer class " + cls + " like " + clash + ": both would be written to " +
+                               cls + ".h; " + what);
+        ok = false;
+    }
     return ok;
 }
 
@@ -158,6 +212,37 @@ bool LayerStack::CheckLayerContents()
         ok = false;
     }
     return ok;
+}
+
+bool LayerStack::CheckFeatureConfigModule()
+{
+    StringArray switches;
+    m_pEquation->GetDynJampackLayers(switches);
+    Layer* configuration = nullptr;
+    for (int i = 0; i < GetCount() && switches.GetCount() > 0; ++i) {
+        Layer& layer = *(*this)[i];
+        if (!layer.m_pConfig || layer.m_bDerived || !layer.m_pConfig->IsConfigurationLayer())
+            continue;
+        if (!configuration)
+            configuration = &layer;
+        for (int m = 0; m < layer.m_ModuleFiles.GetCount(); ++m) {
+            Str const& path = layer.m_ModuleFiles[m];
+            char const* slash = strrchr(path.GetBuffer(), '/');
+            char const* name = slash ? slash + 1 : path.GetBuffer();
+            char const* dot = strrchr(name, '.');
+            if (dot && std::string(name, dot) == "DynamicFeatureConfig")
+                return true;
+        }
+    }
+    // Without the class the guards name enumerators nobody declares.
+    if (!configuration)
+        return true;
+    configuration->m_pConfig->Error(
+        "the configuration layer " + configuration->m_LayerName +
+        " holds no module DynamicFeatureConfig, which lists the run-time feature switches of the equation: write " +
+        configuration->m_Dir + "/DynamicFeatureConfig.h with an enum holding the comment <ADD_FEATURES /> and a "
+        "constructor holding the comment <ADD_FEATURE_MAPPING />");
+    return false;
 }
 
 bool LayerStack::CheckSwitchedModules(Layer& layer)
@@ -283,18 +368,28 @@ bool LayerStack::LoadEquation(char const* path)
 bool LayerStack::OnEquationChanged()
 {
     m_ProductLineName = m_pEquation->GetName();
-    if (LayerConfig* config = m_pEquation->FindSwitchWithoutConfiguration())
-        config->Error("the run-time feature switch '" + config->GetIfConfigName() + "' of layer " +
-                      config->GetLayerName() +
-                      " needs a configuration layer: no layer of the equation ends with "
-                      "DynConditionalConfig (the layer whose DynamicFeatureConfig lists the switches)");
+    m_pEquation->CheckSwitches();
     // The product-line interface of a line with binding units is a class
     // named after the equation.
-    if (m_pEquation->HasDynamicLayer() && !LayerConfig::IsIdentifier(m_ProductLineName))
+    if (m_pEquation->HasDynamicLayer() &&
+        (!LayerConfig::IsIdentifier(m_ProductLineName) || IsCppKeyword(m_ProductLineName.GetBuffer())))
         ErrorLog::OnError("the product-line name '" + m_ProductLineName +
-                              "' is not a C++ identifier, and a product line with binding units names its "
+                              (LayerConfig::IsIdentifier(m_ProductLineName) ? "' is a C++ keyword"
+                                                                            : "' is not a C++ identifier") +
+                              ", and a product line with binding units names its "
                               "interface class after it: rename the equation file",
                           m_pEquation->GetPath());
+    // "-namespace" without a name puts the classes into the namespace named
+    // after the equation.
+    Config const& config = Config::GetInstance();
+    if (!config.GetNameSpaceOption()) {
+        Str problem = Config::CheckNameSpace(m_ProductLineName);
+        if (!problem.IsEmpty())
+            ErrorLog::OnError("-namespace without a name takes the equation's name '" + m_ProductLineName +
+                                  "', which names no namespace: " + problem +
+                                  "; write -namespace=<name> or rename the equation file",
+                              m_pEquation->GetPath());
+    }
     if (!OutputFolder::InitDirectories(*this))
         return false;
     if (!InitLayers())

@@ -55,6 +55,13 @@ public:
     // equation gives the run nothing (its modules one folder too deep, or
     // none at all); warns of modules in the layers' subfolders.
     bool CheckLayerContents();
+    // With run-time feature switches, whether a configuration layer holds
+    // the module of DynamicFeatureConfig, which lists them; an error at the
+    // configuration layer's line when none does.
+    bool CheckFeatureConfigModule();
+    // With binding units, whether each unit's layer class has a name of its
+    // own in the output folder; an error at the layer's line otherwise.
+    bool CheckUnitClassNames();
     // Creates a layer (parents null for an ordinary layer) and adds it.
     Layer* NewLayer(LayerConfig& config, Str const& folder, Set<Layer*, Layer*>* parents);
     // The lowest layer whose full name, else plain name, equals the name.

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,12 +58,23 @@ void ReportNoOutputFolder(Str const& option)
             continue;
         Str part = path.Left(end);
         Lex::FileInfo info;
-        if (!DiskInterface::Get().Stat(part, info, nullptr))
+        errno = 0;
+        if (!DiskInterface::Get().Stat(part, info, nullptr)) {
+            // The first part that is missing: the folder above it is to
+            // hold it, or does not let this user see into it.
+            Str above = FolderOf(part);
+            if (errno != 0 && errno != ENOENT)
+                text += ": the folder '" + above + "' cannot be read (" + strerror(errno) + ")";
+            else if (::faccessat(AT_FDCWD, above, W_OK | X_OK, AT_EACCESS) != 0 && errno != ENOENT)
+                text += ": the folder '" + above + "' cannot be written into (" + strerror(errno) + ")";
             break;
+        }
         if (!S_ISDIR(info.st_mode)) {
             text += ": '" + part + "' is a file, not a folder; -o=<folder> names the folder to write into";
             break;
         }
+        if (end == path.GetLength() && ::faccessat(AT_FDCWD, part, W_OK | X_OK, AT_EACCESS) != 0)
+            text += ": '" + part + "' cannot be written into (" + strerror(errno) + ")";
     }
     ErrorLog::OnError(text);
 }
@@ -208,8 +220,10 @@ bool OutputFolder::InitDirectories(LayerStack& stack)
     Str source = sourceOption.IsEmpty() ? equation.GetDir() : Directory::MakeAbsPath(sourceOption);
     stack.SetSourceDir(source);
     if (source.IsEmpty()) {
+        Str why = sourceOption.IsEmpty() ? Str() : Directory::WhyNoFolder(sourceOption);
         ErrorLog::OnError(sourceOption.IsEmpty() ? "source folder of equation '" + equation.GetName() + "' not found"
-                                                 : "source folder '" + sourceOption + "' not found");
+                                                 : "source folder '" + sourceOption + "' " +
+                                                       (strncmp(why, "cannot", 6) == 0 ? why : Str("not found")));
         return false;
     }
 
@@ -229,6 +243,15 @@ bool OutputFolder::InitDirectories(LayerStack& stack)
     stack.SetOutDir(out);
     if (out.IsEmpty()) {
         ReportNoOutputFolder(outOption);
+        return false;
+    }
+    // A folder that is there but closed to this user is told so before
+    // anything is read or written.
+    struct stat record;
+    if (::stat(out, &record) == 0 && S_ISDIR(record.st_mode) &&
+        ::faccessat(AT_FDCWD, out, R_OK | W_OK | X_OK, AT_EACCESS) != 0) {
+        ErrorLog::OnError("output folder '" + out + "' cannot be written into (" + strerror(errno) +
+                          "): give the user of the run the right to write into it, or name another with -o=<folder>");
         return false;
     }
     return IsSafe(stack, out);

@@ -5,6 +5,7 @@
 #include "base/DiskInterface.h"
 #include "base/ErrorLog.h"
 #include "compose/CompositionState.h"
+#include "compose/Module.h"
 #include "compose/ParseProject.h"
 #include "parser/ParseServices.h"
 #include "parser/SimpleCPPParser.h"
@@ -17,6 +18,7 @@
 #include "scanner/Source.h"
 #include "scanner/SysCall.h"
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -164,7 +166,18 @@ std::unique_ptr<Lex::FileUnit> ParseUnit::Scan(Lex::CScanner& scanner, Lex::Erro
         info = m_pReadAhead->info;
         m_pReadAhead.reset();
     } else {
-        read = DiskInterface::Get().ReadModule(m_Path, content, info, errors);
+        // A file that cannot be opened is told at its name, in the form of
+        // every other message.
+        Lex::ErrorCollector opening;
+        read = DiskInterface::Get().ReadModule(m_Path, content, info, opening);
+        int const error = errno;
+        if (read != ModuleRead::NotOpened)
+            opening.Shift(errors);
+        else
+            ErrorLog::OnError(error == EACCES ? Str("the file cannot be read (") + strerror(error) +
+                                                    "): give the user of the run the right to read it"
+                                              : Str("the file cannot be opened (") + strerror(error) + ")",
+                              m_Path, 1);
     }
     if (read == ModuleRead::NotOpened)
         return nullptr;
@@ -172,6 +185,8 @@ std::unique_ptr<Lex::FileUnit> ParseUnit::Scan(Lex::CScanner& scanner, Lex::Erro
         errors << Lex::sev_error << "cannot read " << m_Path.GetBuffer() << Lex::endMessage;
         return nullptr;
     }
+    if (read == ModuleRead::Read && !ReportUnscannableText(content))
+        return nullptr;
 
     auto unit = std::make_unique<Lex::FileUnit>();
     unit->mtime = info.mod_time();
@@ -188,6 +203,31 @@ std::unique_ptr<Lex::FileUnit> ParseUnit::Scan(Lex::CScanner& scanner, Lex::Erro
         return nullptr;
     }
     return unit;
+}
+
+bool ParseUnit::ReportUnscannableText(Str const& content) const
+{
+    unsigned char const* bytes = reinterpret_cast<unsigned char const*>(content.GetBuffer());
+    size_t const n = content.GetLength();
+    // UTF-16 text: a byte-order mark, or an ASCII character and a NUL byte
+    // in either order. Scanned, its every other byte would be an unknown
+    // token.
+    bool const utf16 = n >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff) ||
+                                  ((bytes[0] == 0) != (bytes[1] == 0) && (bytes[0] | bytes[1]) < 0x80));
+    if (utf16) {
+        ErrorLog::OnError("the file is saved as UTF-16 text, which mosa++ does not read: save it as UTF-8 (or ASCII)",
+                          m_Path, 1);
+        return false;
+    }
+    // An empty module introduces or refines nothing; the class would be
+    // composed without what the file was meant to hold.
+    if (n == 0 && Module::IsDeclFile(*this)) {
+        ErrorLog::OnError("the module is empty (0 bytes): write the class it introduces or refines into it, or "
+                          "remove the file",
+                          m_Path, 1);
+        return false;
+    }
+    return true;
 }
 
 void ParseUnit::Prescan()

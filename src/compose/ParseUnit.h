@@ -93,6 +93,9 @@ public:
     int GetID() const { return m_Info.m_ID; }
 
 private:
+    // Reports, at the file's first line, text that cannot be scanned as a
+    // module: UTF-16 text, or an empty module. False when it did.
+    bool ReportUnscannableText(Str const& content) const;
     CTokenListener* m_pTokenListener;
     std::unique_ptr<SimpleTU> m_pTU;
     // The absolute path of the file: its links followed, its folder

@@ -422,11 +422,17 @@ bool TransformedModule::PrepareTransform()
         InitDestDir(true);
     if (m_bNoOutDir)
         return false;
-    // The units of a class composed per binding unit are joined in C++ only.
+    // The units of a class composed per binding unit are joined in C++ only:
+    // a Java-like class would be written as pieces that nothing joins.
     if (!m_Scheme.IsPureJampack())
         for (int i = 0; i < m_Modules.GetCount(); ++i)
-            if (!m_Modules[i]->IsCppModule())
-                m_Modules[i]->PrintWarning("classes composed per binding unit must be C++ modules", 0);
+            if (!m_Modules[i]->IsCppModule()) {
+                m_Modules[i]->PrintError("class " + m_Name + " has modules in more than one binding unit, and only "
+                                         "C++ classes can be composed per binding unit: put the layers of its "
+                                         "modules into one binding unit",
+                                         0);
+                return false;
+            }
     // The delegation objects of a class composed per binding unit lie in
     // their layers' output folders.
     if (!m_Scheme.IsPureJampack())

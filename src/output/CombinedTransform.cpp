@@ -7,6 +7,7 @@
 #include "compose/LayerStack.h"
 #include "compose/TransformedModule.h"
 #include "output/ClassOutput.h"
+#include "output/FuncHeadTokens.h"
 #include "output/LayerDecorator.h"
 #include "output/ModuleOutput.h"
 #include "output/ModuleTransform.h"
@@ -254,7 +255,12 @@ Str CombinedTransform::GetTransformedFuncName(FuncInfo& f)
         return Str();
     if (prefixed && IsOperatorFunction(f)) {
         // An operator keeps its name: a layer name cannot be put into it.
-        m_pModule->PrintError("cannot refine operator function " + f.GetStrName(), 0);
+        Str text = "cannot refine operator function " + f.GetStrName();
+        NodeFuncDecl* decl = f.GetDecl();
+        if (Lex::Token* token = decl ? FuncHeadTokens::NameToken(*decl) : nullptr)
+            ErrorLog::OnError(text, *token);
+        else
+            m_pModule->PrintError(text, 0);
         return Str();
     }
     // An operator keeps its name; an out-of-class definition gets the unit's

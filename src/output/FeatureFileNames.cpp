@@ -28,7 +28,8 @@ bool FeatureFileNames::CheckIdentifier(Str const& name, Str const& what)
     for (char const* p = text; ok && *p; ++p)
         ok = std::isalnum(static_cast<unsigned char>(*p)) || *p == '_';
     if (!ok)
-        ErrorLog::OnWarning("the " + what + " '" + name + "' is not a C++ identifier; its generated code will not compile");
+        ErrorLog::OnError("the " + what + " '" + name + "' is not a C++ identifier, and the class generated under "
+                          "it would not compile: rename it in the equation");
     return ok;
 }
 

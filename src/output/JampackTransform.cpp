@@ -476,9 +476,22 @@ bool JampackTransform::TransformCtorInitializer(NodeFuncDef& def)
             RefinementParameters::RenameInInitializers(def, *target);
         def.MoveInitializer(target);
     } else if (init && init->GetFirstToken()) {
-        ErrorLog::OnError("the initializers of this constructor cannot be moved: the constructor that refines it has "
-                          "no body; give it one, for example `{}`",
-                          *init->GetFirstToken());
+        // The refining constructor is the mistake: it is told there, with
+        // the place of the initializers it leaves behind.
+        Lex::Token& lower = *init->GetFirstToken();
+        NodeFuncDecl* decl = m_pRefiningFunc->GetDecl();
+        Lex::Token* at = decl ? FuncHeadTokens::NameToken(*decl) : nullptr;
+        if (at && !at->location.empty() && !lower.location.empty()) {
+            Str text;
+            text.Format("this constructor has no body, and the member initializers of the constructor it refines "
+                        "(%s:%d) move to it, which needs a body for them: give it one, for example `{}`",
+                        lower.location.filename().name(), lower.location.line());
+            ErrorLog::OnError(text, *at);
+        } else {
+            ErrorLog::OnError("the initializers of this constructor cannot be moved: the constructor that refines it "
+                              "has no body; give it one, for example `{}`",
+                              lower);
+        }
     }
     if (!m_pRefinedFunc)
         RefinementParameters::HideUnused(def);

@@ -246,11 +246,22 @@ void RefinementParameters::RenameInInitializers(NodeFuncDef& def, NodeFuncDef& t
             uses[k]->text = name->text;
             continue;
         }
+        // The refining constructor leaves the parameter unnamed: it is told
+        // there, with the place of the initializer that uses it.
         Str text;
-        text.Format("parameter %s is used by an initializer of a lower layer, but the constructor that refines it "
-                    "leaves it unnamed and of a type the tool cannot name it in: give it a name",
-                    Tokens::Text(*uses[k]));
-        ErrorLog::OnError(text, *uses[k]);
+        Lex::Token* at = Tokens::NameToken(*upper);
+        if (at && !at->location.empty() && !uses[k]->location.empty()) {
+            text.Format("parameter %d of this constructor is unnamed and of a type the tool cannot name it in, but "
+                        "the constructor it refines uses it as %s in an initializer (%s:%d): give it a name",
+                        positions[k] + 1, Tokens::Text(*uses[k]), uses[k]->location.filename().name(),
+                        uses[k]->location.line());
+            ErrorLog::OnError(text, *at);
+        } else {
+            text.Format("parameter %s is used by an initializer of a lower layer, but the constructor that refines "
+                        "it leaves it unnamed and of a type the tool cannot name it in: give it a name",
+                        Tokens::Text(*uses[k]));
+            ErrorLog::OnError(text, *uses[k]);
+        }
     }
 }
 

@@ -1,6 +1,5 @@
 #include "parser/CParserState.h"
 
-#include "base/Diagnostics.h"
 #include "base/ErrorLog.h"
 #include "base/Name.h"
 #include "parser/CBaseParser.h"
@@ -385,21 +384,12 @@ void CParserState::OnError(char const* message, bool fatal)
 {
     if (fatal)
         m_bFatalError = true;
-    char const* stateFile = m_pFileName ? m_pFileName->c_str() : "";
-    Str text("\n");
+    // Told as every other error, at the token the parser stands on.
     Lex::Token* token = m_Cursor.GetActToken() ? m_Cursor.GetActToken() : m_Cursor.GetPrevToken();
-    if (token) {
-        char const* file = token->location.empty() ? nullptr : token->location.filename().name();
-        text += ErrorLog::Escape(file ? file : stateFile);
-        Str line;
-        line.Format("(%d)", token->location.empty() ? 0 : token->location.line());
-        text += line;
-    } else {
-        text += ErrorLog::Escape(stateFile);
-    }
-    text += ": ";
-    text += message ? message : "";
-    PrintError(text);
+    if (token && !token->location.empty())
+        ErrorLog::OnError(message ? message : "", *token);
+    else
+        ErrorLog::OnError(message ? message : "", m_pFileName ? m_pFileName->c_str() : nullptr, 0);
 }
 
 void CParserState::OnFatalError(char const* text, Lex::Token* at)
@@ -411,8 +401,3 @@ void CParserState::OnFatalError(char const* text, Lex::Token* at)
         ErrorLog::OnError(text, m_pFileName ? m_pFileName->c_str() : nullptr, 0);
 }
 
-void CParserState::PrintError(char const* text)
-{
-    // Shown, but the run goes on: the parser recovers from it.
-    Diagnostics::Report(DiagKind::Recovered, DiagStream::Out, DiagFlush::None, std::string(text ? text : "") + "\n");
-}

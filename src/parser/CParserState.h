@@ -122,10 +122,9 @@ public:
     void AddFuncDecl(NodeFuncDecl& decl);
     void AddFuncDef(NodeFuncDef& def);
 
-    // Prints "\n<file>(<line>): <message>\n" on standard output; a fatal
-    // error ends the file.
+    // An error at the token the parser stands on; a fatal error ends the
+    // file.
     void OnError(char const* message, bool fatal);
-    static void PrintError(char const* text);
     // A mistake that leaves the file's structure in doubt: an error at the
     // token (at the file when there is none), and the file fails.
     void OnFatalError(char const* text, Lex::Token* at);

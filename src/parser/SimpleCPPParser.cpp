@@ -15,6 +15,7 @@
 #include "parser/Scope.h"
 #include "parser/SimpleTU.h"
 #include "parser/SyntaxEdit.h"
+#include "scanner/ControlBytes.h"
 #include "scanner/ErrorStream.h"
 #include "scanner/TokenProvider.h"
 #include "scanner/TokenStream.h"
@@ -156,7 +157,7 @@ void SimpleCPPParser::parse(Lex::TokenProvider& provider)
             continue;
         Str message(token->language == Lex::Token::keyword_id ? "unhandled keyword" : "unhandled token");
         message += ": ";
-        message += token->text->text;
+        message += Lex::ShowControlBytes(token->text->text, token->text->length).c_str();
         printwarning(message.GetBuffer(), FileOf(*token), LineOf(*token));
     }
 

@@ -90,7 +90,8 @@ void CScanner::scan_all(Unit& unit)
         case TOK_UNKNOWN:
             // The bytes as they stand, control bytes escaped, so that a
             // binary file still gives one line per message.
-            *errors << sev_error << t->location << "Unknown token '" << ShowControlBytes(t->text->text).c_str()
+            *errors << sev_error << t->location << "Unknown token '"
+                    << ShowControlBytes(t->text->text, t->text->length).c_str()
                     << "'" << endMessage;
             break;
         case TOK_WARNING:

@@ -1,13 +1,19 @@
 #include "scanner/ControlBytes.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace Lex {
 
 std::string ShowControlBytes(char const* text)
 {
+    return ShowControlBytes(text, text ? std::strlen(text) : 0);
+}
+
+std::string ShowControlBytes(char const* text, size_t length)
+{
     std::string shown;
-    for (char const* p = text; p && *p; ++p) {
+    for (char const* p = text; p && p < text + length; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
         if (c == '\n')
             shown += "\\n";

@@ -2,6 +2,7 @@
 // holding a line break still gives one line.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace Lex {
@@ -10,5 +11,7 @@ namespace Lex {
 // "\r", "\t" or "\xhh"; every other byte, a backslash or a byte of a UTF-8
 // character, as it is. Null gives the empty text.
 std::string ShowControlBytes(char const* text);
+// The same for length bytes, NUL bytes among them ("\x00").
+std::string ShowControlBytes(char const* text, size_t length);
 
 } // namespace Lex

@@ -73,6 +73,33 @@ TEST(Config, CommandLines)
         {{"-eq=1", "x"}, false, "mosa++ : error: the switch -eq takes no value: write -eq\n", "", "", "", false},
         {{"-gpp"}, false, "mosa++ : error: no equation given: write the equation file after the options\n", "", "",
          "", false},
+        // An option with a value given twice would drop one of them.
+        {{"-o=a", "-o=b", "x"}, false, "mosa++ : error: -o is given twice (-o=a and -o=b): write it once\n", "", "a",
+         "", false},
+        {{"-namespace", "-namespace=n", "x"}, false,
+         "mosa++ : error: -namespace is given twice (-namespace and -namespace=n): write it once\n", "", "", "main",
+         false},
+        {{"-noline", "-noline", "x"}, true, "", "x", "", "", true},
+        {{"-eq", "-eqonly", "x"}, false,
+         "mosa++ : error: -eq and -eqonly exclude each other: -eq composes the product with the layers' equation "
+         "files, -eqonly only joins those files; write one of them\n",
+         "", "", "", false},
+        // A namespace is written as given: identifiers joined by "::", no keyword.
+        {{"-namespace=a::b", "x"}, true, "", "x", "", "a::b", false},
+        {{"-namespace=class", "x"}, false,
+         "mosa++ : error: -namespace=class names no namespace: 'class' is a C++ keyword; write -namespace=<name>\n",
+         "", "", "class", false},
+        {{"-namespace=a::int", "x"}, false,
+         "mosa++ : error: -namespace=a::int names no namespace: 'int' is a C++ keyword; write -namespace=<name>\n",
+         "", "", "a::int", false},
+        {{"-namespace=9x", "x"}, false,
+         "mosa++ : error: -namespace=9x names no namespace: a namespace name is a C++ identifier, nested ones joined "
+         "by ::; write -namespace=<name>\n",
+         "", "", "9x", false},
+        {{"-namespace=a::", "x"}, false,
+         "mosa++ : error: -namespace=a:: names no namespace: a namespace name is a C++ identifier, nested ones joined "
+         "by ::; write -namespace=<name>\n",
+         "", "", "a::", false},
     };
     for (Case const& c : cases) {
         std::string label;
@@ -100,8 +127,8 @@ TEST(Config, CommandLines)
 TEST(Config, SwitchesAndValues)
 {
     Config config;
-    EXPECT_TRUE(Parse(config, {"-eq", "-gpp", "-linkdir", "-eqonly", "-s=src", "x"}).result);
-    EXPECT_TRUE(config.GetEq());
+    EXPECT_TRUE(Parse(config, {"-gpp", "-linkdir", "-eqonly", "-s=src", "x"}).result);
+    EXPECT_FALSE(config.GetEq());
     EXPECT_TRUE(config.GetGpp());
     EXPECT_TRUE(config.GetLinkDir());
     EXPECT_TRUE(config.GetEqOnly());

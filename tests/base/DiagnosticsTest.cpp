@@ -171,6 +171,40 @@ TEST(Diagnostics, ALimitShowsTheFirstProblemsAndCountsTheRest)
     Diagnostics::ResetCounts();
 }
 
+// Of messages that differ only in what they quote, or in what follows their
+// first ": ", the first is shown: the message that explains stays among the
+// few shown.
+TEST(Diagnostics, ALimitShowsOneMessageOfEachKind)
+{
+    testutil::Captured captured;
+    Diagnostics::ResetCounts();
+    {
+        DiagnosticsLimit limit("A.h", 5);
+        for (char const* byte : {"\\x01", "\\x02", "\\x01"}) {
+            Diagnostics::Report(DiagKind::Error, DiagStream::Err, DiagFlush::None,
+                                std::string("A.h(1) : error: Unknown token '") + byte + "'\n");
+            Diagnostics::Report(DiagKind::Warning, DiagStream::Err, DiagFlush::None,
+                                std::string("A.h(2) : warning: unhandled token: ") + byte + "\n");
+        }
+        Diagnostics::Report(DiagKind::Error, DiagStream::Err, DiagFlush::None,
+                            "A.h(9) : error: class-name 'B' does not match module name 'A'\n");
+        Diagnostics::Report(DiagKind::Error, DiagStream::Err, DiagFlush::None, "A.h(9) : error: unexpected end\n");
+        // A message that begins with what it quotes is of its own kind.
+        Diagnostics::Report(DiagKind::Error, DiagStream::Err, DiagFlush::None,
+                            "A.h(10) : error: '}' closes nothing: remove it\n");
+    }
+    EXPECT_EQ("A.h(1) : error: Unknown token '\\x01'\n"
+              "A.h(2) : warning: unhandled token: \\x01\n"
+              "A.h(9) : error: class-name 'B' does not match module name 'A'\n"
+              "A.h(9) : error: unexpected end\n"
+              "A.h(10) : error: '}' closes nothing: remove it\n"
+              "A.h : info: 4 more errors and warnings are not shown\n",
+              captured.Err());
+    EXPECT_EQ(6, Diagnostics::GetErrorCount());
+    EXPECT_EQ(3, Diagnostics::GetWarningCount());
+    Diagnostics::ResetCounts();
+}
+
 // Work done ahead of its turn keeps its reports and drops them: no text, no
 // count, no log line, no "once" mark; it only learns that something was said.
 TEST(Diagnostics, ADroppedBufferReportsNothingAndTellsThatSomethingWasSaid)

@@ -336,6 +336,9 @@ TEST_F(AppendFiles, CopyMakesTheDestinationFolderAndReportsAFailure)
 
 TEST_F(AppendFiles, EqOnlyComposesEquationFilesOnAFirstRunWithoutOutputFolder)
 {
+    // The joined file is read as -eq reads it: its layers must exist.
+    dir.folder("src/X");
+    dir.folder("src/Y");
     dir.file("src/A/sub.equation", "X\n");
     dir.file("src/B/sub.equation", "Y\n");
     noOut = true;
@@ -348,7 +351,7 @@ TEST_F(AppendFiles, EqOnlyComposesEquationFilesOnAFirstRunWithoutOutputFolder)
     std::string printed = captured.All();
     EXPECT_EQ("appending file A/sub.equation\nappending file B/sub.equation\n", printed);
     EXPECT_EQ("X\nY\n", ReadFile(out + "/sub.equation"));
-    EXPECT_EQ("A B", Layers(s));
+    EXPECT_EQ("X Y A B", Layers(s));
     EXPECT_EQ(0, s.GetAppendFileCount());
 
     // Unchanged on the next run: the old time stays.
@@ -356,6 +359,20 @@ TEST_F(AppendFiles, EqOnlyComposesEquationFilesOnAFirstRunWithoutOutputFolder)
     LayerStack& again = Load({"-eqonly"});
     DerivativeLayers::TransformEquationFiles(again);
     EXPECT_EQ(old, MTime(out + "/sub.equation"));
+}
+
+// A mistake in a joined file is told at its line with -eqonly as with -eq.
+TEST_F(AppendFiles, EqOnlyTellsTheMistakesOfTheJoinedFiles)
+{
+    dir.file("src/A/sub.equation", "X\n");
+    noOut = true;
+    LayerStack& s = Load({"-eqonly"});
+    testutil::Captured captured;
+    EXPECT_FALSE(DerivativeLayers::TransformEquationFiles(s));
+    ErrorLog::CloseLogFile();
+    EXPECT_NE(std::string::npos, captured.All().find(dir.path("src/.output.p/sub.equation") + "(1) : error: folder " +
+                                                     dir.path("src/X") + " for feature X does not exist"))
+        << captured.All();
 }
 
 TEST_F(AppendFiles, EqImportsComposedEquationFilesBelowTheMainLayers)

@@ -134,6 +134,60 @@ TEST(EquationFile, ASwitchNeedsAConfigurationLayer)
     }
 }
 
+// What makes the switches unusable is an error at the line of the layer.
+// "compose static" marks the layer lines after it in its own file; one that
+// marks none is an error at its line.
+TEST(EquationFile, ComposeStaticThatMarksNoLayer)
+{
+    testutil::TempFolder dir;
+    dir.file("sub.equation", "X\n");
+    for (char const* lines : {"A\ncompose static\n", "A\ncompose static\nimport sub\n",
+                              "compose static\nA\ncompose static # again\n"}) {
+        SCOPED_TRACE(lines);
+        dir.file("main.equation", lines);
+        EquationFile equation;
+        Loaded r = LoadCapturing(equation, dir.path("main"));
+        int const line = lines[0] == 'A' ? 2 : 3;
+        EXPECT_EQ(0u, r.out.find(dir.path("main.equation") + "(" + std::to_string(line) +
+                                 ") : error: 'compose static' marks no layer"))
+            << r.out;
+        ErrorLog::Reset();
+    }
+}
+
+TEST(EquationFile, SwitchesThatCannotBeListed)
+{
+    struct Case {
+        char const* lines;
+        char const* error; // "" for none
+    } const cases[] = {
+        {"libDynConditionalConfig\nB Undo\nC Log\n", ""},
+        {"A\nB Undo\n", "(2) : error: the run-time feature switch 'Undo' of layer B needs a configuration layer"},
+        {"libDynConditionalConfig\nB Undo\nC Undo\n",
+         "(3) : error: the run-time feature switch 'Undo' of layer C is the switch of layer B already (line 2 of "},
+        {"libDynConditionalConfig Cfg\nB Undo\n",
+         "(1) : error: the configuration layer libDynConditionalConfig cannot have the run-time feature switch 'Cfg'"},
+        {"B Undo\nlib/DynConditionalConfig Undo\n",
+         "(2) : error: the configuration layer lib.DynConditionalConfig cannot have"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.lines);
+        testutil::TempFolder dir;
+        dir.file("main.equation", c.lines);
+        EquationFile equation;
+        ASSERT_TRUE(LoadCapturing(equation, dir.path("main")).ok);
+        testutil::Captured captured;
+        bool ok = equation.CheckSwitches();
+        std::string out = captured.All();
+        EXPECT_EQ(!*c.error, ok);
+        if (*c.error)
+            EXPECT_EQ(0u, out.find(dir.path("main.equation") + c.error)) << out;
+        else
+            EXPECT_EQ("", out);
+        ErrorLog::Reset();
+    }
+}
+
 TEST(EquationFile, ImportPrefixes)
 {
     struct Case {
@@ -143,9 +197,7 @@ TEST(EquationFile, ImportPrefixes)
         {"sub", "sub.X[sub.]"},
         {"sub as lib", "lib.X[lib.]"},
         {"sub as .", "X"},
-        {"sub as", "sub.X[sub.]"},
-        {"sub xyz", "sub.X[sub.]"},
-        {"sub\tas\tlib extra", "lib.X[lib.]"},
+        {"sub\tas\tlib # comment", "lib.X[lib.]"},
         {"sub.equation as lib", "lib.X[lib.]"},
         {"sub.equation", "sub.X[sub.]"},
         {"dir/sub as d", "d.Y[d.]"},
@@ -165,6 +217,30 @@ TEST(EquationFile, ImportPrefixes)
         EXPECT_EQ(c.expected, Describe(equation));
         ASSERT_EQ(1, equation.GetLayerConfigs().GetCount());
         EXPECT_STREQ(c.importText[0] == 'd' ? "Y" : "X", equation.GetLayerConfigs()[0]->GetPlainName());
+    }
+}
+
+TEST(EquationFile, WordsAnImportDoesNotUnderstandAreErrorsAtItsLine)
+{
+    struct Case {
+        char const* importText;
+        char const* error;
+    } const cases[] = {
+        {"sub as", "'as' names no prefix: write 'import sub as <prefix>' ('as .' for none)"},
+        {"sub as # c", "'as' names no prefix"},
+        {"sub xyz", "'xyz' in the import of 'sub' means nothing: write 'import sub [as <prefix>]'"},
+        {"sub as lib extra", "'extra' in the import of 'sub' means nothing"},
+    };
+    testutil::TempFolder dir;
+    dir.file("sub.equation", "X\n");
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.importText);
+        dir.file("main.equation", std::string("A\nimport ") + c.importText + "\n");
+        EquationFile equation;
+        Loaded r = LoadCapturing(equation, dir.path("main"));
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(std::string::npos, r.out.find(dir.path("main.equation") + "(2) : error: " + c.error)) << r.out;
+        ErrorLog::Reset();
     }
 }
 

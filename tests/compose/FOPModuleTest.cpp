@@ -106,7 +106,9 @@ TEST(FOPModuleParse, UnreadableFileFails)
     ::remove(line.tmp.path("L1/Foo.h").c_str());
     EXPECT_FALSE(line.Parse("Foo"));
     EXPECT_TRUE(Contains(line.out, "L1/Foo\n")) << line.out;
-    EXPECT_TRUE(Contains(line.out, "error: failed to parse file")) << line.out;
+    EXPECT_TRUE(Contains(line.out, "L1/Foo.h(1) : error: the file cannot be opened (No such file or directory)\n"))
+        << line.out;
+    EXPECT_FALSE(Contains(line.out, "failed to parse file")) << line.out;
 }
 
 TEST(FOPModuleValidation, Table)

@@ -91,6 +91,17 @@ TEST(LayerConfig, MistakenLinesAreErrorsAtTheirLine)
         {"A bindingunit a..b", "invalid binding unit 'a..b'", "", "A"},
         {"my-layer dynamicload", "the binding unit 'my-layer' of layer my-layer is not a C++ identifier; name a unit "
                                  "with 'bindingunit <unit>'", "", "my-layer"},
+        {"A dynamicload dynamicload", "'dynamicload' is written twice for layer A: write it once", "", "A"},
+        {"A dynamiclink dynamicload", "layer A is marked dynamiclink and dynamicload", "", "A"},
+        {"A bindingunit u bindingunit v", "layer A names a second binding unit", "", "u"},
+        {"A bindingunit dynamicload", "'bindingunit' names no binding unit for layer A: 'dynamicload' is a keyword",
+         "", "A"},
+        {"A bindingunit int", "invalid binding unit 'int' for layer A: 'int' is a C++ keyword", "", "A"},
+        {"A bindingunit x.class", "'class' is a C++ keyword", "", "A"},
+        {"new dynamicload", "the binding unit 'new' of layer new holds the C++ keyword 'new'", "", "new"},
+        {"dynamicload A", "the line begins with the keyword 'dynamicload': the layer's name comes first and its "
+                          "keywords after it (`A dynamicload`)", "", "base"},
+        {"bindingunit u A", "(`A bindingunit u`)", "", "base"},
         {"A feat/x", "the run-time feature switch 'feat.x' of layer A is not a C++ identifier", "feat.x", "base"},
         {"A 1st", "the run-time feature switch '1st' of layer A is not a C++ identifier", "1st", "base"},
         {"../x", "'../x' is no layer name: a layer is a folder path below the source folder", "", "base"},

@@ -76,6 +76,7 @@ protected:
         dir.folder("src/gui");
         dir.folder("src/gui/base");
         dir.folder("src/libDynConditionalConfig");
+        dir.file("src/libDynConditionalConfig/DynamicFeatureConfig.h", "class DynamicFeatureConfig {};\n");
         dir.file("src/prod.equation", "A\nB dynamicload\ngui/base bindingunit U feat\nlibDynConditionalConfig\n");
     }
     void TearDown() override { SetCommandLine({"x"}); }

@@ -172,9 +172,13 @@ TEST(Module, FailedParses)
     // The declaration cannot be opened, the implementation parses: true.
     Module* b = project.AddFile(tmp.path("B.h").c_str());
     project.AddFile(tmp.path("B.cpp").c_str());
-    EXPECT_TRUE(b->Parse(false));
+    {
+        testutil::Captured captured;
+        EXPECT_TRUE(b->Parse(false));
+        EXPECT_EQ(tmp.path("B.h") + "(1) : error: the file cannot be opened (No such file or directory)\n",
+                  captured.All());
+    }
     EXPECT_EQ(nullptr, b->GetDecl().GetTU());
-    EXPECT_NE(std::string::npos, errors.str().find("SysCall::open(): " + tmp.path("B.h")));
 
     // A folder where the file should be is a failed parse with a message.
     errors.str("");

@@ -57,13 +57,14 @@ for f in "$DIR"/ns/*.h "$DIR"/ns/*.cpp; do
         2>"$WORK/gxx" || { fail "namespace: $(basename "$f") does not compile"; head -10 "$WORK/gxx"; }
 done
 
-# An equation named like a binding unit: the interface wins, the layer
-# class is not written over it.
+# An equation named like a binding unit: an error at the unit's line, and
+# nothing is written.
 cp "$DIR/units.equation" "$DIR/base.equation"
 run_in "$DIR" -noline -o="$DIR/clash" base.equation
-grep -q "error: the layer class of binding unit 'base' and the product-line interface 'base'" \
+expect_rc "clash" 1
+grep -qF "$DIR/base.equation(3) : error: the layers without a binding unit form the unit 'base', which names its layer class base like the product-line interface, named after the equation: both would be written to base.h; rename the equation file" \
     "$WORK/console" || fail "clash: no error: $OUT"
-grep -q "class base : public Feature" "$DIR/clash/base.h" || fail "clash: base.h is not the interface"
+[ -e "$DIR/clash/base.h" ] && fail "clash: base.h was written"
 
 [ "$FAILS" -eq 0 ] && echo "all passed"
 [ "$FAILS" -eq 0 ]

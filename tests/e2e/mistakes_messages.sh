@@ -58,7 +58,7 @@ EOF
 accepted "mended" "21 3"
 # A module that fails to parse ends the run; its class's outputs go too.
 : >"$PL/B/Stack.h"
-mistake "a module that fails to parse" "B/Stack.h(1)" "failed to parse file" Stack
+mistake "a module that fails to parse" "B/Stack.h(1)" "the module is empty (0 bytes)" Stack
 
 # --- Streams: errors and warnings on standard error, progress on standard
 # output, each progress line whole. ---

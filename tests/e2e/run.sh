@@ -140,7 +140,7 @@ touch -d '-5 seconds' "$P/prod.equation"
 BEFORE=$(cat "$O/Foo.h")
 run_in "$P" prod
 expect_rc "parse failure" 1
-contains "parse failure" "$P/B/Bad.h(1) : error: failed to parse file"
+contains "parse failure" "$P/B/Bad.h(1) : error: the module is empty (0 bytes): write the class it introduces or refines into it, or remove the file"
 lacks "parse failure" "transforming.."
 lacks "parse failure" "files generated"
 [ "$(cat "$O/Foo.h" 2>&1)" = "$BEFORE" ] || fail "parse failure: the output of the last run is gone or changed"

@@ -267,5 +267,8 @@ TEST_F(CombinedTransformTest, NonCppModulesAreReported)
     m_line.AddModule(l1, "Foo.jak", "class Foo {\n    void f() {}\n}\n");
     m_line.AddModule(l2, "Foo.jak", "refines class Foo {\n    void f() { Super().f(); }\n}\n");
     m_line.Run();
-    EXPECT_EQ(2, Count(m_line.out, "warning: classes composed per binding unit must be C++ modules")) << m_line.out;
+    // One error, at the first module; the class is not composed.
+    EXPECT_EQ(1, Count(m_line.out, "L1/Foo.jak(1) : error: class Foo has modules in more than one binding unit, and "
+                                   "only C++ classes can be composed per binding unit"))
+        << m_line.out;
 }

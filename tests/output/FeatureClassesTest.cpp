@@ -240,7 +240,7 @@ TEST_F(FeatureClasses, ClashingFileNamesAndNamesThatAreNoIdentifiers)
     EXPECT_NE(std::string::npos, messages.find("error: the layer class of binding unit 'base' and the "
                                                "product-line interface 'base' would both be written"))
         << messages;
-    EXPECT_NE(std::string::npos, messages.find("warning: the layer class name 'my-unit' is not a C++ identifier"))
+    EXPECT_NE(std::string::npos, messages.find("error: the layer class name 'my-unit' is not a C++ identifier"))
         << messages;
     EXPECT_TRUE(OutExists("my-unit.h"));
 }

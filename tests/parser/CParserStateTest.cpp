@@ -2,6 +2,7 @@
 #include "ParseState.h"
 #include "Snippet.h"
 
+#include "base/ErrorLog.h"
 #include "base/Name.h"
 #include "parser/AccessTypes.h"
 #include "parser/NodeBrace.h"
@@ -454,7 +455,7 @@ TEST(CParserState, ErrorLocationFallsBackToTheFileName)
     state.GetCursor().Init(provider);
     testutil::Captured captured;
     state.OnError("boom", false);
-    EXPECT_EQ("\nX.h(0): boom\n", captured.All());
+    EXPECT_EQ("X.h : error: boom\n", captured.All());
     EXPECT_FALSE(state.IsFatalError());
 
     // No current token: the previous one gives the place.
@@ -464,7 +465,7 @@ TEST(CParserState, ErrorLocationFallsBackToTheFileName)
     }
     captured.Clear();
     p.state.OnError("late", true);
-    EXPECT_EQ("\nP.h(3): late\n", captured.All());
+    EXPECT_EQ("P.h(3) : error: late\n", captured.All());
     EXPECT_TRUE(p.state.IsFatalError());
 
     // No token at all.
@@ -472,5 +473,6 @@ TEST(CParserState, ErrorLocationFallsBackToTheFileName)
     fresh.SetFileName("X.h");
     captured.Clear();
     fresh.OnError("none", false);
-    EXPECT_EQ("\nX.h: none\n", captured.All());
+    EXPECT_EQ("X.h : error: none\n", captured.All());
+    ErrorLog::Reset();
 }

@@ -2,6 +2,7 @@
 
 #include "parser/TokenScan.h"
 #include "scanner/CTokens.h"
+#include "scanner/ControlBytes.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -193,7 +194,9 @@ Str ClassEnd::Quote(Lex::Token* first, Lex::Token* last)
         if (blank && !text.IsEmpty())
             text += " ";
         blank = false;
-        text += t->text ? t->text->text : "";
+        // A NUL or control byte is quoted escaped, never as nothing.
+        if (t->text)
+            text += Lex::ShowControlBytes(t->text->text, t->text->length).c_str();
     }
     return text;
 }

@@ -236,12 +236,12 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
     put B/T.jak <<<'class T { }'
     unreadable B/T.jak B/T.jak "the file cannot be read: permission denied"
     rm "$PL/B/T.jak"
-    unreadable B p.equation\(2\) "folder $PL/B for feature B cannot be read: permission denied"
+    unreadable B p.equation\(2\) "folder $PL/B for feature B cannot be read (Permission denied)"
     # A folder that can be entered but not listed.
     for i in 1 2; do
         as_nobody chmod 311 "$PL/B"
         [ "$RC" = 1 ] || fail "unlistable folder: exit code $RC; console: $OUT"
-        grep -qF "$PL/p.equation(2) : error: folder $PL/B for feature B cannot be read: permission denied" <<<"$OUT" ||
+        grep -qF "$PL/p.equation(2) : error: folder $PL/B for feature B cannot be read (Permission denied)" <<<"$OUT" ||
             fail "unlistable folder: no error in: $OUT"
     done
 fi

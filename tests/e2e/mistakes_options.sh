@@ -134,6 +134,7 @@ mistake "a switch on the configuration layer" "p.equation(1)" \
     Editor DynamicFeatureConfig
 switch_line 'libDynConditionalConfig\nbase\nundo Undo\nlog Log'
 rm "$PL/libDynConditionalConfig/DynamicFeatureConfig.h"
+echo 'configuration notes' >"$PL/libDynConditionalConfig/notes.txt"
 mistake "no DynamicFeatureConfig" "p.equation(1)" \
     "the configuration layer libDynConditionalConfig holds no module DynamicFeatureConfig, which lists the run-time feature switches of the equation: write $PL/libDynConditionalConfig/DynamicFeatureConfig.h" \
     Editor
@@ -177,6 +178,7 @@ mistake "switch named like an enumerator of the module" "libDynConditionalConfig
 # Without switches the configuration layer needs nothing.
 switch_line 'libDynConditionalConfig\nbase\nundo\nlog'
 rm "$PL/libDynConditionalConfig/DynamicFeatureConfig.h"
+echo 'configuration notes' >"$PL/libDynConditionalConfig/notes.txt"
 compose_line
 [ "$RC" = 0 ] || fail "configuration layer without switches: exit code $RC: $OUT"
 
@@ -304,9 +306,9 @@ public:
 
 int helper() { return 2; }
 EOF
-mistake "missing ';' after the class" "B/Stack.h(6)" "missing semicolon: the class ends without ';' after this '}': write '};'" Stack
+mistake "missing ';' after the class" "B/Stack.h(6)" "';' expected after the '}' that closes class Stack, before 'int helper() { return 2; }' on line 8: add the ';' after the '}'" Stack
 lacks "missing ';': no line-1 summary" "Stack.h(1)"
-grep -qF "<MSG type=\"error\" file=\"$PL/B/Stack.h\" line=\"6\" >missing semicolon" "$PL/out/mosac.log.xml" ||
+grep -qF "<MSG type=\"error\" file=\"$PL/B/Stack.h\" line=\"6\" >';' expected after the '}'" "$PL/out/mosac.log.xml" ||
     fail "missing ';': the log lacks the message: $(cat "$PL/out/mosac.log.xml")"
 
 # A refinement's mistake is told at the refinement, not at the module below.
@@ -365,8 +367,8 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
     chmod -R a+rwX "$PL"
     chmod 000 "$PL/B/Stack.h"
     as_other "$PL" -o="$PL/out" p.equation
-    check_mistake "module without read right" "$PL/B/Stack.h(1)" \
-        "the file cannot be read (Permission denied): give the user of the run the right to read it" Stack
+    check_mistake "module without read right" "$PL/B/Stack.h" \
+        "the file cannot be read: permission denied; give the user of the run read permission on it" Stack
     lacks "module without read right: no other form" "fatal"
     stack_line 'A\nB'
     chmod -R a+rwX "$PL"

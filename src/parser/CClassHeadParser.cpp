@@ -268,7 +268,7 @@ bool CClassHeadParser::CheckRefinedName(Lex::Token& refines, Lex::Token& key, Le
         if (type == Lex::TOK_SEMI_COLON || type == Lex::TOK_CLOSE_CURLY) {
             Str head = HeadText(&name, t);
             text = refinesKey + head + "' without a body: a refinement adds the members of its body to the class; write "
-                   + refinesKey + head + " { ... };'";
+                   + refinesKey + head + (m_State.IsJavaLike() ? " { ... }'" : " { ... };'");
         } else if (type == Lex::TOK_COLON) {
             bases = true;
         } else if (!bases && type == Lex::TOK_COLON_COLON) {

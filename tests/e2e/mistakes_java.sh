@@ -145,7 +145,7 @@ mistake "jak: a modifier only on the refinement" "B/S.jak(1)" "this refinement d
 new_line
 put A/S.jak <<<$'class S {\n    int f() { return 1; }\n}'
 put B/S.jak <<<$'\nrefines class S;'
-mistake "jak: refines class S; without a body" "B/S.jak(2)" "class S has no body here: write \`refines class S { .. }\` with the members this layer adds" S
+mistake "jak: refines class S; without a body" "B/S.jak(2)" "'refines class S' without a body: a refinement adds the members of its body to the class; write 'refines class S { ... }'" S
 new_line
 put A/S.java <<<$'enum S { X, Y }'
 put B/S.java <<<$'refines class S {\n    int g() { return 1; }\n}'
@@ -348,13 +348,13 @@ cs_line() {
     put B/S.cs
 }
 cs_line <<<$'refines class S {\n#if DEBUG\n    public int F() { return super.F() + 1; }\n}'
-mistake "cs: #if open at the class end" "B/S.cs(2)" "#if is still open at line 4, where the class body ends: the layers' parts of a class are written apart, so a conditional cannot enclose the class's head or its braces" S
+mistake "cs: #if open at the class end" "B/S.cs(2)" "'#if' never closed: the file ends before its '#endif'; add the '#endif' where the conditional ends, in this file" S
 cs_line <<<$'refines class S {\n    public int F() { return super.F() + 1; }\n#endif\n}'
-mistake "cs: a stray #endif" "B/S.cs(3)" "#endif belongs to no #if of this module: remove it, or add the #if it ends" S
+mistake "cs: a stray #endif" "B/S.cs(3)" "'#endif' without an '#if' before it in this file: remove it, or add the '#if' it belongs to" S
 cs_line <<<$'#if DEBUG\nrefines class S {\n    public int G() { return 1; }\n}\n#endif'
 mistake "cs: the refinement inside #if" "B/S.cs(1)" "#if is still open at line 2, where the class starts" S
 cs_line <<<$'refines class S {\n    public int G() { return 1; }\n}\n#if DEBUG\nclass H { }'
-mistake "cs: #if without #endif after the class" "B/S.cs(4)" "#if has no #endif in this module: add it" S
+mistake "cs: #if without #endif after the class" "B/S.cs(4)" "'#if' never closed: the file ends before its '#endif'" S
 cs_line <<<$'#if DEBUG\nusing System.Text;\n#endif\nrefines class S {\n#if DEBUG\n    public int G() { return 1; }\n#else\n    public int G() { return 2; }\n#endif\n}'
 accepted_like "cs: balanced conditionals" x "1"
 new_line A

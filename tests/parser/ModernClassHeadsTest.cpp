@@ -318,7 +318,7 @@ TEST(ModernClassHeads, AStrayWordBeforeTheKeyFailsTheFile)
          "members of its body to the class; write 'refines struct A : public B<int, C>, private D { ... };'\n"},
         {"refines class A extends B;", "A.jak",
          "A.jak(1) : error: 'refines class A extends B' without a body: a refinement adds the members of its body to "
-         "the class; write 'refines class A extends B { ... };'\n"},
+         "the class; write 'refines class A extends B { ... }'\n"},
         {"refines class A::B { };", "A.h",
          "A.h(1) : error: 'refines class A::B' names its class with a qualified name: a refinement names the class of "
          "its own module by its plain name; write 'refines class B { ... };' in the module B, inside the namespace "

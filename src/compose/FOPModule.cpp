@@ -29,6 +29,7 @@
 #include "parser/SyntaxEdit.h"
 #include "scanner/Token.h"
 
+#include <cctype>
 #include <cstring>
 
 void FOPModule::TokenReplace::OnToken(Lex::Token& token)
@@ -611,7 +612,13 @@ Str FOPModule::GetGeneratedDeclFileExt()
 {
     if (m_pModule->GetType() == Module::FT_JAK)
         return "java";
-    return m_pModule->GetDecl().GetExt();
+    // A module's extension counts in any letter case (`A.H`); the files
+    // written for it, and the includes that name them, use lower case.
+    Str const& ext = m_pModule->GetDecl().GetExt();
+    Str lower;
+    for (size_t i = 0; i < ext.GetLength(); ++i)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ext.GetBuffer()[i])));
+    return lower;
 }
 
 Str FOPModule::GetGeneratedImplFileExt()

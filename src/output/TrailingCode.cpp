@@ -110,6 +110,12 @@ void TrailingCode::Split(Token* first, bool separate)
             while (last->next())
                 last = last->next();
             piece.m_pLast = last;
+            // A comment at the end is the user's text: it stays in the
+            // header (when the code has one of its own), as a directive does.
+            for (Token* c = t; c && !piece.m_bCode; c = c == last ? nullptr : c->next())
+                piece.m_bCode = (c->flags & Token::comment_flag) != 0;
+            if (piece.m_bCode && m_bSeparate)
+                piece.m_Place = PLACE_HEADER;
             m_Pieces.push_back(piece);
             break;
         }

@@ -327,7 +327,8 @@ TEST(FOPModuleNames, GeneratedFileNamesByKind)
     FOPModule& foo = line.AddModule(l1, "Foo.H", "class Foo { };\n");
     FOPModule& bar = line.AddModule(l1, "Bar.ah", "class Bar { };\n");
     FOPModule& baz = line.AddModule(l1, "Baz.jak", "class Baz { }\n");
-    EXPECT_STREQ("x.H", foo.GetGeneratedDeclFileName("x"));
+    // The outputs take the extension in lower case, as includes name them.
+    EXPECT_STREQ("x.h", foo.GetGeneratedDeclFileName("x"));
     EXPECT_STREQ("x.cpp", foo.GetGeneratedImplFileName("x"));
     EXPECT_TRUE(foo.IsCppModule());
     EXPECT_STREQ("x.ah", bar.GetGeneratedDeclFileName("x"));
@@ -337,7 +338,7 @@ TEST(FOPModuleNames, GeneratedFileNamesByKind)
 
     // The main output of a pure jampack class lies in the class's folder.
     line.Class("Foo")->PrepareParse();
-    EXPECT_EQ(line.tmp.path("out/Foo.H"), std::string(foo.GetDeclFilePath().GetBuffer()));
+    EXPECT_EQ(line.tmp.path("out/Foo.h"), std::string(foo.GetDeclFilePath().GetBuffer()));
 }
 
 TEST(FOPModuleOutput, OwnIncludeGuardIsDropped)

@@ -35,6 +35,61 @@ bool OutsideEveryClass(CParserState const& state, NodeBlock const* body)
     return true;
 }
 
+// In a Java-like member head, the last word before a modifier or an
+// annotation that follows the member's type (`public int n` then `public S(int x) {` on the next
+// line): the declaration before the modifier lacks its ';'. Null when the
+// head is well formed. Modifiers may come in any order, but all before the
+// type.
+Lex::Token* WordBeforeLateModifier(Lex::Token* first, Lex::Token* name)
+{
+    static char const* const late[] = {"public", "private", "protected", "internal", "static", "final", "abstract",
+                                       "override", "virtual", "readonly", "synchronized", "native", "transient"};
+    static char const* const other[] = {"volatile", "strictfp", "default", "sealed", "async", "unsafe", "extern",
+                                        "new", "partial", "const", "event", "implicit", "explicit", "required",
+                                        "file", "non"};
+    auto in = [](char const* word, auto const& words) {
+        for (char const* w : words)
+            if (std::strcmp(word, w) == 0)
+                return true;
+        return false;
+    };
+    Lex::Token* last = nullptr;
+    bool typed = false;
+    bool annotation = false; // the name of `@java.lang.Override`
+    int depth = 0;           // inside the < >, ( ) or [ ] of types, annotations and attributes
+    bool directive = false; // a `#if` line between the members
+    for (Lex::Token* t = first; t && t != name; t = t->next()) {
+        directive = directive || t->language == Lex::Token::pre_id;
+        if (directive) {
+            directive = !(t->language == Lex::Token::white_id && t->text && std::strchr(t->text->text, '\n'));
+            continue;
+        }
+        if (t->language == Lex::Token::white_id || (t->flags & Lex::Token::comment_flag) || !t->text)
+            continue;
+        char const* word = t->text->text;
+        bool const modifier = in(word, late);
+        if ((modifier || t->type == Lex::TOK_AT) && typed && depth == 0)
+            return last;
+        last = t;
+        if (t->type == Lex::TOK_AT) {
+            annotation = true;
+            continue;
+        }
+        if (annotation && (t->type == Lex::TOK_ID || t->type == Lex::TOK_DOT))
+            continue;
+        annotation = false;
+        if (t->type == Lex::TOK_LESS || t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_SQUARE)
+            ++depth;
+        else if (t->type == Lex::TOK_GREATER || t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_SQUARE)
+            depth = depth > 0 ? depth - 1 : 0;
+        else if (t->type == Lex::TOK_RSH)
+            depth = depth > 1 ? depth - 2 : 0;
+        else if (depth == 0 && !modifier && !in(word, other))
+            typed = true;
+    }
+    return nullptr;
+}
+
 bool IsClassScope(Scope const* scope)
 {
     return scope && (scope->GetType() == SCOPE_CLASS || scope->GetType() == SCOPE_ASPECT);
@@ -450,6 +505,20 @@ NodeFuncDef* CFuncBuilder::AddFuncDef(NodeFuncDecl& decl, NodeInitDecl* initiali
                         "accessors",
                         at->text->text);
         state.OnFatalError(text, at ? at : state.GetCursor().GetActToken());
+    }
+    // The member's head starts after the `;` or brace before its name.
+    NodeID* named = decl.GetNameNode();
+    Lex::Token* start = state.IsJavaLike() && named ? named->GetFirstToken() : nullptr;
+    while (start && start->prev() && start->prev()->type != Lex::TOK_SEMI_COLON
+           && start->prev()->type != Lex::TOK_OPEN_CURLY && start->prev()->type != Lex::TOK_CLOSE_CURLY)
+        start = start->prev();
+    Lex::Token* late = start ? WordBeforeLateModifier(start, named->GetFirstToken()) : nullptr;
+    if (late) {
+        // Read on, the member before would go with this method's head.
+        Str text;
+        text.Format("';' expected after '%s': the declaration it ends has no ';' before the next member; add the ';'",
+                    late->text->text);
+        state.OnFatalError(text, late);
     }
     state.AddFuncDef(*def);
     if (state.GetBlocks().GetActBlock())

@@ -357,6 +357,17 @@ cs_line <<<$'refines class S {\n    public int G() { return 1; }\n}\n#if DEBUG\n
 mistake "cs: #if without #endif after the class" "B/S.cs(4)" "'#if' never closed: the file ends before its '#endif'" S
 cs_line <<<$'#if DEBUG\nusing System.Text;\n#endif\nrefines class S {\n#if DEBUG\n    public int G() { return 1; }\n#else\n    public int G() { return 2; }\n#endif\n}'
 accepted_like "cs: balanced conditionals" x "1"
+# A member without its ';' before the next one would be read into that
+# one's head, and lost with it.
+cs_line <<<$'refines class S {\n    public int n\n    public int G() { return n; }\n}'
+mistake "cs: ';' missing after a field" "B/S.cs(2)" "';' expected after 'n': the declaration it ends has no ';' before the next member; add the ';'" S
+new_line A
+put A/S.java <<<$'class S {\n    private int n\n    @Override public synchronized String toString() { return "s"; }\n}'
+mistake "java: ';' missing after a field" "A/S.java(2)" "';' expected after 'n'" S
+new_line
+put A/S.jak <<<$'class S {\n    int f() { return 1; }\n}'
+put B/S.jak <<<$'refines class S {\n    int k\n    public S(int x) { }\n}'
+mistake "jak: ';' missing before a constructor" "B/S.jak(2)" "';' expected after 'k'" S
 new_line A
 put A/S.jak <<<$'class S {\n#ifdef X\n    int f() { return 1; }\n#endif\n}'
 mistake "jak: a preprocessor line" "A/S.jak(2)" "#ifdef is no Java: Java has no preprocessor; remove the line" S

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <memory>
+#include <strings.h>
 
 void DerivativeLayers::AddDerivativeLayer(LayerStack& stack, Layer& layer, Str const& folder, Str const& linkName,
                                           Str const& linkPath)
@@ -31,6 +32,24 @@ void DerivativeLayers::AddDerivativeLayer(LayerStack& stack, Layer& layer, Str c
         config->SetSource(linkPath, 0);
         stack.NewLayer(*config, folder, &parents);
     }
+}
+
+Str DerivativeLayers::LayerInOtherCase(LayerStack& stack, Str const& linkName)
+{
+    Str wanted(linkName);
+    wanted.Replace("/", ".");
+    Array<LayerConfig*> configs = stack.GetEquation().GetLayerConfigs();
+    for (int i = 0; i < configs.GetCount(); ++i) {
+        if (!configs[i])
+            continue;
+        if (strcasecmp(configs[i]->GetPlainName(), wanted) == 0)
+            return configs[i]->GetPlainName();
+        Str full(configs[i]->GetLayerName());
+        full.Replace("/", ".");
+        if (strcasecmp(full, wanted) == 0)
+            return configs[i]->GetLayerName();
+    }
+    return Str();
 }
 
 LayerConfig* DerivativeLayers::CreateDerivateConfig(LayerStack& stack, StringSet& parentNames)

@@ -17,6 +17,9 @@ public:
     // the layer's import prefix), in folder; nothing when there is no such
     // layer. linkPath is the link's, which the errors about the derived
     // layer (its folder missing) name.
+    // The layer of the equation named like linkName in another letter case
+    // ("a" for A); empty when there is none.
+    static Str LayerInOtherCase(LayerStack& stack, Str const& linkName);
     static void AddDerivativeLayer(LayerStack& stack, Layer& layer, Str const& folder, Str const& linkName,
                                    Str const& linkPath = Str());
     // The configuration of the derivative of the parent layers, inserted into

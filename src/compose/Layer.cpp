@@ -96,6 +96,37 @@ Str OwnLinkWord(Str const& path)
     return word;
 }
 
+// What the user may have meant by a layer folder that does not exist: a
+// folder beside it whose name differs only in letter case, or one whose name
+// goes on after a blank (the equation takes the words after a layer's name
+// for keywords). Empty when there is none.
+Str NearFolderHint(Str const& dir)
+{
+    long sep = File::LastSeparator(dir);
+    if (sep <= 0)
+        return Str();
+    Str parent = dir.Left(static_cast<size_t>(sep));
+    Str base(dir.GetBuffer() + sep + 1);
+    StringArray names;
+    Array<bool> regular;
+    if (base.IsEmpty() || !DiskInterface::Get().ListFolder(parent, names, regular))
+        return Str();
+    size_t const n = base.GetLength();
+    for (int i = 0; i < names.GetCount(); ++i) {
+        Str const& name = names[i];
+        if (!Directory::exists(JoinPath(parent, name)))
+            continue;
+        if (name.GetLength() == n && strcasecmp(name, base) == 0)
+            return " (the folder '" + name + "' differs in letter case only, and names are case-sensitive: write '" +
+                   name + "' in the equation or rename the folder)";
+        if (name.GetLength() > n && strncmp(name, base, n) == 0 && isspace(static_cast<unsigned char>(name.GetBuffer()[n])))
+            return " (the folder '" + name +
+                   "' holds a blank, and the words after a layer's name on its line are keywords: rename the folder "
+                   "without blanks)";
+    }
+    return Str();
+}
+
 } // namespace
 
 Layer::Layer(LayerStack& stack, Str const& folder, LayerConfig& config, Set<Layer*, Layer*>* parents)
@@ -121,9 +152,10 @@ Layer::Layer(LayerStack& stack, Str const& folder, LayerConfig& config, Set<Laye
                         parents ? "let the link name a folder or remove the link"
                                 : "correct the layer's name in the equation or make the folder");
         else
-            text.Format("folder %s for feature %s does not exist; %s", m_Dir.GetBuffer(), m_PlainName.GetBuffer(),
+            text.Format("folder %s for feature %s does not exist; %s%s", m_Dir.GetBuffer(), m_PlainName.GetBuffer(),
                         parents ? "make the folder the link names or remove the link"
-                                : "correct the layer's name in the equation or make the folder");
+                                : "correct the layer's name in the equation or make the folder",
+                        parents ? "" : NearFolderHint(m_Dir).GetBuffer());
         config.Error(text);
     }
     Lex::FileInfo info;
@@ -573,8 +605,23 @@ void Layer::AddFileEntry(Str const& folder, Str const& name, StringArray& done, 
                          bool regular)
 {
     Str path = JoinPath(folder, name);
-    if (EndsWith(name, ".lnk"))
-        ErrorLog::OnWarning("cannot resolve link", path);
+    if (EndsWith(name, ".lnk")) {
+        // A regular .lnk file is a Windows shortcut, which is not read: the
+        // derived layer it would make for a layer of the equation is lost.
+        Str linkName = LinkName(name);
+        Str text = "this .lnk file is no symbolic link (a Windows shortcut), which mosa++ does not read; make it a "
+                   "symbolic link to the folder (ln -s <folder> " + name + "), or write the folder into a file " +
+                   linkName + ".link";
+        if (NamesLayer(linkName)) {
+            ++m_EntryErrors;
+            ErrorLog::OnError("cannot resolve link: " + text + ", to make the derived layer of layers " + linkName +
+                                  " and " + m_PlainName,
+                              path);
+        } else {
+            ErrorLog::OnWarning("cannot resolve link: " + text, path);
+        }
+        return;
+    }
     if (EndsWith(name, ".link")) {
         GenericFileLink::OwnLinkState state = GenericFileLink::link_unreadable;
         GenericFileLink::ReadOwnLink(path, &state);
@@ -740,6 +787,20 @@ bool Layer::IsCopyFile(Str const& path)
 void Layer::ProcessLink(Str const& folder, Str const& name, Str const& target)
 {
     Str linkName = LinkName(name);
+    // A link named like a layer of the equation in another letter case was
+    // meant for it: passed over, its derived layer would be lost. No mirror
+    // of it is written, so that renaming it mends it.
+    if (!NamesLayer(linkName)) {
+        Str meant = DerivativeLayers::LayerInOtherCase(*m_pStack, linkName);
+        if (!meant.IsEmpty()) {
+            ++m_EntryErrors;
+            ErrorLog::OnError("this link is named '" + linkName + "', and no layer of the equation is: layer " + meant +
+                                  " differs in letter case only, and names are case-sensitive; name the link " + meant +
+                                  " to make the derived layer of " + meant + " and " + m_PlainName,
+                              JoinPath(folder, name));
+            return;
+        }
+    }
     // A relative target is relative to the folder that holds the link; both
     // link forms keep it so.
     GenericFileLink::UpdateLink(folder, linkName, target);

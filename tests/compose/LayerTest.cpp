@@ -145,7 +145,11 @@ TEST(Layer, SortsEveryFileKind)
     // ".lnk" is an exact suffix: Y.LNK is silently ignored.
     EXPECT_NE(std::string::npos, listed.out.find(tmp.path("L/Z.lnk") + " : warning: cannot resolve link"));
     EXPECT_EQ(std::string::npos, listed.out.find("Y.LNK"));
-    EXPECT_EQ(tmp.path("L/Z.lnk") + " : warning: cannot resolve link\n", listed.err);
+    EXPECT_EQ(tmp.path("L/Z.lnk") +
+                  " : warning: cannot resolve link: this .lnk file is no symbolic link (a Windows shortcut), which "
+                  "mosa++ does not read; make it a symbolic link to the folder (ln -s <folder> Z.lnk), or write the "
+                  "folder into a file Z.link\n",
+              listed.err);
 }
 
 // Listed entirely on the virtual disk.

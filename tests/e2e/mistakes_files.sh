@@ -203,6 +203,50 @@ fifo|B/T.h|this is a named pipe (FIFO), but its name makes it a module of layer 
 deep|p.equation(2)|layer B holds nothing to compose
 EOF2
 
+# --- Derived layers: a link that would make one and is not followed. ---
+# Layer B holds a link to AB, which refines S with h(); main prints f+g+h.
+derived() {
+    base_s
+    refinement
+    put AB/S.h <<<$'refines class S {\npublic:\n    int h() { return 3; }\n};'
+    put main.cpp <<<$'#include "S.h"\n#include <cstdio>\nint main() { S s; std::printf("%d\\n", s.f() + s.g() + s.h()); }'
+}
+derived
+printf '../AB\n' >"$PL/B/A.lnk"
+mistake "a .lnk shortcut named after a layer" "B/A.lnk" "this .lnk file is no symbolic link (a Windows shortcut), which mosa++ does not read; make it a symbolic link to the folder (ln -s <folder> A.lnk), or write the folder into a file A.link, to make the derived layer of layers A and B" S
+mv "$PL/B/A.lnk" "$PL/B/A.link"
+accepted "a .lnk shortcut named after a layer: made a .link file" 6
+derived
+printf '../AB\n' >"$PL/B/a.link"
+mistake "a link file named after a layer in another case" "B/a.link" "this link is named 'a', and no layer of the equation is: layer A differs in letter case only, and names are case-sensitive; name the link A to make the derived layer of A and B" S
+mv "$PL/B/a.link" "$PL/B/A.link"
+accepted "a link file in another case: renamed" 6
+derived
+ln -s ../AB "$PL/B/a"
+mistake "a symbolic link named after a layer in another case" "B/a" "layer A differs in letter case only" S
+# A shortcut named after no layer of this equation is passed over, with a word.
+base_s
+refinement
+printf 'shortcut' >"$PL/B/Z.lnk"
+compose_line
+[ "$RC" = 0 ] || fail "a shortcut named after no layer: exit code $RC; console: $OUT"
+grep -qF "$PL/B/Z.lnk : warning: cannot resolve link: this .lnk file is no symbolic link" <<<"$OUT" ||
+    fail "a shortcut named after no layer: no warning in: $OUT"
+
+# --- A layer name the equation writes otherwise than its folder. ---
+base_s 'A\nb'
+refinement
+mistake "layer name in another letter case" "p.equation(2)" "folder $PL/b for feature b does not exist; correct the layer's name in the equation or make the folder (the folder 'B' differs in letter case only, and names are case-sensitive: write 'B' in the equation or rename the folder)" S
+printf 'A\nB\n' >"$PL/p.equation"
+accepted "layer name in another letter case: mended" 3
+base_s 'A\nB x'
+refinement
+mv "$PL/B" "$PL/B x"
+mistake "layer folder with a blank" "p.equation(2)" "(the folder 'B x' holds a blank, and the words after a layer's name on its line are keywords: rename the folder without blanks)" S
+mv "$PL/B x" "$PL/B_x"
+printf 'A\nB_x\n' >"$PL/p.equation"
+accepted "layer folder with a blank: renamed" 3
+
 # --- Files and folders the run may not read (run as another user). ---
 # as_nobody: composes $PL as user nobody; sets RC and OUT.
 as_nobody() {

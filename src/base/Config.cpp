@@ -4,6 +4,7 @@
 #include "base/Diagnostics.h"
 #include "base/ErrorLog.h"
 #include "base/RunState.h"
+#include "base/StrConvert.h"
 
 #include <algorithm>
 #include <cctype>
@@ -108,6 +109,11 @@ bool Config::util_app_config_Init(int argc, char** argv)
             return Refuse(Str("options go before the equation: ") + arg + " follows '" + argv[equation] + "'");
         if (!OnOption(arg + 1))
             return false;
+        // "-namespace=" with an empty value (an unset variable in a script)
+        // would take the equation's name in silence.
+        if (strcmp(arg, "-namespace=") == 0)
+            return Refuse("-namespace= names no namespace: write -namespace=<name>, or -namespace alone for the "
+                          "equation's name");
         // A folder option without its folder would leave it unset, and
         // the next argument would be taken for the equation.
         for (char const* folder : {"o", "s"}) {
@@ -166,6 +172,20 @@ bool Config::OnOption(Str const& text)
         else
             option->Set();
         return true;
+    }
+    // The option a slip was likely meant for: the name in another letter
+    // case or with a second '-', or one or two letters off a long name.
+    Str written = name;
+    while (written.GetBuffer()[0] == '-')
+        written = Str(written.GetBuffer() + 1);
+    for (auto const& option : m_Options) {
+        Str const& known = option->GetName();
+        size_t distance = StrConvert::Distance(written, known);
+        if (distance == 0 || (written.GetLength() >= 3 && known.GetLength() >= 3 && distance <= (known.GetLength() > 4 ? 2u : 1u))) {
+            ErrorLog::OnError("unknown option: -" + text + "; did you mean -" + known + (*value || equals ? "=" : "") +
+                              value + "?");
+            return false;
+        }
     }
     ErrorLog::OnError("unknown option: -" + text);
     return false;

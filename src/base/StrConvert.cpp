@@ -1,6 +1,9 @@
 #include "base/StrConvert.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -40,4 +43,23 @@ bool StrConvert::ToStringArray(Str const& text, int start, StringArray& strings,
     if (pieceStart < end)
         AddPiece(strings, pieceStart, end, trim);
     return true;
+}
+
+size_t StrConvert::Distance(char const* a, char const* b)
+{
+    size_t n = strlen(b);
+    std::vector<size_t> row(n + 1);
+    for (size_t j = 0; j <= n; ++j)
+        row[j] = j;
+    for (size_t i = 1; *a; ++a, ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= n; ++j) {
+            size_t above = row[j];
+            bool same = tolower(static_cast<unsigned char>(*a)) == tolower(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[n];
 }

@@ -11,4 +11,7 @@ public:
     // separators give empty pieces; a trailing separator gives no last piece.
     // With trim, pieces lose " \r\n\t" at both ends. Always true.
     static bool ToStringArray(Str const& text, int start, StringArray& strings, char separator, bool trim);
+    // The number of single-letter insertions, deletions and substitutions
+    // that turn a into b, letter case ignored: how far a slip is from a word.
+    static size_t Distance(char const* a, char const* b);
 };

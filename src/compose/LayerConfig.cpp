@@ -2,6 +2,7 @@
 
 #include "base/CppKeywords.h"
 #include "base/ErrorLog.h"
+#include "base/StrConvert.h"
 #include "base/StringTokenizer.h"
 
 #include <algorithm>
@@ -26,27 +27,6 @@ bool IsComment(Str const& word)
 }
 
 char const* const Keywords[] = {"dynamiclink", "dynamicload", "bindingunit"};
-
-// The number of single-letter insertions, deletions and substitutions that
-// turn a into b, letter case ignored.
-size_t Distance(char const* a, char const* b)
-{
-    size_t n = strlen(b);
-    std::vector<size_t> row(n + 1);
-    for (size_t j = 0; j <= n; ++j)
-        row[j] = j;
-    for (size_t i = 1; *a; ++a, ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= n; ++j) {
-            size_t above = row[j];
-            bool same = tolower(static_cast<unsigned char>(*a)) == tolower(static_cast<unsigned char>(b[j - 1]));
-            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[n];
-}
 
 } // namespace
 
@@ -266,7 +246,7 @@ bool LayerConfig::IsUnitName(Str const& text)
 char const* LayerConfig::NearKeyword(Str const& word)
 {
     for (char const* keyword : Keywords)
-        if (word != keyword && Distance(word, keyword) <= 2)
+        if (word != keyword && StrConvert::Distance(word, keyword) <= 2)
             return keyword;
     return nullptr;
 }

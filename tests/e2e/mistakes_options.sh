@@ -81,6 +81,17 @@ for ns in 9lives my-app app:: ::app 'a b' 'app:::x'; do
         "-namespace=$ns names no namespace: a namespace name is a C++ identifier, nested ones joined by ::; write -namespace=<name>" \
         "-namespace=$ns" -o=out p.equation
 done
+refused "-namespace= without a name" \
+    "-namespace= names no namespace: write -namespace=<name>, or -namespace alone for the equation's name" \
+    -namespace= -o=out p.equation
+# An option misspelt is named with the one it was likely meant for.
+for slip in -noLine:-noline --o=out:-o=out -eqOnly:-eqonly -linkDir:-linkdir; do
+    rm -rf "$PL/out"
+    run_in "$PL" "${slip%%:*}" p.equation
+    [ "$RC" = 1 ] || fail "option ${slip%%:*}: exit code $RC"
+    grep -qxF "mosa++ : error: unknown option: ${slip%%:*}; did you mean ${slip#*:}?" <<<"$OUT" ||
+        fail "option ${slip%%:*}: no suggestion in: $OUT"
+done
 # Without a name the namespace is the equation's: its file name must make one.
 stack_line 'A\nB'
 mv "$PL/p.equation" "$PL/my-app.equation"

@@ -12,10 +12,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <unordered_map>
 #include <sys/stat.h>
 
 namespace {
+
+// "import" or "compose" in another letter case ("Import"), which would read
+// as a layer named so with a switch word; null when the word is none.
+char const* KeywordInOtherCase(char const* line, size_t length)
+{
+    for (char const* keyword : {"import", "compose"})
+        if (length == strlen(keyword) && strncasecmp(line, keyword, length) == 0 && strncmp(line, keyword, length) != 0)
+            return keyword;
+    return nullptr;
+}
 
 // The file's path with every link resolved, so that one file reached by two
 // names is recognised; the path as it is when it cannot be resolved.
@@ -138,6 +149,16 @@ bool EquationFile::LoadFile(Str const& fileName)
         } else if (word == 7 && strncmp(line, "compose", 7) == 0) {
             ErrorLog::OnError(Str("'") + line + "' is no layer line: did you mean `compose static`?", GetPath(),
                               GetLineNumber(i));
+        } else if (char const* cr = strchr(line, '\r'); cr && cr[strspn(cr, "\r \t")]) {
+            // Lines ended by CR alone (as on old Macs) read as one line that
+            // names no layer.
+            ErrorLog::OnError("the line holds a carriage return (CR) that ends no line: the file's lines end in CR "
+                              "alone, or hold a stray CR; save it with LF (or CRLF) line ends",
+                              GetPath(), GetLineNumber(i));
+        } else if (char const* keyword = KeywordInOtherCase(line, word); keyword && line[word]) {
+            ErrorLog::OnError(Str("'") + Str(line).Left(word) + "' is no keyword, and keywords are lower case: did "
+                              "you mean `" + (strcmp(keyword, "compose") == 0 ? "compose static" : keyword) + "`?",
+                              GetPath(), GetLineNumber(i));
         } else {
             auto config = std::make_unique<LayerConfig>(Str(line), GetPath(), GetLineNumber(i));
             // Reported already; no folder to look for.

@@ -48,6 +48,16 @@ stack_line 'A\nimport\nB'
 mistake "import without a file" "p.equation(2)" "'import' names no equation file" Stack
 stack_line 'A\ncompose statc\nB'
 mistake "compose static misspelt" "p.equation(2)" "'compose statc' is no layer line: did you mean \`compose static\`?" Stack
+stack_line 'A\nImport more'
+printf 'B\n' >"$PL/more.equation"
+mistake "import in another case" "p.equation(2)" "'Import' is no keyword, and keywords are lower case: did you mean \`import\`?" Stack
+stack_line 'A\nCompose static\nB'
+mistake "compose static in another case" "p.equation(2)" "did you mean \`compose static\`?" Stack
+# Lines ended by CR alone read as one line.
+stack_line 'A\rB\r'
+mistake "CR line ends" "p.equation(1)" "the line holds a carriage return (CR) that ends no line: the file's lines end in CR alone, or hold a stray CR; save it with LF (or CRLF) line ends" Stack
+printf 'A\r\nB\r\n' >"$PL/p.equation"
+accepted "CRLF line ends" 11
 stack_line 'A\nB\nimport more'
 mistake "import of a missing file" "p.equation(3)" "failed to load equation file" Stack
 stack_line 'A\nimport more'

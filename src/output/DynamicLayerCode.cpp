@@ -165,6 +165,20 @@ void DynamicLayerCode::FillFeatureConfig(FOPModule& module, Layer& layer)
         // Elsewhere the inserted lines would not compile: the list is of
         // enumerators, the mapping of statements.
         char const* text = Text(*t);
+        // A second marker would get the switches again, declared twice.
+        bool const second = std::strstr(text, "<ADD_FEATURES />") ? listed
+                            : std::strstr(text, "<ADD_FEATURE_MAPPING />") ? mapped
+                                                                           : false;
+        if (second && names.GetCount() > 0) {
+            ErrorLog::OnError(Str("a second comment ") +
+                                  (listed && std::strstr(text, "<ADD_FEATURES />") ? "<ADD_FEATURES />"
+                                                                                    : "<ADD_FEATURE_MAPPING />") +
+                                  " in DynamicFeatureConfig: the run-time feature switches are inserted after "
+                                  "the first one already, and after this one they would be written twice; keep "
+                                  "one of them",
+                              *t);
+            continue;
+        }
         if (std::strstr(text, "<ADD_FEATURES />")) {
             if (names.GetCount() > 0 && Enclosing(*t) != Braces::Enum)
                 ErrorLog::OnError("the comment <ADD_FEATURES /> lies outside an enum, and the run-time feature "

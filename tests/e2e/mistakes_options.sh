@@ -182,6 +182,18 @@ mistake "markers swapped" "libDynConditionalConfig/DynamicFeatureConfig.h(6)" \
     DynamicFeatureConfig
 check_mistake "markers swapped: the mapping" "$PL/libDynConditionalConfig/DynamicFeatureConfig.h(8)" \
     "the comment <ADD_FEATURE_MAPPING /> lies outside a function body" DynamicFeatureConfig
+switch_line 'libDynConditionalConfig\nbase\nundo Undo\nlog Log'
+sed -i 's|// <ADD_FEATURES />|// <ADD_FEATURES />\n        // <ADD_FEATURES />|' "$PL/libDynConditionalConfig/DynamicFeatureConfig.h"
+mistake "feature marker twice" "libDynConditionalConfig/DynamicFeatureConfig.h(11)" \
+    "a second comment <ADD_FEATURES /> in DynamicFeatureConfig: the run-time feature switches are inserted after the first one already, and after this one they would be written twice; keep one of them" \
+    DynamicFeatureConfig
+sed -i '11d' "$PL/libDynConditionalConfig/DynamicFeatureConfig.h"
+compose_line
+[ "$RC" = 0 ] || fail "feature marker twice, one removed: exit code $RC: $OUT"
+switch_line 'libDynConditionalConfig\nbase\nundo Undo\nlog Log'
+sed -i 's|/\* <ADD_FEATURE_MAPPING /> \*/|&\n        // <ADD_FEATURE_MAPPING />|' "$PL/libDynConditionalConfig/DynamicFeatureConfig.h"
+mistake "mapping marker twice" "libDynConditionalConfig/DynamicFeatureConfig.h(17)" \
+    "a second comment <ADD_FEATURE_MAPPING /> in DynamicFeatureConfig" DynamicFeatureConfig
 switch_line 'libDynConditionalConfig\nbase\nundo Undo\nlog count'
 mistake "switch named like an enumerator of the module" "libDynConditionalConfig/DynamicFeatureConfig.h(11)" \
     "DynamicFeatureConfig declares feature_count, the enumerator of the run-time feature switch 'count' of the equation, which the tool inserts: rename it, or name the switch otherwise" \

@@ -223,7 +223,11 @@ bool OutputFolder::InitDirectories(LayerStack& stack)
         Str why = sourceOption.IsEmpty() ? Str() : Directory::WhyNoFolder(sourceOption);
         ErrorLog::OnError(sourceOption.IsEmpty() ? "source folder of equation '" + equation.GetName() + "' not found"
                                                  : "source folder '" + sourceOption + "' " +
-                                                       (strncmp(why, "cannot", 6) == 0 ? why : Str("not found")));
+                                                       (strncmp(why, "cannot", 6) == 0 ? why
+                                                        : why == "is no folder"
+                                                            ? Str("is a file, not a folder; -s=<folder> names the "
+                                                                  "folder that holds the layer folders")
+                                                            : Str("not found")));
         return false;
     }
 

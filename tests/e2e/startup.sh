@@ -109,7 +109,7 @@ expect_out "-s missing" "mosa++ : error: source folder '$WORK/nowhere' not found
 encountered errors"
 run -s="$WORK/file" "$WORK/p/prod"
 expect_rc "-s a file" 1
-contains "-s a file" "error: source folder '$WORK/file' not found"
+contains "-s a file" "error: source folder '$WORK/file' is a file, not a folder; -s=<folder> names the folder that holds the layer folders"
 run -o="$WORK/file/out" "$WORK/p/prod"
 expect_rc "-o below a file" 1
 contains "-o below a file" "error: cannot create output folder '$WORK/file/out'"

@@ -153,6 +153,26 @@ bool LayerStack::CheckUnitClassNames()
             clash = "the product-line interface, named after the equation";
         else if (auto found = classes.find(cls.GetBuffer()); found != classes.end())
             clash = "the class of " + found->second;
+        // The names the layer classes meet in the product: the runtime's
+        // classes they and the product-line interface derive from, the
+        // standard namespace, and the parts of the composed classes
+        // (<Class>__<unit>), for which C++ keeps the names holding "__".
+        Str reserved;
+        if (cls == "Class" || cls == "Feature")
+            reserved = "the runtime class " + cls + " of " + cls + ".h, from which " +
+                       (cls == "Class" ? "every layer class derives" : "the product-line interface derives");
+        else if (cls == "std")
+            reserved = "the namespace std of the standard library";
+        else if (strstr(cls.GetBuffer(), "__"))
+            reserved = "the parts of the composed classes, which are named <Class>__<unit>, and C++ keeps names "
+                       "holding '__' for itself";
+        if (!reserved.IsEmpty() && layer.m_pConfig->IsLoadDynamic()) {
+            layer.m_pConfig->Error("the binding unit '" + unit + "' of layer " + layer.m_LayerName +
+                                   " names its layer class " + cls + " like " + reserved +
+                                   "; name the unit otherwise ('bindingunit <unit>')");
+            ok = false;
+            continue;
+        }
         if (clash.IsEmpty())
             continue;
         bool const own = layer.m_pConfig->IsLoadDynamic();
@@ -378,6 +398,15 @@ bool LayerStack::OnEquationChanged()
                                                                             : "' is not a C++ identifier") +
                               ", and a product line with binding units names its "
                               "interface class after it: rename the equation file",
+                          m_pEquation->GetPath());
+    else if (m_pEquation->HasDynamicLayer() &&
+             (m_ProductLineName == "Feature" || m_ProductLineName == "Class" || m_ProductLineName == "std"))
+        ErrorLog::OnError("the product-line name '" + m_ProductLineName + "' names the interface class of a product "
+                              "line with binding units like " +
+                              (m_ProductLineName == "std" ? Str("the namespace std of the standard library")
+                                                          : "the runtime class " + m_ProductLineName + " of " +
+                                                                m_ProductLineName + ".h, from which it derives") +
+                              ": rename the equation file",
                           m_pEquation->GetPath());
     // "-namespace" without a name puts the classes into the namespace named
     // after the equation.

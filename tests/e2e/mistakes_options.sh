@@ -224,6 +224,23 @@ mistake "binding unit named like a class" "p.equation(2)" \
 stack_line 'A\nB bindingunit p'
 mistake "binding unit named like the product line" "p.equation(2)" \
     "the binding unit 'p' of layer B names its layer class p like the product-line interface, named after the equation" Stack
+# A unit named like what the product's layer classes meet: the runtime's
+# classes, the standard namespace, the parts <Class>__<unit>.
+while IFS='|' read -r unit text; do
+    stack_line "A\nB bindingunit $unit"
+    mistake "binding unit named $unit" "p.equation(2)" \
+        "the binding unit '$unit' of layer B names its layer class ${unit//./_} like $text; name the unit otherwise ('bindingunit <unit>')" Stack
+done <<'EOF2'
+Class|the runtime class Class of Class.h, from which every layer class derives
+Feature|the runtime class Feature of Feature.h, from which the product-line interface derives
+std|the namespace std of the standard library
+Stack__base|the parts of the composed classes, which are named <Class>__<unit>, and C++ keeps names holding '__' for itself
+EOF2
+stack_line 'A\nB dynamicload'
+mv "$PL/p.equation" "$PL/Feature.equation"
+run_in "$PL" -o="$PL/out" Feature.equation
+check_mistake "product-line name of a runtime class" "$PL/Feature.equation" \
+    "the product-line name 'Feature' names the interface class of a product line with binding units like the runtime class Feature of Feature.h, from which it derives: rename the equation file" Stack
 stack_line 'A\nB bindingunit x.y\nC bindingunit x_y'
 put C/Stack.h <<'EOF'
 refines class Stack {

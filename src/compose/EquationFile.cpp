@@ -155,6 +155,12 @@ bool EquationFile::LoadFile(Str const& fileName)
             ErrorLog::OnError("the line holds a carriage return (CR) that ends no line: the file's lines end in CR "
                               "alone, or hold a stray CR; save it with LF (or CRLF) line ends",
                               GetPath(), GetLineNumber(i));
+        } else if (strstr(line, "\xEF\xBB\xBF")) {
+            // A byte-order mark inside the file (left where files were
+            // joined) would make an invisible part of a layer's name.
+            ErrorLog::OnError("the line holds a UTF-8 byte-order mark (bytes EF BB BF, invisible in most editors), "
+                              "as left where files are joined: remove it",
+                              GetPath(), GetLineNumber(i));
         } else if (char const* keyword = KeywordInOtherCase(line, word); keyword && line[word]) {
             ErrorLog::OnError(Str("'") + Str(line).Left(word) + "' is no keyword, and keywords are lower case: did "
                               "you mean `" + (strcmp(keyword, "compose") == 0 ? "compose static" : keyword) + "`?",

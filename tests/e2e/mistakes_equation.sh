@@ -58,6 +58,10 @@ stack_line 'A\rB\r'
 mistake "CR line ends" "p.equation(1)" "the line holds a carriage return (CR) that ends no line: the file's lines end in CR alone, or hold a stray CR; save it with LF (or CRLF) line ends" Stack
 printf 'A\r\nB\r\n' >"$PL/p.equation"
 accepted "CRLF line ends" 11
+stack_line 'A\n\xef\xbb\xbfB'
+mistake "byte-order mark inside the file" "p.equation(2)" "the line holds a UTF-8 byte-order mark (bytes EF BB BF, invisible in most editors), as left where files are joined: remove it" Stack
+printf '\xef\xbb\xbfA\nB\n' >"$PL/p.equation"
+accepted "byte-order mark at the start" 11
 stack_line 'A\nB\nimport more'
 mistake "import of a missing file" "p.equation(3)" "failed to load equation file" Stack
 stack_line 'A\nimport more'

@@ -6,6 +6,8 @@
 #include "base/FileStat.h"
 #include "base/TextFile.h"
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -84,6 +86,8 @@ bool StringListFile::ParseFile(Str text)
 {
     char const* start = text.GetBuffer();
     char const* const end = start + text.GetLength();
+    m_OriginPath = Str();
+    m_OriginAt = 0;
     if (char order = Utf16Order(start, text.GetLength())) {
         // Read as bytes, every line would hold NULs: one message says why.
         ErrorLog::OnError(order == 'L' ? "the file is UTF-16 (little-endian) text; save it as UTF-8 or ASCII"
@@ -116,11 +120,13 @@ void StringListFile::AddString(char const* text, int line)
 
 void StringListFile::AddLine(char const* text, size_t length, int line)
 {
+    bool const origin = !m_OriginPath.IsEmpty() && line > m_OriginAt;
+    int const sourceLine = origin ? m_OriginLine + line - m_OriginAt - 1 : line;
     if (memchr(text, '\0', length)) {
         // Taken up to the NUL, the line could name a wrong layer, and the
         // text after it would be lost: it is refused whole, comment or not.
-        ErrorLog::OnError("the line holds a NUL byte and is not read; save the file as UTF-8 or ASCII text", m_Path,
-                          line);
+        ErrorLog::OnError("the line holds a NUL byte and is not read; save the file as UTF-8 or ASCII text",
+                          origin ? m_OriginPath : m_Path, sourceLine);
         return;
     }
     char const* const blanks = "\t\r ";
@@ -130,12 +136,26 @@ void StringListFile::AddLine(char const* text, size_t length, int line)
         ++first;
     while (end > first && strchr(blanks, end[-1]))
         --end;
+    // `#line N "file"`: the lines after it were written at line N on of file.
+    if (end - first > 9 && strncmp(first, "#line ", 6) == 0 && line > 0) {
+        char* after = nullptr;
+        long number = strtol(first + 6, &after, 10);
+        char const* quote = after ? after + strspn(after, " ") : nullptr;
+        if (number > 0 && number < INT_MAX && quote && *quote == '"' && end[-1] == '"' && end - 1 > quote + 1) {
+            m_OriginPath.SetData(quote + 1, static_cast<size_t>(end - 1 - (quote + 1)));
+            m_OriginLine = static_cast<int>(number);
+            m_OriginAt = line;
+            return;
+        }
+    }
     if (end == first || *first == '#' || *first == ';' || (end - first >= 2 && strncmp(first, "//", 2) == 0))
         return;
     Str entry;
     entry.SetData(first, static_cast<size_t>(end - first));
     m_Strings.Add(entry);
     m_LineNumbers.Add(line);
+    m_SourcePaths.Add(origin ? m_OriginPath : Str());
+    m_SourceLines.Add(origin ? sourceLine : 0);
 }
 
 bool StringListFile::HasChangedSince(FileTimeNs t) const

@@ -44,6 +44,20 @@ public:
     {
         return index >= 0 && index < m_LineNumbers.GetCount() ? m_LineNumbers[index] : 0;
     }
+    // Where the user wrote the entry: the file and line a `#line N "file"`
+    // comment above it names (a file joined from others keeps them), else
+    // this file and the entry's line.
+    Str const& GetSourcePath(int index) const
+    {
+        return index >= 0 && index < m_SourcePaths.GetCount() && !m_SourcePaths[index].IsEmpty()
+                   ? m_SourcePaths[index]
+                   : m_Path;
+    }
+    int GetSourceLine(int index) const
+    {
+        return index >= 0 && index < m_SourceLines.GetCount() && m_SourceLines[index] > 0 ? m_SourceLines[index]
+                                                                                          : GetLineNumber(index);
+    }
     // Absolute folder, "/" and file name with extension.
     Str const& GetPath() const { return m_Path; }
     // Absolute folder; empty when it could not be entered.
@@ -55,6 +69,13 @@ public:
 protected:
     StringArray m_Strings;
     Array<int> m_LineNumbers;
+    // Per entry, its origin by the last `#line` comment (empty and 0 when
+    // none), and that comment's file, its line number and the line it is on.
+    StringArray m_SourcePaths;
+    Array<int> m_SourceLines;
+    Str m_OriginPath;
+    int m_OriginLine = 0;
+    int m_OriginAt = 0;
     Str m_Path;
     Str m_Dir;
     Str m_Name;

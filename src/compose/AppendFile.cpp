@@ -80,6 +80,10 @@ Str AppendFile::GetHeader(Str const& sourcePath, bool noLine)
         marker = noLine ? "# src: //" : "# src: ";
     else if (ExtIn(ext, resource))
         marker = "//";
+    else if (strcasecmp(ext, "equation") == 0 && !noLine)
+        // A comment to the equation's reader, which tells a mistake of the
+        // joined file at the line of the layer's own file.
+        marker = "";
     else
         return Str();
 

@@ -115,6 +115,7 @@ bool EquationFile::LoadFile(Str const& fileName)
     // The line of a "compose static" that no layer line of this file
     // follows yet: it would mark nothing.
     int markingNothing = 0;
+    Str markingFile;
     StringArray const& lines = GetList();
     for (int i = 0; i < lines.GetCount() && ok; ++i) {
         char const* line = lines[i].GetBuffer();
@@ -125,48 +126,50 @@ bool EquationFile::LoadFile(Str const& fileName)
         if (word == 6 && strncmp(line, "import", 6) == 0) {
             // "import" alone would be read as a layer named so.
             if (line[strspn(line + 6, " \t") + 6] == '\0') {
-                ErrorLog::OnError("'import' names no equation file: write 'import <file> [as <prefix>]'", GetPath(),
-                                  GetLineNumber(i));
+                ErrorLog::OnError("'import' names no equation file: write 'import <file> [as <prefix>]'",
+                                  GetSourcePath(i), GetSourceLine(i));
                 continue;
             }
-            ok = LoadImport(fileName, line + 7, false, GetLineNumber(i));
+            ok = LoadImport(fileName, line + 7, false, GetSourceLine(i), GetSourcePath(i));
         } else if (length > 13 && strncmp(line, "compose static", 14) == 0) {
             composeStatic = true;
             // A layer written on the same line would be lost.
             char const* rest = line + 14;
             rest += strspn(rest, " \t");
             if (rest == line + 14 && *rest) {
-                ErrorLog::OnError(Str("'") + line + "' is no layer line: did you mean `compose static`?", GetPath(),
-                                  GetLineNumber(i));
+                ErrorLog::OnError(Str("'") + line + "' is no layer line: did you mean `compose static`?",
+                                  GetSourcePath(i), GetSourceLine(i));
                 continue;
             }
-            if (!markingNothing)
-                markingNothing = GetLineNumber(i);
+            if (!markingNothing) {
+                markingNothing = GetSourceLine(i);
+                markingFile = GetSourcePath(i);
+            }
             if (*rest && *rest != '#' && *rest != ';' && strncmp(rest, "//", 2) != 0)
                 ErrorLog::OnError(Str("'") + rest + "' after 'compose static' is no layer line: write 'compose "
                                   "static' on a line of its own and each layer on its own line below it",
-                                  GetPath(), GetLineNumber(i));
+                                  GetSourcePath(i), GetSourceLine(i));
         } else if (word == 7 && strncmp(line, "compose", 7) == 0) {
-            ErrorLog::OnError(Str("'") + line + "' is no layer line: did you mean `compose static`?", GetPath(),
-                              GetLineNumber(i));
+            ErrorLog::OnError(Str("'") + line + "' is no layer line: did you mean `compose static`?",
+                              GetSourcePath(i), GetSourceLine(i));
         } else if (char const* cr = strchr(line, '\r'); cr && cr[strspn(cr, "\r \t")]) {
             // Lines ended by CR alone (as on old Macs) read as one line that
             // names no layer.
             ErrorLog::OnError("the line holds a carriage return (CR) that ends no line: the file's lines end in CR "
                               "alone, or hold a stray CR; save it with LF (or CRLF) line ends",
-                              GetPath(), GetLineNumber(i));
+                              GetSourcePath(i), GetSourceLine(i));
         } else if (strstr(line, "\xEF\xBB\xBF")) {
             // A byte-order mark inside the file (left where files were
             // joined) would make an invisible part of a layer's name.
             ErrorLog::OnError("the line holds a UTF-8 byte-order mark (bytes EF BB BF, invisible in most editors), "
                               "as left where files are joined: remove it",
-                              GetPath(), GetLineNumber(i));
+                              GetSourcePath(i), GetSourceLine(i));
         } else if (char const* keyword = KeywordInOtherCase(line, word); keyword && line[word]) {
             ErrorLog::OnError(Str("'") + Str(line).Left(word) + "' is no keyword, and keywords are lower case: did "
                               "you mean `" + (strcmp(keyword, "compose") == 0 ? "compose static" : keyword) + "`?",
-                              GetPath(), GetLineNumber(i));
+                              GetSourcePath(i), GetSourceLine(i));
         } else {
-            auto config = std::make_unique<LayerConfig>(Str(line), GetPath(), GetLineNumber(i));
+            auto config = std::make_unique<LayerConfig>(Str(line), GetSourcePath(i), GetSourceLine(i));
             // Reported already; no folder to look for.
             if (!config->HasPathName())
                 continue;
@@ -179,13 +182,16 @@ bool EquationFile::LoadFile(Str const& fileName)
     if (markingNothing && ok)
         ErrorLog::OnError("'compose static' marks no layer: it marks the layer lines after it in this file, not the "
                           "layers of an import; write it above the layer lines it is for, or in the imported file",
-                          GetPath(), markingNothing);
+                          markingFile, markingNothing);
     m_pLoading->RemoveAt(depth - 1, 1);
     return ok;
 }
 
-bool EquationFile::LoadImport(char const* importingFile, char const* importText, bool atFront, int line)
+bool EquationFile::LoadImport(char const* importingFile, char const* importText, bool atFront, int line,
+                              Str const& written)
 {
+    // Where the import line was written: the file the user edits.
+    Str const where = written.IsEmpty() ? GetPath() : written;
     Str folder(".");
     if (importingFile) {
         long separator = File::LastSeparator(importingFile);
@@ -216,7 +222,7 @@ bool EquationFile::LoadImport(char const* importingFile, char const* importText,
         if (prefix.IsEmpty() || comment(prefix)) {
             ErrorLog::OnError("'as' names no prefix: write 'import " + fileWord +
                                   " as <prefix>' ('as .' for none)",
-                              GetPath(), line);
+                              where, line);
             return false;
         }
         if (prefix == ".")
@@ -228,7 +234,7 @@ bool EquationFile::LoadImport(char const* importingFile, char const* importText,
     if (!stray.IsEmpty() && !comment(stray)) {
         ErrorLog::OnError("'" + stray + "' in the import of '" + fileWord + "' means nothing: write 'import " +
                               fileWord + " [as <prefix>]'",
-                          GetPath(), line);
+                          where, line);
         return false;
     }
 
@@ -236,7 +242,7 @@ bool EquationFile::LoadImport(char const* importingFile, char const* importText,
     imported.m_pLoading = m_pLoading;
     imported.m_pRead = m_pRead;
     // The import line is where a file that cannot be read is named.
-    imported.m_ImportFile = line > 0 ? GetPath() : Str();
+    imported.m_ImportFile = line > 0 ? where : Str();
     imported.m_ImportLine = line;
     if (!imported.LoadFile(folder + "/" + fileWord))
         return false;
@@ -245,7 +251,7 @@ bool EquationFile::LoadImport(char const* importingFile, char const* importText,
         ErrorLog::OnError("the layers of '" + fileWord + "' would lie in '" + prefix +
                               "', which is no folder below the source folder: write 'import " + fileWord +
                               " as <prefix>' ('as .' for none)",
-                          GetPath(), line);
+                          where, line);
         return false;
     }
     for (size_t i = 0; i < imported.m_LayerConfigs.size(); ++i) {

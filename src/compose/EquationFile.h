@@ -30,8 +30,11 @@ public:
     // One import ("<file> [as <prefix>]", the text after "import "), the
     // file resolved beside the importing file; the imported layers go to
     // the end, or to the front with atFront. line is the import line's in
-    // this file, which the errors about the imported file name (0: none).
-    bool LoadImport(char const* importingFile, char const* importText, bool atFront, int line = 0);
+    // this file, which the errors about the imported file name (0: none);
+    // written is the file the line was written in when this one joins
+    // others (empty: this file).
+    bool LoadImport(char const* importingFile, char const* importText, bool atFront, int line = 0,
+                    Str const& written = Str());
     bool Prepend(char const* importingFile, char const* importText);
 
     // The equation keeps the configuration; answers it.

@@ -153,7 +153,10 @@ TEST_F(AppendFiles, HeadersNameTheSourceByKind)
         {"/l/notes.txt", false, ""},
         {"/l/page.html", true, ""},
         {"/l/grammar.g", false, ""},
-        {"/l/sub.equation", false, ""},
+        // A comment to the equation's reader, which tells mistakes at the
+        // layer's own file.
+        {"/l/sub.equation", false, "\n#line 1 \"/l/sub.equation\"\n"},
+        {"/l/sub.equation", true, ""},
     };
     for (Case const& c : cases)
         EXPECT_EQ(c.header, std::string(AppendFile::GetHeader(c.path, c.noLine).GetBuffer()))
@@ -350,7 +353,9 @@ TEST_F(AppendFiles, EqOnlyComposesEquationFilesOnAFirstRunWithoutOutputFolder)
     DerivativeLayers::TransformEquationFiles(s);
     std::string printed = captured.All();
     EXPECT_EQ("appending file A/sub.equation\nappending file B/sub.equation\n", printed);
-    EXPECT_EQ("X\nY\n", ReadFile(out + "/sub.equation"));
+    EXPECT_EQ("\n#line 1 \"" + dir.path("src/A/sub.equation") + "\"\nX\n\n#line 1 \"" + dir.path("src/B/sub.equation") +
+                  "\"\nY\n",
+              ReadFile(out + "/sub.equation"));
     EXPECT_EQ("X Y A B", Layers(s));
     EXPECT_EQ(0, s.GetAppendFileCount());
 
@@ -361,7 +366,8 @@ TEST_F(AppendFiles, EqOnlyComposesEquationFilesOnAFirstRunWithoutOutputFolder)
     EXPECT_EQ(old, MTime(out + "/sub.equation"));
 }
 
-// A mistake in a joined file is told at its line with -eqonly as with -eq.
+// A mistake in a joined file is told at the line of the layer's own file,
+// with -eqonly as with -eq.
 TEST_F(AppendFiles, EqOnlyTellsTheMistakesOfTheJoinedFiles)
 {
     dir.file("src/A/sub.equation", "X\n");
@@ -370,7 +376,7 @@ TEST_F(AppendFiles, EqOnlyTellsTheMistakesOfTheJoinedFiles)
     testutil::Captured captured;
     EXPECT_FALSE(DerivativeLayers::TransformEquationFiles(s));
     ErrorLog::CloseLogFile();
-    EXPECT_NE(std::string::npos, captured.All().find(dir.path("src/.output.p/sub.equation") + "(1) : error: folder " +
+    EXPECT_NE(std::string::npos, captured.All().find(dir.path("src/A/sub.equation") + "(1) : error: folder " +
                                                      dir.path("src/X") + " for feature X does not exist"))
         << captured.All();
 }
@@ -389,7 +395,9 @@ TEST_F(AppendFiles, EqImportsComposedEquationFilesBelowTheMainLayers)
     DerivativeLayers::TransformEquationFiles(s);
     ErrorLog::CloseLogFile();
     EXPECT_EQ("X Y A B", Layers(s));
-    EXPECT_EQ("X\nY\n", ReadFile(dir.path("src/.output.p/sub.equation")));
+    EXPECT_EQ("\n#line 1 \"" + dir.path("src/A/sub.equation") + "\"\nX\n\n#line 1 \"" + dir.path("src/B/sub.equation") +
+                  "\"\nY\n",
+              ReadFile(dir.path("src/.output.p/sub.equation")));
 
     // With a folder "sub" below the sources they lie in it.
     dir.folder("src/sub");

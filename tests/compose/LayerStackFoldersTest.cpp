@@ -163,7 +163,7 @@ TEST_F(LayerStackFolders, UnusableFoldersFailTheLoad)
         std::string message;
     } const cases[] = {
         {{"-s=" + dir.path("nowhere")}, "error: source folder '" + dir.path("nowhere") + "' not found"},
-        {{"-s=" + dir.path("plain")}, "error: source folder '" + dir.path("plain") + "' not found"},
+        {{"-s=" + dir.path("plain")}, "error: source folder '" + dir.path("plain") + "' is a file, not a folder"},
         {{"-o=" + dir.path("plain")}, "error: cannot create output folder '" + dir.path("plain") + "'"},
         {{"-o=" + dir.path("plain/sub")}, "error: cannot create output folder '" + dir.path("plain/sub") + "'"},
         {{"-o=" + dir.path("src")}, "error: output folder '" + dir.path("src") + "' contains sources"},

@@ -99,7 +99,7 @@ run_in "$E" -eqonly p
 expect_rc "-eqonly" 0
 contains "-eqonly" "appending file A/sub.equation"
 contains "-eqonly" "appending file B/sub.equation"
-[ "$(cat "$E/.output.p/sub.equation")" = "$(printf 'X\nY')" ] || fail "-eqonly: sub.equation: $(cat "$E/.output.p/sub.equation" 2>&1)"
+[ "$(grep -v '^#\|^$' "$E/.output.p/sub.equation")" = "$(printf 'X\nY')" ] || fail "-eqonly: sub.equation: $(cat "$E/.output.p/sub.equation" 2>&1)"
 [ -e "$E/.output.p/Foo.h" ] && fail "-eqonly composed the classes"
 rm -rf "$E/.output.p"
 

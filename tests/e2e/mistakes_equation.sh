@@ -111,7 +111,21 @@ mistake "symbolic link to a missing folder" "B/A" "cannot resolve link: the fold
 stack_line 'A\nB'
 printf 'loging\n' >"$PL/A/sub.equation"
 compose_line -eq
-check_mistake "-eq: missing layer" "$PL/out/sub.equation(1)" "folder $PL/loging for feature loging does not exist" Stack
+check_mistake "-eq: missing layer" "$PL/A/sub.equation(1)" "folder $PL/loging for feature loging does not exist" Stack
+# Joined from two layers, each file's mistake is told at its own line.
+stack_line 'A\nB'
+put C/Q.h <<<'class Q {};'
+printf '# the C layer\nC\n' >"$PL/A/sub.equation"
+printf '\n# more\nC dynamicloda\n' >"$PL/B/sub.equation"
+for option in -eq -eqonly; do
+    compose_line $option
+    check_mistake "$option: mistake in the second joined file" "$PL/B/sub.equation(3)" \
+        "'dynamicloda' for layer C is taken as the name of a run-time feature switch" Stack
+    grep -qF "$PL/out/sub.equation" <<<"$OUT" && fail "$option: the joined file is named: $OUT"
+done
+printf '\n# more\n' >"$PL/B/sub.equation"
+compose_line -eq
+[ "$RC" = 0 ] || fail "-eq: mended: exit code $RC: $OUT"
 
 # The correct forms compose.
 stack_line '# comment\n; comment\n// comment\nA\nimport more as .\ncompose static\nB'

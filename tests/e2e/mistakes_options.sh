@@ -118,7 +118,7 @@ accepted_with "nested namespace" "11" -namespace=app::core
 stack_line 'A\nB'
 printf 'loging\n' >"$PL/A/sub.equation"
 compose_line -eqonly
-check_mistake "-eqonly: missing layer" "$PL/out/sub.equation(1)" "folder $PL/loging for feature loging does not exist" Stack
+check_mistake "-eqonly: missing layer" "$PL/A/sub.equation(1)" "folder $PL/loging for feature loging does not exist" Stack
 stack_line 'A\nB'
 put C/Q.h <<'EOF'
 class Q {};

@@ -214,7 +214,7 @@ for round in first second; do
     run_in "$E" -eq prod
     expect_rc "-eq $round" 0
     contains "-eq $round" "$WHY.. rebuilding complete sources"
-    [ "$(cat "$E/.output.prod/sub.equation" 2>&1)" = "X" ] || fail "-eq $round: sub.equation was removed"
+    [ "$(grep -v '^#\|^$' "$E/.output.prod/sub.equation" 2>&1)" = "X" ] || fail "-eq $round: sub.equation was removed"
     [ -f "$E/.output.prod/Extra.h" ] || fail "-eq $round: Extra.h missing"
     touch -d '-10 seconds' "$E/.output.prod"/*
     WHY="equation file $E/prod.equation changed since the last run"

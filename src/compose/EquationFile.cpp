@@ -85,6 +85,11 @@ bool EquationFile::Load(Str const& fileName)
     if (!HasReportedFailure()) {
         Str reason = !found && statError != 0 && statError != ENOENT && statError != ENOTDIR
                          ? Str(": ") + path + " cannot be read (" + strerror(statError) + ")"
+                     : !found && path != fileName && DiskInterface::Get().Stat(fileName, info, nullptr) &&
+                             S_ISREG(info.st_mode)
+                         ? Str(": ") + path + " does not exist; " + fileName +
+                               " does, but an equation file's name ends in ." + GetDefaultExt() +
+                               " (in lower case): rename it"
                      : !found                 ? Str(": ") + path + " does not exist"
                      : S_ISDIR(info.st_mode)  ? Str(": ") + path + " is a folder"
                      : !S_ISREG(info.st_mode) ? Str(": ") + path + " is no plain file"

@@ -127,6 +127,17 @@ printf '\n# more\n' >"$PL/B/sub.equation"
 compose_line -eq
 [ "$RC" = 0 ] || fail "-eq: mended: exit code $RC: $OUT"
 
+# An equation file named in another letter case is named so.
+stack_line 'A\nB'
+mv "$PL/p.equation" "$PL/p.Equation"
+run_in "$PL" -o="$PL/out" p.Equation
+check_mistake "equation file ending in .Equation" "mosa++" \
+    "failed to load equation file 'p.Equation': p.Equation.equation does not exist; p.Equation does, but an equation file's name ends in .equation (in lower case): rename it" Stack
+stack_line 'A\nB'
+printf 'A\nimport more.EQUATION\n' >"$PL/p.equation"
+printf 'B\n' >"$PL/more.EQUATION"
+mistake "import of a file ending in .EQUATION" "p.equation(2)" "more.EQUATION does, but an equation file's name ends in .equation" Stack
+
 # The correct forms compose.
 stack_line '# comment\n; comment\n// comment\nA\nimport more as .\ncompose static\nB'
 put gui/base/Stack.h <<'EOF'

@@ -23,6 +23,7 @@
 #include "parser/NodeID.h"
 #include "parser/SourceCodePrinter.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -88,6 +89,27 @@ bool LayerStack::InitLayers()
             ok = false;
             break;
         }
+    if (!ok)
+        return false;
+    // So would one folder under two names, through a link.
+    std::unordered_map<std::string, int> real;
+    for (int i = 0; i < configs.GetCount(); ++i) {
+        char* resolved = realpath(folders[i].GetBuffer(), nullptr);
+        if (!resolved)
+            continue;
+        auto [earlier, fresh] = real.emplace(resolved, i);
+        free(resolved);
+        if (fresh)
+            continue;
+        LayerConfig const& first = *configs[earlier->second];
+        Str text;
+        text.Format("layer %s is the folder of layer %s (line %d of %s) under another name, through a link: its "
+                    "modules would be composed twice; list the folder once",
+                    configs[i]->GetLayerName().GetBuffer(), first.GetLayerName().GetBuffer(), first.GetLine(),
+                    first.GetFile().GetBuffer());
+        configs[i]->Error(text);
+        ok = false;
+    }
     if (!ok)
         return false;
     for (int i = 0; i < configs.GetCount(); ++i)

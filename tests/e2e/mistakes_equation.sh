@@ -42,6 +42,11 @@ stack_line 'A\nB/'
 mistake "layer path with an empty part" "p.equation(2)" "'B/' is no layer name" Stack
 stack_line 'A\nB\nB'
 mistake "layer listed twice" "p.equation(3)" "layer B is listed twice: line 2 of $PL/p.equation lists it already" Stack
+stack_line 'A\nB\nBal'
+ln -s B "$PL/Bal"
+mistake "one folder under two names" "p.equation(3)" "layer Bal is the folder of layer B (line 2 of $PL/p.equation) under another name, through a link: its modules would be composed twice; list the folder once" Stack
+printf 'A\nBal\n' >"$PL/p.equation"
+accepted "one folder under two names: listed once" 11
 stack_line '/* old layers */\nA\nB'
 mistake "block comment" "p.equation(1)" "(comment lines begin with #, ; or //)" Stack
 stack_line 'A\nimport\nB'

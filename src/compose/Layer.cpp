@@ -96,6 +96,21 @@ Str OwnLinkWord(Str const& path)
     return word;
 }
 
+// Whether the first word of an own link file names a file, not a folder.
+bool IsFileTarget(Str const& linkFile)
+{
+    Str word = OwnLinkWord(linkFile);
+    if (word.IsEmpty())
+        return false;
+    Str target = word;
+    if (word.GetBuffer()[0] != '/') {
+        long sep = File::LastSeparator(linkFile);
+        target = (sep > 0 ? linkFile.Left(static_cast<size_t>(sep)) : Str(".")) + "/" + word;
+    }
+    Lex::FileInfo info;
+    return DiskInterface::Get().Stat(target, info, nullptr) && !info.is_folder();
+}
+
 // What the user may have meant by a layer folder that does not exist: a
 // folder beside it whose name differs only in letter case, or one whose name
 // goes on after a blank (the equation takes the words after a layer's name
@@ -417,8 +432,11 @@ void Layer::LoadModules()
         if (!regular[i] && DiskInterface::Get().ReadLink(path, text) && NamesLayer(LinkName(names[i]))
             && !Directory::exists(path)) {
             ++m_EntryErrors;
-            ErrorLog::OnError("cannot resolve link: the folder '" + text +
-                                  "' it names does not exist; correct the link or remove it",
+            Lex::FileInfo info;
+            ErrorLog::OnError("cannot resolve link: the folder '" + text + "' it names " +
+                                  (DiskInterface::Get().Stat(path, info, nullptr) ? "is a file, not a folder"
+                                                                                  : "does not exist") +
+                                  "; correct the link or remove it",
                               path);
             continue;
         }
@@ -625,14 +643,37 @@ void Layer::AddFileEntry(Str const& folder, Str const& name, StringArray& done, 
     if (EndsWith(name, ".link")) {
         GenericFileLink::OwnLinkState state = GenericFileLink::link_unreadable;
         GenericFileLink::ReadOwnLink(path, &state);
+        // Only its first word is read: the rest of a folder path with
+        // blanks, or a word after it, would be dropped.
+        if (state != GenericFileLink::link_empty && state != GenericFileLink::link_unreadable &&
+            NamesLayer(LinkName(name))) {
+            Str word = OwnLinkWord(path);
+            Str content;
+            TextFile::GetFileContent(path, content);
+            char const* rest = strstr(content.GetBuffer(), word.GetBuffer());
+            rest = rest ? rest + word.GetLength() : "";
+            while (*rest && isspace(static_cast<unsigned char>(*rest)))
+                ++rest;
+            if (*rest) {
+                char const* end = rest + strcspn(rest, "\r\n");
+                ++m_EntryErrors;
+                ErrorLog::OnError("this link file holds '" + Str(std::string(rest, end).c_str()) +
+                                      "' after the folder '" + word +
+                                      "': a .link file holds one folder path without blanks; remove the rest, or "
+                                      "make a symbolic link " + LinkName(name) + " to the folder instead",
+                                  path);
+                return;
+            }
+        }
         if (state == GenericFileLink::link_empty)
             DiskInterface::Get().RemoveFile(path);
         else if (state == GenericFileLink::link_resolved)
             OnLinkEntry(folder, name, OwnLinkWord(path), done);
         else if (state == GenericFileLink::link_target_missing && NamesLayer(LinkName(name)))
             // The derived layer it would make would be missing.
-            ErrorLog::OnError("cannot resolve link: the folder '" + OwnLinkWord(path) +
-                                  "' it names does not exist; correct the link or remove it",
+            ErrorLog::OnError("cannot resolve link: the folder '" + OwnLinkWord(path) + "' it names " +
+                                  (IsFileTarget(path) ? "is a file, not a folder" : "does not exist") +
+                                  "; correct the link or remove it",
                               path);
         else
             ErrorLog::OnWarning("cannot resolve link", path);

@@ -224,6 +224,23 @@ accepted "a link file in another case: renamed" 6
 derived
 ln -s ../AB "$PL/B/a"
 mistake "a symbolic link named after a layer in another case" "B/a" "layer A differs in letter case only" S
+derived
+printf '../AB extra\n' >"$PL/B/A.link"
+mistake "a link file with a word after the folder" "B/A.link" "this link file holds 'extra' after the folder '../AB': a .link file holds one folder path without blanks; remove the rest, or make a symbolic link A to the folder instead" S
+printf '../AB\r\n' >"$PL/B/A.link"
+accepted "a link file with a word after the folder: removed" 6
+derived
+mv "$PL/AB" "$PL/A B"
+printf '../A B\n' >"$PL/B/A.link"
+mistake "a link file to a folder with a blank" "B/A.link" "this link file holds 'B' after the folder '../A'" S
+derived
+echo notes >"$PL/notes.txt"
+ln -s ../notes.txt "$PL/B/A"
+mistake "a symbolic link to a file" "B/A" "cannot resolve link: the folder '../notes.txt' it names is a file, not a folder; correct the link or remove it" S
+derived
+echo notes >"$PL/notes.txt"
+printf '../notes.txt\n' >"$PL/B/A.link"
+mistake "a link file naming a file" "B/A.link" "cannot resolve link: the folder '../notes.txt' it names is a file, not a folder" S
 # A shortcut named after no layer of this equation is passed over, with a word.
 base_s
 refinement

@@ -407,7 +407,15 @@ void TrailingCode::Classify(Piece& piece, Token* first, Token* last, Token* body
     bool isConst = Find(words, "const", at, headEnd) >= 0;
     if (isExtern)
         return;
-    if (qualified(headEnd)) {
+    // The first declarator's name ends before its array bounds, its brace
+    // initializer, the next declarator or the ';' ("int A::n;").
+    size_t nameEnd = headEnd;
+    for (size_t i = at; i < headEnd; ++i)
+        if (Is(words[i], "[") || Is(words[i], "{") || Is(words[i], ",") || Is(words[i], ";")) {
+            nameEnd = i;
+            break;
+        }
+    if (qualified(nameEnd)) {
         // A static data member's definition.
         piece.m_Place = PLACE_IMPL;
         return;

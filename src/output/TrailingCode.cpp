@@ -6,6 +6,7 @@
 #include "parser/SyntaxEdit.h"
 #include "scanner/Token.h"
 
+#include <algorithm>
 #include <cstring>
 
 using Lex::Token;
@@ -404,7 +405,24 @@ void TrailingCode::Classify(Piece& piece, Token* first, Token* last, Token* body
         return;
     }
     // A variable.
-    bool isConst = Find(words, "const", at, headEnd) >= 0;
+    // A constant when a 'const' stands after the last '*' or '&' of the
+    // first declarator: 'const char* names[]' is a variable, so is a
+    // reference; 'char const* const p' and 'const int n' are constants.
+    // Template arguments ('std::pair<const int, int>* p') do not count.
+    bool isConst = false;
+    int angles = 0;
+    for (size_t i = at; i < headEnd && (angles > 0 || !Is(words[i], ",")); ++i) {
+        if (Is(words[i], "<"))
+            ++angles;
+        else if (Is(words[i], ">") || Is(words[i], ">>"))
+            angles = std::max(0, angles - (Is(words[i], ">>") ? 2 : 1));
+        else if (angles > 0)
+            continue;
+        else if (Is(words[i], "const"))
+            isConst = true;
+        else if (Is(words[i], "*") || Is(words[i], "&") || Is(words[i], "&&"))
+            isConst = false;
+    }
     if (isExtern)
         return;
     // The first declarator's name ends before its array bounds, its brace

@@ -149,8 +149,11 @@ void TrailingCode::Split(Token* first, bool separate)
             if (after && after->type == Lex::TOK_SEMI_COLON)
                 last = after;
         } else if (s->type == Lex::TOK_SEMI_COLON) {
-            // An empty declaration (`};;`): harmless, it stays in the header.
+            // An empty declaration (`};;`): harmless, it stays in the header,
+            // and so does a comment before it (`} // end` on a refinement).
             piece.m_Place = PLACE_HEADER;
+            for (Token* c = t; c != s && !piece.m_bCode; c = c->next())
+                piece.m_bCode = (c->flags & Token::comment_flag) != 0;
         } else if (Token* end = MacroStatement::End(s)) {
             // A macro invocation without `;` (`POP_WARNINGS`, `END_NS(x)`)
             // stays where it was written.

@@ -309,6 +309,16 @@ mistake "an '#include' without its '>'" "B/Stack.h(1)" \
     "malformed '#include': write the file name as '<file>' or '\"file\"'" Stack
 
 cpp_line <<'EOF'
+struct Base { };
+refines class Stack : public Base< {
+public:
+    void f() { super::f(); }
+};
+EOF
+mistake "a base class's template arguments without their '>'" "B/Stack.h(2)" \
+    "the '<' of the template arguments of base class 'Base' is never closed: the '{' on line 2 comes first; add the '>' that ends the arguments" Stack
+
+cpp_line <<'EOF'
 refines class Stack {
 public:
     void f() super::f(); }
@@ -380,6 +390,57 @@ for text in '/\* a comment after the refinement \*/' 'struct Helper' 'enum class
 done
 grep -q 'first, \*last = &first;' "$PL/out/Stack.cpp" ||
     fail "declarators after the class: the objects are not defined in Stack.cpp"
+
+# Static data members and variables defined after the class, used by a
+# second translation unit: each is defined once, in Stack.cpp, and the header
+# declares what is no constant ('const char* names[]' points to constants).
+# A comment between a refinement's '}' and ';' stays.
+new_line
+put A/Stack.h <<'EOF'
+#include <cstdio>
+#include <utility>
+class Stack {
+public:
+    void f() { std::printf("A %d %d %d\n", s_n, s_a[1], s_b); }
+    static int s_n;
+    static int s_a[2];
+    static int s_b;
+};
+int Stack::s_n;
+int Stack::s_a[2] = {1, 2};
+int Stack::s_b{3};
+const char* names[] = {"x", "y"};
+std::pair<const int, int>* pairs = nullptr;
+int base = 4;
+const int& baseRef = base;
+char const* const fixedNames[] = {"z"};
+EOF
+put B/Stack.h <<'EOF'
+refines class Stack {
+public:
+    void f() { super::f(); }
+    static const int s_k = 5;
+} // the end of the refinement
+;
+const int Stack::s_k;
+EOF
+put B/other.cpp <<'EOF'
+#include "Stack.h"
+int other() { return Stack::s_k + baseRef + (names[0] != fixedNames[0]) + (pairs != nullptr); }
+EOF
+put main.cpp <<'EOF'
+#include "Stack.h"
+int other();
+int main()
+{
+    Stack s;
+    s.f();
+    return other() == 10 ? 0 : 1;
+}
+EOF
+accepted "static members and variables after the class, defined once" 'A 0 2 3'
+grep -q '// the end of the refinement' "$PL/out/Stack.h" ||
+    fail "a comment between a refinement's '}' and ';' is not in the composed header"
 
 [ $FAILS = 0 ] && echo "mistakes_text: all passed"
 exit $((FAILS > 0))

@@ -164,10 +164,16 @@ def module_words(text, dynamic):
     """The words of a module that its class's outputs must hold: not those of
     its include guard (the composed header has its own), nor `new` where
     a layer is loaded at run time (objects are made by the unit's factory)."""
+    # The guard's opening line and a '#define' without value ('#ifndef X' or
+    # '#if !defined(X)'); a '#define X 3' stays in the product.
+    guard = re.match(r'\s*(?://[^\n]*\s*|/\*.*?\*/\s*)*(#[ \t]*(?:ifndef[ \t]+(\w+)|if[ \t]*![ \t]*defined'
+                     r'[ \t]*\(?[ \t]*(\w+)[ \t]*\)?)[ \t]*\n\s*#[ \t]*define[ \t]+(\w+)([ \t]*\n)?)', text, re.S)
+    if guard and (guard.group(2) or guard.group(3)) == guard.group(4):
+        kept = '#define %s' % guard.group(4) if guard.group(5) is None else ''
+        text = text[:guard.start(1)] + kept + text[guard.end(1):]
     found = words(text)
-    guard = re.match(r'\s*(?://[^\n]*\s*|/\*.*?\*/\s*)*#\s*ifndef\s+(\w+)\s*#\s*define\s+(\w+)', text, re.S)
-    if guard and guard.group(1) == guard.group(2):
-        found.discard(guard.group(1))
+    if guard and (guard.group(2) or guard.group(3)) == guard.group(4) and guard.group(5) is not None:
+        found.discard(guard.group(4))  # named again in the comment of its '#endif'
     if re.match(r'\s*#\s*pragma\s+once', mask(text)):
         found -= {'pragma', 'once'}
     if dynamic:

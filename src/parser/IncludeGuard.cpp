@@ -126,6 +126,9 @@ void IncludeGuard::Remove(Lex::Token* unitFirst)
     if (!close)
         return;
     UnlinkTokens(open, openEnd);
-    UnlinkTokens(define, defineEnd);
+    // "#define X 3" gives the guard's symbol a value the code may use: the
+    // line stays, inside the composed header's own guard.
+    if (defineWords.GetCount() == 2)
+        UnlinkTokens(define, defineEnd);
     UnlinkTokens(close, closeEnd);
 }

@@ -442,5 +442,24 @@ accepted "static members and variables after the class, defined once" 'A 0 2 3'
 grep -q '// the end of the refinement' "$PL/out/Stack.h" ||
     fail "a comment between a refinement's '}' and ';' is not in the composed header"
 
+# An include guard whose '#define' gives the symbol a value that the code
+# uses: the guard is the module's own, the value stays.
+new_line 'A'
+put A/Stack.h <<'EOF'
+#if !defined(STACK_VERSION)
+#define STACK_VERSION 3
+#include <cstdio>
+class Stack {
+public:
+    void f() { std::printf("A %d\n", STACK_VERSION); }
+};
+#endif
+EOF
+put main.cpp <<'EOF'
+#include "Stack.h"
+int main() { Stack s; s.f(); }
+EOF
+accepted "an include guard's symbol with a value" 'A 3'
+
 [ $FAILS = 0 ] && echo "mistakes_text: all passed"
 exit $((FAILS > 0))

@@ -164,15 +164,14 @@ def module_words(text, dynamic):
     """The words of a module that its class's outputs must hold: not those of
     its include guard (the composed header has its own), nor `new` where
     a layer is loaded at run time (objects are made by the unit's factory)."""
-    # The guard's opening line and a '#define' without value ('#ifndef X' or
-    # '#if !defined(X)'); a '#define X 3' stays in the product.
+    # The guard's opening line and its '#define' ('#ifndef X' or
+    # '#if !defined(X)'); the '#define' stays only where the code names X.
     guard = re.match(r'\s*(?://[^\n]*\s*|/\*.*?\*/\s*)*(#[ \t]*(?:ifndef[ \t]+(\w+)|if[ \t]*![ \t]*defined'
-                     r'[ \t]*\(?[ \t]*(\w+)[ \t]*\)?)[ \t]*\n\s*#[ \t]*define[ \t]+(\w+)([ \t]*\n)?)', text, re.S)
+                     r'[ \t]*\(?[ \t]*(\w+)[ \t]*\)?)[ \t]*\n\s*#[ \t]*define[ \t]+(\w+)[^\n]*\n?)', text, re.S)
     if guard and (guard.group(2) or guard.group(3)) == guard.group(4):
-        kept = '#define %s' % guard.group(4) if guard.group(5) is None else ''
-        text = text[:guard.start(1)] + kept + text[guard.end(1):]
+        text = text[:guard.start(1)] + text[guard.end(1):]
     found = words(text)
-    if guard and (guard.group(2) or guard.group(3)) == guard.group(4) and guard.group(5) is not None:
+    if guard and (guard.group(2) or guard.group(3)) == guard.group(4):
         found.discard(guard.group(4))  # named again in the comment of its '#endif'
     if re.match(r'\s*#\s*pragma\s+once', mask(text)):
         found -= {'pragma', 'once'}

@@ -348,7 +348,7 @@ TEST(FOPModuleOutput, OwnIncludeGuardIsDropped)
         bool dropped; // the guard's lines are gone; otherwise the text stays
     } const cases[] = {
         {"#ifndef FOO_H\n#define FOO_H\nclass Foo { };\n#endif\n", true},
-        {"// Foo\n/* c */\n#ifndef FOO_H // g\n#define FOO_H\n\nclass Foo { };\n#endif // FOO_H\n\n", true},
+        {"// Foo\n/* c */\n#ifndef FOO_H // g\n#define FOO_H 1\n\nclass Foo { };\n#endif // FOO_H\n\n", true},
         {"#if !defined(FOO_H)\n#define FOO_H\nclass Foo { };\n#endif /* FOO_H */", true},
         {"#if !defined FOO_H\n#define FOO_H\n#ifdef X\n#endif\nclass Foo { };\n#endif\n", true},
         // Not a guard of the whole module.
@@ -374,7 +374,7 @@ TEST(FOPModuleOutput, OwnIncludeGuardIsDropped)
             EXPECT_FALSE(ModuleOutput::Of(foo).HasCppCode());
         }
     }
-    // A value the code may use keeps its '#define'; the conditional goes.
+    // A symbol the code names keeps its '#define'; the conditional goes.
     ComposedLine line;
     FOPModule& foo = line.AddModule(line.AddLayer("L1"), "Foo.h",
                                     "#ifndef FOO_H\n#define FOO_H 2\nclass Foo { int a[FOO_H]; };\n#endif // FOO_H\n");

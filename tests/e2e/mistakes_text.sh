@@ -461,5 +461,40 @@ int main() { Stack s; s.f(); }
 EOF
 accepted "an include guard's symbol with a value" 'A 3'
 
+# Methods of a C++ module named like words of the Java-like modules are
+# methods as any other: refined, renamed and called through super.
+new_line
+put A/Stack.h <<'EOF'
+#include <cstdio>
+class Stack {
+public:
+    int layer() const { return 1; }
+    int import(int x) { return x; }
+    int override(int x) { return x; }
+    int mixin(int x) { return x; }
+    int interface = 2;
+};
+EOF
+put B/Stack.h <<'EOF'
+refines class Stack {
+public:
+    int layer() const { return super::layer() + 10; }
+    int import(int x) { return super::import(x) + 20; }
+    int override(int x) { return super::override(x) + 30; }
+    int mixin(int x) { return super::mixin(x) + 40; }
+    int extends(int implements) { return implements + interface; }
+};
+EOF
+put main.cpp <<'EOF'
+#include "Stack.h"
+#include <cstdio>
+int main()
+{
+    Stack s;
+    std::printf("%d %d %d %d %d\n", s.layer(), s.import(1), s.override(1), s.mixin(1), s.extends(1));
+}
+EOF
+accepted "methods named 'layer', 'import', 'override', 'mixin', 'extends'" '11 21 31 41 3'
+
 [ $FAILS = 0 ] && echo "mistakes_text: all passed"
 exit $((FAILS > 0))

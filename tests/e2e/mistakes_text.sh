@@ -299,6 +299,31 @@ mistake "the class's '}' inside a conditional of the body" "B/Stack.h(5)" \
     "this '#ifdef' in the body of class Stack is not closed before the '}' that ends the body (line 7)" Stack
 
 cpp_line <<'EOF'
+#ifndef B_STACK_H
+#define B_STACK_H
+refines class Stack {
+public:
+    void f() { super::f(); }
+};
+#endif
+inline int helper() { return 1; }
+EOF
+mistake "code after the '#endif' of an include guard" "B/Stack.h(1)" \
+    "(an include guard wraps the whole module: move the text after its '#endif' before it)" Stack
+
+cpp_line <<'EOF'
+#ifndef B_STACK_H
+#define B_STACK_HH
+refines class Stack {
+public:
+    void f() { super::f(); }
+};
+#endif
+EOF
+mistake "an include guard that defines another name" "B/Stack.h(1)" \
+    "(as an include guard, the '#define' on line 2 names 'B_STACK_HH', not 'B_STACK_H': write the same name)" Stack
+
+cpp_line <<'EOF'
 #include <cstdio
 refines class Stack {
 public:

@@ -340,6 +340,42 @@ def after_class(line, rel, text):
             yield text_mutant(op, line, rel, text, end, end, '\n' + what)
 
 
+def after_class_definitions(line, rel, text):
+    """A static data member defined after the class, a variable that points to constants."""
+    span = class_span(text)
+    if line.lang != 'cpp' or not span or 'template' in mask(text)[:span[1]]:
+        return
+    stem = os.path.splitext(os.path.basename(rel))[0]
+    close = span[1]
+    semi = re.compile(r'\s*;').match(text, close + 1)
+    if not semi:
+        return
+    body = text[span[0]:close]
+    access = '' if re.search(r'\bstruct\b', body.split('{')[0]) else 'public:\n'
+    new = '%s    static int mutStatic;\n};\nint %s::mutStatic;\n' % (access, stem)
+    yield text_mutant('static_member_after', line, rel, text, close, semi.end(), new)
+    yield text_mutant('pointer_variable_after', line, rel, text, semi.end(), semi.end(),
+                      '\nconst char* mutNames%s[] = {"mut"};' % stem)
+
+
+def java_word_method(line, rel, text):
+    """A method named like a word of the Java-like modules, refined through super."""
+    if line.lang != 'cpp' or not re.search(r'\brefines\b', mask(text)) or not line.lower(rel):
+        return
+    low = line.lower(rel)[0]
+    low_text = read(os.path.join(line.path, low))
+    span, low_span = class_span(text), class_span(low_text)
+    if not span or not low_span or 'template' in mask(text)[:span[1]]:
+        return
+
+    def edit(root):
+        for r, t, at, method in ((low, low_text, low_span[1], 'int layer() const { return 1; }'),
+                                 (rel, text, span[1], 'int layer() const { return super::layer() + 1; }')):
+            with open(os.path.join(root, r), 'w') as f:
+                f.write(t[:at] + 'public:\n    ' + method + '\n' + t[at:])
+    yield Mutant('java_word_method', line, rel, line_of(text, span[1]), 'int layer() const', edit)
+
+
 def only_function(line, rel, text):
     body = 'int mutOnly() { return 1; }\n' if line.lang == 'cpp' else 'class Other { }\n'
     def edit(root):
@@ -432,7 +468,8 @@ def equation(line):
                  folder_edit)
 
 
-MODULE_OPS = (chars, preprocessor, refines_word, template_head, refinement_changes, constructors, after_class, only_function, files)
+MODULE_OPS = (chars, preprocessor, refines_word, template_head, refinement_changes, constructors, after_class,
+              after_class_definitions, java_word_method, only_function, files)
 
 
 def all_mutants(lines):

@@ -164,10 +164,15 @@ def module_words(text, dynamic):
     """The words of a module that its class's outputs must hold: not those of
     its include guard (the composed header has its own), nor `new` where
     a layer is loaded at run time (objects are made by the unit's factory)."""
+    # The guard's opening line and its '#define' ('#ifndef X' or
+    # '#if !defined(X)'); the '#define' stays only where the code names X.
+    guard = re.match(r'\s*(?://[^\n]*\s*|/\*.*?\*/\s*)*(#[ \t]*(?:ifndef[ \t]+(\w+)|if[ \t]*![ \t]*defined'
+                     r'[ \t]*\(?[ \t]*(\w+)[ \t]*\)?)[ \t]*\n\s*#[ \t]*define[ \t]+(\w+)[^\n]*\n?)', text, re.S)
+    if guard and (guard.group(2) or guard.group(3)) == guard.group(4):
+        text = text[:guard.start(1)] + text[guard.end(1):]
     found = words(text)
-    guard = re.match(r'\s*(?://[^\n]*\s*|/\*.*?\*/\s*)*#\s*ifndef\s+(\w+)\s*#\s*define\s+(\w+)', text, re.S)
-    if guard and guard.group(1) == guard.group(2):
-        found.discard(guard.group(1))
+    if guard and (guard.group(2) or guard.group(3)) == guard.group(4):
+        found.discard(guard.group(4))  # named again in the comment of its '#endif'
     if re.match(r'\s*#\s*pragma\s+once', mask(text)):
         found -= {'pragma', 'once'}
     if dynamic:
@@ -335,6 +340,42 @@ def after_class(line, rel, text):
             yield text_mutant(op, line, rel, text, end, end, '\n' + what)
 
 
+def after_class_definitions(line, rel, text):
+    """A static data member defined after the class, a variable that points to constants."""
+    span = class_span(text)
+    if line.lang != 'cpp' or not span or 'template' in mask(text)[:span[1]]:
+        return
+    stem = os.path.splitext(os.path.basename(rel))[0]
+    close = span[1]
+    semi = re.compile(r'\s*;').match(text, close + 1)
+    if not semi:
+        return
+    body = text[span[0]:close]
+    access = '' if re.search(r'\bstruct\b', body.split('{')[0]) else 'public:\n'
+    new = '%s    static int mutStatic;\n};\nint %s::mutStatic;\n' % (access, stem)
+    yield text_mutant('static_member_after', line, rel, text, close, semi.end(), new)
+    yield text_mutant('pointer_variable_after', line, rel, text, semi.end(), semi.end(),
+                      '\nconst char* mutNames%s[] = {"mut"};' % stem)
+
+
+def java_word_method(line, rel, text):
+    """A method named like a word of the Java-like modules, refined through super."""
+    if line.lang != 'cpp' or not re.search(r'\brefines\b', mask(text)) or not line.lower(rel):
+        return
+    low = line.lower(rel)[0]
+    low_text = read(os.path.join(line.path, low))
+    span, low_span = class_span(text), class_span(low_text)
+    if not span or not low_span or 'template' in mask(text)[:span[1]]:
+        return
+
+    def edit(root):
+        for r, t, at, method in ((low, low_text, low_span[1], 'int layer() const { return 1; }'),
+                                 (rel, text, span[1], 'int layer() const { return super::layer() + 1; }')):
+            with open(os.path.join(root, r), 'w') as f:
+                f.write(t[:at] + 'public:\n    ' + method + '\n' + t[at:])
+    yield Mutant('java_word_method', line, rel, line_of(text, span[1]), 'int layer() const', edit)
+
+
 def only_function(line, rel, text):
     body = 'int mutOnly() { return 1; }\n' if line.lang == 'cpp' else 'class Other { }\n'
     def edit(root):
@@ -427,7 +468,8 @@ def equation(line):
                  folder_edit)
 
 
-MODULE_OPS = (chars, preprocessor, refines_word, template_head, refinement_changes, constructors, after_class, only_function, files)
+MODULE_OPS = (chars, preprocessor, refines_word, template_head, refinement_changes, constructors, after_class,
+              after_class_definitions, java_word_method, only_function, files)
 
 
 def all_mutants(lines):

@@ -437,9 +437,38 @@ void FOPModule::WarnConditionalClass()
     if (open.GetCount() == 0)
         return;
     Lex::Token* at = open[open.GetCount() - 1];
-    PrintError("the class lies inside the preprocessor conditional of this line, which the composed class cannot "
-               "follow; put the condition inside the class body or around code beside the class",
-               at->location.empty() ? 0 : at->location.line());
+    Str text("the class lies inside the preprocessor conditional of this line, which the composed class cannot "
+             "follow; put the condition inside the class body or around code beside the class");
+    // A conditional that opens the file is meant as its include guard,
+    // which is one only when nothing but blanks follows its '#endif'.
+    Lex::Token* first = GetFirstToken();
+    while (first && first != at
+           && (first->language == Lex::Token::white_id || (first->flags & Lex::Token::comment_flag)))
+        first = first->next();
+    auto word = [](Lex::Token* t) {
+        // The next identifier on t's line other than 'defined'.
+        for (t = t->next(); t && !(t->language == Lex::Token::white_id && std::strchr(t->text->text, '\n'));
+             t = t->next())
+            if (t->type == Lex::TOK_ID && std::strcmp(t->text->text, "defined") != 0)
+                return t;
+        return static_cast<Lex::Token*>(nullptr);
+    };
+    bool opensFile = first == at && at == open[0] && (at->type == Lex::PRE_IFNDEF || at->type == Lex::PRE_IF);
+    Lex::Token* tested = opensFile ? word(at) : nullptr;
+    Lex::Token* define = tested ? tested->next() : nullptr;
+    while (define && define->language != Lex::Token::pre_id)
+        define = define->next();
+    Lex::Token* defined = define && define->type == Lex::PRE_DEFINE ? word(define) : nullptr;
+    if (defined && std::strcmp(tested->text->text, defined->text->text) == 0) {
+        text += " (an include guard wraps the whole module: move the text after its '#endif' before it)";
+    } else if (defined) {
+        Str hint;
+        hint.Format(" (as an include guard, the '#define' on line %d names '%s', not '%s': write the same name)",
+                    define->location.empty() ? 0 : define->location.line(), defined->text->text,
+                    tested->text->text);
+        text += hint;
+    }
+    PrintError(text, at->location.empty() ? 0 : at->location.line());
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "scanner/FileUnit.h"
 #include "scanner/Source.h"
 #include "scanner/SysCall.h"
+#include "scanner/Token.h"
 
 #include <cerrno>
 #include <cstring>
@@ -202,7 +203,47 @@ std::unique_ptr<Lex::FileUnit> ParseUnit::Scan(Lex::CScanner& scanner, Lex::Erro
         // Nothing is parsed from the partial token list: it goes.
         return nullptr;
     }
+    if (Module::GetFileType(GetExt()) == Module::FT_CPP)
+        NamesForJavaWords(*unit);
     return unit;
+}
+
+void ParseUnit::NamesForJavaWords(Lex::FileUnit& unit)
+{
+    // The words of Java-like modules name what a C++ module declares
+    // (`int layer() const`, `void import(File&)`); `override` and `mixin`
+    // keep their sense, except as the name of a function.
+    auto next = [](Lex::Token* t) {
+        for (t = t->next(); t && (t->language == Lex::Token::white_id || (t->flags & Lex::Token::comment_flag));)
+            t = t->next();
+        return t;
+    };
+    for (Lex::Token* t = unit.first(); t; t = t->next()) {
+        if (t->language != Lex::Token::keyword_id)
+            continue;
+        bool name = false;
+        switch (t->type) {
+        case Lex::TOK_LAYER:
+        case Lex::TOK_EXTENDS:
+        case Lex::TOK_IMPLEMENTS:
+        case Lex::TOK_INTERFACE:
+        case Lex::TOK_IMPORT:
+            name = true;
+            break;
+        case Lex::TOK_OVERRIDE:
+        case Lex::TOK_MIXIN: {
+            Lex::Token* after = next(t);
+            name = after && after->type == Lex::TOK_OPEN_ROUND;
+            break;
+        }
+        default:
+            break;
+        }
+        if (name) {
+            t->type = Lex::TOK_ID;
+            t->language = Lex::Token::identifier_id;
+        }
+    }
 }
 
 bool ParseUnit::ReportUnscannableText(Str const& content) const

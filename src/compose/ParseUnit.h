@@ -104,6 +104,8 @@ private:
     // Reads and scans the file into a new unit, telling errors what goes
     // wrong; null when it cannot be read or the scan stopped early.
     std::unique_ptr<Lex::FileUnit> Scan(Lex::CScanner& scanner, Lex::ErrorSink& errors, FileTimeNs& readTime) const;
+    // In a C++ unit, the Java-like words that stand as names become names.
+    static void NamesForJavaWords(Lex::FileUnit& unit);
 
     struct ReadContent;
     // What ReadAhead read; the first scan takes it.

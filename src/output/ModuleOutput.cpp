@@ -325,8 +325,17 @@ TrailingCode* ModuleOutput::GetTrailingCode()
     if (m_Module.IsMixin())
         m_pTrailingCode->SetMixinCopy(m_Module.GetMixinName(), m_Module.GetName());
     m_pTrailingCode->SetMacroBeforeClass(MacroBeforeClass());
-    if (token)
-        m_pTrailingCode->Split(token->next(), separate);
+    // A refinement's '}' is not written: a comment between it and the ';'
+    // stays with the code after the class, the ';' an empty declaration.
+    Lex::Token* from = token ? token->next() : nullptr;
+    if (token && Main()->IsRefinement())
+        for (Lex::Token* t = Main()->GetBody()->GetLastToken()->next(); t && t != token; t = t->next())
+            if (t->flags & Lex::Token::comment_flag) {
+                from = Main()->GetBody()->GetLastToken()->next();
+                break;
+            }
+    if (from)
+        m_pTrailingCode->Split(from, separate);
     return m_pTrailingCode.get();
 }
 

@@ -6,6 +6,7 @@
 #include "parser/SyntaxEdit.h"
 #include "scanner/Token.h"
 
+#include <algorithm>
 #include <cstring>
 
 using Lex::Token;
@@ -148,8 +149,11 @@ void TrailingCode::Split(Token* first, bool separate)
             if (after && after->type == Lex::TOK_SEMI_COLON)
                 last = after;
         } else if (s->type == Lex::TOK_SEMI_COLON) {
-            // An empty declaration (`};;`): harmless, it stays in the header.
+            // An empty declaration (`};;`): harmless, it stays in the header,
+            // and so does a comment before it (`} // end` on a refinement).
             piece.m_Place = PLACE_HEADER;
+            for (Token* c = t; c != s && !piece.m_bCode; c = c->next())
+                piece.m_bCode = (c->flags & Token::comment_flag) != 0;
         } else if (Token* end = MacroStatement::End(s)) {
             // A macro invocation without `;` (`POP_WARNINGS`, `END_NS(x)`)
             // stays where it was written.
@@ -404,10 +408,35 @@ void TrailingCode::Classify(Piece& piece, Token* first, Token* last, Token* body
         return;
     }
     // A variable.
-    bool isConst = Find(words, "const", at, headEnd) >= 0;
+    // A constant when a 'const' stands after the last '*' or '&' of the
+    // first declarator: 'const char* names[]' is a variable, so is a
+    // reference; 'char const* const p' and 'const int n' are constants.
+    // Template arguments ('std::pair<const int, int>* p') do not count.
+    bool isConst = false;
+    int angles = 0;
+    for (size_t i = at; i < headEnd && (angles > 0 || !Is(words[i], ",")); ++i) {
+        if (Is(words[i], "<"))
+            ++angles;
+        else if (Is(words[i], ">") || Is(words[i], ">>"))
+            angles = std::max(0, angles - (Is(words[i], ">>") ? 2 : 1));
+        else if (angles > 0)
+            continue;
+        else if (Is(words[i], "const"))
+            isConst = true;
+        else if (Is(words[i], "*") || Is(words[i], "&") || Is(words[i], "&&"))
+            isConst = false;
+    }
     if (isExtern)
         return;
-    if (qualified(headEnd)) {
+    // The first declarator's name ends before its array bounds, its brace
+    // initializer, the next declarator or the ';' ("int A::n;").
+    size_t nameEnd = headEnd;
+    for (size_t i = at; i < headEnd; ++i)
+        if (Is(words[i], "[") || Is(words[i], "{") || Is(words[i], ",") || Is(words[i], ";")) {
+            nameEnd = i;
+            break;
+        }
+    if (qualified(nameEnd)) {
         // A static data member's definition.
         piece.m_Place = PLACE_IMPL;
         return;

@@ -745,7 +745,7 @@ NodeBaseClassDecl* CClassHeadParser::ParseBaseClassDecl()
         }
         if (type == Lex::TOK_LESS) {
             if (lastBase)
-                ParseBaseTemplDecl(*lastBase);
+                ParseBaseTemplDecl(*lastBase, *token);
             else
                 state.GetCursor().SkipUntil(Lex::TOK_GREATER, false);
             if (state.GetCursor().GetActToken() && state.GetCursor().GetActTokenType() == Lex::TOK_OPEN_CURLY)
@@ -766,7 +766,7 @@ NodeBaseClassDecl* CClassHeadParser::ParseBaseClassDecl()
     return list;
 }
 
-void CClassHeadParser::ParseBaseTemplDecl(NodeBaseClass& base)
+void CClassHeadParser::ParseBaseTemplDecl(NodeBaseClass& base, Lex::Token& less)
 {
     CParserState& state = m_State;
     NodeID* name = base.GetID();
@@ -787,7 +787,14 @@ void CClassHeadParser::ParseBaseTemplDecl(NodeBaseClass& base)
                 state.GetCursor().SkipTo(close, false);
                 continue;
             }
-            // An unclosed argument list ends at the class body.
+            // The class body comes before the '>': the arguments are cut
+            // off, and the base would lose them.
+            Str text;
+            text.Format("the '<' of the template arguments of base class '%s' is never closed: the '{' on line %d "
+                        "comes first; add the '>' that ends the arguments",
+                        name->GetLastToken() && name->GetLastToken()->text ? name->GetLastToken()->text->text : "",
+                        token->location.empty() ? 0 : token->location.line());
+            state.OnFatalError(text, &less);
             return;
         }
         if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE) {

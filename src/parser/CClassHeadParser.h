@@ -40,8 +40,9 @@ public:
     // comes first; Y<int>::Inner is one entry named Inner.
     NodeBaseClassDecl* ParseBaseClassDecl();
     // Reads the template arguments of base from its `<` through the `>`
-    // that closes them (a `>>` closes two levels); stops before a `{`.
-    void ParseBaseTemplDecl(NodeBaseClass& base);
+    // that closes them (a `>>` closes two levels); a `{` of the class body
+    // before it is an error at less.
+    void ParseBaseTemplDecl(NodeBaseClass& base, Lex::Token& less);
     // The last node when it is a keyword node; else null.
     NodeKeyword* IsLastNodeKeyword();
     void OnJavaBaseDecl() {}

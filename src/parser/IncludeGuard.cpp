@@ -125,7 +125,14 @@ void IncludeGuard::Remove(Lex::Token* unitFirst)
     }
     if (!close)
         return;
+    // The code between may name the guard's symbol ("#define X 3" and a use
+    // of X's value): then the "#define" line stays, inside the composed
+    // header's own guard.
+    bool named = false;
+    for (Lex::Token* t = defineEnd->next(); t && t != close && !named; t = t->next())
+        named = !SyntaxEdit::IsSkipped(*t) && t->text && std::strcmp(t->text->text, symbol->text->text) == 0;
     UnlinkTokens(open, openEnd);
-    UnlinkTokens(define, defineEnd);
+    if (!named)
+        UnlinkTokens(define, defineEnd);
     UnlinkTokens(close, closeEnd);
 }

@@ -10,7 +10,8 @@ class Token;
 class IncludeGuard {
 public:
     // Unlinks the guard's three directive lines from the tokens that start
-    // with first, when they have one; their line breaks stay, so that the
-    // lines keep their numbers. The unlinked tokens stay alive.
+    // with first, when they have one (the "#define" stays when the code
+    // names the symbol); their line breaks stay, so that the lines keep
+    // their numbers. The unlinked tokens stay alive.
     static void Remove(Lex::Token* first);
 };

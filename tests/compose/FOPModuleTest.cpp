@@ -374,4 +374,13 @@ TEST(FOPModuleOutput, OwnIncludeGuardIsDropped)
             EXPECT_FALSE(ModuleOutput::Of(foo).HasCppCode());
         }
     }
+    // A symbol the code names keeps its '#define'; the conditional goes.
+    ComposedLine line;
+    FOPModule& foo = line.AddModule(line.AddLayer("L1"), "Foo.h",
+                                    "#ifndef FOO_H\n#define FOO_H 2\nclass Foo { int a[FOO_H]; };\n#endif // FOO_H\n");
+    ASSERT_TRUE(line.Parse("Foo"));
+    std::string text;
+    for (Lex::Token* t = foo.GetFirstToken(); t; t = t->next())
+        text += t->text->text;
+    EXPECT_EQ("\n\n#define FOO_H 2\nclass Foo { int a[FOO_H]; };\n\n", text);
 }

@@ -299,6 +299,31 @@ mistake "the class's '}' inside a conditional of the body" "B/Stack.h(5)" \
     "this '#ifdef' in the body of class Stack is not closed before the '}' that ends the body (line 7)" Stack
 
 cpp_line <<'EOF'
+#ifndef B_STACK_H
+#define B_STACK_H
+refines class Stack {
+public:
+    void f() { super::f(); }
+};
+#endif
+inline int helper() { return 1; }
+EOF
+mistake "code after the '#endif' of an include guard" "B/Stack.h(1)" \
+    "(an include guard wraps the whole module: move the text after its '#endif' before it)" Stack
+
+cpp_line <<'EOF'
+#ifndef B_STACK_H
+#define B_STACK_HH
+refines class Stack {
+public:
+    void f() { super::f(); }
+};
+#endif
+EOF
+mistake "an include guard that defines another name" "B/Stack.h(1)" \
+    "(as an include guard, the '#define' on line 2 names 'B_STACK_HH', not 'B_STACK_H': write the same name)" Stack
+
+cpp_line <<'EOF'
 #include <cstdio
 refines class Stack {
 public:
@@ -307,6 +332,16 @@ public:
 EOF
 mistake "an '#include' without its '>'" "B/Stack.h(1)" \
     "malformed '#include': write the file name as '<file>' or '\"file\"'" Stack
+
+cpp_line <<'EOF'
+struct Base { };
+refines class Stack : public Base< {
+public:
+    void f() { super::f(); }
+};
+EOF
+mistake "a base class's template arguments without their '>'" "B/Stack.h(2)" \
+    "the '<' of the template arguments of base class 'Base' is never closed: the '{' on line 2 comes first; add the '>' that ends the arguments" Stack
 
 cpp_line <<'EOF'
 refines class Stack {
@@ -380,6 +415,111 @@ for text in '/\* a comment after the refinement \*/' 'struct Helper' 'enum class
 done
 grep -q 'first, \*last = &first;' "$PL/out/Stack.cpp" ||
     fail "declarators after the class: the objects are not defined in Stack.cpp"
+
+# Static data members and variables defined after the class, used by a
+# second translation unit: each is defined once, in Stack.cpp, and the header
+# declares what is no constant ('const char* names[]' points to constants).
+# A comment between a refinement's '}' and ';' stays.
+new_line
+put A/Stack.h <<'EOF'
+#include <cstdio>
+#include <utility>
+class Stack {
+public:
+    void f() { std::printf("A %d %d %d\n", s_n, s_a[1], s_b); }
+    static int s_n;
+    static int s_a[2];
+    static int s_b;
+};
+int Stack::s_n;
+int Stack::s_a[2] = {1, 2};
+int Stack::s_b{3};
+const char* names[] = {"x", "y"};
+std::pair<const int, int>* pairs = nullptr;
+int base = 4;
+const int& baseRef = base;
+char const* const fixedNames[] = {"z"};
+EOF
+put B/Stack.h <<'EOF'
+refines class Stack {
+public:
+    void f() { super::f(); }
+    static const int s_k = 5;
+} // the end of the refinement
+;
+const int Stack::s_k;
+EOF
+put B/other.cpp <<'EOF'
+#include "Stack.h"
+int other() { return Stack::s_k + baseRef + (names[0] != fixedNames[0]) + (pairs != nullptr); }
+EOF
+put main.cpp <<'EOF'
+#include "Stack.h"
+int other();
+int main()
+{
+    Stack s;
+    s.f();
+    return other() == 10 ? 0 : 1;
+}
+EOF
+accepted "static members and variables after the class, defined once" 'A 0 2 3'
+grep -q '// the end of the refinement' "$PL/out/Stack.h" ||
+    fail "a comment between a refinement's '}' and ';' is not in the composed header"
+
+# An include guard whose '#define' gives the symbol a value that the code
+# uses: the guard is the module's own, the value stays.
+new_line 'A'
+put A/Stack.h <<'EOF'
+#if !defined(STACK_VERSION)
+#define STACK_VERSION 3
+#include <cstdio>
+class Stack {
+public:
+    void f() { std::printf("A %d\n", STACK_VERSION); }
+};
+#endif
+EOF
+put main.cpp <<'EOF'
+#include "Stack.h"
+int main() { Stack s; s.f(); }
+EOF
+accepted "an include guard's symbol with a value" 'A 3'
+
+# Methods of a C++ module named like words of the Java-like modules are
+# methods as any other: refined, renamed and called through super.
+new_line
+put A/Stack.h <<'EOF'
+#include <cstdio>
+class Stack {
+public:
+    int layer() const { return 1; }
+    int import(int x) { return x; }
+    int override(int x) { return x; }
+    int mixin(int x) { return x; }
+    int interface = 2;
+};
+EOF
+put B/Stack.h <<'EOF'
+refines class Stack {
+public:
+    int layer() const { return super::layer() + 10; }
+    int import(int x) { return super::import(x) + 20; }
+    int override(int x) { return super::override(x) + 30; }
+    int mixin(int x) { return super::mixin(x) + 40; }
+    int extends(int implements) { return implements + interface; }
+};
+EOF
+put main.cpp <<'EOF'
+#include "Stack.h"
+#include <cstdio>
+int main()
+{
+    Stack s;
+    std::printf("%d %d %d %d %d\n", s.layer(), s.import(1), s.override(1), s.mixin(1), s.extends(1));
+}
+EOF
+accepted "methods named 'layer', 'import', 'override', 'mixin', 'extends'" '11 21 31 41 3'
 
 [ $FAILS = 0 ] && echo "mistakes_text: all passed"
 exit $((FAILS > 0))

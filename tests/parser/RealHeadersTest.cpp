@@ -107,12 +107,15 @@ TEST(RealHeaders, BracedTemporariesAndBracketsAmongBaseArguments)
          "::C::f: void f()"},
         {"struct C : B<U{1}>, D<(2 > 1)>, F<sizeof(T{}) + 1> { int g(); };\nclass E { };",
          "struct C : private B<U>, private D<>, private F<> { decl g/public } class E {  }", "", "::C::g: int g()"},
-        // An argument list the body cuts off still ends there.
-        {"class A : public B<C { int g(); };\nclass E { };", "class A : public B<C> { decl g/private } class E {  }",
-         "", "::A::g: int g()"},
     };
     for (Case const& c : cases)
         Check(c);
+    // An argument list that the body cuts off loses its '<': the file fails.
+    Parsed p("class A : public B<C { int g(); };\nclass E { };");
+    EXPECT_EQ(nullptr, p.tu);
+    EXPECT_NE(std::string::npos, p.out.find("A.h(1) : error: the '<' of the template arguments of base class 'B' is "
+                                            "never closed: the '{' on line 1 comes first"))
+        << p.out;
 }
 
 TEST(RealHeaders, BranchesThatEachOpenABraceAreReadFirstBranchOnly)

@@ -359,7 +359,7 @@ bool LayerStack::LoadEquation(char const* path)
     if (!m_pEquation->HasLayers() && ErrorLog::GetErrorCount() == m_EquationErrors) {
         ErrorLog::OnError("the equation names no layers: list the layer folders below the source folder, one per "
                           "line, bottom first",
-                          m_pEquation->GetPath());
+                          m_pEquation->GetPath(), 1);
         return false;
     }
     return OnEquationChanged();

@@ -227,6 +227,18 @@ bool ParseUnit::ReportUnscannableText(Str const& content) const
                           m_Path, 1);
         return false;
     }
+    // Only white space says no more than nothing does.
+    size_t blank = 0;
+    while (blank < n && std::strchr(" \t\r\n\f\v", bytes[blank]) && bytes[blank] != 0)
+        ++blank;
+    if (n > 0 && blank == n && Module::IsDeclFile(*this)) {
+        Str text;
+        text.Format("the module holds only white space (%zu bytes): write the class it introduces or refines into "
+                    "it, or remove the file",
+                    n);
+        ErrorLog::OnError(text, m_Path, 1);
+        return false;
+    }
     return true;
 }
 

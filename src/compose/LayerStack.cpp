@@ -542,7 +542,17 @@ bool LayerStack::ParseClasses()
                 return StopAtParseFailure(node->GetKey());
         return true;
     }
-    size_t const failed = ParseSideBySide(GetComposedClassList(), nullptr);
+    // Each class's messages are kept and shown in class order, so that a
+    // class failing to parse comes after what the classes before it are
+    // told, as when the classes are parsed one by one.
+    std::vector<TransformedModule*> const classes = GetComposedClassList();
+    std::vector<DiagnosticsBuffer> said(classes.size());
+    std::vector<DiagnosticsBuffer*> kept;
+    for (DiagnosticsBuffer& buffer : said)
+        kept.push_back(&buffer);
+    size_t const failed = ParseSideBySide(classes, kept.data());
+    for (DiagnosticsBuffer& buffer : said)
+        buffer.Replay();
     if (failed == SIZE_MAX)
         return true;
     auto* node = m_ComposedClasses.GetFirst();

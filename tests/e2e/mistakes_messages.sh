@@ -164,5 +164,26 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
     grep -q 'does not exist\|fatal\|SysCall' <<<"$OUT" && fail "unreadable: another form: $OUT"
 fi
 
+# --- A run on all cores tells what a run on one thread tells, in the same
+# order, in console and log: faults found while classes are matched before
+# a class that fails to parse, and the cap of a binary module. ---
+new_line
+for i in $(seq 1 30); do
+    put A/C$i.h <<<"class C$i { public: int f() { return $i; } };"
+    [ $((i % 2)) = 1 ] && printf 'refines class C%d {\n    long f() { return 2; }\n};\n' $i | put B/C$i.h
+done
+put B/C20.h <<<$'refines class C20 {\n    int g() { return 2; }\n}'
+yes $'\x01 x \x02 y \x7f' | head -c 2000 | put B/C22.h
+for threads in 1 8; do
+    (cd "$PL" && MOSA_THREADS=$threads "$TOOL" -o="$PL/out$threads" p.equation >"$WORK/out$threads" 2>"$WORK/err$threads")
+    echo $? >"$WORK/rc$threads"
+done
+[ "$(cat "$WORK/rc1") $(cat "$WORK/rc8")" = "1 1" ] || fail "threads: exit codes $(cat "$WORK/rc1") $(cat "$WORK/rc8")"
+grep -q "B/C3.h(2) : error: the refinement f() returns" "$WORK/err1" || fail "threads: no fault before the parse: $(cat "$WORK/err1")"
+cmp -s "$WORK/err1" "$WORK/err8" || fail "threads: the messages differ: $(diff "$WORK/err1" "$WORK/err8")"
+cmp -s "$WORK/out1" "$WORK/out8" || fail "threads: the progress differs: $(diff "$WORK/out1" "$WORK/out8")"
+cmp -s <(grep '<MSG' "$PL/out1/mosac.log.xml") <(grep '<MSG' "$PL/out8/mosac.log.xml") ||
+    fail "threads: the logs differ: $(diff <(grep '<MSG' "$PL/out1/mosac.log.xml") <(grep '<MSG' "$PL/out8/mosac.log.xml") | head)"
+
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "mistakes_messages: all passed"

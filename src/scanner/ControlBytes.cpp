@@ -41,6 +41,14 @@ size_t Utf8Length(char const* p, char const* end)
     return n;
 }
 
+// Whether the UTF-8 character of n bytes at p prints as nothing: a C1
+// control (U+0080 to U+009F) or a byte-order mark (U+FEFF).
+bool IsInvisible(char const* p, size_t n)
+{
+    unsigned char const* b = reinterpret_cast<unsigned char const*>(p);
+    return (n == 2 && b[0] == 0xc2 && b[1] <= 0x9f) || (n == 3 && b[0] == 0xef && b[1] == 0xbb && b[2] == 0xbf);
+}
+
 } // namespace
 
 std::string ShowControlBytes(char const* text, size_t length)
@@ -60,12 +68,13 @@ std::string ShowControlBytes(char const* text, size_t length)
             shown += hex;
         } else if (c < 0x80)
             shown += static_cast<char>(c);
-        else if (size_t const n = Utf8Length(p, text + length)) {
+        else if (size_t const n = Utf8Length(p, text + length); n > 0 && !IsInvisible(p, n)) {
             // A whole UTF-8 character is shown as it stands.
             shown.append(p, n);
             p += n - 1;
         } else {
-            // A byte of another encoding (Latin-1, a cut character).
+            // A byte of another encoding (Latin-1, a cut character), or of
+            // a character that prints as nothing.
             char hex[5];
             snprintf(hex, sizeof hex, "\\x%02x", c);
             shown += hex;

@@ -94,6 +94,8 @@ std::string CapturingConsumer::All() const
 bool Diagnostics::Report(DiagKind kind, DiagStream stream, DiagFlush flush, std::string const& text)
 {
     if (DiagnosticsBuffer::IsInstalled()) {
+        if (!DiagnosticsLimit::AdmitKept(kind, text))
+            return DiagnosticsBuffer::Keep(kind, [kind] { Count(kind); });
         std::string kept(text);
         return DiagnosticsBuffer::KeepText(kind, stream, flush, kept);
     }
@@ -181,6 +183,12 @@ DiagnosticsLimit::~DiagnosticsLimit()
                        (m_Hidden == 1 ? " more error or warning is" : " more errors and warnings are") +
                        " not shown\n";
     Diagnostics::Report(DiagKind::Info, DiagStream::Err, DiagFlush::OutBefore, text);
+}
+
+bool DiagnosticsLimit::AdmitKept(DiagKind kind, std::string const& text)
+{
+    bool const problem = kind == DiagKind::Error || kind == DiagKind::Warning || kind == DiagKind::Recovered;
+    return !problem || !s_pLimit || s_pLimit->Admit(text);
 }
 
 bool DiagnosticsLimit::Admit(std::string const& text)

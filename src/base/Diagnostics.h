@@ -161,6 +161,11 @@ public:
     // False when the message (its whole line) is one too many, or of a
     // kind shown already, and is not to be shown.
     bool Admit(std::string const& text);
+    // For a report kept while a buffer is installed: whether the limit of
+    // the calling thread, if any, admits it now, as it would if the report
+    // were shown at once. One it hides is kept to be counted (and logged)
+    // only, so that the replay shows what the limit let through.
+    static bool AdmitKept(DiagKind kind, std::string const& text);
 
 private:
     std::string m_What;

@@ -117,17 +117,26 @@ bool ErrorLog::PrintMsg(char const* type, char const* text, char const* file, in
     else if (strcmp(shownType, Warning) == 0)
         kind = DiagKind::Warning;
     // A kept message is logged and shown when its buffer is replayed.
-    auto keep = [type = Copy(type), text = Copy(text), file = Copy(file), line] {
-        PrintMsg(At(type), At(text), At(file), line);
-    };
-    if (DiagnosticsBuffer::Keep(kind, keep))
-        return true;
     Str linePart;
     if (line != 0)
         linePart.Format("(%d)", line);
     Str console;
     console.Format("%s%s : %s: %s\n", file ? Escape(file).GetBuffer() : "mosa++", linePart.GetBuffer(), shownType,
                    Escape(text).GetBuffer());
+    // A kept message is held to the limit of the file being read now, as
+    // it would be if it were shown at once.
+    if (DiagnosticsBuffer::IsInstalled() && !DiagnosticsLimit::AdmitKept(kind, console.GetBuffer())) {
+        DiagnosticsBuffer::Keep(kind, [type = Copy(type), text = Copy(text), file = Copy(file), line, kind] {
+            WriteLogMsg(At(type), At(text), At(file), line);
+            Diagnostics::Count(kind);
+        });
+        return true;
+    }
+    auto keep = [type = Copy(type), text = Copy(text), file = Copy(file), line] {
+        PrintMsg(At(type), At(text), At(file), line);
+    };
+    if (DiagnosticsBuffer::Keep(kind, keep))
+        return true;
     bool ok = WriteLogMsg(type, text, file, line);
     // The type may be a copy of the text rather than the constant itself.
     if (!type || strcmp(type, InfoExt) != 0) {

@@ -92,7 +92,7 @@ bool StringListFile::ParseFile(Str text)
         // Read as bytes, every line would hold NULs: one message says why.
         ErrorLog::OnError(order == 'L' ? "the file is UTF-16 (little-endian) text; save it as UTF-8 or ASCII"
                                        : "the file is UTF-16 (big-endian) text; save it as UTF-8 or ASCII",
-                          m_Path, 0);
+                          m_Path, 1);
         m_bReported = true;
         return false;
     }

@@ -93,7 +93,8 @@ bool EquationFile::Load(Str const& fileName)
                      : !found                 ? Str(": ") + path + " does not exist"
                      : S_ISDIR(info.st_mode)  ? Str(": ") + path + " is a folder"
                      : !S_ISREG(info.st_mode) ? Str(": ") + path + " is no plain file"
-                     : loadError == EACCES    ? Str(": ") + path + " cannot be read (" + strerror(loadError) + ")"
+                     : loadError == EACCES    ? Str(": ") + path + " cannot be read (" + strerror(loadError) +
+                                                  "); give the user of the run read permission on it (chmod a+r)"
                                               : Str();
         ErrorLog::OnError("failed to load equation file '" + fileName + "'" + reason, GetImportFile(),
                           m_ImportLine);

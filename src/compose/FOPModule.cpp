@@ -401,7 +401,10 @@ bool FOPModule::ValidModule()
     WarnConditionalClass();
     CheckConditionalBody();
     if (!matches) {
-        PrintError("class-name '" + className + "' does not match module name '" + moduleName + "'", 0);
+        PrintError("class-name '" + className + "' does not match module name '" + moduleName +
+                       "': a module holds the class it is named after; name the file after the class, or the "
+                       "class after the file",
+                   0);
         return false;
     }
     if (IsRefinement() && m_pTransformedClass) {

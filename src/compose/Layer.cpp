@@ -459,7 +459,7 @@ void Layer::LoadModules()
             ++m_EntryErrors;
             ErrorLog::OnError("the file cannot be read: permission denied; give the user of the run read "
                               "permission on it (chmod a+r), or remove it",
-                              path);
+                              path, 1);
             continue;
         }
         AddFileEntry(m_Dir, names[i], done, status.time, status.size, regular[i]);
@@ -616,7 +616,7 @@ void Layer::OnUnreachableEntry(Str const& path, Str const& name)
                           path);
         return;
     }
-    ErrorLog::OnError(Str("cannot read the file: ") + strerror(error), path);
+    ErrorLog::OnError(Str("cannot read the file: ") + strerror(error), path, 1);
 }
 
 void Layer::AddFileEntry(Str const& folder, Str const& name, StringArray& done, FileTimeNs listed, long long size,

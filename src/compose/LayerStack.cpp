@@ -401,7 +401,7 @@ bool LayerStack::LoadEquation(char const* path)
     if (!m_pEquation->HasLayers() && ErrorLog::GetErrorCount() == m_EquationErrors) {
         ErrorLog::OnError("the equation names no layers: list the layer folders below the source folder, one per "
                           "line, bottom first",
-                          m_pEquation->GetPath());
+                          m_pEquation->GetPath(), 1);
         return false;
     }
     return OnEquationChanged();
@@ -593,7 +593,17 @@ bool LayerStack::ParseClasses()
                 return StopAtParseFailure(node->GetKey());
         return true;
     }
-    size_t const failed = ParseSideBySide(GetComposedClassList(), nullptr);
+    // Each class's messages are kept and shown in class order, so that a
+    // class failing to parse comes after what the classes before it are
+    // told, as when the classes are parsed one by one.
+    std::vector<TransformedModule*> const classes = GetComposedClassList();
+    std::vector<DiagnosticsBuffer> said(classes.size());
+    std::vector<DiagnosticsBuffer*> kept;
+    for (DiagnosticsBuffer& buffer : said)
+        kept.push_back(&buffer);
+    size_t const failed = ParseSideBySide(classes, kept.data());
+    for (DiagnosticsBuffer& buffer : said)
+        buffer.Replay();
     if (failed == SIZE_MAX)
         return true;
     auto* node = m_ComposedClasses.GetFirst();

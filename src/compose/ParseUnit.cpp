@@ -160,7 +160,7 @@ Str ParseUnit::ResolvedPath() const
 std::unique_ptr<Lex::FileUnit> ParseUnit::Scan(Lex::CScanner& scanner, Lex::ErrorSink& errors, FileTimeNs& readTime) const
 {
     Str content;
-    Lex::FileInfo info;
+    Lex::FileInfo info{};
     ModuleRead read = ModuleRead::Read;
     if (m_pReadAhead) {
         content = std::move(m_pReadAhead->content);
@@ -172,7 +172,7 @@ std::unique_ptr<Lex::FileUnit> ParseUnit::Scan(Lex::CScanner& scanner, Lex::Erro
         Lex::ErrorCollector opening;
         read = DiskInterface::Get().ReadModule(m_Path, content, info, opening);
         int const error = errno;
-        if (read != ModuleRead::NotOpened)
+        if (read == ModuleRead::Read || read == ModuleRead::Cut)
             opening.Shift(errors);
         else
             ErrorLog::OnError(error == EACCES ? Str("the file cannot be read (") + strerror(error) +
@@ -183,7 +183,10 @@ std::unique_ptr<Lex::FileUnit> ParseUnit::Scan(Lex::CScanner& scanner, Lex::Erro
     if (read == ModuleRead::NotOpened)
         return nullptr;
     if (read == ModuleRead::Unreadable) {
-        errors << Lex::sev_error << "cannot read " << m_Path.GetBuffer() << Lex::endMessage;
+        // Opened, but a folder by now, or its status could not be taken.
+        ErrorLog::OnError(info.is_folder() ? Str("the module is a folder, not a file: put the module in its place")
+                                           : Str("the file cannot be read"),
+                          m_Path, 1);
         return nullptr;
     }
     if (read == ModuleRead::Read && !ReportUnscannableText(content))
@@ -266,6 +269,18 @@ bool ParseUnit::ReportUnscannableText(Str const& content) const
         ErrorLog::OnError("the module is empty (0 bytes): write the class it introduces or refines into it, or "
                           "remove the file",
                           m_Path, 1);
+        return false;
+    }
+    // Only white space says no more than nothing does.
+    size_t blank = 0;
+    while (blank < n && std::strchr(" \t\r\n\f\v", bytes[blank]) && bytes[blank] != 0)
+        ++blank;
+    if (n > 0 && blank == n && Module::IsDeclFile(*this)) {
+        Str text;
+        text.Format("the module holds only white space (%zu bytes): write the class it introduces or refines into "
+                    "it, or remove the file",
+                    n);
+        ErrorLog::OnError(text, m_Path, 1);
         return false;
     }
     return true;

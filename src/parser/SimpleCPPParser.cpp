@@ -153,7 +153,8 @@ void SimpleCPPParser::parse(Lex::TokenProvider& provider)
             continue;
         if (state.GetParser().ProcessToken())
             continue;
-        if (token->type == Lex::TOK_LAYER)
+        // An unknown token was told by the scanner already.
+        if (token->type == Lex::TOK_LAYER || token->type == Lex::TOK_UNKNOWN)
             continue;
         Str message(token->language == Lex::Token::keyword_id ? "unhandled keyword" : "unhandled token");
         message += ": ";

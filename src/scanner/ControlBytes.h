@@ -8,7 +8,9 @@
 namespace Lex {
 
 // The text with its control bytes (below 0x20, and 0x7f) written as "\n",
-// "\r", "\t" or "\xhh"; every other byte, a backslash or a byte of a UTF-8
+// "\r", "\t" or "\xhh", and so each byte that is no part of a well-formed
+// UTF-8 character (Latin-1 text) or of one that prints as nothing (a C1
+// control, a byte-order mark); every other byte, a backslash or a UTF-8
 // character, as it is. Null gives the empty text.
 std::string ShowControlBytes(char const* text);
 // The same for length bytes, NUL bytes among them ("\x00").

@@ -264,8 +264,11 @@ TEST(ErrorLog, EscapeShowsControlBytesOnly)
     };
     Case const cases[] = {
         {"plain name_1.h", "plain name_1.h"},
-        // Backslashes, quotes and UTF-8 characters are printable as they are.
-        {"C:\\dir\\x.h \"q\" \xC3\xA4\xE2\x82\xAC \xFF", "C:\\dir\\x.h \"q\" \xC3\xA4\xE2\x82\xAC \xFF"},
+        // Backslashes, quotes and UTF-8 characters are printable as they are;
+        // a byte that is no part of a UTF-8 character is not (Latin-1 text).
+        {"C:\\dir\\x.h \"q\" \xC3\xA4\xE2\x82\xAC \xFF", "C:\\dir\\x.h \"q\" \xC3\xA4\xE2\x82\xAC \\xff"},
+        {"caf\xE9 \xC3 \xE2\x82 \xF0\x9F\x98\x80 \xED\xA0\x80", "caf\\xe9 \\xc3 \\xe2\\x82 \xF0\x9F\x98\x80 \\xed\\xa0\\x80"},
+        {"\xEF\xBB\xBF" "B \xC2\x85 \xC2\xA0", "\\xef\\xbb\\xbf" "B \\xc2\\x85 \xC2\xA0"},
         {"a\nb\rc\td", "a\\nb\\rc\\td"},
         {"\x01\x1b[0m\x1f\x7f end", "\\x01\\x1b[0m\\x1f\\x7f end"},
         {"\n", "\\n"},

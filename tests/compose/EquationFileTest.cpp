@@ -311,8 +311,8 @@ TEST(EquationFile, ReadAsBytes)
 {
     std::string const nulLine = "(%) : error: the line holds a NUL byte and is not read; save the file as UTF-8 or "
                                 "ASCII text\n";
-    std::string const little = " : error: the file is UTF-16 (little-endian) text; save it as UTF-8 or ASCII\n";
-    std::string const big = " : error: the file is UTF-16 (big-endian) text; save it as UTF-8 or ASCII\n";
+    std::string const little = "(1) : error: the file is UTF-16 (little-endian) text; save it as UTF-8 or ASCII\n";
+    std::string const big = "(1) : error: the file is UTF-16 (big-endian) text; save it as UTF-8 or ASCII\n";
     struct Case {
         char const* name;
         std::string bytes;

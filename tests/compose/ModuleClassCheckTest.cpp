@@ -98,14 +98,18 @@ TEST(ModuleClassCheck, Table)
 }
 
 // Headers of a name that holds no class in any layer are composed as
-// written, and an empty module is told of elsewhere.
+// written; a module of only white space is told of when it is read.
 TEST(ModuleClassCheck, ModulesWithoutAnyClassAreValid)
 {
     bool valid = false;
     EXPECT_EQ("", Validate("S.h", "inline int f() { return 1; }\n", "inline int g() { return 2; }\n", valid));
     EXPECT_TRUE(valid);
-    EXPECT_EQ("", Validate("S.h", "class S {\n};\n", "\n\n", valid));
-    EXPECT_TRUE(valid);
+    ComposedLine line;
+    line.AddModule(line.AddLayer("L1"), "S.h", "class S {\n};\n");
+    line.AddModule(line.AddLayer("L2"), "S.h", "\n\n");
+    EXPECT_FALSE(line.Parse("S"));
+    EXPECT_NE(std::string::npos, line.out.find("S.h(1) : error: the module holds only white space (2 bytes)"))
+        << line.out;
 }
 
 // A mixin copy below a module is the mixin's class, not a second

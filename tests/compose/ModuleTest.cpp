@@ -183,8 +183,13 @@ TEST(Module, FailedParses)
     // A folder where the file should be is a failed parse with a message.
     errors.str("");
     Module* d = project.AddFile(tmp.path("D.h").c_str());
-    EXPECT_FALSE(d->Parse(false));
-    EXPECT_NE(std::string::npos, errors.str().find(tmp.path("D.h"))) << errors.str();
+    {
+        testutil::Captured captured;
+        EXPECT_FALSE(d->Parse(false));
+        EXPECT_NE(std::string::npos,
+                  captured.All().find(tmp.path("D.h") + "(1) : error: the module is a folder, not a file"))
+            << captured.All();
+    }
 
     // A file whose reading fails halfway: the scan stops, the parse fails.
     errors.str("");

@@ -49,7 +49,7 @@ row() {
 # Equations.
 row "missing equation" 1 "failed to load equation file '$SRC/none'" -- -o="$OUT" "$SRC/none"
 : >"$SRC/empty.equation"
-row "empty equation" 1 "empty.equation : error: the equation names no layers" -- -o="$OUT" "$SRC/empty"
+row "empty equation" 1 "empty.equation(1) : error: the equation names no layers" -- -o="$OUT" "$SRC/empty"
 mkdir "$SRC/dir.equation"
 row "folder equation" 1 "failed to load equation file '$SRC/dir': $SRC/dir.equation is a folder" -- -o="$OUT" "$SRC/dir"
 mkfifo "$SRC/fifo.equation"
@@ -107,7 +107,7 @@ ln -s ../B "$SRC/A/toB"
 ln -s ../A "$SRC/B/toA"
 ln -s loop2.h "$SRC/A/loop1.h"
 ln -s loop1.h "$SRC/A/loop2.h"
-row "link loops" 1 "$SRC/A/loop1.h : error: cannot read the file: Too many levels of symbolic links" -- -o="$OUT" "$SRC/prod"
+row "link loops" 1 "$SRC/A/loop1.h(1) : error: cannot read the file: Too many levels of symbolic links" -- -o="$OUT" "$SRC/prod"
 rm -f "$SRC/A/self" "$SRC/A/toB" "$SRC/B/toA" "$SRC/A/loop1.h" "$SRC/A/loop2.h" "$SRC"/A/*.link "$SRC"/B/*.link
 
 # Links to nothing in a layer folder: a file the tool reads (a module, a

@@ -21,11 +21,11 @@ printf 'A\n' >"$P/names.equation"
 run_in "$P" -o=out-names names.equation
 expect_rc "names" 1
 contains "names: parse line" 'A/Na\nme (2 LOC)'
-contains "names: error" "$P/A/Na\\nme.h(1) : error: class-name 'X' does not match module name 'Na\\nme'"
+contains "names: error" "$P/A/Na\\nme.h(1) : error: class-name 'X' does not match module name 'Na\\nme': a module holds the class it is named after; name the file after the class, or the class after the file"
 contains "names: appended" 'appending file A/no\tte.txt'
 grep -q '^me' <<<"$OUT" && fail "names: a line split at the break: $OUT"
 lacks "names: a raw tab" $'\t'
-grep -qF "file=\"$P/A/Na\\nme.h\" line=\"1\" >class-name 'X' does not match module name 'Na\\nme'</MSG>" \
+grep -qF "file=\"$P/A/Na\\nme.h\" line=\"1\" >class-name 'X' does not match module name 'Na\\nme': " \
     "$P/out-names/mosac.log.xml" || fail "names: log element: $(cat "$P/out-names/mosac.log.xml")"
 
 # A NUL byte in a layer line and in a comment line: each is an error (the
@@ -43,7 +43,7 @@ contains "NUL in a layer line" "$P/nul.equation(3) : $nul"
 printf '\xff\xfeA\0\n\0C\0\n\0' >"$P/wide.equation"
 run_in "$P" -o=out-wide wide.equation
 expect_rc "UTF-16" 1
-expect_out "UTF-16" "$P/wide.equation : error: the file is UTF-16 (little-endian) text; save it as UTF-8 or ASCII
+expect_out "UTF-16" "$P/wide.equation(1) : error: the file is UTF-16 (little-endian) text; save it as UTF-8 or ASCII
 encountered errors"
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }

@@ -124,7 +124,7 @@ row "missing template" 1 \
 row "recursive dependency" 1 " : error: there is a recursive dependency" K.h recursive_dependency
 # Mistakes of the equation and its folders stop the run before it writes.
 row "vrenk/env" 1 "mosa++ : error: 'env' should not follow 'vrenk' in vrenk/env/x" - vrenk_env
-row "link loop" 1 "$WORK/link_loop/A/loop1.h : error: cannot read the file: Too many levels of symbolic links" \
+row "link loop" 1 "$WORK/link_loop/A/loop1.h(1) : error: cannot read the file: Too many levels of symbolic links" \
     - link_loop
 row "missing layer" 1 "$WORK/missing_layer/p.equation(3) : error: folder $WORK/missing_layer/C for feature C does not exist" \
     - missing_layer

@@ -291,11 +291,11 @@ unreadable() {
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
     base_s
     refinement
-    unreadable B/S.h B/S.h "the file cannot be read: permission denied; give the user of the run read permission on it (chmod a+r), or remove it"
+    unreadable B/S.h "B/S.h(1)" "the file cannot be read: permission denied; give the user of the run read permission on it (chmod a+r), or remove it"
     put B/notes.txt <<<'notes'
-    unreadable B/notes.txt B/notes.txt "the file cannot be read: permission denied"
+    unreadable B/notes.txt "B/notes.txt(1)" "the file cannot be read: permission denied"
     put B/T.jak <<<'class T { }'
-    unreadable B/T.jak B/T.jak "the file cannot be read: permission denied"
+    unreadable B/T.jak "B/T.jak(1)" "the file cannot be read: permission denied"
     rm "$PL/B/T.jak"
     unreadable B p.equation\(2\) "folder $PL/B for feature B cannot be read (Permission denied)"
     # A folder that can be entered but not listed.

@@ -119,5 +119,71 @@ grep -qxF "$PL/B/Stack.h(1) : error: Unknown token '\x01'" <<<"$OUT" ||
 grep -qF "<MSG type=\"error\" file=\"$PL/B/Stack.h\" line=\"1\" >Unknown token '\x01'</MSG>" "$PL/out/mosac.log.xml" ||
     fail "binary module: the log lacks the scanner's message: $(head -5 "$PL/out/mosac.log.xml")"
 
+# --- What a file holds that is no module text is said, escaped. ---
+new_line
+stack_base
+printf '  \n\t\n' | put B/Stack.h
+mistake "a module of only white space" "B/Stack.h(1)" "the module holds only white space (5 bytes)" Stack
+# A Latin-1 byte is shown as its code, once, and so in the log.
+put B/Stack.h <<<$'refines class Stack {\n    int k() { return 1; } // caf\xe9\n    \xe9 int h();\n};'
+mistake "a Latin-1 byte" "B/Stack.h(3)" "Unknown token '\\xe9'" Stack
+[ "$(grep -c 'xe9' <<<"$OUT")" = 1 ] || fail "Latin-1 byte: not told once: $OUT"
+grep -qF "line=\"3\" >Unknown token '\\xe9'</MSG>" "$PL/out/mosac.log.xml" ||
+    fail "Latin-1 byte: the log lacks the escaped byte: $(cat "$PL/out/mosac.log.xml")"
+# A module named unlike its class, by a Latin-1 byte in its name.
+rm "$PL/B/Stack.h"
+put B/Stack$'\xe9'.h <<<'refines class Stack { };'
+mistake "a Latin-1 byte in a module's name" 'B/Stack\xe9.h(1)' \
+    "does not match module name 'Stack\\xe9': a module holds the class it is named after; name the file after the class"
+
+# --- An equation's file-wide faults name its first line. ---
+new_line
+stack_base
+printf '\xff\xfeA\0\n\0' >"$PL/p.equation"
+mistake "a UTF-16 equation" "p.equation(1)" "the file is UTF-16 (little-endian) text; save it as UTF-8 or ASCII"
+printf '// nothing\n' >"$PL/p.equation"
+mistake "an equation of no layer" "p.equation(1)" "the equation names no layers"
+printf 'A\n\xe9B\n' >"$PL/p.equation"
+mistake "a Latin-1 byte in an equation" "p.equation(2)" "for feature \\xe9B does not exist"
+
+# --- A module the run may not read is told at its first line. ---
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+    new_line
+    stack_base
+    put B/Stack.h <<<'refines class Stack { };'
+    chmod 755 "$WORK" "$WORK/bin" 2>/dev/null
+    chmod -R a+rwX "$PL"
+    chmod 000 "$PL/B/Stack.h"
+    (cd "$PL" && setpriv --reuid=65534 --regid=65534 --clear-groups "$TOOL" -o="$PL/out" p.equation >"$WORK/console" 2>&1)
+    RC=$? OUT=$(cat "$WORK/console")
+    check_mistake "an unreadable module" "$PL/B/Stack.h(1)" "the file cannot be read: permission denied"
+    chmod 000 "$PL/p.equation"
+    (cd "$PL" && setpriv --reuid=65534 --regid=65534 --clear-groups "$TOOL" -o="$PL/out" p.equation >"$WORK/console" 2>&1)
+    RC=$? OUT=$(cat "$WORK/console")
+    check_mistake "an unreadable equation" "mosa++" "cannot be read (Permission denied); give the user of the run read permission on it"
+    grep -q 'does not exist\|fatal\|SysCall' <<<"$OUT" && fail "unreadable: another form: $OUT"
+fi
+
+# --- A run on all cores tells what a run on one thread tells, in the same
+# order, in console and log: faults found while classes are matched before
+# a class that fails to parse, and the cap of a binary module. ---
+new_line
+for i in $(seq 1 30); do
+    put A/C$i.h <<<"class C$i { public: int f() { return $i; } };"
+    [ $((i % 2)) = 1 ] && printf 'refines class C%d {\n    long f() { return 2; }\n};\n' $i | put B/C$i.h
+done
+put B/C20.h <<<$'refines class C20 {\n    int g() { return 2; }\n}'
+yes $'\x01 x \x02 y \x7f' | head -c 2000 | put B/C22.h
+for threads in 1 8; do
+    (cd "$PL" && MOSA_THREADS=$threads "$TOOL" -o="$PL/out$threads" p.equation >"$WORK/out$threads" 2>"$WORK/err$threads")
+    echo $? >"$WORK/rc$threads"
+done
+[ "$(cat "$WORK/rc1") $(cat "$WORK/rc8")" = "1 1" ] || fail "threads: exit codes $(cat "$WORK/rc1") $(cat "$WORK/rc8")"
+grep -q "B/C3.h(2) : error: the refinement f() returns" "$WORK/err1" || fail "threads: no fault before the parse: $(cat "$WORK/err1")"
+cmp -s "$WORK/err1" "$WORK/err8" || fail "threads: the messages differ: $(diff "$WORK/err1" "$WORK/err8")"
+cmp -s "$WORK/out1" "$WORK/out8" || fail "threads: the progress differs: $(diff "$WORK/out1" "$WORK/out8")"
+cmp -s <(grep '<MSG' "$PL/out1/mosac.log.xml") <(grep '<MSG' "$PL/out8/mosac.log.xml") ||
+    fail "threads: the logs differ: $(diff <(grep '<MSG' "$PL/out1/mosac.log.xml") <(grep '<MSG' "$PL/out8/mosac.log.xml") | head)"
+
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "mistakes_messages: all passed"

@@ -407,7 +407,7 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
     chmod -R a+rwX "$PL"
     chmod 000 "$PL/B/Stack.h"
     as_other "$PL" -o="$PL/out" p.equation
-    check_mistake "module without read right" "$PL/B/Stack.h" \
+    check_mistake "module without read right" "$PL/B/Stack.h(1)" \
         "the file cannot be read: permission denied; give the user of the run read permission on it" Stack
     lacks "module without read right: no other form" "fatal"
     stack_line 'A\nB'

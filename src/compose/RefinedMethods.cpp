@@ -18,9 +18,12 @@
 #include "parser/TokenScan.h"
 #include "scanner/Token.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -120,10 +123,91 @@ Str Fold(Str const& text)
     return folded;
 }
 
+Str ReturnTypeWritten(FuncInfo& f);
+
+// The folded text with each run of the words of a fundamental type in one
+// spelling: `unsigned` and `unsigned int`, `long int` and `long`, `int
+// signed` and `int` name one type.
+Str FundamentalSpelled(Str const& folded)
+{
+    static char const* const words[] = {"signed", "unsigned", "short", "long", "int", "char", "double"};
+    auto index = [](std::string const& word) {
+        for (size_t i = 0; i < sizeof(words) / sizeof(words[0]); ++i)
+            if (word == words[i])
+                return static_cast<int>(i);
+        return -1;
+    };
+    // The run's words counted by kind: one spelling of the type.
+    auto spelled = [](int const (&count)[7]) {
+        std::string type;
+        bool const isChar = count[5] > 0;
+        if (count[1] > 0)
+            type += "unsigned ";
+        else if (count[0] > 0 && isChar)
+            type += "signed ";
+        if (count[2] > 0)
+            type += "short ";
+        for (int i = 0; i < count[3]; ++i)
+            type += "long ";
+        if (isChar)
+            type += "char";
+        else if (count[6] > 0)
+            type += "double";
+        else if (count[3] == 0 && count[2] == 0)
+            type += "int";
+        if (!type.empty() && type.back() == ' ')
+            type.pop_back();
+        return type;
+    };
+    std::string text(folded.GetBuffer());
+    std::string result;
+    int count[7] = {};
+    bool inRun = false;
+    size_t i = 0;
+    while (i <= text.size()) {
+        size_t end = i;
+        while (end < text.size() && IsWordChar(text[end]))
+            ++end;
+        int const kind = end > i ? index(text.substr(i, end - i)) : -1;
+        // A word of the run continues it after a blank.
+        if (kind >= 0 && (!inRun || (i > 0 && text[i - 1] == ' '))) {
+            if (!inRun && !result.empty() && IsWordChar(result.back()))
+                result += ' ';
+            inRun = true;
+            ++count[kind];
+            i = end < text.size() && text[end] == ' ' ? end + 1 : end;
+            continue;
+        }
+        if (inRun) {
+            std::string const type = spelled(count);
+            if (!result.empty() && result.back() != ' ' && IsWordChar(result.back()))
+                result += ' ';
+            result += type;
+            if (i > 0 && text[i - 1] == ' ' && i < text.size() && IsWordChar(text[i]))
+                result += ' ';
+            std::fill(std::begin(count), std::end(count), 0);
+            inRun = false;
+        }
+        if (i >= text.size())
+            break;
+        if (end > i) {
+            result += text.substr(i, end - i);
+            i = end;
+        } else
+            result += text[i++];
+    }
+    return Str(result.c_str());
+}
+
 // The return type as written, without the specifiers that do not belong to
 // the type, nor the `const` of a value, which changes nothing for the
-// callers; empty for none.
+// callers, and a fundamental type in one spelling; empty for none.
 Str ReturnType(FuncInfo& f)
+{
+    return FundamentalSpelled(ReturnTypeWritten(f));
+}
+
+Str ReturnTypeWritten(FuncInfo& f)
 {
     Str text = " " + Fold(f.GetReturnType()) + " ";
     bool value = !std::strchr(text.GetBuffer(), '&') && !std::strchr(text.GetBuffer(), '*');
@@ -285,10 +369,10 @@ private:
     {
         if (m_Own.IsConstructor() || m_Own.IsDestructor())
             return;
-        Str own = ReturnType(m_Own);
-        Str lower = ReturnType(m_Lower);
-        if (own == lower)
+        if (ReturnType(m_Own) == ReturnType(m_Lower))
             return;
+        Str own = ReturnTypeWritten(m_Own);
+        Str lower = ReturnTypeWritten(m_Lower);
         Error("the refinement " + m_Key + " returns " + (own.IsEmpty() ? Str("nothing") : "`" + own + "`") +
               ", but the version it refines at " + m_LowerWhere + " returns " +
               (lower.IsEmpty() ? Str("nothing") : "`" + lower + "`") +

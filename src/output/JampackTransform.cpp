@@ -379,17 +379,20 @@ bool JampackTransform::CheckSuperInitializer(NodeFuncDef& def, NodeInitDecl& ini
         if (t == init.GetLastToken())
             break;
     }
+    // `super(..)` or `super{..}`.
     Lex::Token* open = super ? NextNonWhite(super) : nullptr;
-    if (!open || open->type != Lex::TOK_OPEN_ROUND)
+    if (!open || (open->type != Lex::TOK_OPEN_ROUND && open->type != Lex::TOK_OPEN_CURLY))
         return false;
+    int const openType = open->type;
+    int const closeType = openType == Lex::TOK_OPEN_ROUND ? Lex::TOK_CLOSE_ROUND : Lex::TOK_CLOSE_CURLY;
     // The arguments without blanks and comments, and as written.
     Str passed;
     Str written;
     int depth = 0;
     for (Lex::Token* t = open; t; t = t->next()) {
-        if (t->type == Lex::TOK_OPEN_ROUND)
+        if (t->type == openType)
             ++depth;
-        else if (t->type == Lex::TOK_CLOSE_ROUND && --depth == 0)
+        else if (t->type == closeType && --depth == 0)
             break;
         if (t == open || !t->text)
             continue;
@@ -409,9 +412,10 @@ bool JampackTransform::CheckSuperInitializer(NodeFuncDef& def, NodeInitDecl& ini
     if (!std::strstr(own.GetBuffer(), RefinementParameters::UNNAMED_PREFIX))
         fix = "write super(" + own + "), or leave it out";
     Str text;
-    text.Format("super(%s) in constructor %s: the lower constructor is chained already and runs with the arguments "
+    bool const round = openType == Lex::TOK_OPEN_ROUND;
+    text.Format("super%s%s%s in constructor %s: the lower constructor is chained already and runs with the arguments "
                 "of this constructor, not with those of super(..); %s",
-                written.GetBuffer(), m_pFunc ? TransformedFuncs::GetFuncName(*m_pFunc).GetBuffer() : "",
+                round ? "(" : "{", written.GetBuffer(), round ? ")" : "}", m_pFunc ? TransformedFuncs::GetFuncName(*m_pFunc).GetBuffer() : "",
                 fix.GetBuffer());
     ErrorLog::OnError(text, *super);
     return true;

@@ -51,6 +51,10 @@ refinement <<<$'refines class S {\npublic:\n    ~S() { super::S::~S(); }\n};'
 mistake "super::S::~S()" "B/S.h(3)" "super::~S() in destructor ~S calls the lower destructor" S
 refinement <<<$'refines class S {\npublic:\n    S(int x) : super(x + 1) { }\n};'
 mistake "super(..) with other arguments" "B/S.h(3)" "super(x + 1) in constructor S(int): the lower constructor is chained already and runs with the arguments of this constructor, not with those of super(..); write super(x), or leave it out" S
+refinement <<<$'refines class S {\npublic:\n    S(int x) : super{x + 1} { }\n};'
+mistake "super{..} with other arguments" "B/S.h(3)" "super{x + 1} in constructor S(int): the lower constructor is chained already and runs with the arguments of this constructor, not with those of super(..); write super(x), or leave it out" S
+refinement <<<$'refines class S {\npublic:\n    S(long x) : super{x} { }\n};'
+mistake "super{x} in a constructor that refines none" "B/S.h(3)" "super(..) in constructor S(long) calls no lower constructor" S
 refinement <<<$'refines class S {\npublic:\n    S(int x) { super(x); }\n};'
 mistake "super(x) in the body" "B/S.h(3)" "super(..) in constructor S(int) $chained" S
 refinement <<<$'refines class S {\npublic:\n    S(long x) : super(x) { m = 1; }\n};'
@@ -79,6 +83,8 @@ g++ -std=c++17 -fsyntax-only -Wall -Werror -I"$PL/out" -I"$PL/runtime" -x c++ "$
 # --- What a refinement may not change. ---
 refinement <<<$'refines class S {\npublic:\n    long size() { return super::size(); }\n};'
 mistake "another return type" "B/S.h(3)" "the refinement size() returns \`long\`, but the version it refines at $PL/A/S.h:7 returns \`int\`: the callers of either would get another type; write the return type of the refined version" S
+refinement <<<$'refines class S {\npublic:\n    unsigned size() { return super::size(); }\n};'
+mistake "unsigned for int" "B/S.h(3)" "the refinement size() returns \`unsigned\`, but the version it refines at $PL/A/S.h:7 returns \`int\`" S
 refinement <<<$'refines class S {\npublic:\n    int count() { return super::count(); }\n};'
 mistake "static dropped" "B/S.h(3)" "the refinement count() is not static, but the version it refines at $PL/A/S.h:8 is: a refinement cannot add or drop \`static\`; write \`static\` here too" S
 refinement <<<$'refines class S {\npublic:\n    static int size() { return 4; }\n};'
@@ -152,13 +158,16 @@ public:
     virtual int area() = 0;
     int size() const;
     static int count() { return 2; }
+    unsigned int wide() const { return 5; }
+    long int longer() const { return 6; }
     int m;
 protected:
     int step() { return 3; }
 };
 inline int S::size() const { return 1; }
 EOF2
-# The same default argument again, the same return type and `static`, a
+# The same default argument again, the same return type (also spelled
+# otherwise: `unsigned` for `unsigned int`) and `static`, a
 # wider access, `super(x)` with the constructor's own parameter, a pure
 # virtual refined without super, and a method only a higher layer declares
 # defined after the class.
@@ -172,6 +181,8 @@ public:
     int size() const { return super::size() + 1; }
     static int count() { return super::count() + 1; }
     int step() { return super::step() + 1; }
+    unsigned wide() const { return super::wide(); }
+    long longer() const { return super::longer(); }
 };
 inline int S::twice() const { return 2 * m; }
 EOF2
@@ -187,12 +198,13 @@ int main()
 {
     {
         S s(4);
-        std::printf("%d %d %d %d %d %d\n", s.get(), s.area(), s.size(), S::count(), s.step(), s.twice());
+        std::printf("%d %d %d %d %d %d %u %ld\n", s.get(), s.area(), s.size(), S::count(), s.step(), s.twice(),
+                    s.wide(), s.longer());
     }
     std::printf("\n");
 }
 EOF2
-accepted "refinements that keep the lower versions' heads" "A4 B4 50 7 2 3 4 8
+accepted "refinements that keep the lower versions' heads" "A4 B4 50 7 2 3 4 8 5 6
 ~B ~A "
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }

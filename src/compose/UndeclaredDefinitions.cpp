@@ -104,7 +104,12 @@ bool UndeclaredDefinitions::Check(TransformedModule& cls)
             Lex::Token* at = HeadToken(*decl);
             QualName* qualName = decl->GetQualName();
             Str text("definition of ");
-            text += qualName ? qualName->c_str() : Key(*f).GetBuffer();
+            std::string named = qualName ? qualName->c_str() : Key(*f).GetBuffer();
+            // The qualified name of a destructor lacks its `~`.
+            size_t const last = named.rfind("::");
+            if (qualName && f->IsDestructor() && last != std::string::npos)
+                named = named.substr(0, last + 2) + f->GetStrName().GetBuffer();
+            text += named.c_str();
             text += " without declaration: ";
             // A declaration of the method, one with a body if there is one.
             NodeFuncDecl* declared = nullptr;
@@ -126,8 +131,13 @@ bool UndeclaredDefinitions::Check(TransformedModule& cls)
                             versions;
             } else if (FuncInfo* other = declared->GetInfo(); other && other->GetDef()) {
                 text += Where(*declared) + " declares " + Key(*f) + " and defines it already; to refine it, "
-                        "declare it in this module's class too, and call the lower version with super::" +
-                        f->GetStrName() + "(..)";
+                        "declare it in this module's class too";
+                if (f->IsConstructor() || f->IsDestructor())
+                    text += Str(": the lower ") +
+                            (f->IsConstructor() ? "constructor runs by itself before it" : "destructor runs by "
+                                                                                          "itself after it");
+                else
+                    text += ", and call the lower version with super::" + f->GetStrName() + "(..)";
             } else if (first != defined.end()) {
                 text += Key(*f) + " is defined after the class already at " + Where(*first->second) +
                         "; define it once, or declare it in this module's class to refine it";

@@ -184,14 +184,7 @@ Str JampackTransform::GetTransformedFuncName(FuncInfo& f)
         return Str();
     if (renamed && IsOperatorFunction(f)) {
         // An operator keeps its name: a layer name cannot be put into it.
-        Str text;
-        text.Format("cannot refine operator function %s", f.GetStrName().GetBuffer());
-        NodeFuncDecl* decl = f.GetDecl();
-        Lex::Token* token = decl ? FuncHeadTokens::NameToken(*decl) : nullptr;
-        if (token)
-            ErrorLog::OnError(text, *token);
-        else
-            m_pModule->PrintError(text, 0);
+        ReportRefinedOperator(f, *m_pModule);
         return Str();
     }
     Str name = m_ClassName;

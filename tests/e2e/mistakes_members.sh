@@ -115,6 +115,11 @@ put A/S.h <<<$'class S {\npublic:\n    int size();\n};'
 put B/S.h <<<$'refines class S {\npublic:\n    int size() { return super::size() + 1; }\n};'
 mistake "super of a version only declared" "B/S.h(3)" "super::size(..) in size() calls the version at $PL/A/S.h:3, which its layer only declares: it has no body to run; remove the call, or define that version in its layer" S
 
+new_line
+put A/S.h <<<$'struct S {\n    S& operator+=(int) { return *this; }\n};'
+put B/S.h <<<$'refines struct S {\n    S& operator+=(int k) { return super::operator+=(k); }\n};'
+mistake "an operator refined" "B/S.h(2)" "cannot refine operator function operator +=: it refines the one at $PL/A/S.h:2, and an operator keeps its name, so the lower version cannot be kept beside it; define the operator in one layer only, and let it call a named method that the layers refine" S
+
 # --- Definitions after the class of methods no layer declares. ---
 new_line A
 put A/D.h <<<$'class D {\npublic:\n    int f(int x);\n};\ninline void D::g() { }\ninline int D::f(int x) { return x; }'
@@ -135,6 +140,8 @@ new_line
 put A/D.h <<<$'class D {\npublic:\n    int f();\n};\ninline int D::f() { return 1; }'
 put B/D.h <<<$'refines class D {\npublic:\n    int g() { return 2; }\n};\ninline int D::f() { return 3; }'
 mistake "a refinement defines a lower method again" "B/D.h(5)" "definition of ::D::f without declaration: $PL/A/D.h:3 declares f() and defines it already; to refine it, declare it in this module's class too, and call the lower version with super::f(..)" D
+refinement <<<$'refines class S {\npublic:\n};\ninline S::~S() { }'
+mistake "a refinement defines the lower destructor again" "B/S.h(4)" "definition of ::S::~S without declaration: $PL/A/S.h:4 declares ~S() and defines it already; to refine it, declare it in this module's class too: the lower destructor runs by itself after it" S
 new_line 'A\nB\nC'
 put A/D.h <<<$'class D {\npublic:\n    int f();\n};'
 put B/D.h <<<$'refines class D {\npublic:\n    int g() { return 2; }\n};\ninline int D::f() { return 3; }'

@@ -24,6 +24,7 @@
 #include "parser/NodeID.h"
 #include "parser/NodeInitDecl.h"
 #include "parser/SimpleTU.h"
+#include "parser/TokenScan.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -351,6 +352,7 @@ bool JampackTransform::AddCtorFuncCall(NodeFuncDef& def)
     if (NodeInitDecl* init = def.GetInitDecl()) {
         if (CheckSuperInitializer(def, *init))
             init->RemoveInitializers("super");
+        CheckSelfDelegation(def, *init);
     }
     Str names;
     if (!GetCallArguments(def, ", ", names))
@@ -358,6 +360,96 @@ bool JampackTransform::AddCtorFuncCall(NodeFuncDef& def)
     Str text;
     text.Format("\n\t%s(%s);", m_SuperName.GetBuffer(), names.GetBuffer());
     open->AddTokenAfter(*NewTextToken(text));
+    return true;
+}
+
+void JampackTransform::CheckSelfDelegation(NodeFuncDef& def, NodeInitDecl& init)
+{
+    // `A(x)`, `A::A(x)` or `A<T>(x)` among the initializers of a refining
+    // constructor, with its own parameters: meant as the lower constructor,
+    // it delegates to the composed constructor itself.
+    NodeFuncDecl* decl = def.GetDecl();
+    FuncInfo* info = decl ? decl->GetInfo() : nullptr;
+    NodeFuncParams* params = decl ? decl->GetParams() : nullptr;
+    if (!info || !info->IsConstructor())
+        return;
+    Str const cls = info->GetStrName();
+    Str const own = params ? params->GetParamNames(",") : Str();
+    int depth = 0;
+    int entries = 0;
+    bool entryStart = true;
+    Lex::Token* delegation = nullptr;
+    for (Lex::Token* t = init.GetFirstToken(); t; t = t->next()) {
+        bool const end = t == init.GetLastToken();
+        if (!IsSkipped(*t) && t->language != Lex::Token::white_id && !(t->flags & Lex::Token::comment_flag)) {
+            bool const start = entryStart && depth == 0 && t->type != Lex::TOK_COLON;
+            entryStart = false;
+            if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_CURLY)
+                ++depth;
+            else if ((t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_CURLY) && depth > 0)
+                --depth;
+            else if (depth == 0 && (t->type == Lex::TOK_COMMA || t->type == Lex::TOK_COLON))
+                entryStart = true;
+            entries += start ? 1 : 0;
+            if (start && t->type == Lex::TOK_ID && cls == t->text->text && !delegation) {
+                if (ReportSelfDelegation(*t, cls, own))
+                    return;
+                delegation = t;
+            }
+        }
+        if (end)
+            break;
+    }
+    // A delegating constructor takes no other initializer, and those of the
+    // lower constructor move to this one.
+    if (!delegation || entries < 2)
+        return;
+    Str text;
+    text.Format("%s(..) in constructor %s delegates to another constructor, but the member initializers of the "
+                "constructor it refines move to this one, and a delegating constructor takes no other initializer; "
+                "the lower constructor is chained already and runs with the arguments of this constructor: remove "
+                "the delegation, or delegate in a constructor that refines none",
+                cls.GetBuffer(), m_pFunc ? TransformedFuncs::GetFuncName(*m_pFunc).GetBuffer() : cls.GetBuffer());
+    ErrorLog::OnError(text, *delegation);
+}
+
+bool JampackTransform::ReportSelfDelegation(Lex::Token& name, Str const& cls, Str const& own)
+{
+    // Past `A::`, `A<..>` and `A<..>::` to the parentheses of the call.
+    Lex::Token* t = NextNonWhite(&name);
+    if (t && t->type == Lex::TOK_LESS) {
+        Lex::Token* close = TokenScan::FindAngleClose(t);
+        t = close ? NextNonWhite(close) : nullptr;
+    }
+    if (t && t->type == Lex::TOK_COLON_COLON) {
+        Lex::Token* again = NextNonWhite(t);
+        if (!again || again->type != Lex::TOK_ID || !(cls == again->text->text))
+            return false;
+        t = NextNonWhite(again);
+    }
+    if (!t || (t->type != Lex::TOK_OPEN_ROUND && t->type != Lex::TOK_OPEN_CURLY))
+        return false;
+    int const openType = t->type;
+    int const closeType = openType == Lex::TOK_OPEN_ROUND ? Lex::TOK_CLOSE_ROUND : Lex::TOK_CLOSE_CURLY;
+    Str passed;
+    int depth = 0;
+    for (Lex::Token* a = t; a; a = a->next()) {
+        if (a->type == openType)
+            ++depth;
+        else if (a->type == closeType && --depth == 0)
+            break;
+        if (a != t && a->text && !IsSkipped(*a) && a->language != Lex::Token::white_id &&
+            !(a->flags & Lex::Token::comment_flag))
+            passed += a->text->text;
+    }
+    if (!(passed == own))
+        return false;
+    Str text;
+    text.Format("%s(..) in constructor %s calls the lower constructor, which is chained already: its initializers "
+                "and body run by themselves before this body, with the arguments of this constructor (here it would "
+                "delegate to this constructor itself); remove the call",
+                cls.GetBuffer(), m_pFunc ? TransformedFuncs::GetFuncName(*m_pFunc).GetBuffer() : cls.GetBuffer());
+    ErrorLog::OnError(text, name);
     return true;
 }
 

@@ -55,6 +55,12 @@ refinement <<<$'refines class S {\npublic:\n    S(int x) : super{x + 1} { }\n};'
 mistake "super{..} with other arguments" "B/S.h(3)" "super{x + 1} in constructor S(int): the lower constructor is chained already and runs with the arguments of this constructor, not with those of super(..); write super(x), or leave it out" S
 refinement <<<$'refines class S {\npublic:\n    S(long x) : super{x} { }\n};'
 mistake "super{x} in a constructor that refines none" "B/S.h(3)" "super(..) in constructor S(long) calls no lower constructor" S
+refinement <<<$'refines class S {\npublic:\n    S(int x) : S::S(x) { }\n};'
+mistake "S::S(x) as an initializer" "B/S.h(3)" "S(..) in constructor S(int) calls the lower constructor, which is chained already: its initializers and body run by themselves before this body, with the arguments of this constructor (here it would delegate to this constructor itself); remove the call" S
+refinement <<<$'refines class S {\npublic:\n    S(int x);\n};\ninline S::S(int x) : S{x} { }'
+mistake "S{x} in a definition after the class" "B/S.h(5)" "S(..) in constructor S(int) calls the lower constructor, which is chained already" S
+refinement <<<$'refines class S {\npublic:\n    S(int x) : S(x + 1) { }\n};'
+mistake "a delegation beside the lower initializers" "B/S.h(3)" "S(..) in constructor S(int) delegates to another constructor, but the member initializers of the constructor it refines move to this one, and a delegating constructor takes no other initializer" S
 refinement <<<$'refines class S {\npublic:\n    S(int x) { super(x); }\n};'
 mistake "super(x) in the body" "B/S.h(3)" "super(..) in constructor S(int) $chained" S
 refinement <<<$'refines class S {\npublic:\n    S(long x) : super(x) { m = 1; }\n};'

@@ -495,6 +495,44 @@ AccessTypes EffectiveAccess(FuncInfo& f, NodeFuncDecl& decl, ModuleAccess const*
     return f.GetAccess();
 }
 
+// A default argument on the definition after the class of a method that
+// has versions in other layers stays with this layer's renamed version:
+// the composed method takes its default arguments from the declarations in
+// the class. False after the error.
+bool CheckDefinitionDefaults(NodeFuncDecl& definition, FuncInfo& f)
+{
+    FuncInfo* other = f.GetRefined() ? f.GetRefined() : f.GetRefining();
+    NodeFuncDecl* otherDecl = other ? other->GetDecl() : nullptr;
+    NodeFuncDecl* declared = f.GetDecl();
+    if (!otherDecl || !declared || f.GetAopType() != AOPInfo::AOP_NONE)
+        return true;
+    Defaults given;
+    AddDefaults(definition, given, [](int, Str const&, Lex::Token*) {});
+    NodeFuncParams* params = definition.GetParams();
+    Array<Lex::Token*> ends = params ? params->GetDeclaratorEnds() : Array<Lex::Token*>();
+    for (size_t i = 0; i < given.m_Values.size(); ++i) {
+        if (given.m_Values[i].IsEmpty())
+            continue;
+        Str key = f.GetStrName() + "(" + (f.GetParams() ? f.GetParams()->TypesAsString() : Str()) + ")";
+        if (!f.GetQualifiers().IsEmpty())
+            key += " " + f.GetQualifiers();
+        Str text;
+        text.Format("parameter %d of %s has the default argument `%s` on its definition after the class, while "
+                    "%s%s%s: the composed method takes its default arguments from the declarations in the class, "
+                    "and this one would be lost; write it on the declaration at %s instead",
+                    static_cast<int>(i) + 1, key.GetBuffer(), given.m_Values[i].GetBuffer(),
+                    f.GetRefined() ? "it refines the version at " : "the version at ", Where(*otherDecl).GetBuffer(),
+                    f.GetRefined() ? "" : " refines it", Where(*declared).GetBuffer());
+        Lex::Token* at = static_cast<int>(i) < ends.GetCount() && ends[static_cast<int>(i)]
+                             ? ends[static_cast<int>(i)]
+                             : HeadToken(definition);
+        if (at)
+            ErrorLog::OnError(text, *at);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool RefinedMethods::Check(TransformedModule& cls)
@@ -519,6 +557,8 @@ bool RefinedMethods::Check(TransformedModule& cls)
         for (int i = 0; i < tu->GetFuncDecls().GetCount(); ++i) {
             NodeFuncDecl* decl = tu->GetFuncDecls()[i];
             FuncInfo* own = decl ? decl->GetInfo() : nullptr;
+            if (own && own->GetDecl() != decl && decl->IsQualified() && !CheckDefinitionDefaults(*decl, *own))
+                ok = false;
             // Each method once, at its declaration in the class.
             if (!own || own->GetDecl() != decl || decl->IsQualified() || own->GetAopType() != AOPInfo::AOP_NONE)
                 continue;

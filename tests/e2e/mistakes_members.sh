@@ -113,6 +113,12 @@ base_s
 put B/S.h <<<$'refines class S {\npublic:\n    int get(int k) { return super::get(k); }\n};'
 put C/S.h <<<$'refines class S {\npublic:\n    int get(int k = 1 + 1) { return super::get(k); }\n};'
 mistake "another default argument two layers up" "C/S.h(3)" "parameter 1 of the refinement get(int) has the default argument \`1+1\`, but the lower version at $PL/A/S.h:5 has \`1\`" S
+new_line
+put A/S.h <<<$'class S {\npublic:\n    int get(int k) const;\n};\ninline int S::get(int k = 1) const { return k; }'
+put B/S.h <<<$'refines class S {\npublic:\n    int get(int k) const { return super::get(k) + 1; }\n};'
+mistake "a default argument on a lower definition after the class" "A/S.h(5)" "parameter 1 of get(int) const has the default argument \`1\` on its definition after the class, while the version at $PL/B/S.h:3 refines it: the composed method takes its default arguments from the declarations in the class, and this one would be lost; write it on the declaration at $PL/A/S.h:3 instead" S
+refinement <<<$'refines class S {\npublic:\n    int get(int k);\n};\ninline int S::get(int k = 2) { return super::get(k); }'
+mistake "a default argument on a refinement's definition after the class" "B/S.h(5)" "parameter 1 of get(int) has the default argument \`2\` on its definition after the class, while it refines the version at $PL/A/S.h:5" S
 refinement <<<$'refines class S {\npublic:\n    int area() {\n        return super::area() + 1;\n    }\n};'
 mistake "super of a pure virtual version" "B/S.h(4)" "super::area(..) in area() calls the version at $PL/A/S.h:6, which is pure virtual: it has no body to run; remove the call" S
 

@@ -327,6 +327,18 @@ public:
 
     bool Failed() const { return m_bFailed; }
 
+    // The top version declared and defined nowhere, over a lower one with a
+    // body: the lower one is renamed, and the composed method has no body.
+    void CheckUndefined()
+    {
+        if (!m_Lower.GetDef() || IsPure(m_Decl) || IsPure(m_LowerDecl) || SyntaxEdit::DefaultedOrDeleted(m_Decl))
+            return;
+        Error("the refinement " + m_Key + " is only declared, and no layer defines it, while the version it "
+              "refines at " + m_LowerWhere + " has a body: the composed method would have none; give it a body "
+              "that calls super::" + m_Own.GetStrName() + "(..), define it after the class, or leave the "
+              "declaration out");
+    }
+
     // defaults: those the versions below give; this version's are added.
     void CheckDefaultArguments(Defaults& defaults)
     {
@@ -495,6 +507,15 @@ AccessTypes EffectiveAccess(FuncInfo& f, NodeFuncDecl& decl, ModuleAccess const*
     return f.GetAccess();
 }
 
+// name(types) qualifiers.
+Str MethodKey(FuncInfo& f)
+{
+    Str key = f.GetStrName() + "(" + (f.GetParams() ? f.GetParams()->TypesAsString() : Str()) + ")";
+    if (!f.GetQualifiers().IsEmpty())
+        key += " " + f.GetQualifiers();
+    return key;
+}
+
 // A default argument on the definition after the class of a method that
 // has versions in other layers stays with this layer's renamed version:
 // the composed method takes its default arguments from the declarations in
@@ -513,9 +534,7 @@ bool CheckDefinitionDefaults(NodeFuncDecl& definition, FuncInfo& f)
     for (size_t i = 0; i < given.m_Values.size(); ++i) {
         if (given.m_Values[i].IsEmpty())
             continue;
-        Str key = f.GetStrName() + "(" + (f.GetParams() ? f.GetParams()->TypesAsString() : Str()) + ")";
-        if (!f.GetQualifiers().IsEmpty())
-            key += " " + f.GetQualifiers();
+        Str key = MethodKey(f);
         Str text;
         text.Format("parameter %d of %s has the default argument `%s` on its definition after the class, while "
                     "%s%s%s: the composed method takes its default arguments from the declarations in the class, "
@@ -541,6 +560,17 @@ bool RefinedMethods::Check(TransformedModule& cls)
     std::unordered_map<FOPModule const*, ModuleAccess> accesses;
     std::unordered_map<FuncInfo const*, Defaults> defaults;
     bool ok = true;
+    // The methods defined after the class in some layer, by their keys.
+    std::unordered_set<std::string> definedAfter;
+    for (int m = 0; m < modules.GetCount(); ++m) {
+        SimpleTU* tu = modules[m]->GetParseUnit();
+        for (int i = 0; tu && i < tu->GetFuncDecls().GetCount(); ++i) {
+            NodeFuncDecl* decl = tu->GetFuncDecls()[i];
+            FuncInfo* f = decl ? decl->GetInfo() : nullptr;
+            if (f && decl->IsQualified())
+                definedAfter.insert(MethodKey(*f).GetBuffer());
+        }
+    }
     for (int m = 0; m < modules.GetCount(); ++m) {
         FOPModule& module = *modules[m];
         SimpleTU* tu = module.GetParseUnit();
@@ -573,6 +603,8 @@ bool RefinedMethods::Check(TransformedModule& cls)
                             EffectiveAccess(*lower, *lowerDecl,
                                             lowerAccess != accesses.end() ? &lowerAccess->second : nullptr));
             checker.Run();
+            if (!own->GetDef() && !own->GetRefining() && !definedAfter.count(MethodKey(*own).GetBuffer()))
+                checker.CheckUndefined();
             auto lowerDefaults = defaults.find(lower);
             Defaults versions = lowerDefaults != defaults.end() ? lowerDefaults->second : Defaults();
             checker.CheckDefaultArguments(versions);

@@ -122,6 +122,9 @@ mistake "a default argument on a refinement's definition after the class" "B/S.h
 refinement <<<$'refines class S {\npublic:\n    int area() {\n        return super::area() + 1;\n    }\n};'
 mistake "super of a pure virtual version" "B/S.h(4)" "super::area(..) in area() calls the version at $PL/A/S.h:6, which is pure virtual: it has no body to run; remove the call" S
 
+refinement <<<$'refines class S {\npublic:\n    int size();\n};'
+mistake "a refinement only declared" "B/S.h(3)" "the refinement size() is only declared, and no layer defines it, while the version it refines at $PL/A/S.h:7 has a body: the composed method would have none; give it a body that calls super::size(..), define it after the class, or leave the declaration out" S
+
 new_line
 put A/S.h <<<$'class S {\npublic:\n    int size();\n};'
 put B/S.h <<<$'refines class S {\npublic:\n    int size() { return super::size() + 1; }\n};'

@@ -28,6 +28,7 @@
 #include "scanner/Token.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -363,6 +364,55 @@ bool JampackTransform::AddCtorFuncCall(NodeFuncDef& def)
     return true;
 }
 
+// The first token of each entry of an initializer list.
+static std::vector<Lex::Token*> InitializerEntries(NodeInitDecl& init)
+{
+    std::vector<Lex::Token*> entries;
+    int depth = 0;
+    bool entryStart = true;
+    for (Lex::Token* t = init.GetFirstToken(); t; t = t->next()) {
+        bool const end = t == init.GetLastToken();
+        if (!SyntaxEdit::IsSkipped(*t) && t->language != Lex::Token::white_id &&
+            !(t->flags & Lex::Token::comment_flag)) {
+            if (entryStart && depth == 0 && t->type != Lex::TOK_COLON)
+                entries.push_back(t);
+            entryStart = false;
+            if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_CURLY)
+                ++depth;
+            else if ((t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_CURLY) && depth > 0)
+                --depth;
+            else if (depth == 0 && (t->type == Lex::TOK_COMMA || t->type == Lex::TOK_COLON))
+                entryStart = true;
+        }
+        if (end)
+            break;
+    }
+    return entries;
+}
+
+void JampackTransform::CheckInitializedTwice(NodeInitDecl& lower, NodeInitDecl& refining)
+{
+    // The lower initializers join the refining constructor's: a member or
+    // base that both initialize would be initialized twice.
+    std::vector<Lex::Token*> const below = InitializerEntries(lower);
+    for (Lex::Token* entry : InitializerEntries(refining)) {
+        if (entry->type != Lex::TOK_ID || std::strcmp(entry->text->text, "super") == 0)
+            continue;
+        for (Lex::Token* other : below) {
+            if (other->type != Lex::TOK_ID || std::strcmp(other->text->text, entry->text->text) != 0 ||
+                other->location.empty())
+                continue;
+            Str text;
+            text.Format("%s is initialized here and by the constructor this one refines, at %s:%d: the initializers "
+                        "of all layers run, and each initializes a member or base once; initialize it in one "
+                        "layer, or assign it in this constructor's body",
+                        entry->text->text, other->location.filename().name(), other->location.line());
+            ErrorLog::OnError(text, *entry);
+            break;
+        }
+    }
+}
+
 void JampackTransform::CheckSelfDelegation(NodeFuncDef& def, NodeInitDecl& init)
 {
     // `A(x)`, `A::A(x)` or `A<T>(x)` among the initializers of a refining
@@ -561,6 +611,8 @@ bool JampackTransform::TransformCtorInitializer(NodeFuncDef& def)
     NodeFuncDef* target = node ? node->GetDef() : nullptr;
     NodeInitDecl* init = def.GetInitDecl();
     if (target) {
+        if (init && target->GetInitDecl())
+            CheckInitializedTwice(*init, *target->GetInitDecl());
         if (init)
             RefinementParameters::RenameInInitializers(def, *target);
         def.MoveInitializer(target);

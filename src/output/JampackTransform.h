@@ -62,6 +62,7 @@ public:
     // parameters, in their order.
     bool CheckSuperInitializer(NodeFuncDef& def, NodeInitDecl& init);
     void CheckSelfDelegation(NodeFuncDef& def, NodeInitDecl& init);
+    void CheckInitializedTwice(NodeInitDecl& lower, NodeInitDecl& refining);
     bool ReportSelfDelegation(Lex::Token& name, Str const& cls, Str const& own);
 
     // The highest version of f in this output.

@@ -61,6 +61,11 @@ refinement <<<$'refines class S {\npublic:\n    S(int x);\n};\ninline S::S(int x
 mistake "S{x} in a definition after the class" "B/S.h(5)" "S(..) in constructor S(int) calls the lower constructor, which is chained already" S
 refinement <<<$'refines class S {\npublic:\n    S(int x) : S(x + 1) { }\n};'
 mistake "a delegation beside the lower initializers" "B/S.h(3)" "S(..) in constructor S(int) delegates to another constructor, but the member initializers of the constructor it refines move to this one, and a delegating constructor takes no other initializer" S
+new_line 'A\nB\nC'
+base_s
+put B/S.h <<<$'refines class S {\npublic:\n    S(int x) { }\n};'
+put C/S.h <<<$'refines class S {\npublic:\n    S(int x)\n        : m(x * 2) { }\n};'
+mistake "a member the lower constructor initializes" "C/S.h(4)" "m is initialized here and by the constructor this one refines, at $PL/A/S.h:3: the initializers of all layers run, and each initializes a member or base once; initialize it in one layer, or assign it in this constructor's body" S
 refinement <<<$'refines class S {\npublic:\n    S(int x) { super(x); }\n};'
 mistake "super(x) in the body" "B/S.h(3)" "super(..) in constructor S(int) $chained" S
 refinement <<<$'refines class S {\npublic:\n    S(long x) : super(x) { m = 1; }\n};'

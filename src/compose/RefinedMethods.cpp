@@ -124,6 +124,7 @@ Str Fold(Str const& text)
 }
 
 Str ReturnTypeWritten(FuncInfo& f);
+Str StrippedReturnType(Str const& written);
 
 // The folded text with each run of the words of a fundamental type in one
 // spelling: `unsigned` and `unsigned int`, `long int` and `long`, `int
@@ -209,7 +210,12 @@ Str ReturnType(FuncInfo& f)
 
 Str ReturnTypeWritten(FuncInfo& f)
 {
-    Str text = " " + Fold(f.GetReturnType()) + " ";
+    return StrippedReturnType(f.GetReturnType());
+}
+
+Str StrippedReturnType(Str const& written)
+{
+    Str text = " " + Fold(written) + " ";
     bool value = !std::strchr(text.GetBuffer(), '&') && !std::strchr(text.GetBuffer(), '*');
     for (char const* word : {"virtual", "static", "inline", "explicit", "constexpr", "friend", "extern", "const",
                              "volatile"}) {
@@ -240,6 +246,97 @@ char const* AccessName(AccessTypes access)
 int Narrowness(AccessTypes access)
 {
     return access == ACCESS_PUBLIC ? 0 : access == ACCESS_PROTECTED ? 1 : access == ACCESS_PRIVATE ? 2 : -1;
+}
+
+// The type aliases a class declares in its body in any layer (`using X =
+// T;`, `typedef T X;`): name to the aliased type as written.
+using Aliases = std::unordered_map<std::string, std::string>;
+
+void ReadAliases(FOPModule& module, Aliases& aliases)
+{
+    NodeBlock* body = module.GetMainClass() ? module.GetMainClass()->GetBody() : nullptr;
+    Lex::Token* open = body ? body->GetFirstToken() : nullptr;
+    Lex::Token* close = body ? body->GetLastToken() : nullptr;
+    int depth = 0;
+    for (Lex::Token* t = open ? open->next() : nullptr; t && t != close; t = t->next()) {
+        if (t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_OPEN_ROUND)
+            ++depth;
+        else if (t->type == Lex::TOK_CLOSE_CURLY || t->type == Lex::TOK_CLOSE_ROUND)
+            --depth;
+        if (depth != 0 || !t->text || SyntaxEdit::IsSkipped(*t))
+            continue;
+        bool const isUsing = std::strcmp(t->text->text, "using") == 0;
+        if (!isUsing && std::strcmp(t->text->text, "typedef") != 0)
+            continue;
+        // The declaration up to its `;`; none with parentheses or braces.
+        std::vector<Lex::Token*> words;
+        Lex::Token* end = t->next();
+        bool plain = true;
+        for (; end && end != close && end->type != Lex::TOK_SEMI_COLON; end = end->next()) {
+            if (SyntaxEdit::IsSkipped(*end) || !end->text || end->language == Lex::Token::white_id ||
+                (end->flags & Lex::Token::comment_flag))
+                continue;
+            plain = plain && end->type != Lex::TOK_OPEN_ROUND && end->type != Lex::TOK_OPEN_CURLY &&
+                    end->type != Lex::TOK_OPEN_SQUARE;
+            words.push_back(end);
+        }
+        if (!plain || words.size() < 2)
+            continue;
+        std::string name;
+        std::string type;
+        if (isUsing && words.size() >= 3 && words[0]->type == Lex::TOK_ID && words[1]->type == Lex::TOK_ASSIGN) {
+            name = words[0]->text->text;
+            for (size_t i = 2; i < words.size(); ++i)
+                type += std::string(i > 2 ? " " : "") + words[i]->text->text;
+        } else if (!isUsing && words.back()->type == Lex::TOK_ID) {
+            name = words.back()->text->text;
+            for (size_t i = 0; i + 1 < words.size(); ++i)
+                type += std::string(i > 0 ? " " : "") + words[i]->text->text;
+        }
+        if (!name.empty() && !type.empty())
+            aliases.emplace(name, type);
+    }
+}
+
+// The type with each alias of the class (also as `Class::alias`) replaced
+// by what it names, a few levels deep.
+Str ExpandAliases(Str const& type, Aliases const& aliases, Str const& cls)
+{
+    std::string text(type.GetBuffer());
+    std::string const qualified = std::string(cls.GetBuffer()) + "::";
+    for (int round = 0; round < 4 && !aliases.empty(); ++round) {
+        std::string result;
+        bool changed = false;
+        size_t i = 0;
+        while (i < text.size()) {
+            if (!IsWordChar(text[i])) {
+                result += text[i++];
+                continue;
+            }
+            size_t end = i;
+            while (end < text.size() && IsWordChar(text[end]))
+                ++end;
+            std::string const word = text.substr(i, end - i);
+            bool const afterScope = i >= 2 && text[i - 1] == ':' && text[i - 2] == ':';
+            bool const ownScope =
+                afterScope && result.size() >= qualified.size() &&
+                result.compare(result.size() - qualified.size(), qualified.size(), qualified) == 0 &&
+                (result.size() == qualified.size() || !IsWordChar(result[result.size() - qualified.size() - 1]));
+            auto found = aliases.find(word);
+            if (found != aliases.end() && (!afterScope || ownScope) && (end + 1 >= text.size() || text[end] != ':')) {
+                if (ownScope)
+                    result.erase(result.size() - qualified.size());
+                result += " " + found->second + " ";
+                changed = true;
+            } else
+                result += word;
+            i = end;
+        }
+        text = result;
+        if (!changed)
+            break;
+    }
+    return Str(text.c_str());
 }
 
 // "<file>:<line>" of the declaration's name.
@@ -326,6 +423,7 @@ public:
     }
 
     bool Failed() const { return m_bFailed; }
+    void SetAliases(Aliases const* aliases) { m_pAliases = aliases; }
 
     // The top version declared and defined nowhere, over a lower one with a
     // body: the lower one is renamed, and the composed method has no body.
@@ -364,6 +462,7 @@ private:
     Lex::Token* m_pAt;
     Str m_Key;
     Str m_LowerWhere;
+    Aliases const* m_pAliases = nullptr;
     bool m_bFailed = false;
 
     void Error(Str const& text, Lex::Token* at = nullptr)
@@ -383,6 +482,13 @@ private:
             return;
         if (ReturnType(m_Own) == ReturnType(m_Lower))
             return;
+        // The same type through an alias of the class.
+        if (m_pAliases && !m_pAliases->empty()) {
+            Str cls = m_Own.GetModule() ? m_Own.GetModule()->GetName() : Str();
+            if (FundamentalSpelled(StrippedReturnType(ExpandAliases(m_Own.GetReturnType(), *m_pAliases, cls))) ==
+                FundamentalSpelled(StrippedReturnType(ExpandAliases(m_Lower.GetReturnType(), *m_pAliases, cls))))
+                return;
+        }
         Str own = ReturnTypeWritten(m_Own);
         Str lower = ReturnTypeWritten(m_Lower);
         Error("the refinement " + m_Key + " returns " + (own.IsEmpty() ? Str("nothing") : "`" + own + "`") +
@@ -560,6 +666,10 @@ bool RefinedMethods::Check(TransformedModule& cls)
     std::unordered_map<FOPModule const*, ModuleAccess> accesses;
     std::unordered_map<FuncInfo const*, Defaults> defaults;
     bool ok = true;
+    Aliases aliases;
+    for (int m = 0; m < modules.GetCount(); ++m)
+        if (!modules[m]->IsJavaLike() && modules[m]->GetMainClass())
+            ReadAliases(*modules[m], aliases);
     // The methods defined after the class in some layer, by their keys.
     std::unordered_set<std::string> definedAfter;
     for (int m = 0; m < modules.GetCount(); ++m) {
@@ -602,6 +712,7 @@ bool RefinedMethods::Check(TransformedModule& cls)
             Checker checker(*decl, *own, *lower, *lowerDecl, EffectiveAccess(*own, *decl, &access),
                             EffectiveAccess(*lower, *lowerDecl,
                                             lowerAccess != accesses.end() ? &lowerAccess->second : nullptr));
+            checker.SetAliases(&aliases);
             checker.Run();
             if (!own->GetDef() && !own->GetRefining() && !definedAfter.count(MethodKey(*own).GetBuffer()))
                 checker.CheckUndefined();

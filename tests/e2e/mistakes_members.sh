@@ -187,6 +187,7 @@ public:
     static int count() { return 2; }
     unsigned int wide() const { return 5; }
     long int longer() const { return 6; }
+    using value_type = int;
     int m;
 protected:
     int step() { return 3; }
@@ -194,7 +195,8 @@ protected:
 inline int S::size() const { return 1; }
 EOF2
 # The same default argument again, the same return type (also spelled
-# otherwise: `unsigned` for `unsigned int`) and `static`, a
+# otherwise: `unsigned` for `unsigned int`, an alias of the class for its
+# type) and `static`, a
 # wider access, `super(x)` with the constructor's own parameter, a pure
 # virtual refined without super, and a method only a higher layer declares
 # defined after the class.
@@ -205,7 +207,7 @@ public:
     ~S() { std::printf("~B "); }
     int get(int k = 1) { return super::get(k) * 10; }
     int area() { return 7; }
-    int size() const { return super::size() + 1; }
+    value_type size() const { return super::size() + 1; }
     static int count() { return super::count() + 1; }
     int step() { return super::step() + 1; }
     unsigned wide() const { return super::wide(); }

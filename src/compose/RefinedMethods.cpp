@@ -339,6 +339,43 @@ Str ExpandAliases(Str const& type, Aliases const& aliases, Str const& cls)
     return Str(text.c_str());
 }
 
+Lex::Token* PrevWritten(Lex::Token* t)
+{
+    for (t = t ? t->prev() : nullptr; t; t = t->prev())
+        if (!SyntaxEdit::IsSkipped(*t) && t->language != Lex::Token::white_id &&
+            !(t->flags & Lex::Token::comment_flag))
+            return t;
+    return nullptr;
+}
+
+// Whether a template head `template <..>` stands right before the
+// declaration's head (its specifiers included).
+bool IsMemberTemplate(NodeFuncDecl& decl)
+{
+    Lex::Token* t = PrevWritten(HeadToken(decl));
+    // Specifiers before the return type.
+    while (t && t->text && t->type != Lex::TOK_GREATER && t->type != Lex::TOK_RSH &&
+           (std::strcmp(t->text->text, "static") == 0 || std::strcmp(t->text->text, "virtual") == 0 ||
+            std::strcmp(t->text->text, "inline") == 0 || std::strcmp(t->text->text, "constexpr") == 0 ||
+            std::strcmp(t->text->text, "explicit") == 0))
+        t = PrevWritten(t);
+    if (!t || (t->type != Lex::TOK_GREATER && t->type != Lex::TOK_RSH))
+        return false;
+    int depth = t->type == Lex::TOK_RSH ? 2 : 1;
+    for (t = PrevWritten(t); t && depth > 0; t = PrevWritten(t)) {
+        if (t->type == Lex::TOK_GREATER)
+            ++depth;
+        else if (t->type == Lex::TOK_RSH)
+            depth += 2;
+        else if (t->type == Lex::TOK_LESS && --depth == 0)
+            break;
+        else if (t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_CLOSE_CURLY)
+            return false;
+    }
+    Lex::Token* word = t ? PrevWritten(t) : nullptr;
+    return word && word->text && std::strcmp(word->text->text, "template") == 0;
+}
+
 // "<file>:<line>" of the declaration's name.
 Str Where(NodeFuncDecl& decl)
 {
@@ -416,6 +453,8 @@ public:
 
     void Run()
     {
+        if (CheckTemplate())
+            return;
         CheckReturnType();
         CheckStatic();
         CheckAccess();
@@ -474,6 +513,20 @@ private:
             ErrorLog::OnError(text, *at);
         else if (FOPModule* module = m_Own.GetModule())
             module->PrintError(text, 0);
+    }
+
+    // A member template and a method that is none are two overloads, not
+    // versions of one method. True after the error.
+    bool CheckTemplate()
+    {
+        bool const own = IsMemberTemplate(m_Decl);
+        if (own == IsMemberTemplate(m_LowerDecl))
+            return false;
+        Error("the refinement " + m_Key + (own ? Str(" is a member template") : Str(" is no template")) +
+              ", but the version it refines at " + m_LowerWhere + (own ? Str(" is none") : Str(" is one")) +
+              ": a refinement keeps the template head of the method it refines; write it as that one is written, "
+              "or give the new method another name");
+        return true;
     }
 
     void CheckReturnType()

@@ -193,10 +193,14 @@ void BaseTransform::CheckNewConstructor(NodeFuncDef& def)
         first = NextNonWhite(body->GetFirstToken());
     if (first && first->text && (first->type == Lex::TOK_THIS || name == first->text->text))
         return;
+    NodeFuncDecl* decl = def.GetDecl();
+    // A definition after the class that the class does not declare is told
+    // as such.
+    if (decl && decl->IsQualified() && m_pFunc->GetDecl() == decl)
+        return;
     Str lower = LowerVersions::List(*m_pModule, name);
     if (lower.IsEmpty())
         return;
-    NodeFuncDecl* decl = def.GetDecl();
     Lex::Token* at = decl ? FuncHeadTokens::NameToken(*decl) : nullptr;
     Str text;
     text.Format("constructor %s refines no lower constructor, since none has its parameter types; the layers below "

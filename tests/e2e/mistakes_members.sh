@@ -96,6 +96,8 @@ refinement <<<$'refines class S {\npublic:\n    long size() { return super::size
 mistake "another return type" "B/S.h(3)" "the refinement size() returns \`long\`, but the version it refines at $PL/A/S.h:7 returns \`int\`: the callers of either would get another type; write the return type of the refined version" S
 refinement <<<$'refines class S {\npublic:\n    unsigned size() { return super::size(); }\n};'
 mistake "unsigned for int" "B/S.h(3)" "the refinement size() returns \`unsigned\`, but the version it refines at $PL/A/S.h:7 returns \`int\`" S
+refinement <<<$'refines class S {\npublic:\n    template <class T = int>\n    int size() { return super::size(); }\n};'
+mistake "a member template for a method" "B/S.h(4)" "the refinement size() is a member template, but the version it refines at $PL/A/S.h:7 is none: a refinement keeps the template head of the method it refines" S
 refinement <<<$'refines class S {\npublic:\n    int count() { return super::count(); }\n};'
 mistake "static dropped" "B/S.h(3)" "the refinement count() is not static, but the version it refines at $PL/A/S.h:8 is: a refinement cannot add or drop \`static\`; write \`static\` here too" S
 refinement <<<$'refines class S {\npublic:\n    static int size() { return 4; }\n};'
@@ -153,6 +155,9 @@ mistake "const left out" "A/D.h(5)" "definition of ::D::f without declaration: n
 new_line A
 put A/D.h <<<$'class D {\npublic:\n};\ninline D::D(int) { }'
 mistake "a constructor" "A/D.h(4)" "definition of ::D::D without declaration: no layer declares D(int) in class D" D
+refinement <<<$'refines class S {\npublic:\n};\ninline S::S(int x) { }'
+mistake "a refinement defines the lower constructor again" "B/S.h(4)" "definition of ::S::S without declaration: $PL/A/S.h:3 declares S(int) and defines it already; to refine it, declare it in this module's class too: the lower constructor runs by itself before it" S
+lacks "a refinement defines the lower constructor again" "refines no lower constructor"
 new_line A
 put A/D.h <<<$'class D {\npublic:\n};\ntemplate <class T>\nT D::f(T x) { return x; }'
 mistake "a member template" "A/D.h(5)" "definition of ::D::f without declaration: no layer declares f(T) in class D" D

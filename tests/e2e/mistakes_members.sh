@@ -161,6 +161,13 @@ lacks "a refinement defines the lower constructor again" "refines no lower const
 new_line A
 put A/D.h <<<$'class D {\npublic:\n};\ntemplate <class T>\nT D::f(T x) { return x; }'
 mistake "a member template" "A/D.h(5)" "definition of ::D::f without declaration: no layer declares f(T) in class D" D
+# In a mixin, once for all the classes that take it, by the mixin's name.
+new_line A
+put A/M.h <<<$'class M {\npublic:\n    int m1() const;\n};\ninline int M::m1() const { return 1; }\ninline int M::m2() const { return 2; }'
+put A/D.h <<<$'class D : mixin M {\n};'
+put A/E.h <<<$'class E : mixin M {\n};'
+mistake "in a mixin" "A/M.h(6)" "definition of ::M::m2 without declaration: no layer declares m2() const in mixin M; declare it in the class of this module or of a higher layer" D E
+[ "$(grep -c 'definition of ::M::m2' <<<"$OUT")" = 1 ] || fail "in a mixin: the message is not shown once: $OUT"
 new_line
 put A/D.h <<<$'class D {\npublic:\n    int f();\n};\ninline int D::f() { return 1; }'
 put B/D.h <<<$'refines class D {\npublic:\n    int g() { return 2; }\n};\ninline int D::f() { return 3; }'

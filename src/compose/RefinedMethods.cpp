@@ -577,8 +577,9 @@ private:
     // composed method, not the renamed lower one).
     void CheckBodylessCall()
     {
+        // A pure virtual version with a body after the class keeps it.
         bool pure = IsPure(m_LowerDecl);
-        if (!pure && m_Lower.GetDef())
+        if (m_Lower.GetDef())
             return;
         NodeFuncDef* def = m_Own.GetDef() ? m_Own.GetDef() : m_Decl.GetDef();
         Lex::Token* super = SuperCallOf(def, m_Own.GetStrName());

@@ -296,7 +296,11 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
             decl.SetIsConstructor(false, "void");
         else if (m_bIsDestructor)
             decl.SetIsDestructor(false, "void");
-        if (pure) {
+        if (pure && f->GetDef()) {
+            // A pure function with a body after the class: the renamed one
+            // keeps the body, and is pure no more.
+            RefinementSpecifiers::RemovePure(decl);
+        } else if (pure) {
             // A renamed pure function has no body to be called: drop it.
             BaseTransform::DropDeclaration(decl);
         }

@@ -205,20 +205,20 @@ protected:
     int step() { return 3; }
 };
 inline int S::size() const { return 1; }
+inline int S::area() { return 6; }
 EOF2
 # The same default argument again, the same return type (also spelled
 # otherwise: `unsigned` for `unsigned int`, an alias of the class for its
-# type) and `static`, a
-# wider access, `super(x)` with the constructor's own parameter, a pure
-# virtual refined without super, and a method only a higher layer declares
-# defined after the class.
+# type) and `static`, a wider access, `super(x)` with the constructor's own
+# parameter, a pure virtual with a body after the class refined with super,
+# and a method only a higher layer declares defined after the class.
 put B/S.h <<'EOF2'
 refines class S {
 public:
     S(int x) : super(x) { std::printf("B%d ", x); }
     ~S() { std::printf("~B "); }
     int get(int k = 1) { return super::get(k) * 10; }
-    int area() { return 7; }
+    int area() { return super::area() + 1; }
     value_type size() const { return super::size() + 1; }
     static int count() { return super::count() + 1; }
     int step() { return super::step() + 1; }

@@ -18,9 +18,12 @@
 #include "parser/TokenScan.h"
 #include "scanner/Token.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -120,12 +123,99 @@ Str Fold(Str const& text)
     return folded;
 }
 
+Str ReturnTypeWritten(FuncInfo& f);
+Str StrippedReturnType(Str const& written);
+
+// The folded text with each run of the words of a fundamental type in one
+// spelling: `unsigned` and `unsigned int`, `long int` and `long`, `int
+// signed` and `int` name one type.
+Str FundamentalSpelled(Str const& folded)
+{
+    static char const* const words[] = {"signed", "unsigned", "short", "long", "int", "char", "double"};
+    auto index = [](std::string const& word) {
+        for (size_t i = 0; i < sizeof(words) / sizeof(words[0]); ++i)
+            if (word == words[i])
+                return static_cast<int>(i);
+        return -1;
+    };
+    // The run's words counted by kind: one spelling of the type.
+    auto spelled = [](int const (&count)[7]) {
+        std::string type;
+        bool const isChar = count[5] > 0;
+        if (count[1] > 0)
+            type += "unsigned ";
+        else if (count[0] > 0 && isChar)
+            type += "signed ";
+        if (count[2] > 0)
+            type += "short ";
+        for (int i = 0; i < count[3]; ++i)
+            type += "long ";
+        if (isChar)
+            type += "char";
+        else if (count[6] > 0)
+            type += "double";
+        else if (count[3] == 0 && count[2] == 0)
+            type += "int";
+        if (!type.empty() && type.back() == ' ')
+            type.pop_back();
+        return type;
+    };
+    std::string text(folded.GetBuffer());
+    std::string result;
+    int count[7] = {};
+    bool inRun = false;
+    size_t i = 0;
+    while (i <= text.size()) {
+        size_t end = i;
+        while (end < text.size() && IsWordChar(text[end]))
+            ++end;
+        int const kind = end > i ? index(text.substr(i, end - i)) : -1;
+        // A word of the run continues it after a blank.
+        if (kind >= 0 && (!inRun || (i > 0 && text[i - 1] == ' '))) {
+            if (!inRun && !result.empty() && IsWordChar(result.back()))
+                result += ' ';
+            inRun = true;
+            ++count[kind];
+            i = end < text.size() && text[end] == ' ' ? end + 1 : end;
+            continue;
+        }
+        if (inRun) {
+            std::string const type = spelled(count);
+            if (!result.empty() && result.back() != ' ' && IsWordChar(result.back()))
+                result += ' ';
+            result += type;
+            if (i > 0 && text[i - 1] == ' ' && i < text.size() && IsWordChar(text[i]))
+                result += ' ';
+            std::fill(std::begin(count), std::end(count), 0);
+            inRun = false;
+        }
+        if (i >= text.size())
+            break;
+        if (end > i) {
+            result += text.substr(i, end - i);
+            i = end;
+        } else
+            result += text[i++];
+    }
+    return Str(result.c_str());
+}
+
 // The return type as written, without the specifiers that do not belong to
 // the type, nor the `const` of a value, which changes nothing for the
-// callers; empty for none.
+// callers, and a fundamental type in one spelling; empty for none.
 Str ReturnType(FuncInfo& f)
 {
-    Str text = " " + Fold(f.GetReturnType()) + " ";
+    return FundamentalSpelled(ReturnTypeWritten(f));
+}
+
+Str ReturnTypeWritten(FuncInfo& f)
+{
+    return StrippedReturnType(f.GetReturnType());
+}
+
+Str StrippedReturnType(Str const& written)
+{
+    Str text = " " + Fold(written) + " ";
     bool value = !std::strchr(text.GetBuffer(), '&') && !std::strchr(text.GetBuffer(), '*');
     for (char const* word : {"virtual", "static", "inline", "explicit", "constexpr", "friend", "extern", "const",
                              "volatile"}) {
@@ -156,6 +246,134 @@ char const* AccessName(AccessTypes access)
 int Narrowness(AccessTypes access)
 {
     return access == ACCESS_PUBLIC ? 0 : access == ACCESS_PROTECTED ? 1 : access == ACCESS_PRIVATE ? 2 : -1;
+}
+
+// The type aliases a class declares in its body in any layer (`using X =
+// T;`, `typedef T X;`): name to the aliased type as written.
+using Aliases = std::unordered_map<std::string, std::string>;
+
+void ReadAliases(FOPModule& module, Aliases& aliases)
+{
+    NodeBlock* body = module.GetMainClass() ? module.GetMainClass()->GetBody() : nullptr;
+    Lex::Token* open = body ? body->GetFirstToken() : nullptr;
+    Lex::Token* close = body ? body->GetLastToken() : nullptr;
+    int depth = 0;
+    for (Lex::Token* t = open ? open->next() : nullptr; t && t != close; t = t->next()) {
+        if (t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_OPEN_ROUND)
+            ++depth;
+        else if (t->type == Lex::TOK_CLOSE_CURLY || t->type == Lex::TOK_CLOSE_ROUND)
+            --depth;
+        if (depth != 0 || !t->text || SyntaxEdit::IsSkipped(*t))
+            continue;
+        bool const isUsing = std::strcmp(t->text->text, "using") == 0;
+        if (!isUsing && std::strcmp(t->text->text, "typedef") != 0)
+            continue;
+        // The declaration up to its `;`; none with parentheses or braces.
+        std::vector<Lex::Token*> words;
+        Lex::Token* end = t->next();
+        bool plain = true;
+        for (; end && end != close && end->type != Lex::TOK_SEMI_COLON; end = end->next()) {
+            if (SyntaxEdit::IsSkipped(*end) || !end->text || end->language == Lex::Token::white_id ||
+                (end->flags & Lex::Token::comment_flag))
+                continue;
+            plain = plain && end->type != Lex::TOK_OPEN_ROUND && end->type != Lex::TOK_OPEN_CURLY &&
+                    end->type != Lex::TOK_OPEN_SQUARE;
+            words.push_back(end);
+        }
+        if (!plain || words.size() < 2)
+            continue;
+        std::string name;
+        std::string type;
+        if (isUsing && words.size() >= 3 && words[0]->type == Lex::TOK_ID && words[1]->type == Lex::TOK_ASSIGN) {
+            name = words[0]->text->text;
+            for (size_t i = 2; i < words.size(); ++i)
+                type += std::string(i > 2 ? " " : "") + words[i]->text->text;
+        } else if (!isUsing && words.back()->type == Lex::TOK_ID) {
+            name = words.back()->text->text;
+            for (size_t i = 0; i + 1 < words.size(); ++i)
+                type += std::string(i > 0 ? " " : "") + words[i]->text->text;
+        }
+        if (!name.empty() && !type.empty())
+            aliases.emplace(name, type);
+    }
+}
+
+// The type with each alias of the class (also as `Class::alias`) replaced
+// by what it names, a few levels deep.
+Str ExpandAliases(Str const& type, Aliases const& aliases, Str const& cls)
+{
+    std::string text(type.GetBuffer());
+    std::string const qualified = std::string(cls.GetBuffer()) + "::";
+    for (int round = 0; round < 4 && !aliases.empty(); ++round) {
+        std::string result;
+        bool changed = false;
+        size_t i = 0;
+        while (i < text.size()) {
+            if (!IsWordChar(text[i])) {
+                result += text[i++];
+                continue;
+            }
+            size_t end = i;
+            while (end < text.size() && IsWordChar(text[end]))
+                ++end;
+            std::string const word = text.substr(i, end - i);
+            bool const afterScope = i >= 2 && text[i - 1] == ':' && text[i - 2] == ':';
+            bool const ownScope =
+                afterScope && result.size() >= qualified.size() &&
+                result.compare(result.size() - qualified.size(), qualified.size(), qualified) == 0 &&
+                (result.size() == qualified.size() || !IsWordChar(result[result.size() - qualified.size() - 1]));
+            auto found = aliases.find(word);
+            if (found != aliases.end() && (!afterScope || ownScope) && (end + 1 >= text.size() || text[end] != ':')) {
+                if (ownScope)
+                    result.erase(result.size() - qualified.size());
+                result += " " + found->second + " ";
+                changed = true;
+            } else
+                result += word;
+            i = end;
+        }
+        text = result;
+        if (!changed)
+            break;
+    }
+    return Str(text.c_str());
+}
+
+Lex::Token* PrevWritten(Lex::Token* t)
+{
+    for (t = t ? t->prev() : nullptr; t; t = t->prev())
+        if (!SyntaxEdit::IsSkipped(*t) && t->language != Lex::Token::white_id &&
+            !(t->flags & Lex::Token::comment_flag))
+            return t;
+    return nullptr;
+}
+
+// Whether a template head `template <..>` stands right before the
+// declaration's head (its specifiers included).
+bool IsMemberTemplate(NodeFuncDecl& decl)
+{
+    Lex::Token* t = PrevWritten(HeadToken(decl));
+    // Specifiers before the return type.
+    while (t && t->text && t->type != Lex::TOK_GREATER && t->type != Lex::TOK_RSH &&
+           (std::strcmp(t->text->text, "static") == 0 || std::strcmp(t->text->text, "virtual") == 0 ||
+            std::strcmp(t->text->text, "inline") == 0 || std::strcmp(t->text->text, "constexpr") == 0 ||
+            std::strcmp(t->text->text, "explicit") == 0))
+        t = PrevWritten(t);
+    if (!t || (t->type != Lex::TOK_GREATER && t->type != Lex::TOK_RSH))
+        return false;
+    int depth = t->type == Lex::TOK_RSH ? 2 : 1;
+    for (t = PrevWritten(t); t && depth > 0; t = PrevWritten(t)) {
+        if (t->type == Lex::TOK_GREATER)
+            ++depth;
+        else if (t->type == Lex::TOK_RSH)
+            depth += 2;
+        else if (t->type == Lex::TOK_LESS && --depth == 0)
+            break;
+        else if (t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_CLOSE_CURLY)
+            return false;
+    }
+    Lex::Token* word = t ? PrevWritten(t) : nullptr;
+    return word && word->text && std::strcmp(word->text->text, "template") == 0;
 }
 
 // "<file>:<line>" of the declaration's name.
@@ -235,6 +453,8 @@ public:
 
     void Run()
     {
+        if (CheckTemplate())
+            return;
         CheckReturnType();
         CheckStatic();
         CheckAccess();
@@ -242,6 +462,19 @@ public:
     }
 
     bool Failed() const { return m_bFailed; }
+    void SetAliases(Aliases const* aliases) { m_pAliases = aliases; }
+
+    // The top version declared and defined nowhere, over a lower one with a
+    // body: the lower one is renamed, and the composed method has no body.
+    void CheckUndefined()
+    {
+        if (!m_Lower.GetDef() || IsPure(m_Decl) || IsPure(m_LowerDecl) || SyntaxEdit::DefaultedOrDeleted(m_Decl))
+            return;
+        Error("the refinement " + m_Key + " is only declared, and no layer defines it, while the version it "
+              "refines at " + m_LowerWhere + " has a body: the composed method would have none; give it a body "
+              "that calls super::" + m_Own.GetStrName() + "(..), define it after the class, or leave the "
+              "declaration out");
+    }
 
     // defaults: those the versions below give; this version's are added.
     void CheckDefaultArguments(Defaults& defaults)
@@ -268,6 +501,7 @@ private:
     Lex::Token* m_pAt;
     Str m_Key;
     Str m_LowerWhere;
+    Aliases const* m_pAliases = nullptr;
     bool m_bFailed = false;
 
     void Error(Str const& text, Lex::Token* at = nullptr)
@@ -281,14 +515,35 @@ private:
             module->PrintError(text, 0);
     }
 
+    // A member template and a method that is none are two overloads, not
+    // versions of one method. True after the error.
+    bool CheckTemplate()
+    {
+        bool const own = IsMemberTemplate(m_Decl);
+        if (own == IsMemberTemplate(m_LowerDecl))
+            return false;
+        Error("the refinement " + m_Key + (own ? Str(" is a member template") : Str(" is no template")) +
+              ", but the version it refines at " + m_LowerWhere + (own ? Str(" is none") : Str(" is one")) +
+              ": a refinement keeps the template head of the method it refines; write it as that one is written, "
+              "or give the new method another name");
+        return true;
+    }
+
     void CheckReturnType()
     {
         if (m_Own.IsConstructor() || m_Own.IsDestructor())
             return;
-        Str own = ReturnType(m_Own);
-        Str lower = ReturnType(m_Lower);
-        if (own == lower)
+        if (ReturnType(m_Own) == ReturnType(m_Lower))
             return;
+        // The same type through an alias of the class.
+        if (m_pAliases && !m_pAliases->empty()) {
+            Str cls = m_Own.GetModule() ? m_Own.GetModule()->GetName() : Str();
+            if (FundamentalSpelled(StrippedReturnType(ExpandAliases(m_Own.GetReturnType(), *m_pAliases, cls))) ==
+                FundamentalSpelled(StrippedReturnType(ExpandAliases(m_Lower.GetReturnType(), *m_pAliases, cls))))
+                return;
+        }
+        Str own = ReturnTypeWritten(m_Own);
+        Str lower = ReturnTypeWritten(m_Lower);
         Error("the refinement " + m_Key + " returns " + (own.IsEmpty() ? Str("nothing") : "`" + own + "`") +
               ", but the version it refines at " + m_LowerWhere + " returns " +
               (lower.IsEmpty() ? Str("nothing") : "`" + lower + "`") +
@@ -322,8 +577,9 @@ private:
     // composed method, not the renamed lower one).
     void CheckBodylessCall()
     {
+        // A pure virtual version with a body after the class keeps it.
         bool pure = IsPure(m_LowerDecl);
-        if (!pure && m_Lower.GetDef())
+        if (m_Lower.GetDef())
             return;
         NodeFuncDef* def = m_Own.GetDef() ? m_Own.GetDef() : m_Decl.GetDef();
         Lex::Token* super = SuperCallOf(def, m_Own.GetStrName());
@@ -411,6 +667,51 @@ AccessTypes EffectiveAccess(FuncInfo& f, NodeFuncDecl& decl, ModuleAccess const*
     return f.GetAccess();
 }
 
+// name(types) qualifiers.
+Str MethodKey(FuncInfo& f)
+{
+    Str key = f.GetStrName() + "(" + (f.GetParams() ? f.GetParams()->TypesAsString() : Str()) + ")";
+    if (!f.GetQualifiers().IsEmpty())
+        key += " " + f.GetQualifiers();
+    return key;
+}
+
+// A default argument on the definition after the class of a method that
+// has versions in other layers stays with this layer's renamed version:
+// the composed method takes its default arguments from the declarations in
+// the class. False after the error.
+bool CheckDefinitionDefaults(NodeFuncDecl& definition, FuncInfo& f)
+{
+    FuncInfo* other = f.GetRefined() ? f.GetRefined() : f.GetRefining();
+    NodeFuncDecl* otherDecl = other ? other->GetDecl() : nullptr;
+    NodeFuncDecl* declared = f.GetDecl();
+    if (!otherDecl || !declared || f.GetAopType() != AOPInfo::AOP_NONE)
+        return true;
+    Defaults given;
+    AddDefaults(definition, given, [](int, Str const&, Lex::Token*) {});
+    NodeFuncParams* params = definition.GetParams();
+    Array<Lex::Token*> ends = params ? params->GetDeclaratorEnds() : Array<Lex::Token*>();
+    for (size_t i = 0; i < given.m_Values.size(); ++i) {
+        if (given.m_Values[i].IsEmpty())
+            continue;
+        Str key = MethodKey(f);
+        Str text;
+        text.Format("parameter %d of %s has the default argument `%s` on its definition after the class, while "
+                    "%s%s%s: the composed method takes its default arguments from the declarations in the class, "
+                    "and this one would be lost; write it on the declaration at %s instead",
+                    static_cast<int>(i) + 1, key.GetBuffer(), given.m_Values[i].GetBuffer(),
+                    f.GetRefined() ? "it refines the version at " : "the version at ", Where(*otherDecl).GetBuffer(),
+                    f.GetRefined() ? "" : " refines it", Where(*declared).GetBuffer());
+        Lex::Token* at = static_cast<int>(i) < ends.GetCount() && ends[static_cast<int>(i)]
+                             ? ends[static_cast<int>(i)]
+                             : HeadToken(definition);
+        if (at)
+            ErrorLog::OnError(text, *at);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool RefinedMethods::Check(TransformedModule& cls)
@@ -419,6 +720,21 @@ bool RefinedMethods::Check(TransformedModule& cls)
     std::unordered_map<FOPModule const*, ModuleAccess> accesses;
     std::unordered_map<FuncInfo const*, Defaults> defaults;
     bool ok = true;
+    Aliases aliases;
+    for (int m = 0; m < modules.GetCount(); ++m)
+        if (!modules[m]->IsJavaLike() && modules[m]->GetMainClass())
+            ReadAliases(*modules[m], aliases);
+    // The methods defined after the class in some layer, by their keys.
+    std::unordered_set<std::string> definedAfter;
+    for (int m = 0; m < modules.GetCount(); ++m) {
+        SimpleTU* tu = modules[m]->GetParseUnit();
+        for (int i = 0; tu && i < tu->GetFuncDecls().GetCount(); ++i) {
+            NodeFuncDecl* decl = tu->GetFuncDecls()[i];
+            FuncInfo* f = decl ? decl->GetInfo() : nullptr;
+            if (f && decl->IsQualified())
+                definedAfter.insert(MethodKey(*f).GetBuffer());
+        }
+    }
     for (int m = 0; m < modules.GetCount(); ++m) {
         FOPModule& module = *modules[m];
         SimpleTU* tu = module.GetParseUnit();
@@ -435,6 +751,8 @@ bool RefinedMethods::Check(TransformedModule& cls)
         for (int i = 0; i < tu->GetFuncDecls().GetCount(); ++i) {
             NodeFuncDecl* decl = tu->GetFuncDecls()[i];
             FuncInfo* own = decl ? decl->GetInfo() : nullptr;
+            if (own && own->GetDecl() != decl && decl->IsQualified() && !CheckDefinitionDefaults(*decl, *own))
+                ok = false;
             // Each method once, at its declaration in the class.
             if (!own || own->GetDecl() != decl || decl->IsQualified() || own->GetAopType() != AOPInfo::AOP_NONE)
                 continue;
@@ -448,7 +766,10 @@ bool RefinedMethods::Check(TransformedModule& cls)
             Checker checker(*decl, *own, *lower, *lowerDecl, EffectiveAccess(*own, *decl, &access),
                             EffectiveAccess(*lower, *lowerDecl,
                                             lowerAccess != accesses.end() ? &lowerAccess->second : nullptr));
+            checker.SetAliases(&aliases);
             checker.Run();
+            if (!own->GetDef() && !own->GetRefining() && !definedAfter.count(MethodKey(*own).GetBuffer()))
+                checker.CheckUndefined();
             auto lowerDefaults = defaults.find(lower);
             Defaults versions = lowerDefaults != defaults.end() ? lowerDefaults->second : Defaults();
             checker.CheckDefaultArguments(versions);

@@ -10,6 +10,7 @@
 #include "parser/NodeClassDecl.h"
 #include "parser/NodeClassDef.h"
 #include "parser/NodeID.h"
+#include "parser/NodeKeyword.h"
 #include "parser/NodeTemplateDef.h"
 #include "parser/NodeVarDecl.h"
 #include "parser/Scope.h"
@@ -109,6 +110,26 @@ Lex::Token* FinalWord(FOPModule& module)
             return t;
     }
     return nullptr;
+}
+
+// What stands between the class key and the class's name in a C++ class
+// head (attributes, export macros); empty for nothing.
+Str BetweenKeyAndName(FOPModule& module)
+{
+    NodeClassDef* cls = module.GetMainClass();
+    NodeClassDecl* decl = cls ? cls->GetClassDecl() : nullptr;
+    NodeKeyword* key = decl ? decl->GetKey() : nullptr;
+    NodeID* id = decl ? decl->GetID() : nullptr;
+    Lex::Token* keyToken = key ? key->GetToken() : nullptr;
+    Lex::Token* name = id ? id->GetFirstToken() : nullptr;
+    if (!keyToken || !name)
+        return Str();
+    // The name follows the key in the head.
+    Lex::Token* open = BodyOpen(module);
+    for (Lex::Token* t = keyToken; t && t != open; t = t->next())
+        if (t == name)
+            return JoinTokens(keyToken->next(), name);
+    return Str();
 }
 
 // Whether the scope is that of the main class itself.
@@ -326,6 +347,17 @@ bool RefinementHead::Check(FOPModule& module)
                                   ", which introduces it, does not: the composed class takes its head from there; "
                                   "write `final` there, or leave it out here",
                               LineOf(final));
+            ok = false;
+        }
+        // Attributes and export macros of the head are the introduction's.
+        Str attributes = BetweenKeyAndName(module);
+        if (!attributes.IsEmpty() && attributes != BetweenKeyAndName(*intro)) {
+            NodeClassDecl* decl = module.GetMainClass()->GetClassDecl();
+            NodeKeyword* key = decl ? decl->GetKey() : nullptr;
+            module.PrintError("this refinement writes `" + attributes + "` in the head of class " + className +
+                                  ", but the composed class takes its head from " + introPath +
+                                  ", which introduces it: write it there, or leave it out here",
+                              LineOf(key ? key->GetToken() : nullptr));
             ok = false;
         }
         NodeBaseClassDecl* bases = module.GetMainClass()->GetBaseClassDecl();

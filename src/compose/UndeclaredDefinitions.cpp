@@ -93,7 +93,7 @@ bool UndeclaredDefinitions::Check(TransformedModule& cls)
     for (int m = 0; m < modules.GetCount(); ++m) {
         FOPModule& module = *modules[m];
         SimpleTU* tu = module.GetParseUnit();
-        if (!tu || module.IsJavaLike() || module.IsMixin() || module.IsUsedAsMixin() || !module.GetMainClass())
+        if (!tu || module.IsJavaLike() || module.IsUsedAsMixin() || !module.GetMainClass())
             continue;
         for (int i = 0; i < tu->GetFuncDecls().GetCount(); ++i) {
             NodeFuncDecl* decl = tu->GetFuncDecls()[i];
@@ -104,7 +104,21 @@ bool UndeclaredDefinitions::Check(TransformedModule& cls)
             Lex::Token* at = HeadToken(*decl);
             QualName* qualName = decl->GetQualName();
             Str text("definition of ");
-            text += qualName ? qualName->c_str() : Key(*f).GetBuffer();
+            std::string named = qualName ? qualName->c_str() : Key(*f).GetBuffer();
+            // A mixin's module names its own class, which reads as the class
+            // that takes it.
+            Str owner = cls.GetName();
+            if (module.IsMixin()) {
+                owner = Str("mixin ") + module.GetMixinName();
+                size_t const scope = named.rfind("::");
+                if (scope != std::string::npos)
+                    named = "::" + std::string(module.GetMixinName().GetBuffer()) + named.substr(scope);
+            }
+            // The qualified name of a destructor lacks its `~`.
+            size_t const last = named.rfind("::");
+            if (qualName && f->IsDestructor() && last != std::string::npos)
+                named = named.substr(0, last + 2) + f->GetStrName().GetBuffer();
+            text += named.c_str();
             text += " without declaration: ";
             // A declaration of the method, one with a body if there is one.
             NodeFuncDecl* declared = nullptr;
@@ -119,15 +133,20 @@ bool UndeclaredDefinitions::Check(TransformedModule& cls)
             auto first = defined.find(key);
             if (!declared) {
                 Str versions = Versions(cls, f->GetStrName());
-                text += "no layer declares " + Key(*f) + " in class " + cls.GetName() +
+                text += "no layer declares " + Key(*f) + " in " + (module.IsMixin() ? owner : "class " + owner) +
                         "; declare it in the class of this module or of a higher layer";
                 if (!versions.IsEmpty())
                     text += ", or give the definition the parameter types and qualifiers of a declared version: " +
                             versions;
             } else if (FuncInfo* other = declared->GetInfo(); other && other->GetDef()) {
                 text += Where(*declared) + " declares " + Key(*f) + " and defines it already; to refine it, "
-                        "declare it in this module's class too, and call the lower version with super::" +
-                        f->GetStrName() + "(..)";
+                        "declare it in this module's class too";
+                if (f->IsConstructor() || f->IsDestructor())
+                    text += Str(": the lower ") +
+                            (f->IsConstructor() ? "constructor runs by itself before it" : "destructor runs by "
+                                                                                          "itself after it");
+                else
+                    text += ", and call the lower version with super::" + f->GetStrName() + "(..)";
             } else if (first != defined.end()) {
                 text += Key(*f) + " is defined after the class already at " + Where(*first->second) +
                         "; define it once, or declare it in this module's class to refine it";
@@ -136,7 +155,12 @@ bool UndeclaredDefinitions::Check(TransformedModule& cls)
                 continue;
             }
             ok = false;
-            if (at)
+            // A mixin's mistake stands once, for all the classes that take it.
+            if (at && module.IsMixin() && !at->location.empty()) {
+                ErrorLog::OnErrorOnce(text, at->location.filename().name(), at->location.line());
+                cls.SetHasError(true);
+            }
+            else if (at)
                 ErrorLog::OnError(text, *at);
             else
                 module.PrintError(text, 0);

@@ -193,10 +193,14 @@ void BaseTransform::CheckNewConstructor(NodeFuncDef& def)
         first = NextNonWhite(body->GetFirstToken());
     if (first && first->text && (first->type == Lex::TOK_THIS || name == first->text->text))
         return;
+    NodeFuncDecl* decl = def.GetDecl();
+    // A definition after the class that the class does not declare is told
+    // as such.
+    if (decl && decl->IsQualified() && m_pFunc->GetDecl() == decl)
+        return;
     Str lower = LowerVersions::List(*m_pModule, name);
     if (lower.IsEmpty())
         return;
-    NodeFuncDecl* decl = def.GetDecl();
     Lex::Token* at = decl ? FuncHeadTokens::NameToken(*decl) : nullptr;
     Str text;
     text.Format("constructor %s refines no lower constructor, since none has its parameter types; the layers below "
@@ -585,3 +589,26 @@ Str BaseTransform::GetLayerInterfaceName()
     return stack ? stack->GetProductLineName() : Str();
 }
 
+
+void BaseTransform::ReportRefinedOperator(FuncInfo& f, FOPModule& module)
+{
+    NodeFuncDecl* decl = f.GetDecl();
+    Lex::Token* lower = decl ? FuncHeadTokens::NameToken(*decl) : nullptr;
+    FuncInfo* refining = f.GetRefining();
+    NodeFuncDecl* refiningDecl = refining ? refining->GetDecl() : nullptr;
+    Lex::Token* at = refiningDecl ? FuncHeadTokens::NameToken(*refiningDecl) : nullptr;
+    Str text;
+    if (at && lower && !lower->location.empty())
+        text.Format("cannot refine operator function %s: it refines the one at %s:%d, and an operator keeps its "
+                    "name, so the lower version cannot be kept beside it; define the operator in one layer only, "
+                    "and let it call a named method that the layers refine",
+                    f.GetStrName().GetBuffer(), lower->location.filename().name(), lower->location.line());
+    else
+        text.Format("cannot refine operator function %s", f.GetStrName().GetBuffer());
+    if (!at)
+        at = lower;
+    if (at)
+        ErrorLog::OnError(text, *at);
+    else
+        module.PrintError(text, 0);
+}

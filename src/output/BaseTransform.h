@@ -135,6 +135,9 @@ public:
     static bool HasParams(NodeFuncParams& params) { return SyntaxEdit::HasParams(params); }
     static bool HasUnnamedParams(NodeFuncParams& params) { return SyntaxEdit::HasUnnamedParams(params); }
     static bool IsOperatorFunction(FuncInfo& f) { return SyntaxEdit::IsOperatorFunction(f); }
+    // The error for an operator f that a higher layer refines: told at the
+    // refining version, which names f's place; module reports it without one.
+    static void ReportRefinedOperator(FuncInfo& f, FOPModule& module);
     static Lex::Token* DefaultedOrDeleted(NodeFuncDecl& decl) { return SyntaxEdit::DefaultedOrDeleted(decl); }
     static void DropDeclaration(NodeFuncDecl& decl) { SyntaxEdit::DropDeclaration(decl); }
     static bool IsSkipped(Lex::Token const& token) { return SyntaxEdit::IsSkipped(token); }

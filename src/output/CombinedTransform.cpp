@@ -255,12 +255,7 @@ Str CombinedTransform::GetTransformedFuncName(FuncInfo& f)
         return Str();
     if (prefixed && IsOperatorFunction(f)) {
         // An operator keeps its name: a layer name cannot be put into it.
-        Str text = "cannot refine operator function " + f.GetStrName();
-        NodeFuncDecl* decl = f.GetDecl();
-        if (Lex::Token* token = decl ? FuncHeadTokens::NameToken(*decl) : nullptr)
-            ErrorLog::OnError(text, *token);
-        else
-            m_pModule->PrintError(text, 0);
+        ReportRefinedOperator(f, *m_pModule);
         return Str();
     }
     // An operator keeps its name; an out-of-class definition gets the unit's

@@ -24,9 +24,11 @@
 #include "parser/NodeID.h"
 #include "parser/NodeInitDecl.h"
 #include "parser/SimpleTU.h"
+#include "parser/TokenScan.h"
 #include "scanner/Token.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -184,14 +186,7 @@ Str JampackTransform::GetTransformedFuncName(FuncInfo& f)
         return Str();
     if (renamed && IsOperatorFunction(f)) {
         // An operator keeps its name: a layer name cannot be put into it.
-        Str text;
-        text.Format("cannot refine operator function %s", f.GetStrName().GetBuffer());
-        NodeFuncDecl* decl = f.GetDecl();
-        Lex::Token* token = decl ? FuncHeadTokens::NameToken(*decl) : nullptr;
-        if (token)
-            ErrorLog::OnError(text, *token);
-        else
-            m_pModule->PrintError(text, 0);
+        ReportRefinedOperator(f, *m_pModule);
         return Str();
     }
     Str name = m_ClassName;
@@ -301,7 +296,11 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
             decl.SetIsConstructor(false, "void");
         else if (m_bIsDestructor)
             decl.SetIsDestructor(false, "void");
-        if (pure) {
+        if (pure && f->GetDef()) {
+            // A pure function with a body after the class: the renamed one
+            // keeps the body, and is pure no more.
+            RefinementSpecifiers::RemovePure(decl);
+        } else if (pure) {
             // A renamed pure function has no body to be called: drop it.
             BaseTransform::DropDeclaration(decl);
         }
@@ -358,6 +357,7 @@ bool JampackTransform::AddCtorFuncCall(NodeFuncDef& def)
     if (NodeInitDecl* init = def.GetInitDecl()) {
         if (CheckSuperInitializer(def, *init))
             init->RemoveInitializers("super");
+        CheckSelfDelegation(def, *init);
     }
     Str names;
     if (!GetCallArguments(def, ", ", names))
@@ -365,6 +365,145 @@ bool JampackTransform::AddCtorFuncCall(NodeFuncDef& def)
     Str text;
     text.Format("\n\t%s(%s);", m_SuperName.GetBuffer(), names.GetBuffer());
     open->AddTokenAfter(*NewTextToken(text));
+    return true;
+}
+
+// The first token of each entry of an initializer list.
+static std::vector<Lex::Token*> InitializerEntries(NodeInitDecl& init)
+{
+    std::vector<Lex::Token*> entries;
+    int depth = 0;
+    bool entryStart = true;
+    for (Lex::Token* t = init.GetFirstToken(); t; t = t->next()) {
+        bool const end = t == init.GetLastToken();
+        if (!SyntaxEdit::IsSkipped(*t) && t->language != Lex::Token::white_id &&
+            !(t->flags & Lex::Token::comment_flag)) {
+            if (entryStart && depth == 0 && t->type != Lex::TOK_COLON)
+                entries.push_back(t);
+            entryStart = false;
+            if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_CURLY)
+                ++depth;
+            else if ((t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_CURLY) && depth > 0)
+                --depth;
+            else if (depth == 0 && (t->type == Lex::TOK_COMMA || t->type == Lex::TOK_COLON))
+                entryStart = true;
+        }
+        if (end)
+            break;
+    }
+    return entries;
+}
+
+void JampackTransform::CheckInitializedTwice(NodeInitDecl& lower, NodeInitDecl& refining)
+{
+    // The lower initializers join the refining constructor's: a member or
+    // base that both initialize would be initialized twice.
+    std::vector<Lex::Token*> const below = InitializerEntries(lower);
+    for (Lex::Token* entry : InitializerEntries(refining)) {
+        if (entry->type != Lex::TOK_ID || std::strcmp(entry->text->text, "super") == 0)
+            continue;
+        for (Lex::Token* other : below) {
+            if (other->type != Lex::TOK_ID || std::strcmp(other->text->text, entry->text->text) != 0 ||
+                other->location.empty())
+                continue;
+            Str text;
+            text.Format("%s is initialized here and by the constructor this one refines, at %s:%d: the initializers "
+                        "of all layers run, and each initializes a member or base once; initialize it in one "
+                        "layer, or assign it in this constructor's body",
+                        entry->text->text, other->location.filename().name(), other->location.line());
+            ErrorLog::OnError(text, *entry);
+            break;
+        }
+    }
+}
+
+void JampackTransform::CheckSelfDelegation(NodeFuncDef& def, NodeInitDecl& init)
+{
+    // `A(x)`, `A::A(x)` or `A<T>(x)` among the initializers of a refining
+    // constructor, with its own parameters: meant as the lower constructor,
+    // it delegates to the composed constructor itself.
+    NodeFuncDecl* decl = def.GetDecl();
+    FuncInfo* info = decl ? decl->GetInfo() : nullptr;
+    NodeFuncParams* params = decl ? decl->GetParams() : nullptr;
+    if (!info || !info->IsConstructor())
+        return;
+    Str const cls = info->GetStrName();
+    Str const own = params ? params->GetParamNames(",") : Str();
+    int depth = 0;
+    int entries = 0;
+    bool entryStart = true;
+    Lex::Token* delegation = nullptr;
+    for (Lex::Token* t = init.GetFirstToken(); t; t = t->next()) {
+        bool const end = t == init.GetLastToken();
+        if (!IsSkipped(*t) && t->language != Lex::Token::white_id && !(t->flags & Lex::Token::comment_flag)) {
+            bool const start = entryStart && depth == 0 && t->type != Lex::TOK_COLON;
+            entryStart = false;
+            if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_CURLY)
+                ++depth;
+            else if ((t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_CURLY) && depth > 0)
+                --depth;
+            else if (depth == 0 && (t->type == Lex::TOK_COMMA || t->type == Lex::TOK_COLON))
+                entryStart = true;
+            entries += start ? 1 : 0;
+            if (start && t->type == Lex::TOK_ID && cls == t->text->text && !delegation) {
+                if (ReportSelfDelegation(*t, cls, own))
+                    return;
+                delegation = t;
+            }
+        }
+        if (end)
+            break;
+    }
+    // A delegating constructor takes no other initializer, and those of the
+    // lower constructor move to this one.
+    if (!delegation || entries < 2)
+        return;
+    Str text;
+    text.Format("%s(..) in constructor %s delegates to another constructor, but the member initializers of the "
+                "constructor it refines move to this one, and a delegating constructor takes no other initializer; "
+                "the lower constructor is chained already and runs with the arguments of this constructor: remove "
+                "the delegation, or delegate in a constructor that refines none",
+                cls.GetBuffer(), m_pFunc ? TransformedFuncs::GetFuncName(*m_pFunc).GetBuffer() : cls.GetBuffer());
+    ErrorLog::OnError(text, *delegation);
+}
+
+bool JampackTransform::ReportSelfDelegation(Lex::Token& name, Str const& cls, Str const& own)
+{
+    // Past `A::`, `A<..>` and `A<..>::` to the parentheses of the call.
+    Lex::Token* t = NextNonWhite(&name);
+    if (t && t->type == Lex::TOK_LESS) {
+        Lex::Token* close = TokenScan::FindAngleClose(t);
+        t = close ? NextNonWhite(close) : nullptr;
+    }
+    if (t && t->type == Lex::TOK_COLON_COLON) {
+        Lex::Token* again = NextNonWhite(t);
+        if (!again || again->type != Lex::TOK_ID || !(cls == again->text->text))
+            return false;
+        t = NextNonWhite(again);
+    }
+    if (!t || (t->type != Lex::TOK_OPEN_ROUND && t->type != Lex::TOK_OPEN_CURLY))
+        return false;
+    int const openType = t->type;
+    int const closeType = openType == Lex::TOK_OPEN_ROUND ? Lex::TOK_CLOSE_ROUND : Lex::TOK_CLOSE_CURLY;
+    Str passed;
+    int depth = 0;
+    for (Lex::Token* a = t; a; a = a->next()) {
+        if (a->type == openType)
+            ++depth;
+        else if (a->type == closeType && --depth == 0)
+            break;
+        if (a != t && a->text && !IsSkipped(*a) && a->language != Lex::Token::white_id &&
+            !(a->flags & Lex::Token::comment_flag))
+            passed += a->text->text;
+    }
+    if (!(passed == own))
+        return false;
+    Str text;
+    text.Format("%s(..) in constructor %s calls the lower constructor, which is chained already: its initializers "
+                "and body run by themselves before this body, with the arguments of this constructor (here it would "
+                "delegate to this constructor itself); remove the call",
+                cls.GetBuffer(), m_pFunc ? TransformedFuncs::GetFuncName(*m_pFunc).GetBuffer() : cls.GetBuffer());
+    ErrorLog::OnError(text, name);
     return true;
 }
 
@@ -379,17 +518,20 @@ bool JampackTransform::CheckSuperInitializer(NodeFuncDef& def, NodeInitDecl& ini
         if (t == init.GetLastToken())
             break;
     }
+    // `super(..)` or `super{..}`.
     Lex::Token* open = super ? NextNonWhite(super) : nullptr;
-    if (!open || open->type != Lex::TOK_OPEN_ROUND)
+    if (!open || (open->type != Lex::TOK_OPEN_ROUND && open->type != Lex::TOK_OPEN_CURLY))
         return false;
+    int const openType = open->type;
+    int const closeType = openType == Lex::TOK_OPEN_ROUND ? Lex::TOK_CLOSE_ROUND : Lex::TOK_CLOSE_CURLY;
     // The arguments without blanks and comments, and as written.
     Str passed;
     Str written;
     int depth = 0;
     for (Lex::Token* t = open; t; t = t->next()) {
-        if (t->type == Lex::TOK_OPEN_ROUND)
+        if (t->type == openType)
             ++depth;
-        else if (t->type == Lex::TOK_CLOSE_ROUND && --depth == 0)
+        else if (t->type == closeType && --depth == 0)
             break;
         if (t == open || !t->text)
             continue;
@@ -409,9 +551,10 @@ bool JampackTransform::CheckSuperInitializer(NodeFuncDef& def, NodeInitDecl& ini
     if (!std::strstr(own.GetBuffer(), RefinementParameters::UNNAMED_PREFIX))
         fix = "write super(" + own + "), or leave it out";
     Str text;
-    text.Format("super(%s) in constructor %s: the lower constructor is chained already and runs with the arguments "
+    bool const round = openType == Lex::TOK_OPEN_ROUND;
+    text.Format("super%s%s%s in constructor %s: the lower constructor is chained already and runs with the arguments "
                 "of this constructor, not with those of super(..); %s",
-                written.GetBuffer(), m_pFunc ? TransformedFuncs::GetFuncName(*m_pFunc).GetBuffer() : "",
+                round ? "(" : "{", written.GetBuffer(), round ? ")" : "}", m_pFunc ? TransformedFuncs::GetFuncName(*m_pFunc).GetBuffer() : "",
                 fix.GetBuffer());
     ErrorLog::OnError(text, *super);
     return true;
@@ -472,6 +615,8 @@ bool JampackTransform::TransformCtorInitializer(NodeFuncDef& def)
     NodeFuncDef* target = node ? node->GetDef() : nullptr;
     NodeInitDecl* init = def.GetInitDecl();
     if (target) {
+        if (init && target->GetInitDecl())
+            CheckInitializedTwice(*init, *target->GetInitDecl());
         if (init)
             RefinementParameters::RenameInInitializers(def, *target);
         def.MoveInitializer(target);

@@ -61,6 +61,9 @@ public:
     // goes; an error when it passes other values than the constructor's own
     // parameters, in their order.
     bool CheckSuperInitializer(NodeFuncDef& def, NodeInitDecl& init);
+    void CheckSelfDelegation(NodeFuncDef& def, NodeInitDecl& init);
+    void CheckInitializedTwice(NodeInitDecl& lower, NodeInitDecl& refining);
+    bool ReportSelfDelegation(Lex::Token& name, Str const& cls, Str const& own);
 
     // The highest version of f in this output.
     FuncInfo* GetTopRefining(FuncInfo& f);

@@ -212,6 +212,22 @@ bool RefinementSpecifiers::IsPure(NodeFuncDecl& decl)
     return false;
 }
 
+void RefinementSpecifiers::RemovePure(NodeFuncDecl& decl)
+{
+    Lex::Token* assign = Tokens::FindAfterParams(decl, [](Lex::Token& t) { return t.type == Lex::TOK_ASSIGN; });
+    if (!assign)
+        return;
+    for (Lex::Token* t = assign->next(); t; t = t->next()) {
+        if (BaseTransform::IsSkipped(*t))
+            continue;
+        if (std::strcmp(Tokens::Text(*t), "0") == 0) {
+            FuncHeadTokens::Blank(*t);
+            FuncHeadTokens::Blank(*assign);
+        }
+        return;
+    }
+}
+
 void RefinementSpecifiers::AddSpecifier(NodeFuncDecl& decl, char const* word)
 {
     Lex::Token* start = Tokens::HeadStart(decl);

@@ -31,6 +31,8 @@ public:
     static bool RemoveOverride(NodeFuncDecl& decl);
     // `= 0` after the parameter list.
     static bool IsPure(NodeFuncDecl& decl);
+    // Takes `= 0` off the declaration.
+    static void RemovePure(NodeFuncDecl& decl);
     // Writes the word in front of the declaration's head unless it is there.
     static void AddSpecifier(NodeFuncDecl& decl, char const* word);
     // Replaces `= default` or `= delete` by the text.

@@ -177,7 +177,10 @@ bool FuncBodyParser::ParseSuper(Lex::Token& token)
     bool isSeparator = separator->type == m_ScopeSeparator ||
                        (m_bAnySeparator && (separator->type == Lex::TOK_COLON_COLON || separator->type == Lex::TOK_DOT));
     if (!isSeparator) {
-        if (separator->type == Lex::TOK_OPEN_ROUND && !m_bJavaLike)
+        // `super{..}` among the initializers is `super(..)` too.
+        bool const call = separator->type == Lex::TOK_OPEN_ROUND ||
+                          (separator->type == Lex::TOK_OPEN_CURLY && BeforeBody());
+        if (call && !m_bJavaLike)
             ReportUnchainedSuper(token);
         else
             ReportForeignSuper(*separator);

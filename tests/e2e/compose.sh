@@ -379,7 +379,7 @@ public:
 '
 printf 'L0\nL1\n' >"$DIR/p.equation"
 compose --error
-said "L0/V.h(3) : error: cannot refine operator function operator +="
+said "L1/V.h(3) : error: cannot refine operator function operator +=: it refines the one at $DIR/L0/V.h:3"
 unwritten "$DIR/out/V.h"
 
 # --- Virtual and pure virtual functions refined by higher layers. ---

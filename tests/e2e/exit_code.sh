@@ -112,7 +112,7 @@ $OUT"
 }
 
 row "invalid super call" 1 "$WORK/super_call/B/Stack.h(3) : error: invalid call to super::pop" Plain.h super_call
-row "refined operator" 1 "$WORK/operator_refined/A/Stack.h(4) : error: cannot refine operator function operator ==" \
+row "refined operator" 1 "$WORK/operator_refined/B/Stack.h(3) : error: cannot refine operator function operator ==" \
     Plain.h operator_refined
 row "class name" 1 "$WORK/wrong_class_name/B/Stack.h(1) : error: class-name 'Pair' does not match module name 'Stack'" \
     Plain.h wrong_class_name

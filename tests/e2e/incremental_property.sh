@@ -142,8 +142,10 @@ write_intro() {
             echo "class $name {"
         fi
         echo "public:"
-        rnd 100; echo "    $name() : m_v($R) {}"
-        rnd 100; echo "    int f() { return m_v + $R; }"
+        # Each class's own member: a class that takes a mixin holds the
+        # mixin's members beside its own, and initializes each once.
+        rnd 100; echo "    $name() : m_v$name($R) {}"
+        rnd 100; echo "    int f() { return m_v$name + $R; }"
         if [ "$inside" = 1 ]; then
             printf '    int g()\n    {\n%s\n    }\n' "$body"
         else
@@ -151,7 +153,7 @@ write_intro() {
         fi
         rnd 2; [ "$R" = 0 ] && { rnd 50; echo "    static int s() { return $R; }"; }
         echo "private:"
-        echo "    int m_v;"
+        echo "    int m_v$name;"
         if [ "$i" -gt 0 ]; then
             chance 2
             if [ "$R" = 1 ] && pick_other "$i"; then
@@ -171,7 +173,7 @@ write_refinement() {
         echo "// refinement of $name in L$k"
         echo "refines class $name {"
         echo "public:"
-        chance 2; [ "$R" = 1 ] && { rnd 100; echo "    $name() : m_w$k($R) {}"; }
+        chance 2; [ "$R" = 1 ] && { rnd 100; echo "    $name() : m_w$k$name($R) {}"; }
         chance 3
         if [ "$R" = 1 ]; then
             rnd 10; echo "    int f() { return $R; }"
@@ -181,7 +183,7 @@ write_refinement() {
         chance 2; [ "$R" = 1 ] && { rnd 10; echo "    int h$k() { return f() - $R; }"; }
         chance 2; [ "$R" = 1 ] && echo "    int g();"
         echo "private:"
-        echo "    int m_w$k;"
+        echo "    int m_w$k$name;"
         if [ "$i" -gt 0 ]; then
             chance 4
             if [ "$R" = 1 ] && pick_other "$i"; then

@@ -43,6 +43,10 @@ for word in static typedef extern friend constexpr; do
     refinement <<<"$word"$' refines class S {\npublic:\n    int twice() const { return 2; }\n};'
     mistake "'$word' before refines" "B/S.h(1)" "'$word' before 'refines class S': a refinement adds members to its class and declares nothing else; write 'refines class S { ... };' without it" S
 done
+for attribute in '[[nodiscard]]' 'alignas(8)' 'API_EXPORT'; do
+    refinement <<<$'\nrefines class '"$attribute"$' S {\npublic:\n    int twice() const { return 2; }\n};'
+    mistake "$attribute in the head" "B/S.h(2)" "this refinement writes \`$attribute\` in the head of class S, but the composed class takes its head from $PL/A/S.h, which introduces it: write it there, or leave it out here" S
+done
 refinement <<<$'refines class s {\npublic:\n    int twice() const { return 2; }\n};'
 mistake "the name in another letter case" "B/S.h(1)" "class-name 's' does not match module name 'S'" S
 
@@ -150,7 +154,8 @@ mistake "a struct refined as a union" "B/U.h(1)" "this refinement declares U a u
 # Forward declarations before the class, helper types, a nested class
 # defined out of the class, a specialization after a class template, a
 # class of the name in another namespace, a union refined as a union,
-# `refines struct` and `refines class` over either key, and a header that
+# `refines struct` and `refines class` over either key, an export macro
+# written in the head of each layer, and a header that
 # holds no class in any layer (its layers' texts are joined).
 new_line
 put A/S.h <<'EOF'
@@ -173,8 +178,8 @@ refines struct S {
 EOF
 put A/Box.h <<<$'template <class T>\nstruct Box {\n    T get() const { return T(1); }\n};\ntemplate <>\nstruct Box<char> {\n    char get() const { return \'c\'; }\n};'
 put B/Box.h <<<$'template <class T>\nrefines class Box {\npublic:\n    T twice() const { return get() + get(); }\n};'
-put A/U.h <<<$'union U {\n    int i;\n    float f;\n};'
-put B/U.h <<<$'refines union U {\n    int get() const { return i; }\n};'
+put A/U.h <<<$'#define U_API\nunion U_API U {\n    int i;\n    float f;\n};'
+put B/U.h <<<$'refines union U_API U {\n    int get() const { return i; }\n};'
 put A/Tools.h <<<$'inline int one() { return 1; }'
 put B/Tools.h <<<$'inline int two() { return one() + 1; }'
 put main.cpp <<'EOF'

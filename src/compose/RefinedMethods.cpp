@@ -48,40 +48,6 @@ Lex::Token* NextWritten(Lex::Token* t)
     return nullptr;
 }
 
-// The text after `=` of the parameter whose declarator ends with the token;
-// empty without a default argument.
-Str DefaultArgument(Lex::Token& end)
-{
-    Lex::Token* assign = NextWritten(&end);
-    if (!assign || assign->type != Lex::TOK_ASSIGN)
-        return Str();
-    Str text;
-    int depth = 0;
-    int angles = 0; // template arguments: `std::less<int>()`
-    Lex::Token* prev = assign;
-    for (Lex::Token* t = assign->next(); t; t = t->next()) {
-        int type = t->type;
-        if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE || type == Lex::TOK_OPEN_CURLY)
-            ++depth;
-        else if (type == Lex::TOK_CLOSE_ROUND || type == Lex::TOK_CLOSE_SQUARE || type == Lex::TOK_CLOSE_CURLY) {
-            if (depth-- == 0)
-                break;
-        } else if (type == Lex::TOK_LESS && prev->type == Lex::TOK_ID)
-            ++angles;
-        else if (type == Lex::TOK_GREATER && angles > 0)
-            --angles;
-        else if (type == Lex::TOK_RSH && angles > 0)
-            angles = angles > 1 ? angles - 2 : 0;
-        else if (type == Lex::TOK_COMMA && depth == 0 && angles == 0)
-            break;
-        if (!(t->flags & Lex::Token::comment_flag) && t->text)
-            text += t->text->text;
-        if (!SyntaxEdit::IsSkipped(*t))
-            prev = t;
-    }
-    return text;
-}
-
 // `= 0` after the parameter list.
 bool IsPure(NodeFuncDecl& decl)
 {
@@ -425,7 +391,7 @@ void AddDefaults(NodeFuncDecl& decl, Defaults& defaults,
         defaults.m_Where.resize(count);
     }
     for (int i = 0; i < ends.GetCount(); ++i) {
-        Str value = ends[i] ? Fold(DefaultArgument(*ends[i])) : Str();
+        Str value = ends[i] ? Fold(SyntaxEdit::DefaultArgument(*ends[i])) : Str();
         Str& given = defaults.m_Values[static_cast<size_t>(i)];
         if (value.IsEmpty() || value == given)
             continue;

@@ -153,34 +153,7 @@ void RefinementSpecifiers::MoveDefaultArguments(NodeFuncDecl& decl, NodeFuncDecl
 
 Str RefinementSpecifiers::DefaultArgument(Lex::Token& name)
 {
-    Lex::Token* assign = BaseTransform::NextNonWhite(&name);
-    if (!assign || assign->type != Lex::TOK_ASSIGN)
-        return Str();
-    Str text;
-    int depth = 0;
-    int angles = 0; // template arguments: `std::less<int>()`
-    Lex::Token* prev = assign;
-    for (Lex::Token* t = assign->next(); t; t = t->next()) {
-        int type = t->type;
-        if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE || type == Lex::TOK_OPEN_CURLY)
-            ++depth;
-        else if (type == Lex::TOK_CLOSE_ROUND || type == Lex::TOK_CLOSE_SQUARE || type == Lex::TOK_CLOSE_CURLY) {
-            if (depth-- == 0)
-                break;
-        } else if (type == Lex::TOK_LESS && prev->type == Lex::TOK_ID)
-            ++angles;
-        else if (type == Lex::TOK_GREATER && angles > 0)
-            --angles;
-        else if (type == Lex::TOK_RSH && angles > 0)
-            angles = angles > 1 ? angles - 2 : 0;
-        else if (type == Lex::TOK_COMMA && depth == 0 && angles == 0)
-            break;
-        if (!(t->flags & Lex::Token::comment_flag))
-            text += Tokens::Text(*t);
-        if (!BaseTransform::IsSkipped(*t))
-            prev = t;
-    }
-    return text;
+    return SyntaxEdit::DefaultArgument(name);
 }
 
 bool RefinementSpecifiers::RemoveOverride(NodeFuncDecl& decl)

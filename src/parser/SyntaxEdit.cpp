@@ -85,6 +85,38 @@ Lex::Token* SyntaxEdit::NextNonWhite(Lex::Token* token)
     return nullptr;
 }
 
+Str SyntaxEdit::DefaultArgument(Lex::Token& end)
+{
+    Lex::Token* assign = NextNonWhite(&end);
+    if (!assign || assign->type != Lex::TOK_ASSIGN)
+        return Str();
+    Str text;
+    int depth = 0;
+    int angles = 0; // template arguments: `std::less<int>()`
+    Lex::Token* prev = assign;
+    for (Lex::Token* t = assign->next(); t; t = t->next()) {
+        int type = t->type;
+        if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE || type == Lex::TOK_OPEN_CURLY)
+            ++depth;
+        else if (type == Lex::TOK_CLOSE_ROUND || type == Lex::TOK_CLOSE_SQUARE || type == Lex::TOK_CLOSE_CURLY) {
+            if (depth-- == 0)
+                break;
+        } else if (type == Lex::TOK_LESS && prev->type == Lex::TOK_ID)
+            ++angles;
+        else if (type == Lex::TOK_GREATER && angles > 0)
+            --angles;
+        else if (type == Lex::TOK_RSH && angles > 0)
+            angles = angles > 1 ? angles - 2 : 0;
+        else if (type == Lex::TOK_COMMA && depth == 0 && angles == 0)
+            break;
+        if (!(t->flags & Lex::Token::comment_flag) && t->text)
+            text += t->text->text;
+        if (!IsSkipped(*t))
+            prev = t;
+    }
+    return text;
+}
+
 void SyntaxEdit::DeleteToken(Lex::Token& token) { token.delete_token(); }
 
 void SyntaxEdit::MakeInline(NodeFuncDecl& decl)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/Array.h"
+#include "base/Str.h"
 
 class FuncInfo;
 class NodeFuncDecl;
@@ -22,6 +23,9 @@ public:
     static bool IsSkipped(Lex::Token const& token);
     // The next token after token that is not skipped; null at the end.
     static Lex::Token* NextNonWhite(Lex::Token* token);
+    // The text after `=` of the parameter whose declarator ends with the
+    // token, without blanks and comments; empty without a default argument.
+    static Str DefaultArgument(Lex::Token& end);
     // An identifier used by its plain name: not a member after `.` or `->`,
     // not qualified.
     static bool IsPlainName(Lex::Token& t);

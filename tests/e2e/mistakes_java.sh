@@ -102,6 +102,31 @@ put B/S.java <<<$'refines class S {\n    S(int x) { m += 1; }\n}'
 put B/Main.java <<<$'public class Main {\n    public static void main(String[] a) { S s = new S(4); System.out.println(s.key + " " + s.m); }\n}'
 accepted_like "java: super(..) of the base class in the lowest layer" Main "40 5"
 
+# A lower constructor's body keeps its parameter names where the refining
+# constructor names them otherwise (javac then quotes the user's words);
+# swapped names are renamed, over three layers and with C#'s `: base(..)`.
+new_line 'A\nB\nC'
+put A/S.java <<<$'import java.util.*;\npublic class S {\n    final int m; List<String> l; int d;\n    S(final int x, List<String> names, String... rest) { m = x + rest.length; l = names; }\n    S(int p, int q) { d = p - q; m = 0; }\n    public static void main(String[] a) { S s = new S(3, new ArrayList<String>(), "p", "q"); System.out.println(s.m + " " + s.l + " " + new S(5, 2).d); }\n}'
+put B/S.java <<<$'refines class S {\n    S(final int y, List<String> ns, String... more) { ns.add("B" + y + more.length); }\n    S(int q, int p) { d = d * 10 + p; }\n}'
+put C/S.java <<<$'refines class S {\n    S(int z, List<String> list, String... extra) { list.add("C" + z); }\n}'
+accepted_like "java: constructor parameters named otherwise" S "5 [B32, C3] 32"
+grep -qF ' m = x + rest.length; l = names; }' "$PL/out/S.java" ||
+    fail "java: the lower constructor's body is not as written: $(cat "$PL/out/S.java")"
+new_line
+put A/S.cs <<<$'class Base { public int b; public Base(int x) { b = x; } }\nclass S : Base {\n    readonly int m;\n    public S(int x, params int[] xs) : base(x * 10) { m = x + xs.Length; }\n    public static void Main() { var s = new S(3, 1, 2); System.Console.WriteLine(s.b + " " + s.m + " " + s.k); }\n}'
+put B/S.cs <<<$'refines class S {\n    public int k;\n    public S(int y, params int[] ys) { k = y + 1; }\n}'
+accepted_like "cs: constructor parameters named otherwise" x "30 5 4"
+grep -qF ' m = x + xs.Length; }' "$PL/out/S.cs" ||
+    fail "cs: the lower constructor's body is not as written: $(cat "$PL/out/S.cs")"
+
+# The renamed lower version of a method overrides nothing: its @Override
+# goes, the top version keeps its own.
+new_line 'A\nB\nC'
+put A/S.jak <<<$'public class S {\n    @Override public String toString() { return "A"; }\n    @java.lang.Override\n    public int hashCode() { return 1; }\n    public static void main(String[] a) { System.out.println(new S() + " " + new S().hashCode()); }\n}'
+put B/S.jak <<<$'refines class S {\n    @Override public String toString() { return "B" + super.toString(); }\n}'
+put C/S.jak <<<$'refines class S {\n    @Override public String toString() { return "C" + super.toString(); }\n    @Override public int hashCode() { return super.hashCode() + 1; }\n}'
+accepted_like "jak: @Override on refined methods" S "CBA 2"
+
 # --- Which class is refined. ---
 new_line
 put A/S.jak <<<$'interface S {\n    int f();\n}'

@@ -405,6 +405,62 @@ Array<Lex::Token*> OtherTypes(FOPModule& module)
     return names;
 }
 
+// The name tokens of the C# properties and indexers that the module's class
+// body declares with accessor blocks (`int P { get { .. } }`, `int
+// this[int i] { get; }`); for an indexer the token `this`.
+Array<Lex::Token*> Properties(FOPModule& module)
+{
+    Array<Lex::Token*> names;
+    Lex::Token* open = BodyOpen(module);
+    Lex::Token* close = open ? Matching(open) : nullptr;
+    bool call = false;   // the member so far holds a parameter list
+    bool assign = false; // or an initializer
+    bool type = false;   // or is a nested type
+    for (Lex::Token* t = Next(open); t && t != close; t = Next(t)) {
+        if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_SQUARE) {
+            call = call || t->type == Lex::TOK_OPEN_ROUND;
+            t = Matching(t);
+            if (!t)
+                break;
+            continue;
+        }
+        if (t->type == Lex::TOK_ASSIGN || Is(t, "=>"))
+            assign = true;
+        else if (IsTypeKey(*t) || Is(t, "delegate") || Is(t, "event"))
+            type = true;
+        if (t->type == Lex::TOK_SEMI_COLON) {
+            call = assign = type = false;
+        } else if (t->type == Lex::TOK_OPEN_CURLY) {
+            Lex::Token* name = Prev(t);
+            if (!call && !assign && !type && name) {
+                if (name->type == Lex::TOK_CLOSE_SQUARE) {
+                    Lex::Token* p = name;
+                    for (int depth = 0; p; p = Prev(p)) {
+                        depth += p->type == Lex::TOK_CLOSE_SQUARE ? 1 : p->type == Lex::TOK_OPEN_SQUARE ? -1 : 0;
+                        if (depth == 0)
+                            break;
+                    }
+                    name = p ? Prev(p) : nullptr;
+                    if (name && !Is(name, "this"))
+                        name = nullptr;
+                } else if (name->type != Lex::TOK_ID) {
+                    name = nullptr;
+                }
+                if (name)
+                    names.Add(name);
+            }
+            t = Matching(t);
+            if (!t)
+                break;
+            // A member ends with its body, but a field's initializer
+            // braces are followed by its `;`.
+            if (!assign)
+                call = type = false;
+        }
+    }
+    return names;
+}
+
 } // namespace
 
 bool JavaModuleCheck::Check(FOPModule& module)
@@ -424,6 +480,8 @@ bool JavaModuleCheck::Check(FOPModule& module)
         return false;
     check.CheckHead();
     check.CheckOtherTypes();
+    if (module.GetFileType() == Module::FT_CS)
+        check.CheckProperties();
     SimpleTU* tu = module.GetParseUnit();
     for (int i = 0; tu && i < tu->GetFuncDecls().GetCount(); ++i) {
         NodeFuncDecl* decl = tu->GetFuncDecls()[i];
@@ -680,6 +738,29 @@ bool JavaModuleCheck::CheckOtherTypes()
                               ", and the text of every layer beside the class goes into one composed file; "
                               "remove it here, or give it another name",
                           own[i]);
+    }
+    return m_bOk;
+}
+
+bool JavaModuleCheck::CheckProperties()
+{
+    // A property or indexer has no name its lower version could take.
+    Array<Lex::Token*> own = Properties(m_Module);
+    for (FOPModule* lower = own.GetCount() ? m_Module.GetRefinedModule() : nullptr; lower;
+         lower = lower->GetRefinedModule()) {
+        Array<Lex::Token*> props = Properties(*lower);
+        for (int i = 0; i < own.GetCount(); ++i) {
+            for (int j = 0; j < props.GetCount(); ++j) {
+                if (std::strcmp(own[i]->text->text, props[j]->text->text) != 0)
+                    continue;
+                bool indexer = Is(own[i], "this");
+                Str what = indexer ? Str("the indexer") : "property " + Str(own[i]->text->text);
+                Error(what + " of class " + m_Module.GetClassName() + " is declared again: " +
+                          RefinementHead::Where(*lower, props[j]) + " declares it, and a property is not refined; " +
+                          "remove it here, and let its accessors call a method that this layer refines",
+                      own[i]);
+            }
+        }
     }
     return m_bOk;
 }

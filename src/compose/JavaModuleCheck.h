@@ -33,6 +33,9 @@ private:
     bool CheckTopLevel();
     bool CheckHead();
     bool CheckOtherTypes();
+    // A C# property or indexer that a lower layer declares is not declared
+    // again.
+    bool CheckProperties();
     bool CheckMethod(FuncInfo& func);
     bool CheckConstructor(FuncInfo& func);
     void Error(Str const& text, Lex::Token* at);

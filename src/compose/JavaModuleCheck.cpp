@@ -757,7 +757,7 @@ bool JavaModuleCheck::CheckProperties()
                 Str what = indexer ? Str("the indexer") : "property " + Str(own[i]->text->text);
                 Error(what + " of class " + m_Module.GetClassName() + " is declared again: " +
                           RefinementHead::Where(*lower, props[j]) + " declares it, and a property is not refined; " +
-                          "remove it here, and let its accessors call a method that this layer refines",
+                          "remove it here; to change what it does, let its accessors there call a method and refine that method here",
                       own[i]);
             }
         }

@@ -210,6 +210,20 @@ put A/S.cs <<<$'class S {\n    public int F(int x = 1) { return x; }\n}'
 put B/S.cs <<<$'refines class S {\n    public int F(int x = 2) { return super.F(x) + 10; }\n}'
 mistake "cs: a second default argument" "B/S.cs(2)" "parameter x of method F has a default argument here and in the version it refines at $PL/A/S.cs:2: write default arguments once, on the lowest declaration" S
 
+# C# properties and indexers: read without a word, refined only through the
+# methods their accessors call; declared again they are an error.
+cs_props() {
+    new_line
+    put A/S.cs <<<$'class S {\n    int m = 2;\n    public int Value() { return m; }\n    public int M { get { return Value(); } set { m = value; } }\n    public int this[int i] { get { return i + m; } }\n    public static void Main() { var s = new S(); s.M = 3; System.Console.WriteLine(s.M + " " + s[1] + " " + s.N); }\n}'
+    put B/S.cs
+}
+cs_props <<<$'refines class S {\n    public int Value() { return super.Value() + 10; }\n    public int N { get { return Value() * 2; } }\n}'
+accepted_like "cs: properties and an indexer beside a refined method" x "13 4 26"
+cs_props <<<$'refines class S {\n    public int N => 1;\n    public int M { get { return 5; } }\n}'
+mistake "cs: a property declared again" "B/S.cs(3)" "property M of class S is declared again: $PL/A/S.cs:4 declares it, and a property is not refined; remove it here" S
+cs_props <<<$'refines class S {\n    public int N => 1;\n\n    public int this[int k] { get { return k; } }\n}'
+mistake "cs: an indexer declared again" "B/S.cs(4)" "the indexer of class S is declared again: $PL/A/S.cs:5 declares it" S
+
 # The same heads, and a wider access, compose.
 new_line
 put A/S.java <<<$'abstract class S {\n    int f() { return 1; }\n    static int g() { return 2; }\n    abstract int k();\n    java.util.List<String> l() { return new java.util.ArrayList<String>(); }\n}'

@@ -757,7 +757,8 @@ bool JavaModuleCheck::CheckProperties()
                 Str what = indexer ? Str("the indexer") : "property " + Str(own[i]->text->text);
                 Error(what + " of class " + m_Module.GetClassName() + " is declared again: " +
                           RefinementHead::Where(*lower, props[j]) + " declares it, and a property is not refined; " +
-                          "remove it here; to change what it does, let its accessors there call a method and refine that method here",
+                          "remove it here; to change what it does, let its accessors there call a method and "
+                          "refine that method here",
                       own[i]);
             }
         }

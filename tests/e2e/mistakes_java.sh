@@ -364,6 +364,17 @@ put A/S.java <<<$'class S {\n    int f() { return 1; }\n}\nclass Helper { }'
 put B/S.java <<<$'refines class S {\n    int f() { return 2; }\n}\n\nclass Helper { int x; }'
 mistake "java: a helper type declared by two layers" "B/S.java(5)" "type Helper is declared again: $PL/A/S.java:4 declares it beside class S, and the text of every layer beside the class goes into one composed file" S
 
+# Literals of Java and C# that C++ has not: `$` in a Java name, a text
+# block, C#'s interpolated and verbatim strings (braces and quotes inside).
+new_line
+put A/S.java <<<$'public class S {\n    int a$b = 4;\n    String f() { return """\n        one } "two" \\""" three\n        """; }\n    public static void main(String[] a) { System.out.println(new S().f().trim() + new S().$g()); }\n}'
+put B/S.java <<<$'refines class S {\n    int $g() { return a$b + 1; }\n}'
+accepted_like "java: \$ in names, a text block" S $'one } "two" """ three5'
+new_line
+put A/S.cs <<<$'class S {\n    int m = 2;\n    public string F() { return $"{{m}} is {m} " + @"a ""quoted"" } c:\\" + $@"{(m > 1 ? "big" : "small")}"; }\n    public static void Main() { System.Console.WriteLine(new S().F()); }\n}'
+put B/S.cs <<<$'refines class S {\n    public string F() { return super.F() + $"{"}"}" + \'}\'; }\n}'
+accepted_like "cs: interpolated and verbatim strings" x '{m} is 2 a "quoted" } c:\big}}'
+
 # --- Unbalanced text. ---
 new_line
 put A/S.java <<<$'class S {\n    int f() { return 1; }\n}'

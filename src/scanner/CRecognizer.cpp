@@ -424,7 +424,7 @@ int CRecognizer::java_like_piece(Lang& lang, int& type, int& len)
         bool dollar = false;
         for (; i < n && word(p[i]); ++i)
             dollar = dollar || p[i] == '$';
-        if (!dollar || (i < n && (p[i] == '"' || p[i] == '@')) || (i == 1 && p[0] == '$'))
+        if (!dollar || (i < n && (p[i] == '"' || p[i] == '@')))
             i = 0; // a plain word, or the prefix of a C# string
         else {
             lang = lang_identifier;

@@ -126,6 +126,10 @@ put A/S.jak <<<$'public class S {\n    @Override public String toString() { retu
 put B/S.jak <<<$'refines class S {\n    @Override public String toString() { return "B" + super.toString(); }\n}'
 put C/S.jak <<<$'refines class S {\n    @Override public String toString() { return "C" + super.toString(); }\n    @Override public int hashCode() { return super.hashCode() + 1; }\n}'
 accepted_like "jak: @Override on refined methods" S "CBA 2"
+new_line
+put A/S.cs <<<$'abstract class Base { public abstract int F(); public virtual int G() { return 1; } }\nclass S : Base {\n    public override int F() { return 1; }\n    public sealed override int G() { return 2; }\n    public static void Main() { var s = new S(); System.Console.WriteLine(s.F() + " " + s.G()); }\n}'
+put B/S.cs <<<$'refines class S {\n    public override int F() { return super.F() + 10; }\n    public sealed override int G() { return super.G() + 20; }\n}'
+accepted_like "cs: override and sealed override refined" x "11 22"
 
 # --- Which class is refined. ---
 new_line

@@ -488,8 +488,10 @@ bool JavaModuleCheck::Check(FOPModule& module)
         FuncInfo* info = decl ? decl->GetInfo() : nullptr;
         if (!info || info->GetDecl() != decl || info->GetModule() != &module)
             continue;
-        if (info->IsConstructor())
+        if (info->IsConstructor()) {
             check.CheckConstructor(*info);
+            check.CheckConstructorDefaults(*info);
+        }
         else
             check.CheckMethod(*info);
     }
@@ -676,6 +678,30 @@ bool JavaModuleCheck::CheckMethod(FuncInfo& func)
     return m_bOk;
 }
 
+bool JavaModuleCheck::CheckConstructorDefaults(FuncInfo& func)
+{
+    // As for a method: compared with the constructor that refines it, the
+    // error at the refining module. The refining default would win.
+    FuncInfo* higher = func.GetRefining();
+    FOPModule* module = higher ? higher->GetModule() : nullptr;
+    Lex::Token* name = higher ? NameOf(*higher) : nullptr;
+    Lex::Token* lowerName = NameOf(func);
+    if (!module || !name || !lowerName)
+        return true;
+    Array<Lex::Token*> ownDefaults = Defaults(name);
+    Array<Lex::Token*> lowerDefaults = Defaults(lowerName);
+    for (int i = 0; i < ownDefaults.GetCount() && i < lowerDefaults.GetCount(); ++i) {
+        if (!ownDefaults[i] || !lowerDefaults[i])
+            continue;
+        Lex::Token* param = Prev(ownDefaults[i]);
+        Error(*module, "parameter " + Str(param && param->text ? param->text->text : "") + " of constructor " +
+                  Str(name->text->text) + " has a default argument here and in the constructor it refines at " +
+                  WhereOf(func) + ": write default arguments once, on the lowest declaration; remove the one here",
+              ownDefaults[i]);
+    }
+    return m_bOk;
+}
+
 bool JavaModuleCheck::CheckConstructor(FuncInfo& func)
 {
     Lex::Token* first = nullptr;
@@ -726,6 +752,22 @@ bool JavaModuleCheck::CheckOtherTypes()
 {
     // Every layer's text beside the class goes into the one composed file.
     Array<Lex::Token*> own = OtherTypes(m_Module);
+    // javac takes one public type per file, the one it is named after.
+    bool java = m_Module.GetFileType() != Module::FT_CS;
+    for (int i = 0; java && i < own.GetCount(); ++i) {
+        for (Lex::Token* p = Prev(Prev(own[i])); p; p = Prev(p)) {
+            if (p->type == Lex::TOK_SEMI_COLON || p->type == Lex::TOK_OPEN_CURLY || p->type == Lex::TOK_CLOSE_CURLY)
+                break;
+            if (Is(p, "public")) {
+                Error("type " + Str(own[i]->text->text) + " is public, but it stands beside class " +
+                          m_Module.GetClassName() + " in the composed file " + m_Module.GetClassName() +
+                          ".java, and javac takes a public type only in a file of its name; remove `public`, "
+                          "or put it into a module of its own (" + Str(own[i]->text->text) + ".java)",
+                      p);
+                break;
+            }
+        }
+    }
     for (FOPModule* lower = own.GetCount() ? m_Module.GetRefinedModule() : nullptr; lower;
          lower = lower->GetRefinedModule()) {
         Array<Lex::Token*> types = OtherTypes(*lower);

@@ -379,6 +379,15 @@ put A/S.cs <<<$'class S {\n    int m = 2;\n    public string F() { return $"{{m}
 put B/S.cs <<<$'refines class S {\n    public string F() { return super.F() + $"{"}"}" + \'}\'; }\n}'
 accepted_like "cs: interpolated and verbatim strings" x '{m} is 2 a "quoted" } c:\big}}'
 
+new_line
+put A/S.java <<<$'public class S {\n    public static void main(String[] a) { System.out.println(new Helper().h()); }\n}'
+put B/S.java <<<$'refines class S {\n    int k() { return 1; }\n}\n@Deprecated public final class Helper { int h() { return 7; } }'
+mistake "java: a public type beside the class" "B/S.java(4)" "type Helper is public, but it stands beside class S in the composed file S.java, and javac takes a public type only in a file of its name; remove \`public\`" S
+new_line
+put A/S.cs <<<$'class S {\n    public int m;\n    public S(int x = 5) { m = x; }\n}'
+put B/S.cs <<<$'refines class S {\n    public S(int y = 6) { m += y; }\n}'
+mistake "cs: a second default argument of a constructor" "B/S.cs(2)" "parameter y of constructor S has a default argument here and in the constructor it refines at $PL/A/S.cs:3: write default arguments once" S
+
 # --- Unbalanced text. ---
 new_line
 put A/S.java <<<$'class S {\n    int f() { return 1; }\n}'

@@ -405,6 +405,62 @@ Array<Lex::Token*> OtherTypes(FOPModule& module)
     return names;
 }
 
+// The name tokens of the C# properties and indexers that the module's class
+// body declares with accessor blocks (`int P { get { .. } }`, `int
+// this[int i] { get; }`); for an indexer the token `this`.
+Array<Lex::Token*> Properties(FOPModule& module)
+{
+    Array<Lex::Token*> names;
+    Lex::Token* open = BodyOpen(module);
+    Lex::Token* close = open ? Matching(open) : nullptr;
+    bool call = false;   // the member so far holds a parameter list
+    bool assign = false; // or an initializer
+    bool type = false;   // or is a nested type
+    for (Lex::Token* t = Next(open); t && t != close; t = Next(t)) {
+        if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_SQUARE) {
+            call = call || t->type == Lex::TOK_OPEN_ROUND;
+            t = Matching(t);
+            if (!t)
+                break;
+            continue;
+        }
+        if (t->type == Lex::TOK_ASSIGN || Is(t, "=>"))
+            assign = true;
+        else if (IsTypeKey(*t) || Is(t, "delegate") || Is(t, "event"))
+            type = true;
+        if (t->type == Lex::TOK_SEMI_COLON) {
+            call = assign = type = false;
+        } else if (t->type == Lex::TOK_OPEN_CURLY) {
+            Lex::Token* name = Prev(t);
+            if (!call && !assign && !type && name) {
+                if (name->type == Lex::TOK_CLOSE_SQUARE) {
+                    Lex::Token* p = name;
+                    for (int depth = 0; p; p = Prev(p)) {
+                        depth += p->type == Lex::TOK_CLOSE_SQUARE ? 1 : p->type == Lex::TOK_OPEN_SQUARE ? -1 : 0;
+                        if (depth == 0)
+                            break;
+                    }
+                    name = p ? Prev(p) : nullptr;
+                    if (name && !Is(name, "this"))
+                        name = nullptr;
+                } else if (name->type != Lex::TOK_ID) {
+                    name = nullptr;
+                }
+                if (name)
+                    names.Add(name);
+            }
+            t = Matching(t);
+            if (!t)
+                break;
+            // A member ends with its body, but a field's initializer
+            // braces are followed by its `;`.
+            if (!assign)
+                call = type = false;
+        }
+    }
+    return names;
+}
+
 } // namespace
 
 bool JavaModuleCheck::Check(FOPModule& module)
@@ -424,14 +480,18 @@ bool JavaModuleCheck::Check(FOPModule& module)
         return false;
     check.CheckHead();
     check.CheckOtherTypes();
+    if (module.GetFileType() == Module::FT_CS)
+        check.CheckProperties();
     SimpleTU* tu = module.GetParseUnit();
     for (int i = 0; tu && i < tu->GetFuncDecls().GetCount(); ++i) {
         NodeFuncDecl* decl = tu->GetFuncDecls()[i];
         FuncInfo* info = decl ? decl->GetInfo() : nullptr;
         if (!info || info->GetDecl() != decl || info->GetModule() != &module)
             continue;
-        if (info->IsConstructor())
+        if (info->IsConstructor()) {
             check.CheckConstructor(*info);
+            check.CheckConstructorDefaults(*info);
+        }
         else
             check.CheckMethod(*info);
     }
@@ -618,6 +678,30 @@ bool JavaModuleCheck::CheckMethod(FuncInfo& func)
     return m_bOk;
 }
 
+bool JavaModuleCheck::CheckConstructorDefaults(FuncInfo& func)
+{
+    // As for a method: compared with the constructor that refines it, the
+    // error at the refining module. The refining default would win.
+    FuncInfo* higher = func.GetRefining();
+    FOPModule* module = higher ? higher->GetModule() : nullptr;
+    Lex::Token* name = higher ? NameOf(*higher) : nullptr;
+    Lex::Token* lowerName = NameOf(func);
+    if (!module || !name || !lowerName)
+        return true;
+    Array<Lex::Token*> ownDefaults = Defaults(name);
+    Array<Lex::Token*> lowerDefaults = Defaults(lowerName);
+    for (int i = 0; i < ownDefaults.GetCount() && i < lowerDefaults.GetCount(); ++i) {
+        if (!ownDefaults[i] || !lowerDefaults[i])
+            continue;
+        Lex::Token* param = Prev(ownDefaults[i]);
+        Error(*module, "parameter " + Str(param && param->text ? param->text->text : "") + " of constructor " +
+                  Str(name->text->text) + " has a default argument here and in the constructor it refines at " +
+                  WhereOf(func) + ": write default arguments once, on the lowest declaration; remove the one here",
+              ownDefaults[i]);
+    }
+    return m_bOk;
+}
+
 bool JavaModuleCheck::CheckConstructor(FuncInfo& func)
 {
     Lex::Token* first = nullptr;
@@ -668,6 +752,22 @@ bool JavaModuleCheck::CheckOtherTypes()
 {
     // Every layer's text beside the class goes into the one composed file.
     Array<Lex::Token*> own = OtherTypes(m_Module);
+    // javac takes one public type per file, the one it is named after.
+    bool java = m_Module.GetFileType() != Module::FT_CS;
+    for (int i = 0; java && i < own.GetCount(); ++i) {
+        for (Lex::Token* p = Prev(Prev(own[i])); p; p = Prev(p)) {
+            if (p->type == Lex::TOK_SEMI_COLON || p->type == Lex::TOK_OPEN_CURLY || p->type == Lex::TOK_CLOSE_CURLY)
+                break;
+            if (Is(p, "public")) {
+                Error("type " + Str(own[i]->text->text) + " is public, but it stands beside class " +
+                          m_Module.GetClassName() + " in the composed file " + m_Module.GetClassName() +
+                          ".java, and javac takes a public type only in a file of its name; remove `public`, "
+                          "or put it into a module of its own (" + Str(own[i]->text->text) + ".java)",
+                      p);
+                break;
+            }
+        }
+    }
     for (FOPModule* lower = own.GetCount() ? m_Module.GetRefinedModule() : nullptr; lower;
          lower = lower->GetRefinedModule()) {
         Array<Lex::Token*> types = OtherTypes(*lower);
@@ -680,6 +780,30 @@ bool JavaModuleCheck::CheckOtherTypes()
                               ", and the text of every layer beside the class goes into one composed file; "
                               "remove it here, or give it another name",
                           own[i]);
+    }
+    return m_bOk;
+}
+
+bool JavaModuleCheck::CheckProperties()
+{
+    // A property or indexer has no name its lower version could take.
+    Array<Lex::Token*> own = Properties(m_Module);
+    for (FOPModule* lower = own.GetCount() ? m_Module.GetRefinedModule() : nullptr; lower;
+         lower = lower->GetRefinedModule()) {
+        Array<Lex::Token*> props = Properties(*lower);
+        for (int i = 0; i < own.GetCount(); ++i) {
+            for (int j = 0; j < props.GetCount(); ++j) {
+                if (std::strcmp(own[i]->text->text, props[j]->text->text) != 0)
+                    continue;
+                bool indexer = Is(own[i], "this");
+                Str what = indexer ? Str("the indexer") : "property " + Str(own[i]->text->text);
+                Error(what + " of class " + m_Module.GetClassName() + " is declared again: " +
+                          RefinementHead::Where(*lower, props[j]) + " declares it, and a property is not refined; " +
+                          "remove it here; to change what it does, let its accessors there call a method and "
+                          "refine that method here",
+                      own[i]);
+            }
+        }
     }
     return m_bOk;
 }

@@ -33,8 +33,14 @@ private:
     bool CheckTopLevel();
     bool CheckHead();
     bool CheckOtherTypes();
+    // A C# property or indexer that a lower layer declares is not declared
+    // again.
+    bool CheckProperties();
     bool CheckMethod(FuncInfo& func);
     bool CheckConstructor(FuncInfo& func);
+    // A C# default argument is not given again by the constructor that
+    // refines this one.
+    bool CheckConstructorDefaults(FuncInfo& func);
     void Error(Str const& text, Lex::Token* at);
     void Error(FOPModule& module, Str const& text, Lex::Token* at);
 

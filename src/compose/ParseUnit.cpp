@@ -199,6 +199,7 @@ std::unique_ptr<Lex::FileUnit> ParseUnit::Scan(Lex::CScanner& scanner, Lex::Erro
     // The size the file had when it was opened decides how it is scanned,
     // as if the file were read directly.
     ContentSource source(content, info.file_size(), read == ModuleRead::Cut);
+    scanner.java_like(Module::IsJavaLikeType(Module::GetFileType(m_Ext.GetBuffer())));
     scanner.fill_unit(source, *unit);
     if (scanner.aborted()) {
         errors << Lex::sev_error << "scan of " << m_Path.GetBuffer() << " stopped before the end of the file"

@@ -67,6 +67,39 @@ void DropJavaDeclaration(NodeFuncDecl& decl)
     }
 }
 
+// Empties the `@Override` (or `@java.lang.Override`) annotations in the
+// head of a Java method whose name the composition changes: the renamed
+// version overrides nothing, and javac would refuse the annotation. The
+// version that keeps the name keeps its own. So does C#'s `sealed` of a
+// `sealed override` whose `override` went: it stands only with one.
+void DropOverrideAnnotation(NodeFuncDecl& decl, bool hadOverride)
+{
+    Lex::Token* name = FuncHeadTokens::NameToken(decl);
+    for (Lex::Token* p = name ? name->prev() : nullptr; p; p = p->prev()) {
+        if (p->type == Lex::TOK_SEMI_COLON || p->type == Lex::TOK_OPEN_CURLY || p->type == Lex::TOK_CLOSE_CURLY)
+            break;
+        if (hadOverride && FuncHeadTokens::TextIs(*p, "sealed"))
+            FuncHeadTokens::Blank(*p);
+        if (p->type != Lex::TOK_AT)
+            continue;
+        Array<Lex::Token*> words;
+        Lex::Token* last = nullptr;
+        for (Lex::Token* t = p->next(); t; t = t->next()) {
+            if (BaseTransform::IsSkipped(*t))
+                continue;
+            if (t->type != Lex::TOK_ID && t->type != Lex::TOK_DOT)
+                break;
+            words.Add(t);
+            last = t;
+        }
+        if (!last || !FuncHeadTokens::TextIs(*last, "Override"))
+            continue;
+        FuncHeadTokens::Blank(*p);
+        for (int i = 0; i < words.GetCount(); ++i)
+            FuncHeadTokens::Blank(*words[i]);
+    }
+}
+
 } // namespace
 
 JampackTransform::JampackTransform(FOPModule& module) : BaseTransform(module), m_pFirstModule(nullptr)
@@ -282,6 +315,8 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
             }
         }
         bool hadOverride = RefinementSpecifiers::RemoveOverride(decl);
+        if (IsJavaLike() && !m_bIsConstructor)
+            DropOverrideAnnotation(decl, hadOverride);
         bool pure = !isDefinitionDecl && RefinementSpecifiers::IsPure(decl);
         // A Java-like method without a body is abstract: every subclass would
         // owe its renamed version.

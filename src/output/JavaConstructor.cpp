@@ -7,15 +7,39 @@
 #include "parser/NodeFuncDef.h"
 #include "parser/NodeFuncParams.h"
 #include "parser/NodeID.h"
+#include "parser/SyntaxEdit.h"
 #include "output/BaseTransform.h"
 #include "scanner/Token.h"
+
+#include <cctype>
+#include <cstring>
 
 namespace {
 
 Array<Lex::Token*> ParamNames(NodeFuncDecl& decl)
 {
     NodeFuncParams* params = decl.GetParams();
-    return params ? params->GetParamNameTokens() : Array<Lex::Token*>();
+    Array<Lex::Token*> names = params ? params->GetParamNameTokens() : Array<Lex::Token*>();
+    // C#'s `params int[] xs` reads as the type `params` of a declarator
+    // `int[] xs`: the name is the last word before the `,` or `)`.
+    for (int i = 0; i < names.GetCount(); ++i) {
+        int depth = 0;
+        for (Lex::Token* t = names[i] ? names[i]->next() : nullptr; t; t = t->next()) {
+            if (BaseTransform::IsSkipped(*t))
+                continue;
+            if (t->type == Lex::TOK_OPEN_SQUARE || t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_LESS)
+                ++depth;
+            else if (t->type == Lex::TOK_CLOSE_SQUARE || t->type == Lex::TOK_GREATER)
+                --depth;
+            else if (t->type == Lex::TOK_CLOSE_ROUND && depth-- == 0)
+                break;
+            else if (depth == 0 && (t->type == Lex::TOK_COMMA || t->type == Lex::TOK_ASSIGN))
+                break;
+            else if (depth == 0 && t->type == Lex::TOK_ID)
+                names[i] = t;
+        }
+    }
+    return names;
 }
 
 char const* FileOf(Lex::Token const& t) { return t.location.empty() ? "" : t.location.filename().name(); }
@@ -92,6 +116,69 @@ void DropHead(NodeFuncDecl& decl, Lex::Token& open)
     }
 }
 
+// The head `type name = ` of the declaration that gives a refined constructor's
+// parameter, under its own name, the value of the refining constructor's
+// parameter: the moved body keeps the words its author wrote. Empty when
+// the parameter cannot be declared so (C#'s `ref`, `out`, `in`), or when the
+// head is not understood; the uses are renamed then.
+Str ParamAlias(Lex::Token& name)
+{
+    Array<Lex::Token*> before;
+    int depth = 0;
+    for (Lex::Token* p = name.prev(); p; p = p->prev()) {
+        if (BaseTransform::IsSkipped(*p))
+            continue;
+        int type = p->type;
+        // Text the composition put into the head (no location) is not the
+        // parameter's.
+        if (depth == 0 && (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_COMMA || p->location.empty()))
+            break;
+        if (type == Lex::TOK_CLOSE_ROUND || type == Lex::TOK_GREATER || type == Lex::TOK_CLOSE_SQUARE)
+            ++depth;
+        else if (type == Lex::TOK_RSH)
+            depth += 2;
+        else if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_LESS || type == Lex::TOK_OPEN_SQUARE)
+            --depth;
+        if (depth < 0)
+            return Str();
+        before.Add(p);
+    }
+    Str text;
+    for (int i = before.GetCount() - 1; i >= 0; --i) {
+        char const* word = before[i]->text ? before[i]->text->text : "";
+        if (!std::strcmp(word, "ref") || !std::strcmp(word, "out") || !std::strcmp(word, "in") ||
+            !std::strcmp(word, "this"))
+            return Str();
+        // C#'s `params` (which the head may hold commented out by now).
+        if (!std::strcmp(word, "params") || !std::strncmp(word, "/*", 2))
+            continue;
+        if (!std::strcmp(word, "..."))
+            word = "[]";
+        char last = text.IsEmpty() ? '<' : text.GetBuffer()[text.GetLength() - 1];
+        if ((std::isalnum(static_cast<unsigned char>(word[0])) || word[0] == '_' || word[0] == '@' ||
+             word[0] == '?') && !std::strchr("<.([@", last))
+            text += " ";
+        text += word;
+    }
+    if (text.IsEmpty())
+        return Str();
+    text += " ";
+    text += name.text->text;
+    // C-style array brackets after the name; a C# default value is left.
+    for (Lex::Token* t = name.next(); t; t = t->next()) {
+        if (BaseTransform::IsSkipped(*t))
+            continue;
+        if (t->type == Lex::TOK_OPEN_SQUARE || t->type == Lex::TOK_CLOSE_SQUARE)
+            text += t->text->text;
+        else if (t->type == Lex::TOK_COMMA || t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_ASSIGN)
+            break;
+        else
+            return Str();
+    }
+    text += " = ";
+    return text;
+}
+
 } // namespace
 
 bool JavaConstructor::Compose(NodeFuncDef& refining, FuncInfo& refined)
@@ -136,9 +223,50 @@ bool JavaConstructor::Compose(NodeFuncDef& refining, FuncInfo& refined)
             ok = false;
         }
     }
-    for (int k = 0; k < uses.GetCount(); ++k)
-        uses[k]->text = to[positions[k]]->text;
     Lex::Token* lowLead = LeadingCallEnd(*lowOpen);
+    // A parameter named alike needs nothing; one named otherwise is declared
+    // under its own name at the start of the moved body, unless that name is
+    // another parameter of the refining constructor (Java and C# forbid the
+    // shadowing) or cannot be declared. A leading super(..) or this(..) call
+    // leaves the block: its uses take the refining constructor's names.
+    // The parameters of every constructor above: the moved body moves on
+    // into each of them.
+    Array<Lex::Token*> above;
+    for (FuncInfo* h = refined.GetRefining(); h; h = h->GetRefining()) {
+        NodeFuncDecl* higher = h->GetDecl();
+        Array<Lex::Token*> names = higher ? ParamNames(*higher) : Array<Lex::Token*>();
+        for (int i = 0; i < names.GetCount(); ++i)
+            if (names[i])
+                above.Add(names[i]);
+    }
+    for (int i = 0; i < to.GetCount(); ++i)
+        if (to[i])
+            above.Add(to[i]);
+    Array<bool> used;
+    for (int i = 0; i < from.GetCount(); ++i)
+        used.Add(false);
+    for (int k = 0; k < positions.GetCount(); ++k)
+        used[positions[k]] = true;
+    ObjArray<Str> aliases;
+    for (int i = 0; i < from.GetCount(); ++i) {
+        Str alias;
+        if (used[i] && from[i] && i < to.GetCount() && to[i] && from[i]->text != to[i]->text &&
+            BaseTransform::FindName(above, *from[i]) < 0)
+            alias = ParamAlias(*from[i]);
+        aliases.Add(alias);
+    }
+    bool inLead = lowLead != nullptr;
+    int k = 0; // the uses are in the order of the text
+    for (Lex::Token* t = lowOpen->next(); t && t != lowClose && k < uses.GetCount(); t = t->next()) {
+        if (t == uses[k]) {
+            if (inLead || aliases[positions[k]].IsEmpty())
+                t->text = to[positions[k]]->text;
+            ++k;
+        }
+        if (t == lowLead)
+            inLead = false;
+    }
+
     Lex::Token* lead = LeadingCallEnd(*open);
     if (lowLead && lead) {
         Str text;
@@ -157,5 +285,15 @@ bool JavaConstructor::Compose(NodeFuncDef& refining, FuncInfo& refined)
     if (lowLead)
         at = MoveAfter(at, Range(BaseTransform::NextNonWhite(lowOpen), lowLead));
     MoveAfter(at, Range(lowOpen, lowClose));
+    // The value is a name token of its own: a constructor above renames it
+    // as any other use of its parameter.
+    Lex::Token* pos = lowOpen;
+    for (int i = 0; i < aliases.GetCount(); ++i) {
+        if (aliases[i].IsEmpty())
+            continue;
+        pos = &pos->AddTokenAfter(*BaseTransform::NewTextToken(aliases[i].GetBuffer()));
+        pos = &pos->AddTokenAfter(SyntaxEdit::NewToken(Lex::TOK_ID, Lex::Token::identifier_id, to[i]->text->text));
+        pos = &pos->AddTokenAfter(*BaseTransform::NewTextToken("; "));
+    }
     return true;
 }

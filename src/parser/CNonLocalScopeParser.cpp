@@ -194,7 +194,7 @@ bool CClassBodyParser::ProcessToken()
 
 void CClassBodyParser::OpenCurly()
 {
-    if (!IsInitializerBlock()) {
+    if (!IsInitializerBlock() && !IsPropertyBlock()) {
         CNonLocalScopeParser::OpenCurly();
         return;
     }
@@ -224,6 +224,58 @@ bool CClassBodyParser::IsInitializerBlock() const
     default:
         return false;
     }
+}
+
+bool CClassBodyParser::IsPropertyBlock() const
+{
+    Lex::Token* open = m_State.GetCursor().GetActToken();
+    if (!m_State.IsJavaLike() || !open || m_State.GetCursor().GetActTokenType() != Lex::TOK_OPEN_CURLY)
+        return false;
+    auto before = [](Lex::Token* t) {
+        for (t = t ? t->prev() : nullptr; t && TokenScan::IsBlankToken(t);)
+            t = t->prev();
+        return t;
+    };
+    // The name: a word, or `this[..]` of an indexer.
+    Lex::Token* name = before(open);
+    if (name && name->type == Lex::TOK_CLOSE_SQUARE) {
+        int depth = 0;
+        for (; name; name = before(name)) {
+            depth += name->type == Lex::TOK_CLOSE_SQUARE ? 1 : name->type == Lex::TOK_OPEN_SQUARE ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        name = before(name);
+        return name && name->type == Lex::TOK_THIS;
+    }
+    if (!name || name->type != Lex::TOK_ID)
+        return false;
+    // The end of a type before it: a word (not a class key), `>`, `]` or
+    // `?`. An enum constant with a body, a class head's base and an
+    // initializer have none.
+    Lex::Token* type = before(name);
+    if (!type)
+        return false;
+    switch (type->type) {
+    case Lex::TOK_GREATER:
+    case Lex::TOK_RSH:
+    case Lex::TOK_CLOSE_SQUARE:
+    case Lex::TOK_QUESTION:
+        return true;
+    case Lex::TOK_ID:
+        return true;
+    default:
+        break;
+    }
+    if (type->language != Lex::Token::keyword_id)
+        return false;
+    static char const* const types[] = {"int",   "long",   "short", "byte",   "sbyte",  "uint",    "ulong",
+                                        "ushort", "char",  "bool",   "float",  "double", "decimal", "string",
+                                        "object", "dynamic", "void"};
+    for (char const* word : types)
+        if (std::strcmp(type->text->text, word) == 0)
+            return true;
+    return false;
 }
 
 bool CAspectParser::ProcessToken()

@@ -57,11 +57,13 @@ public:
     bool ProcessToken() override;
     // A Java-like initializer block (`static { ... }` or `{ ... }` where a
     // member may begin) is a plain block passed over to its `}`: its
-    // statements are no members. Else as in other scopes.
+    // statements are no members. So is the accessor block of a C# property
+    // or indexer (`int P { get { return p; } }`). Else as in other scopes.
     void OpenCurly() override;
 
 private:
     bool IsInitializerBlock() const;
+    bool IsPropertyBlock() const;
 };
 
 // Aspect bodies.

@@ -172,6 +172,7 @@ void CRecognizer::same_settings(CRecognizer const& other)
     pre_token_on = other.pre_token_on;
     c_keywords_on = other.c_keywords_on;
     cpp_keywords_on = other.cpp_keywords_on;
+    java_like_on = other.java_like_on;
     quick_on = other.quick_on;
 }
 
@@ -409,6 +410,92 @@ int single_punctuator(int c)
 
 } // namespace
 
+int CRecognizer::java_like_piece(Lang& lang, int& type, int& len)
+{
+    cont_lines.retry();
+    std::size_t n = 0;
+    char const* p = cont_lines.unread(n);
+    if (!p || n == 0)
+        return 0;
+    n = std::min<std::size_t>(n, INT_MAX);
+    auto word = [](char c) { return c == '$' || is_word_byte(static_cast<unsigned char>(c)); };
+    std::size_t i = 0;
+    if (word(p[0]) && !(p[0] >= '0' && p[0] <= '9')) {
+        bool dollar = false;
+        for (; i < n && word(p[i]); ++i)
+            dollar = dollar || p[i] == '$';
+        if (!dollar || (i < n && (p[i] == '"' || p[i] == '@')))
+            i = 0; // a plain word, or the prefix of a C# string
+        else {
+            lang = lang_identifier;
+            type = TOK_ID;
+            len = static_cast<int>(i);
+            return 1;
+        }
+    }
+    // The prefix: `$`, `@`, `$@` or `@$`.
+    bool interpolated = false;
+    bool verbatim = false;
+    for (; i < n && i < 2 && (p[i] == '$' || p[i] == '@'); ++i) {
+        interpolated = interpolated || p[i] == '$';
+        verbatim = verbatim || p[i] == '@';
+    }
+    if (i >= n || p[i] != '"')
+        return 0;
+    std::size_t end = 0;
+    if (i == 0) {
+        // Java's text block: `"""`, a line break, the text, `"""`.
+        if (n < 3 || p[1] != '"' || p[2] != '"')
+            return 0;
+        for (std::size_t k = 3; k + 2 < n && !end; ++k) {
+            if (p[k] == '\\')
+                ++k;
+            else if (p[k] == '"' && p[k + 1] == '"' && p[k + 2] == '"')
+                end = k + 3;
+        }
+    } else {
+        int depth = 0; // inside the `{ }` of an interpolation
+        for (std::size_t k = i + 1; k < n && !end; ++k) {
+            char const c = p[k];
+            if (depth > 0) {
+                // A literal inside the hole is skipped whole.
+                if (c == '"' || c == '\'') {
+                    for (++k; k < n && p[k] != c && p[k] != '\n'; ++k)
+                        if (p[k] == '\\')
+                            ++k;
+                    if (k >= n || p[k] == '\n')
+                        return 0;
+                } else if (c == '{') {
+                    ++depth;
+                } else if (c == '}') {
+                    --depth;
+                }
+                continue;
+            }
+            if (c == '\n' && !verbatim)
+                return 0;
+            if (c == '\\' && !verbatim)
+                ++k;
+            else if (c == '"' && verbatim && k + 1 < n && p[k + 1] == '"')
+                ++k;
+            else if (c == '"')
+                end = k + 1;
+            else if (interpolated && c == '{' && k + 1 < n && p[k + 1] == '{')
+                ++k;
+            else if (interpolated && c == '{')
+                ++depth;
+        }
+    }
+    if (!end)
+        return 0;
+    // A continuation inside is left to the automata, which read the pieces
+    // through it.
+    lang = lang_string;
+    type = TOK_STRING_VAL;
+    len = static_cast<int>(end);
+    return 1;
+}
+
 int CRecognizer::quick_piece(Lang& lang, int& type, int& len)
 {
     // Where a piece could go on past a backslash (a continuation), or a word
@@ -496,6 +583,8 @@ int CRecognizer::recognize_piece(Lang& lang, int& type, int& len)
         }
     }
 
+    if (java_like_on && directive_state == ordinary_line && (result = java_like_piece(lang, type, len)) != 0)
+        return result;
     if (quick_on && directive_state == ordinary_line && !pre_token_on && !wildcards_on &&
         (result = quick_piece(lang, type, len)) != 0)
         return result;

@@ -74,6 +74,10 @@ public:
     void pre_token_mode(bool on) { pre_token_on = on; }
     void c_keywords(bool on) { c_keywords_on = on; }
     void cpp_keywords(bool on) { cpp_keywords_on = on; }
+    // Java and C# sources: `$` is a word byte, and Java's text blocks
+    // ("""...""") and C#'s interpolated and verbatim strings ($"..",
+    // @"..", $@"..") are string literals. Off by default.
+    void java_like(bool on) { java_like_on = on; }
 
     bool wildcards() const { return wildcards_on; }
     bool aspect_keywords() const { return aspect_keywords_on; }
@@ -81,6 +85,7 @@ public:
     bool pre_token_mode() const { return pre_token_on; }
     bool c_keywords() const { return c_keywords_on; }
     bool cpp_keywords() const { return cpp_keywords_on; }
+    bool java_like() const { return java_like_on; }
     // Whether the common pieces of ordinary lines (white space, words and
     // single punctuators) are read by a direct pass over the bytes rather
     // than by the automata; on by default. Both ways give the same pieces.
@@ -99,6 +104,10 @@ protected:
     // read otherwise, read byte by byte: 1 with its kind, type and length;
     // 0 when the piece is left to the automata.
     int quick_piece(Lang& lang, int& type, int& len);
+    // With java_like on: a word holding `$` or a Java or C# string literal
+    // that the C++ automata read otherwise; 1 with its kind, type and
+    // length, else 0.
+    int java_like_piece(Lang& lang, int& type, int& len);
     // On a directive line a quote that no literal closes is a token of its
     // own (as in "#error don't"): 1 with its type and length, else 0.
     int lone_quote(int& type, int& len);
@@ -150,6 +159,7 @@ protected:
     bool pre_token_on;
     bool c_keywords_on;
     bool cpp_keywords_on;
+    bool java_like_on = false;
 };
 
 } // namespace Lex

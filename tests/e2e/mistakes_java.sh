@@ -102,6 +102,35 @@ put B/S.java <<<$'refines class S {\n    S(int x) { m += 1; }\n}'
 put B/Main.java <<<$'public class Main {\n    public static void main(String[] a) { S s = new S(4); System.out.println(s.key + " " + s.m); }\n}'
 accepted_like "java: super(..) of the base class in the lowest layer" Main "40 5"
 
+# A lower constructor's body keeps its parameter names where the refining
+# constructor names them otherwise (javac then quotes the user's words);
+# swapped names are renamed, over three layers and with C#'s `: base(..)`.
+new_line 'A\nB\nC'
+put A/S.java <<<$'import java.util.*;\npublic class S {\n    final int m; List<String> l; int d;\n    S(final int x, List<String> names, String... rest) { m = x + rest.length; l = names; }\n    S(int p, int q) { d = p - q; m = 0; }\n    public static void main(String[] a) { S s = new S(3, new ArrayList<String>(), "p", "q"); System.out.println(s.m + " " + s.l + " " + new S(5, 2).d); }\n}'
+put B/S.java <<<$'refines class S {\n    S(final int y, List<String> ns, String... more) { ns.add("B" + y + more.length); }\n    S(int q, int p) { d = d * 10 + p; }\n}'
+put C/S.java <<<$'refines class S {\n    S(int z, List<String> list, String... extra) { list.add("C" + z); }\n}'
+accepted_like "java: constructor parameters named otherwise" S "5 [B32, C3] 32"
+grep -qF ' m = x + rest.length; l = names; }' "$PL/out/S.java" ||
+    fail "java: the lower constructor's body is not as written: $(cat "$PL/out/S.java")"
+new_line
+put A/S.cs <<<$'class Base { public int b; public Base(int x) { b = x; } }\nclass S : Base {\n    readonly int m;\n    public S(int x, params int[] xs) : base(x * 10) { m = x + xs.Length; }\n    public static void Main() { var s = new S(3, 1, 2); System.Console.WriteLine(s.b + " " + s.m + " " + s.k); }\n}'
+put B/S.cs <<<$'refines class S {\n    public int k;\n    public S(int y, params int[] ys) { k = y + 1; }\n}'
+accepted_like "cs: constructor parameters named otherwise" x "30 5 4"
+grep -qF ' m = x + xs.Length; }' "$PL/out/S.cs" ||
+    fail "cs: the lower constructor's body is not as written: $(cat "$PL/out/S.cs")"
+
+# The renamed lower version of a method overrides nothing: its @Override
+# goes, the top version keeps its own.
+new_line 'A\nB\nC'
+put A/S.jak <<<$'public class S {\n    @Override public String toString() { return "A"; }\n    @java.lang.Override\n    public int hashCode() { return 1; }\n    public static void main(String[] a) { System.out.println(new S() + " " + new S().hashCode()); }\n}'
+put B/S.jak <<<$'refines class S {\n    @Override public String toString() { return "B" + super.toString(); }\n}'
+put C/S.jak <<<$'refines class S {\n    @Override public String toString() { return "C" + super.toString(); }\n    @Override public int hashCode() { return super.hashCode() + 1; }\n}'
+accepted_like "jak: @Override on refined methods" S "CBA 2"
+new_line
+put A/S.cs <<<$'abstract class Base { public abstract int F(); public virtual int G() { return 1; } }\nclass S : Base {\n    public override int F() { return 1; }\n    public sealed override int G() { return 2; }\n    public static void Main() { var s = new S(); System.Console.WriteLine(s.F() + " " + s.G()); }\n}'
+put B/S.cs <<<$'refines class S {\n    public override int F() { return super.F() + 10; }\n    public sealed override int G() { return super.G() + 20; }\n}'
+accepted_like "cs: override and sealed override refined" x "11 22"
+
 # --- Which class is refined. ---
 new_line
 put A/S.jak <<<$'interface S {\n    int f();\n}'
@@ -184,6 +213,20 @@ new_line
 put A/S.cs <<<$'class S {\n    public int F(int x = 1) { return x; }\n}'
 put B/S.cs <<<$'refines class S {\n    public int F(int x = 2) { return super.F(x) + 10; }\n}'
 mistake "cs: a second default argument" "B/S.cs(2)" "parameter x of method F has a default argument here and in the version it refines at $PL/A/S.cs:2: write default arguments once, on the lowest declaration" S
+
+# C# properties and indexers: read without a word, refined only through the
+# methods their accessors call; declared again they are an error.
+cs_props() {
+    new_line
+    put A/S.cs <<<$'class S {\n    int m = 2;\n    public int Value() { return m; }\n    public int M { get { return Value(); } set { m = value; } }\n    public int this[int i] { get { return i + m; } }\n    public static void Main() { var s = new S(); s.M = 3; System.Console.WriteLine(s.M + " " + s[1] + " " + s.N); }\n}'
+    put B/S.cs
+}
+cs_props <<<$'refines class S {\n    public int Value() { return super.Value() + 10; }\n    public int N { get { return Value() * 2; } }\n}'
+accepted_like "cs: properties and an indexer beside a refined method" x "13 4 26"
+cs_props <<<$'refines class S {\n    public int N => 1;\n    public int M { get { return 5; } }\n}'
+mistake "cs: a property declared again" "B/S.cs(3)" "property M of class S is declared again: $PL/A/S.cs:4 declares it, and a property is not refined; remove it here" S
+cs_props <<<$'refines class S {\n    public int N => 1;\n\n    public int this[int k] { get { return k; } }\n}'
+mistake "cs: an indexer declared again" "B/S.cs(4)" "the indexer of class S is declared again: $PL/A/S.cs:5 declares it" S
 
 # The same heads, and a wider access, compose.
 new_line
@@ -324,6 +367,26 @@ new_line
 put A/S.java <<<$'class S {\n    int f() { return 1; }\n}\nclass Helper { }'
 put B/S.java <<<$'refines class S {\n    int f() { return 2; }\n}\n\nclass Helper { int x; }'
 mistake "java: a helper type declared by two layers" "B/S.java(5)" "type Helper is declared again: $PL/A/S.java:4 declares it beside class S, and the text of every layer beside the class goes into one composed file" S
+
+# Literals of Java and C# that C++ has not: `$` in a Java name, a text
+# block, C#'s interpolated and verbatim strings (braces and quotes inside).
+new_line
+put A/S.java <<<$'public class S {\n    int a$b = 4;\n    String f() { return """\n        one } "two" \\""" three\n        """; }\n    public static void main(String[] a) { System.out.println(new S().f().trim() + new S().$g()); }\n}'
+put B/S.java <<<$'refines class S {\n    int $g() { return a$b + 1; }\n}'
+accepted_like "java: \$ in names, a text block" S $'one } "two" """ three5'
+new_line
+put A/S.cs <<<$'class S {\n    int m = 2;\n    public string F() { return $"{{m}} is {m} " + @"a ""quoted"" } c:\\" + $@"{(m > 1 ? "big" : "small")}"; }\n    public static void Main() { System.Console.WriteLine(new S().F()); }\n}'
+put B/S.cs <<<$'refines class S {\n    public string F() { return super.F() + $"{"}"}" + \'}\'; }\n}'
+accepted_like "cs: interpolated and verbatim strings" x '{m} is 2 a "quoted" } c:\big}}'
+
+new_line
+put A/S.java <<<$'public class S {\n    public static void main(String[] a) { System.out.println(new Helper().h()); }\n}'
+put B/S.java <<<$'refines class S {\n    int k() { return 1; }\n}\n@Deprecated public final class Helper { int h() { return 7; } }'
+mistake "java: a public type beside the class" "B/S.java(4)" "type Helper is public, but it stands beside class S in the composed file S.java, and javac takes a public type only in a file of its name; remove \`public\`" S
+new_line
+put A/S.cs <<<$'class S {\n    public int m;\n    public S(int x = 5) { m = x; }\n}'
+put B/S.cs <<<$'refines class S {\n    public S(int y = 6) { m += y; }\n}'
+mistake "cs: a second default argument of a constructor" "B/S.cs(2)" "parameter y of constructor S has a default argument here and in the constructor it refines at $PL/A/S.cs:3: write default arguments once" S
 
 # --- Unbalanced text. ---
 new_line

@@ -54,6 +54,7 @@ std::ostream& operator<<(std::ostream& os, Tok const& t)
 struct Switches {
     bool c = true, cpp = true, fop = true, aspect = true;
     bool quick = true; // the direct pass over common pieces
+    bool java = false; // Java and C# words and literals
 };
 
 struct Scan {
@@ -74,6 +75,7 @@ Scan run(Fill fill, char const* unit_name = nullptr, Switches sw = Switches())
     scanner.fop_keywords(sw.fop);
     scanner.aspect_keywords(sw.aspect);
     scanner.quick_pieces(sw.quick);
+    scanner.java_like(sw.java);
     Lex::Unit unit;
     if (unit_name)
         unit.name(unit_name);
@@ -339,6 +341,26 @@ TEST(CScanner, FixturesOfEdgeCases)
     EXPECT_EQ((Tok{TOK_WHITESPACE, "\r\n", white, 2, {}}), crlf.tokens[4]);
     EXPECT_EQ((Tok{TOK_WHITESPACE, "  ", white, 3, {1}}), crlf.tokens[12]);
     EXPECT_EQ((Tok{TOK_PLUS, "+", cpp, 3, {}}), crlf.tokens[13]);
+}
+
+TEST(CScanner, JavaLikeWordsAndLiterals)
+{
+    Switches java;
+    java.java = true;
+    // Each text is one literal, braces and quotes inside included.
+    for (std::string const text : {"\"\"\"\n  one } \"two\" \\\"\"\" three\n  \"\"\"", "$\"{{m}} is {m} {d[\"a\"]}\"",
+                                   "@\"a \"\"quoted\"\" } c:\\\"", "$@\"{(m > 1 ? \"}\" : \"{\")}\\\""}) {
+        Scan scan = scan_string(text + " x", java);
+        EXPECT_EQ("", scan.messages) << text;
+        EXPECT_EQ((std::vector<Sig>{{TOK_STRING_VAL, text, cpp}, {TOK_ID, "x", id}}), significant(scan)) << text;
+    }
+    Scan names = scan_string("a$b $c $ \"s\"", java);
+    EXPECT_EQ("", names.messages);
+    EXPECT_EQ((std::vector<Sig>{{TOK_ID, "a$b", id}, {TOK_ID, "$c", id}, {TOK_ID, "$", id},
+                                {TOK_STRING_VAL, "\"s\"", cpp}}), significant(names));
+    // Off, `$` stays unknown and an unclosed interpolated string is not read on.
+    Scan off = scan_string("a$b");
+    EXPECT_EQ((std::vector<Sig>{{TOK_ID, "a", id}, {TOK_UNKNOWN, "$", none}, {TOK_ID, "b", id}}), significant(off));
 }
 
 TEST(CScanner, UnknownByteIsReportedAndKept)

@@ -562,6 +562,16 @@ def compile_product(root, out, line, mutant):
     return rc == 0, console
 
 
+def told(console, rel):
+    """A message names the file: at it, or at its folder naming it; or it is appended whole as a plain file."""
+    folder, name = os.path.split(rel)
+    for m in re.finditer(r'^(.*?) : (?:warning|error): (.*)$', console, re.M):
+        where, text = m.group(1), m.group(2)
+        if where.endswith(rel) or (folder and where.endswith(folder) and name in text):
+            return True
+    return re.search(r'^appending file %s$' % re.escape(rel), console, re.M) is not None
+
+
 def at_user_line(root, out, mutant, console):
     """The compiler's first error points at the mutated line (through #line, or the same text)."""
     m = re.search(r'^(.+?):(\d+):(?:\d+:)? (?:fatal )?error|^(.+?)\((\d+),\d+\): error', console, re.M)
@@ -615,8 +625,11 @@ def check(tool, mutant, work):
         return 'accepted (must be an error)', detail
     if mutant.excused and composed_from(out, os.path.join(root, mutant.excused)):
         mutant.excused = None  # read as a module: its words must be in the product
-    elif mutant.expect == 'told' and not re.search(r'%s.*: (warning|error): ' % re.escape(mutant.excused), console):
+    elif mutant.expect == 'told' and not told(console, mutant.excused):
         return 'passed over without a word', detail
+    elif mutant.expect == 'told':
+        # Passed over and told: the layers above may miss what it declared.
+        mutant.compile = False
     elif mutant.excused and mutant.excused not in console:
         mutant.excused = None  # passed over without a word: its words must be in the product
     lost = lost_words(root, out, mutant.line, mutant)

@@ -422,9 +422,16 @@ void Layer::LoadModules()
     m_pListed = &listed;
     for (int i = 0; i < names.GetCount(); ++i) {
         // Hidden entries (".B.h", an editor's lock ".#B.h") are no part of
-        // the layer; ".notransform" was looked for already.
-        if (names[i].GetBuffer()[0] == '.')
+        // the layer; ".notransform" was looked for already. A hidden file
+        // named like a module is told, as the user may mean it as one.
+        if (names[i].GetBuffer()[0] == '.') {
+            char const* plain = names[i].GetBuffer() + 1;
+            if (plain[0] && plain[0] != '#' && plain[0] != '.' && Module::IsDeclFile(FileName(plain)))
+                ErrorLog::OnWarning(Str("passed over: a file whose name begins with '.' is hidden, not a module; "
+                                        "rename it ") + plain + " to compose it",
+                                    JoinPath(m_Dir, names[i]));
             continue;
+        }
         Str path = JoinPath(m_Dir, names[i]);
         // A link that would make a derived layer and leads nowhere is told
         // as such; the listing shows every link as no regular file.

@@ -593,7 +593,9 @@ TEST(Layer, EntriesThatAreNoFilesAreErrorsAndHiddenOnesArePassedOver)
             << name << "\n" << listed.out;
     EXPECT_NE(std::string::npos, listed.out.find("a named pipe (FIFO), but its name makes it a module of layer L"));
     EXPECT_NE(std::string::npos, listed.out.find("a folder, but its name makes it a file to append of layer L"));
-    for (char const* name : {"docs", "pipe", ".B.h", ".#A.h", "A.h~", "#A.h#"})
+    EXPECT_NE(std::string::npos, listed.out.find(tmp.path("L/.B.h") + " : warning: passed over: a file whose name "
+                                                                         "begins with '.' is hidden, not a module"));
+    for (char const* name : {"docs", "pipe", ".#A.h", "A.h~", "#A.h#"})
         EXPECT_EQ(std::string::npos, listed.out.find(tmp.path(std::string("L/") + name) + " ")) << name;
     EXPECT_EQ(1, listed.layer->m_SubFolders.GetCount());
     EXPECT_FALSE(listed.layer->ContributesNothing());

@@ -123,11 +123,16 @@ done
 base_s
 refinement
 ln -s user@host.4242:1700000000 "$PL/B/.#S.h" # an editor's lock while S.h is open
-put B/.Old.h <<<'class Other {};'
 put B/S.h~ <<<'refines class S { };'
 put 'B/#S.h#' <<<'refines class S { };'
 put B/.S.h.swp <<<'x'
 accepted "hidden and editor files" 3
+# A hidden file named like a module may be meant as one: it is told.
+put B/.Old.h <<<'class Other {};'
+compose_line
+[ "$RC" = 0 ] || fail "hidden module name: exit code $RC; console: $OUT"
+grep -qF "$PL/B/.Old.h : warning: passed over: a file whose name begins with '.' is hidden, not a module; rename it Old.h to compose it" <<<"$OUT" ||
+    fail "hidden module name: no warning in: $OUT"
 
 # --- Modules one folder too deep, a layer that holds nothing. ---
 base_s

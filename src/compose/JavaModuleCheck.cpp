@@ -647,18 +647,7 @@ bool JavaModuleCheck::CheckMethod(FuncInfo& func)
                   ": a refinement cannot narrow the access of a method (its callers reach the composed method); "
                   "declare it as there",
               name);
-    // A default argument given again: the refining one would win.
-    Array<Lex::Token*> ownDefaults = Defaults(name);
-    Array<Lex::Token*> lowerDefaults = Defaults(lowerName);
-    for (int i = 0; i < ownDefaults.GetCount() && i < lowerDefaults.GetCount(); ++i) {
-        if (!ownDefaults[i] || !lowerDefaults[i])
-            continue;
-        Lex::Token* param = Prev(ownDefaults[i]);
-        Error(*module, "parameter " + Str(param && param->text ? param->text->text : "") + " of method " +
-                  method + " has a default argument here and in the version it refines at " + where +
-                  ": write default arguments once, on the lowest declaration; remove the one here",
-              ownDefaults[i]);
-    }
+    CheckDefaultsGivenAgain(*module, *name, *lowerName, "of method " + method, "the version it refines at " + where);
     // A call of an abstract lower version (or one without a body).
     NodeFuncDef* lowerDef = func.GetDef();
     bool abstract = below.m_bAbstract || !lowerDef || !lowerDef->GetBody();
@@ -688,18 +677,26 @@ bool JavaModuleCheck::CheckConstructorDefaults(FuncInfo& func)
     Lex::Token* lowerName = NameOf(func);
     if (!module || !name || !lowerName)
         return true;
-    Array<Lex::Token*> ownDefaults = Defaults(name);
-    Array<Lex::Token*> lowerDefaults = Defaults(lowerName);
+    CheckDefaultsGivenAgain(*module, *name, *lowerName, "of constructor " + Str(name->text->text),
+                            "the constructor it refines at " + WhereOf(func));
+    return m_bOk;
+}
+
+void JavaModuleCheck::CheckDefaultsGivenAgain(FOPModule& module, Lex::Token& name, Lex::Token& lowerName,
+                                              Str const& member, Str const& lower)
+{
+    // A default argument given again: the refining one would win.
+    Array<Lex::Token*> ownDefaults = Defaults(&name);
+    Array<Lex::Token*> lowerDefaults = Defaults(&lowerName);
     for (int i = 0; i < ownDefaults.GetCount() && i < lowerDefaults.GetCount(); ++i) {
         if (!ownDefaults[i] || !lowerDefaults[i])
             continue;
         Lex::Token* param = Prev(ownDefaults[i]);
-        Error(*module, "parameter " + Str(param && param->text ? param->text->text : "") + " of constructor " +
-                  Str(name->text->text) + " has a default argument here and in the constructor it refines at " +
-                  WhereOf(func) + ": write default arguments once, on the lowest declaration; remove the one here",
+        Error(module, "parameter " + Str(param && param->text ? param->text->text : "") + " " + member +
+                  " has a default argument here and in " + lower +
+                  ": write default arguments once, on the lowest declaration; remove the one here",
               ownDefaults[i]);
     }
-    return m_bOk;
 }
 
 bool JavaModuleCheck::CheckConstructor(FuncInfo& func)

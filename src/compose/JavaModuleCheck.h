@@ -41,6 +41,10 @@ private:
     // A C# default argument is not given again by the constructor that
     // refines this one.
     bool CheckConstructorDefaults(FuncInfo& func);
+    // An error at each parameter that has a default argument both in the
+    // refining head (name) and in the lower one; member and lower word it.
+    void CheckDefaultsGivenAgain(FOPModule& module, Lex::Token& name, Lex::Token& lowerName, Str const& member,
+                                 Str const& lower);
     void Error(Str const& text, Lex::Token* at);
     void Error(FOPModule& module, Str const& text, Lex::Token* at);
 

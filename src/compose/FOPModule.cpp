@@ -625,6 +625,18 @@ Lex::Token* FOPModule::GetFirstToken()
     return tu ? tu->GetFirstToken() : nullptr;
 }
 
+Lex::Token* FOPModule::GetClassHeadToken() const
+{
+    NodeClassDecl* decl = m_pMainClass ? m_pMainClass->GetClassDecl() : nullptr;
+    return decl ? decl->GetFirstToken() : nullptr;
+}
+
+Lex::Token* FOPModule::GetClassBodyToken() const
+{
+    NodeBlock* body = m_pMainClass ? m_pMainClass->GetBody() : nullptr;
+    return body ? body->GetFirstToken() : nullptr;
+}
+
 NodeFuncDecl* FOPModule::GetMethod(FuncInfo const& f)
 {
     SimpleTU* tu = GetParseUnit();

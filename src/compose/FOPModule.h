@@ -134,6 +134,10 @@ public:
     Str GetSourcePath() const;
     SimpleTU* GetParseUnit();
     Lex::Token* GetFirstToken();
+    // The first token of the main class's head, and the `{` of its body;
+    // null without a main class.
+    Lex::Token* GetClassHeadToken() const;
+    Lex::Token* GetClassBodyToken() const;
     NodeFuncDecl* GetMethod(FuncInfo const& f);
     bool HasMethodObject(FuncInfo const& f);
 

@@ -85,20 +85,6 @@ int LineOf(Lex::Token const* t)
     return t && !t->location.empty() ? t->location.line() : 0;
 }
 
-Lex::Token* HeadFirst(FOPModule& module)
-{
-    NodeClassDef* cls = module.GetMainClass();
-    NodeClassDecl* decl = cls ? cls->GetClassDecl() : nullptr;
-    return decl ? decl->GetFirstToken() : nullptr;
-}
-
-Lex::Token* BodyOpen(FOPModule& module)
-{
-    NodeClassDef* cls = module.GetMainClass();
-    NodeBlock* body = cls ? cls->GetBody() : nullptr;
-    return body ? body->GetFirstToken() : nullptr;
-}
-
 bool IsTypeKey(Lex::Token const& t)
 {
     return t.type == Lex::TOK_CLASS || t.type == Lex::TOK_STRUCT || t.type == Lex::TOK_INTERFACE ||
@@ -108,8 +94,8 @@ bool IsTypeKey(Lex::Token const& t)
 // The class key of the module's class head (`class`, `interface`, ...).
 Lex::Token* KeyOf(FOPModule& module)
 {
-    Lex::Token* open = BodyOpen(module);
-    for (Lex::Token* t = HeadFirst(module); t && t != open; t = Next(t))
+    Lex::Token* open = module.GetClassBodyToken();
+    for (Lex::Token* t = module.GetClassHeadToken(); t && t != open; t = Next(t))
         if (IsTypeKey(*t))
             return t;
     return nullptr;
@@ -140,7 +126,7 @@ Str KeyText(Lex::Token* key)
 // modifiers before it: after the member or line before.
 Lex::Token* HeadStart(FOPModule& module)
 {
-    Lex::Token* first = HeadFirst(module);
+    Lex::Token* first = module.GetClassHeadToken();
     int depth = 0;
     for (Lex::Token* t = Prev(first); t; t = Prev(t)) {
         if (t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_SQUARE)
@@ -371,7 +357,7 @@ Array<Lex::Token*> OtherTypes(FOPModule& module)
     Array<Lex::Token*> names;
     NodeClassDef* main = module.GetMainClass();
     NodeBlock* body = main ? main->GetBody() : nullptr;
-    Lex::Token* head = HeadFirst(module);
+    Lex::Token* head = module.GetClassHeadToken();
     Lex::Token* close = body ? body->GetLastToken() : nullptr;
     // Per open brace: whether it opens a namespace block.
     std::vector<bool> open;
@@ -411,7 +397,7 @@ Array<Lex::Token*> OtherTypes(FOPModule& module)
 Array<Lex::Token*> Properties(FOPModule& module)
 {
     Array<Lex::Token*> names;
-    Lex::Token* open = BodyOpen(module);
+    Lex::Token* open = module.GetClassBodyToken();
     Lex::Token* close = open ? Matching(open) : nullptr;
     bool call = false;   // the member so far holds a parameter list
     bool assign = false; // or an initializer
@@ -553,7 +539,7 @@ bool JavaModuleCheck::CheckHead()
     for (FOPModule* m = below; m; m = m->GetRefinedModule())
         if (!m->IsMixin())
             intro = m;
-    Lex::Token* head = HeadFirst(m_Module);
+    Lex::Token* head = m_Module.GetClassHeadToken();
     Lex::Token* key = KeyOf(m_Module);
     // `refines class S.Inner`: the name of a nested class.
     Lex::Token* id = Next(key);
@@ -812,7 +798,8 @@ bool JavaModuleCheck::CheckDirectives()
     // conditional may enclose one.
     NodeClassDef* main = m_Module.GetMainClass();
     NodeBlock* body = main ? main->GetBody() : nullptr;
-    Lex::Token* cuts[] = {HeadFirst(m_Module), BodyOpen(m_Module), body ? body->GetLastToken() : nullptr};
+    Lex::Token* cuts[] = {m_Module.GetClassHeadToken(), m_Module.GetClassBodyToken(),
+                          body ? body->GetLastToken() : nullptr};
     std::vector<Lex::Token*> open;
     for (Lex::Token* t = m_Module.GetFirstToken(); t; t = t->next()) {
         for (Lex::Token* cut : cuts) {

@@ -84,26 +84,12 @@ int LineOf(Lex::Token* token)
     return token && !token->location.empty() ? token->location.line() : 0;
 }
 
-Lex::Token* HeadFirst(FOPModule& module)
-{
-    NodeClassDef* cls = module.GetMainClass();
-    NodeClassDecl* decl = cls ? cls->GetClassDecl() : nullptr;
-    return decl ? decl->GetFirstToken() : nullptr;
-}
-
-Lex::Token* BodyOpen(FOPModule& module)
-{
-    NodeClassDef* cls = module.GetMainClass();
-    NodeBlock* body = cls ? cls->GetBody() : nullptr;
-    return body ? body->GetFirstToken() : nullptr;
-}
-
 // The `final` word of a C++ class head (after the name, before the base
 // list or the body); null without one.
 Lex::Token* FinalWord(FOPModule& module)
 {
-    Lex::Token* open = BodyOpen(module);
-    for (Lex::Token* t = HeadFirst(module); t && t != open; t = NextSignificantToken(t)) {
+    Lex::Token* open = module.GetClassBodyToken();
+    for (Lex::Token* t = module.GetClassHeadToken(); t && t != open; t = NextSignificantToken(t)) {
         if (t->type == Lex::TOK_COLON)
             break;
         if (t->text && std::strcmp(t->text->text, "final") == 0)
@@ -125,7 +111,7 @@ Str BetweenKeyAndName(FOPModule& module)
     if (!keyToken || !name)
         return Str();
     // The name follows the key in the head.
-    Lex::Token* open = BodyOpen(module);
+    Lex::Token* open = module.GetClassBodyToken();
     for (Lex::Token* t = keyToken; t && t != open; t = t->next())
         if (t == name)
             return JoinTokens(keyToken->next(), name);
@@ -158,7 +144,7 @@ void GetFields(FOPModule& module, Array<MemberVarInfo*>& fields)
 // and `using` aliases.
 void GetNestedTypes(FOPModule& module, Array<Lex::Token*>& names)
 {
-    Lex::Token* open = BodyOpen(module);
+    Lex::Token* open = module.GetClassBodyToken();
     NodeClassDef* main = module.GetMainClass();
     NodeBlock* body = main ? main->GetBody() : nullptr;
     Lex::Token* close = body ? body->GetLastToken() : nullptr;
@@ -208,8 +194,8 @@ Lex::Token* FieldToken(MemberVarInfo& var)
 // (`class Box<T> extends ..`); null without them.
 Lex::Token* TypeParameterOpen(FOPModule& module)
 {
-    Lex::Token* open = BodyOpen(module);
-    for (Lex::Token* t = HeadFirst(module); t && t != open; t = t->next()) {
+    Lex::Token* open = module.GetClassBodyToken();
+    for (Lex::Token* t = module.GetClassHeadToken(); t && t != open; t = t->next()) {
         if (t->type == Lex::TOK_EXTENDS || t->type == Lex::TOK_IMPLEMENTS || t->type == Lex::TOK_COLON)
             return nullptr;
         if (t->type == Lex::TOK_LESS)
@@ -223,14 +209,14 @@ Lex::Token* AfterTypeParameters(FOPModule& module)
 {
     Lex::Token* less = TypeParameterOpen(module);
     Lex::Token* close = less ? TokenScan::FindAngleClose(less) : nullptr;
-    return close ? close->next() : HeadFirst(module);
+    return close ? close->next() : module.GetClassHeadToken();
 }
 
 } // namespace
 
 Str RefinementHead::JavaClause(FOPModule& module)
 {
-    Lex::Token* open = BodyOpen(module);
+    Lex::Token* open = module.GetClassBodyToken();
     Lex::Token* t = AfterTypeParameters(module);
     for (; t && t != open; t = t->next())
         if (t->type == Lex::TOK_EXTENDS || t->type == Lex::TOK_IMPLEMENTS)
@@ -246,7 +232,7 @@ Str RefinementHead::JavaTypeParameters(FOPModule& module)
 
 Str RefinementHead::ExtendsClass(FOPModule& module)
 {
-    Lex::Token* open = BodyOpen(module);
+    Lex::Token* open = module.GetClassBodyToken();
     for (Lex::Token* t = AfterTypeParameters(module); t && t != open; t = t->next()) {
         if (t->type != Lex::TOK_EXTENDS)
             continue;
@@ -296,7 +282,7 @@ bool RefinementHead::Check(FOPModule& module)
     if (!intro)
         return true;
     bool ok = true;
-    int headLine = LineOf(HeadFirst(module));
+    int headLine = LineOf(module.GetClassHeadToken());
     Str className = module.GetClassName();
     Str introPath = intro->GetSourcePath();
     if (module.GetFileType() != intro->GetFileType()) {

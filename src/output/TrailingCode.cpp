@@ -104,6 +104,7 @@ void TrailingCode::Split(Token* first, bool separate)
         piece.m_pHeadLast = nullptr;
         piece.m_Place = PLACE_BOTH;
         piece.m_bCode = false;
+        piece.m_bMacroLine = false;
         Token* s = Significant(t);
         if (!s) {
             // Blanks at the end.
@@ -130,7 +131,9 @@ void TrailingCode::Split(Token* first, bool separate)
                                && (s->type == Lex::PRE_IF || s->type == Lex::PRE_IFDEF || s->type == Lex::PRE_IFNDEF
                                    || s->type == Lex::PRE_ELIF || s->type == Lex::PRE_ELSE
                                    || s->type == Lex::PRE_ENDIF);
-            piece.m_Place = conditional ? PLACE_BOTH : PLACE_HEADER;
+            piece.m_bMacroLine = s->language == Token::pre_id
+                                 && (s->type == Lex::PRE_DEFINE || s->type == Lex::PRE_UNDEF);
+            piece.m_Place = conditional || piece.m_bMacroLine ? PLACE_BOTH : PLACE_HEADER;
             piece.m_bCode = !conditional;
             // A conditional opened before the class (an error of its own)
             // is closed in the header, where it was opened.
@@ -493,7 +496,7 @@ void TrailingCode::Classify(Piece& piece, Token* first, Token* last, Token* body
 bool TrailingCode::HasCode(int place) const
 {
     for (Piece const& piece : m_Pieces) {
-        if (!piece.m_bCode)
+        if (!piece.m_bCode || (piece.m_bMacroLine && !(place & PLACE_HEADER)))
             continue;
         if (piece.m_Place & place)
             return true;

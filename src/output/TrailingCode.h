@@ -36,6 +36,10 @@ public:
         // Holds code (not only blanks, not only a directive or brace that
         // both files get).
         bool m_bCode;
+        // A '#define' or '#undef': both files get it, so that a definition
+        // that moves to the implementation file sees the macros it saw where
+        // it was written; on its own it makes no implementation file.
+        bool m_bMacroLine;
         // The macro that keeps a mixin's code, the same in every class that
         // takes the mixin, to one definition per file; empty for none.
         Str m_OnceGuard;

@@ -521,5 +521,68 @@ int main()
 EOF
 accepted "methods named 'layer', 'import', 'override', 'mixin', 'extends'" '11 21 31 41 3'
 
+# Digraphs spell braces and brackets: a refinement's method body in '<% %>'
+# is a body, and '<::' before a name is '<' and '::'.
+new_line
+put A/Stack.h <<'EOF'
+#include <cstdio>
+#include <vector>
+struct Item {};
+class Stack <%
+public:
+    int f() { return 1; }
+    std::vector<::Item> items;
+%>;
+EOF
+put B/Stack.h <<'EOF'
+refines class Stack {
+public:
+    int f() <%
+        int a<:2:> = <%1, 2%>;
+        auto l = [this, &a](int y) { return super::f() + a<:1:> + y; };
+        return l(10);
+    %>
+};
+EOF
+put main.cpp <<'EOF'
+#include "Stack.h"
+#include <cstdio>
+int main() { Stack s; std::printf("%d %d\n", s.f(), (int)s.items.size()); }
+EOF
+accepted "digraph braces in a refinement's body, '<::' in the base" '13 0'
+
+# A macro defined after the class for the definitions that follow it, and
+# undefined after them: a definition that goes to the class's .cpp file sees
+# it there as it did in the module.
+new_line
+put A/Stack.h <<'EOF'
+class Stack {
+public:
+    int f();
+};
+#define ONE 1
+int Stack::f() { return ONE; }
+#undef ONE
+EOF
+put B/Stack.h <<'EOF'
+refines class Stack {
+public:
+    int f();
+};
+#define TWICE(x) ((x) * 2)
+int Stack::f() { return TWICE(super::f()); }
+#undef TWICE
+inline int twice_used() { return 0; }
+EOF
+put main.cpp <<'EOF'
+#include "Stack.h"
+#include <cstdio>
+#ifdef TWICE
+#error the header leaves TWICE defined
+#endif
+int main() { Stack s; std::printf("%d\n", s.f() + twice_used()); }
+EOF
+accepted "'#define' and '#undef' around definitions after the class" '2'
+
 [ $FAILS = 0 ] && echo "mistakes_text: all passed"
 exit $((FAILS > 0))

@@ -20,6 +20,18 @@ void TrailingCode::AddError(Token* at, Str const& text)
     m_Errors.push_back(message);
 }
 
+bool TrailingCode::IsPragmaForCode(Token* directive)
+{
+    // A '#pragma' (diagnostics, packing) acts on the code after it, wherever
+    // that goes; '#pragma once' belongs to the header alone.
+    if (directive->language != Token::dir_id || directive->type != Lex::DIR_PRAGMA)
+        return false;
+    for (Token* d = directive->next(); d && !HasLineBreak(*d); d = d->next())
+        if (!IsBlank(*d))
+            return std::strcmp(d->text->text, "once") != 0;
+    return true;
+}
+
 Token* TrailingCode::DeclarationEnd(Token* first, Token*& body)
 {
     body = nullptr;
@@ -131,8 +143,9 @@ void TrailingCode::Split(Token* first, bool separate)
                                && (s->type == Lex::PRE_IF || s->type == Lex::PRE_IFDEF || s->type == Lex::PRE_IFNDEF
                                    || s->type == Lex::PRE_ELIF || s->type == Lex::PRE_ELSE
                                    || s->type == Lex::PRE_ENDIF);
-            piece.m_bMacroLine = s->language == Token::pre_id
-                                 && (s->type == Lex::PRE_DEFINE || s->type == Lex::PRE_UNDEF);
+            piece.m_bMacroLine = (s->language == Token::pre_id
+                                  && (s->type == Lex::PRE_DEFINE || s->type == Lex::PRE_UNDEF))
+                                 || IsPragmaForCode(s);
             piece.m_Place = conditional || piece.m_bMacroLine ? PLACE_BOTH : PLACE_HEADER;
             piece.m_bCode = !conditional;
             // A conditional opened before the class (an error of its own)

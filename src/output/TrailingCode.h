@@ -36,9 +36,10 @@ public:
         // Holds code (not only blanks, not only a directive or brace that
         // both files get).
         bool m_bCode;
-        // A '#define' or '#undef': both files get it, so that a definition
-        // that moves to the implementation file sees the macros it saw where
-        // it was written; on its own it makes no implementation file.
+        // A '#define', '#undef' or '#pragma' (not 'once'): both files get
+        // it, so that a definition that moves to the implementation file
+        // sees the macros and pragmas it saw where it was written; on its
+        // own it makes no implementation file.
         bool m_bMacroLine;
         // The macro that keeps a mixin's code, the same in every class that
         // takes the mixin, to one definition per file; empty for none.
@@ -83,6 +84,7 @@ public:
 private:
     // The end of the declaration starting at first; body gets the "{" of
     // a function body (null for none).
+    static bool IsPragmaForCode(Lex::Token* directive);
     Lex::Token* DeclarationEnd(Lex::Token* first, Lex::Token*& body);
     void Classify(Piece& piece, Lex::Token* first, Lex::Token* last, Lex::Token* body, bool internal);
     void AddError(Lex::Token* at, Str const& text);

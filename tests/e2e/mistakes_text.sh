@@ -584,5 +584,47 @@ int main() { Stack s; std::printf("%d\n", s.f() + twice_used()); }
 EOF
 accepted "'#define' and '#undef' around definitions after the class" '2'
 
+# A '#pragma' around definitions after the class holds for them in the .cpp
+# file too, also where the class takes them from a mixin; '#pragma once'
+# stays the header's.
+new_line
+put A/Stack.h <<'EOF'
+class Stack {
+public:
+    int f();
+};
+int Stack::f() { return 1; }
+EOF
+put A/Counted.h <<'EOF'
+class Counted {
+public:
+    int count();
+};
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define COUNT_BASE 40
+int Counted::count() { auto l = [](int unused) { return COUNT_BASE; }; return l(0); }
+#undef COUNT_BASE
+#pragma GCC diagnostic pop
+EOF
+put B/Stack.h <<'EOF'
+#pragma once
+refines class Stack : mixin Counted {
+public:
+    int f();
+};
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+int Stack::f() { auto l = [this](int unused) { return super::f() + count(); }; return l(0); }
+#pragma GCC diagnostic pop
+EOF
+put main.cpp <<'EOF'
+#include "Stack.h"
+#include <cstdio>
+int main() { Stack s; std::printf("%d\n", s.f()); }
+EOF
+accepted "'#pragma' around definitions after the class, in a mixin" '41'
+grep -q 'pragma once' "$PL/out/Stack.cpp" && fail "'#pragma once' is copied into Stack.cpp"
+
 [ $FAILS = 0 ] && echo "mistakes_text: all passed"
 exit $((FAILS > 0))

@@ -157,6 +157,11 @@ bool FuncBodyParser::ParseThis(Lex::Token& token)
     Lex::Token* arrow = Consume();
     if (arrow->type == Lex::TOK_PTS && HasNext()) {
         Lex::Token* name = Consume();
+        if (name->type == Lex::TOK_SUPER) {
+            // `this->super::f(..)` calls the lower version as `super::f(..)` does.
+            m_pEvents->OnTokThis(token, BeforeBody());
+            return ParseSuper(*name);
+        }
         if (name->type == Lex::TOK_ID && HasNext()) {
             Lex::Token* open = Consume();
             if (open->type == Lex::TOK_OPEN_ROUND) {
@@ -200,6 +205,17 @@ bool FuncBodyParser::ParseSuper(Lex::Token& token)
     }
     Name* own = m_pFunc->GetName();
     if (own && strcmp(own->GetText(), name->text->text) == 0) {
+        Lex::Token* after = TokenScan::NextSignificant(name);
+        if (!m_bJavaLike && after && after->type != Lex::TOK_OPEN_ROUND && after->type != Lex::TOK_LESS) {
+            // `&super::f`: the lower version is reached by a call only.
+            Str text;
+            text.Format("super::%s without a call: super:: calls the lower version of %s, it names no function "
+                        "whose address can be taken; call it instead, in a lambda where a function is wanted "
+                        "('[this](..) { return super::%s(..); }')",
+                        name->text->text, name->text->text, name->text->text);
+            ErrorLog::OnError(text, *name);
+            return false;
+        }
         if (!m_pRefined || m_pRefined->GetAccess() != ACCESS_PRIVATE) {
             m_pEvents->OnTokSuperCall(&token, separator, name);
             return true;

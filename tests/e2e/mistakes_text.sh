@@ -626,5 +626,30 @@ EOF
 accepted "'#pragma' around definitions after the class, in a mixin" '41'
 grep -q 'pragma once' "$PL/out/Stack.cpp" && fail "'#pragma once' is copied into Stack.cpp"
 
+# 'this->super::f()' calls the lower version as 'super::f()' does; the
+# address of 'super::f' is none: an error says to call it in a lambda.
+cpp_line <<'EOF'
+#include <cstdio>
+refines class Stack {
+public:
+    void f() { this->super::f(); std::puts("B.f"); }
+};
+EOF
+accepted "'this->super::f()' in a refinement" 'A.f
+B.f'
+
+cpp_line <<'EOF'
+#include <functional>
+refines class Stack {
+public:
+    void f() {
+        std::function<void(Stack*)> lower = &super::f;
+        lower(this);
+    }
+};
+EOF
+mistake "the address of super::f" "B/Stack.h(5)" \
+    "super::f without a call: super:: calls the lower version of f, it names no function whose address can be taken; call it instead, in a lambda where a function is wanted ('[this](..) { return super::f(..); }')" Stack
+
 [ $FAILS = 0 ] && echo "mistakes_text: all passed"
 exit $((FAILS > 0))

@@ -650,6 +650,20 @@ bool JavaModuleCheck::CheckMethod(FuncInfo& func)
               t);
         break;
     }
+    // C#'s `base.f(..)` in a refinement of f calls the base class's f, past
+    // every lower layer: their versions of f would never run. The lower
+    // version is `super.f(..)`, as in a Java module.
+    bool cs = module->GetFileType() == Module::FT_CS;
+    for (Lex::Token* t = first; cs && !abstract && t && t != last; t = t->next()) {
+        Lex::Token* dot = t->type == Lex::TOK_ID && Is(t, "base") ? Next(t) : nullptr;
+        if (!dot || dot->type != Lex::TOK_DOT || !Is(Next(dot), method.GetBuffer()))
+            continue;
+        Error(*module, "base." + method + "(..) in a refinement of " + method + " calls the base class's " + method +
+                  ", past the version it refines at " + where + ", which then never runs: write super." + method +
+                  "(..) to call the lower version",
+              t);
+        break;
+    }
     return m_bOk;
 }
 

@@ -94,6 +94,19 @@ put A/S.jak <<<$'class S {\n    int m;\n}'
 put B/S.jak <<<$'refines class S {\n    S() { Super(); m = 1; }\n}'
 mistake "jak: Super() with no lower constructor" "B/S.jak(2)" "Super(..) in constructor S calls no lower constructor: the constructors of the layers are chained by themselves" S
 
+# C#'s base.f(..) in a refinement of f passes over the lower versions.
+new_line 'A\nB\nC'
+put A/S.cs <<<$'class Root { public virtual int f() { return 1000; } }\nclass S : Root {\n    public override int f() { return base.f() + 1; }\n}'
+put B/S.cs <<<$'refines class S {\n    public override int f() { return super.f() + 10; }\n}'
+put C/S.cs <<<$'refines class S {\n    public override int f() {\n        return base.f() + 100;\n    }\n}'
+mistake "cs: base.f() in a refinement of f" "C/S.cs(3)" "base.f(..) in a refinement of f calls the base class's f, past the version it refines at $PL/B/S.cs:2, which then never runs: write super.f(..)" S
+# With super.f(..) every layer's f runs, over the base class's; a `: this(..)`
+# chain and a `using` alias of a higher layer stay.
+sed -i 's/base\.f() + 100/super.f() + 100/' "$PL/C/S.cs"
+put B/S.cs <<<$'using L = System.Collections.Generic.List<int>;\nrefines class S {\n    public S() : this(5) { m += 1; }\n    public S(int k) { m = k; }\n    public int m;\n    public override int f() { var l = new L(); l.Add(m); return super.f() + 10 * l.Count; }\n}'
+put C/S.cs <<<$'refines class S {\n    public S(int k) { m *= 2; }\n    public override int f() { return super.f() + 100; }\n    public static void Main() { var s = new S(); System.Console.WriteLine(s.f() + " " + s.m); }\n}'
+accepted_like "cs: super.f() over three layers and a base class" x "1111 11"
+
 # super(x) to a real base class stays Java's.
 new_line
 put A/Entity.java <<<$'class Entity {\n    int key;\n    Entity(int k) { key = k; }\n}'

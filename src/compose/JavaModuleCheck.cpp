@@ -235,24 +235,31 @@ MethodHead ReadHead(Lex::Token* name)
                 break;
             continue;
         }
+        // A word the composition of a lower layer wrote (`virtual ` put
+        // on the top version) carries its blank.
+        std::string word = t->text ? t->text->text : "";
+        while (!word.empty() && std::isspace(static_cast<unsigned char>(word.back())))
+            word.pop_back();
+        if (word.empty())
+            continue;
         if (head.m_ReturnType.IsEmpty()) {
-            if (Is(t, "public") || Is(t, "protected") || Is(t, "private") || Is(t, "internal")) {
+            if (word == "public" || word == "protected" || word == "private" || word == "internal") {
                 if (!head.m_AccessWord.IsEmpty())
                     head.m_AccessWord += " ";
-                head.m_AccessWord += t->text->text;
+                head.m_AccessWord += word.c_str();
                 continue;
             }
-            if (Is(t, "static")) {
+            if (word == "static") {
                 head.m_bStatic = true;
                 continue;
             }
-            if (Is(t, "abstract")) {
+            if (word == "abstract") {
                 head.m_bAbstract = true;
                 continue;
             }
             bool modifier = false;
             for (int i = 0; modifiers[i] && !modifier; ++i)
-                modifier = Is(t, modifiers[i]);
+                modifier = word == modifiers[i];
             if (modifier)
                 continue;
             // A generic method's type parameters.
@@ -270,11 +277,10 @@ MethodHead ReadHead(Lex::Token* name)
                 continue;
             }
         }
-        char const* word = t->text ? t->text->text : "";
         if (head.m_ReturnType.GetLength() > 0 &&
             IsWordChar(head.m_ReturnType.GetBuffer()[head.m_ReturnType.GetLength() - 1]) && IsWordChar(word[0]))
             head.m_ReturnType += " ";
-        head.m_ReturnType += word;
+        head.m_ReturnType += word.c_str();
     }
     // C#'s `protected internal` is wider than either word, `private
     // protected` narrower.

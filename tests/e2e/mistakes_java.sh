@@ -107,6 +107,30 @@ put B/S.cs <<<$'using L = System.Collections.Generic.List<int>;\nrefines class S
 put C/S.cs <<<$'refines class S {\n    public S(int k) { m *= 2; }\n    public override int f() { return super.f() + 100; }\n    public static void Main() { var s = new S(); System.Console.WriteLine(s.f() + " " + s.m); }\n}'
 accepted_like "cs: super.f() over three layers and a base class" x "1111 11"
 
+# A file-scoped namespace is written once (C# allows one), and the layers
+# name the same one. mcs does not read file-scoped namespaces: the product
+# is not compiled.
+new_line 'A\nB\nC'
+put A/S.cs <<<$'namespace N.M;\nusing System;\npublic class S {\n    public virtual string F() { return "A"; }\n}'
+put B/S.cs <<<$'namespace N.M;\nrefines class S {\n    public override string F() { return super.F() + "B"; }\n}'
+put C/S.cs <<<$'namespace N.M;\nusing System.Linq;\nrefines class S {\n    public override string F() { return super.F() + "C"; }\n}'
+compose_line
+[ "$RC" = 0 ] || fail "cs: a file-scoped namespace in three layers: exit $RC: $OUT"
+keeps "cs: a file-scoped namespace in three layers" S.cs "namespace N.M;" "using System;" "using System.Linq;"
+[ "$(grep -c '^namespace' "$PL/out/S.cs")" = 1 ] || fail "cs: the file-scoped namespace is not written once: $(cat "$PL/out/S.cs")"
+sed -i 's/^namespace N.M;/namespace N.X;/' "$PL/C/S.cs"
+mistake "cs: file-scoped namespaces differ" "C/S.cs(1)" "this module declares file-scoped namespace N.X, but $PL/A/S.cs declares file-scoped namespace N.M: the modules of a class must be in one namespace; write the same \`namespace N.M;\` line in each module" S
+sed -i '1d' "$PL/C/S.cs"
+mistake "cs: a layer without the file-scoped namespace" "C/S.cs(2)" "this module declares no file-scoped namespace, but $PL/A/S.cs declares file-scoped namespace N.M" S
+
+# A virtual method refined with override over three layers: the top version
+# becomes the virtual one.
+new_line 'A\nB\nC'
+put A/S.cs <<<$'public class S {\n    public virtual string F() { return "A"; }\n    public static void Main() { System.Console.WriteLine(new S().F()); }\n}'
+put B/S.cs <<<$'refines class S {\n    public override string F() { return super.F() + "B"; }\n}'
+put C/S.cs <<<$'refines class S {\n    public override string F() { return super.F() + "C"; }\n}'
+accepted_like "cs: virtual, override, override" x "ABC"
+
 # super(x) to a real base class stays Java's.
 new_line
 put A/Entity.java <<<$'class Entity {\n    int key;\n    Entity(int k) { key = k; }\n}'

@@ -55,6 +55,7 @@ void FuncBodyParser::Init(FuncNode& node)
     m_ScopeSeparator = language == LANG_CPP || language == LANG_CPP2 ? Lex::TOK_COLON_COLON : Lex::TOK_DOT;
     m_bAnySeparator = language == LANG_ASPECT;
     m_bJavaLike = language == LANG_CS || language == LANG_JAVA || language == LANG_JAK;
+    m_bJak = language == LANG_JAK;
     m_pModule = nullptr;
 }
 
@@ -323,8 +324,17 @@ void FuncBodyParser::ReportForeignSuper(Lex::Token& separator)
 
 void FuncBodyParser::ReportJakSuper(Lex::Token& token)
 {
-    // AHEAD's `Super(<types>).f(..)`.
+    // AHEAD's `Super(<types>).f(..)`; in a Jak module also `Super.f(..)`,
+    // where Super is no class of the user's but the same slip.
     Lex::Token* open = TokenScan::NextSignificant(&token);
+    Lex::Token* name = nullptr;
+    if (m_bJak && open && open->type == Lex::TOK_DOT && (name = CalledName(open))) {
+        Str text;
+        text.Format("Super.%s(..) calls the lower version in AHEAD's Jak, not here: write super.%s(..)",
+                    name->text->text, name->text->text);
+        ErrorLog::OnError(text, token);
+        return;
+    }
     if (!open || open->type != Lex::TOK_OPEN_ROUND)
         return;
     int depth = 0;
@@ -335,7 +345,7 @@ void FuncBodyParser::ReportJakSuper(Lex::Token& token)
             break;
     }
     Lex::Token* dot = close && depth == 0 ? TokenScan::NextSignificant(close) : nullptr;
-    Lex::Token* name = dot && dot->type == Lex::TOK_DOT ? CalledName(dot) : nullptr;
+    name = dot && dot->type == Lex::TOK_DOT ? CalledName(dot) : nullptr;
     if (!name)
         return;
     Str text;

@@ -71,6 +71,7 @@ private:
     bool m_bAnySeparator;
     // A Java-like file, where `super.g()` calls the base class's g.
     bool m_bJavaLike;
+    bool m_bJak;
     Lex::TokenIterator m_Iter;
     // The composed class whose members are looked for; null until set.
     ComposedClass* m_pModule;

@@ -77,6 +77,13 @@ refine_s jak <<<$'refines class S {\n    S(int x) { Super().S(x); }\n}'
 mistake "jak: Super().S(x)" "B/S.jak(2)" "Super(..) in constructor S $(chained).jak:3)" S
 refine_s jak <<<$'refines class S {\n    S(int x) { Super.S(x); }\n}'
 mistake "jak: Super.S(x)" "B/S.jak(2)" "Super(..) in constructor S $(chained).jak:3)" S
+refine_s jak <<<$'refines class S {\n    int f() {\n        return Super.f() + 1;\n    }\n}'
+mistake "jak: Super.f() in a method" "B/S.jak(3)" "Super.f(..) calls the lower version in AHEAD's Jak, not here: write super.f(..)" S
+# In a .java module Super may be a class of the user's.
+new_line
+put A/S.java <<<$'class S {\n    int f() { return 1; }\n    public static void main(String[] a) { System.out.println(new S().f()); }\n}'
+put B/S.java <<<$'refines class S {\n    int f() { return Super.f() + super.f(); }\n}\nclass Super { static int f() { return 5; } }'
+accepted_like "java: a class named Super" S "6"
 refine_s jak <<<$'refines class S {\n    refines S(int x) { m++; }\n}'
 mistake "jak: AHEAD's refines S(..)" "B/S.jak(2)" "'refines S(..)' marks a refined constructor or method in AHEAD's Jak, not here: write it without 'refines'" S
 refine_s cs <<<$'refines class S {\n    public S(int x) { base.S(x); }\n}'

@@ -78,7 +78,16 @@ bool FuncBodyParser::Parse()
         if (t == m_pLast)
             break;
     }
+    // The closing brace of a class body inside the function (Java's
+    // anonymous or local class): a `super` there names that class's base.
+    Lex::Token* nestedEnd = nullptr;
     while (Lex::Token* token = m_Iter.Next()) {
+        if (token == nestedEnd)
+            nestedEnd = nullptr;
+        else if (!nestedEnd && m_bJavaLike && token->type == Lex::TOK_OPEN_CURLY && OpensNestedClass(*token))
+            nestedEnd = TokenScan::MatchingBracket(token);
+        if (nestedEnd && token->type == Lex::TOK_SUPER)
+            continue;
         switch (token->type) {
         case Lex::TOK_NEW:
             ParseNew(*token);
@@ -110,6 +119,67 @@ bool FuncBodyParser::Parse()
         }
     }
     return true;
+}
+
+namespace {
+
+// The significant token before t; null at the start of the list.
+Lex::Token* PrevSignificant(Lex::Token* t)
+{
+    for (t = t ? t->prev() : nullptr; t && TokenScan::IsBlankToken(t); t = t->prev())
+        ;
+    return t;
+}
+
+// Back from a closing bracket (`)`, `>`) to its opening one; null without.
+Lex::Token* OpeningOf(Lex::Token* close)
+{
+    bool round = close->type == Lex::TOK_CLOSE_ROUND;
+    int open = round ? Lex::TOK_OPEN_ROUND : Lex::TOK_LESS;
+    int depth = 0;
+    for (Lex::Token* t = close; t; t = PrevSignificant(t)) {
+        if (t->type == (round ? Lex::TOK_CLOSE_ROUND : Lex::TOK_GREATER))
+            ++depth;
+        else if (t->type == Lex::TOK_RSH && !round)
+            depth += 2;
+        else if (t->type == open && --depth <= 0)
+            return t;
+        if (t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_CLOSE_CURLY)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool FuncBodyParser::OpensNestedClass(Lex::Token& brace) const
+{
+    Lex::Token* t = PrevSignificant(&brace);
+    if (t && t->type == Lex::TOK_CLOSE_ROUND) {
+        // `new T<..>(..) {`: an anonymous class.
+        Lex::Token* open = OpeningOf(t);
+        t = PrevSignificant(open);
+        if (t && (t->type == Lex::TOK_GREATER || t->type == Lex::TOK_RSH))
+            t = PrevSignificant(OpeningOf(t));
+        while (t && t->type == Lex::TOK_ID) {
+            t = PrevSignificant(t);
+            if (!t || t->type != Lex::TOK_DOT)
+                break;
+            t = PrevSignificant(t);
+        }
+        return t && t->type == Lex::TOK_NEW;
+    }
+    // `class L extends B<X> implements I {`: a local class.
+    for (; t; t = PrevSignificant(t)) {
+        if (t->type == Lex::TOK_CLASS || t->type == Lex::TOK_INTERFACE || t->type == Lex::TOK_ENUM)
+            return true;
+        bool word = t->type == Lex::TOK_ID || (t->text && (strcmp(t->text->text, "extends") == 0 ||
+                                                            strcmp(t->text->text, "implements") == 0));
+        if (!word && t->type != Lex::TOK_DOT && t->type != Lex::TOK_COMMA &&
+            t->type != Lex::TOK_LESS && t->type != Lex::TOK_GREATER && t->type != Lex::TOK_RSH)
+            return false;
+    }
+    return false;
 }
 
 void FuncBodyParser::AddMetaVar(char const* name)

@@ -94,6 +94,9 @@ private:
     void ReportUnchainedSuper(Lex::Token& superToken);
 
     void Init(FuncNode& node);
+    // True when brace opens the body of a class inside the function: an
+    // anonymous class (`new T(..) {`) or a local class, enum or interface.
+    bool OpensNestedClass(Lex::Token& brace) const;
     bool BeforeBody() const { return !m_bBodyReached; }
     // Plain look-ahead: the next token of the range, consumed; null when the
     // range is used up.

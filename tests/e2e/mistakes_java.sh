@@ -84,6 +84,22 @@ new_line
 put A/S.java <<<$'class S {\n    int f() { return 1; }\n    public static void main(String[] a) { System.out.println(new S().f()); }\n}'
 put B/S.java <<<$'refines class S {\n    int f() { return Super.f() + super.f(); }\n}\nclass Super { static int f() { return 5; } }'
 accepted_like "java: a class named Super" S "6"
+# super.f() inside an anonymous or local class of a refining method calls
+# that class's base; only the method's own super.f() calls the lower version.
+new_line
+put A/S.java <<<$'class S {\n    static class Base { int f() { return 50; } }\n    int f() { return 1; }\n    public static void main(String[] a) { System.out.println(new S().f()); }\n}'
+put B/S.java <<'EOF'
+refines class S {
+    int f() {
+        class L extends Base implements Runnable { public void run() { } int f() { return super.f() + 2; } }
+        java.util.function.IntSupplier g = () -> super.f() * 1000;
+        Base b = new S.Base() { int f() { return super.f() + 1; } };
+        Object o = new java.util.ArrayList<java.util.List<String>>() { public int size() { return super.size() + 3; } };
+        return b.f() + super.f() + new L().f() + g.getAsInt() + ((java.util.List<?>) o).size() * 10000;
+    }
+}
+EOF
+accepted_like "java: super inside an anonymous or local class" S "31104"
 refine_s jak <<<$'refines class S {\n    refines S(int x) { m++; }\n}'
 mistake "jak: AHEAD's refines S(..)" "B/S.jak(2)" "'refines S(..)' marks a refined constructor or method in AHEAD's Jak, not here: write it without 'refines'" S
 refine_s cs <<<$'refines class S {\n    public S(int x) { base.S(x); }\n}'

@@ -235,24 +235,31 @@ MethodHead ReadHead(Lex::Token* name)
                 break;
             continue;
         }
+        // A word the composition of a lower layer wrote (`virtual ` put
+        // on the top version) carries its blank.
+        std::string word = t->text ? t->text->text : "";
+        while (!word.empty() && std::isspace(static_cast<unsigned char>(word.back())))
+            word.pop_back();
+        if (word.empty())
+            continue;
         if (head.m_ReturnType.IsEmpty()) {
-            if (Is(t, "public") || Is(t, "protected") || Is(t, "private") || Is(t, "internal")) {
+            if (word == "public" || word == "protected" || word == "private" || word == "internal") {
                 if (!head.m_AccessWord.IsEmpty())
                     head.m_AccessWord += " ";
-                head.m_AccessWord += t->text->text;
+                head.m_AccessWord += word.c_str();
                 continue;
             }
-            if (Is(t, "static")) {
+            if (word == "static") {
                 head.m_bStatic = true;
                 continue;
             }
-            if (Is(t, "abstract")) {
+            if (word == "abstract") {
                 head.m_bAbstract = true;
                 continue;
             }
             bool modifier = false;
             for (int i = 0; modifiers[i] && !modifier; ++i)
-                modifier = Is(t, modifiers[i]);
+                modifier = word == modifiers[i];
             if (modifier)
                 continue;
             // A generic method's type parameters.
@@ -270,11 +277,10 @@ MethodHead ReadHead(Lex::Token* name)
                 continue;
             }
         }
-        char const* word = t->text ? t->text->text : "";
         if (head.m_ReturnType.GetLength() > 0 &&
             IsWordChar(head.m_ReturnType.GetBuffer()[head.m_ReturnType.GetLength() - 1]) && IsWordChar(word[0]))
             head.m_ReturnType += " ";
-        head.m_ReturnType += word;
+        head.m_ReturnType += word.c_str();
     }
     // C#'s `protected internal` is wider than either word, `private
     // protected` narrower.
@@ -647,6 +653,20 @@ bool JavaModuleCheck::CheckMethod(FuncInfo& func)
         Error(*module, "super." + method + "(..) calls the version of " + method + " at " + where +
                   ", which is abstract and has no body: implement " + method +
                   " here without super." + method + "(..), or give the version there a body",
+              t);
+        break;
+    }
+    // C#'s `base.f(..)` in a refinement of f calls the base class's f, past
+    // every lower layer: their versions of f would never run. The lower
+    // version is `super.f(..)`, as in a Java module.
+    bool cs = module->GetFileType() == Module::FT_CS;
+    for (Lex::Token* t = first; cs && !abstract && t && t != last; t = t->next()) {
+        Lex::Token* dot = t->type == Lex::TOK_ID && Is(t, "base") ? Next(t) : nullptr;
+        if (!dot || dot->type != Lex::TOK_DOT || !Is(Next(dot), method.GetBuffer()))
+            continue;
+        Error(*module, "base." + method + "(..) in a refinement of " + method + " calls the base class's " + method +
+                  ", past the version it refines at " + where + ", which then never runs: write super." + method +
+                  "(..) to call the lower version",
               t);
         break;
     }

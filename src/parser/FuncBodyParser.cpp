@@ -55,6 +55,7 @@ void FuncBodyParser::Init(FuncNode& node)
     m_ScopeSeparator = language == LANG_CPP || language == LANG_CPP2 ? Lex::TOK_COLON_COLON : Lex::TOK_DOT;
     m_bAnySeparator = language == LANG_ASPECT;
     m_bJavaLike = language == LANG_CS || language == LANG_JAVA || language == LANG_JAK;
+    m_bJak = language == LANG_JAK;
     m_pModule = nullptr;
 }
 
@@ -77,7 +78,16 @@ bool FuncBodyParser::Parse()
         if (t == m_pLast)
             break;
     }
+    // The closing brace of a class body inside the function (Java's
+    // anonymous or local class): a `super` there names that class's base.
+    Lex::Token* nestedEnd = nullptr;
     while (Lex::Token* token = m_Iter.Next()) {
+        if (token == nestedEnd)
+            nestedEnd = nullptr;
+        else if (!nestedEnd && m_bJavaLike && token->type == Lex::TOK_OPEN_CURLY && OpensNestedClass(*token))
+            nestedEnd = TokenScan::MatchingBracket(token);
+        if (nestedEnd && token->type == Lex::TOK_SUPER)
+            continue;
         switch (token->type) {
         case Lex::TOK_NEW:
             ParseNew(*token);
@@ -109,6 +119,67 @@ bool FuncBodyParser::Parse()
         }
     }
     return true;
+}
+
+namespace {
+
+// The significant token before t; null at the start of the list.
+Lex::Token* PrevSignificant(Lex::Token* t)
+{
+    for (t = t ? t->prev() : nullptr; t && TokenScan::IsBlankToken(t); t = t->prev())
+        ;
+    return t;
+}
+
+// Back from a closing bracket (`)`, `>`) to its opening one; null without.
+Lex::Token* OpeningOf(Lex::Token* close)
+{
+    bool round = close->type == Lex::TOK_CLOSE_ROUND;
+    int open = round ? Lex::TOK_OPEN_ROUND : Lex::TOK_LESS;
+    int depth = 0;
+    for (Lex::Token* t = close; t; t = PrevSignificant(t)) {
+        if (t->type == (round ? Lex::TOK_CLOSE_ROUND : Lex::TOK_GREATER))
+            ++depth;
+        else if (t->type == Lex::TOK_RSH && !round)
+            depth += 2;
+        else if (t->type == open && --depth <= 0)
+            return t;
+        if (t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_CLOSE_CURLY)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool FuncBodyParser::OpensNestedClass(Lex::Token& brace) const
+{
+    Lex::Token* t = PrevSignificant(&brace);
+    if (t && t->type == Lex::TOK_CLOSE_ROUND) {
+        // `new T<..>(..) {`: an anonymous class.
+        Lex::Token* open = OpeningOf(t);
+        t = PrevSignificant(open);
+        if (t && (t->type == Lex::TOK_GREATER || t->type == Lex::TOK_RSH))
+            t = PrevSignificant(OpeningOf(t));
+        while (t && t->type == Lex::TOK_ID) {
+            t = PrevSignificant(t);
+            if (!t || t->type != Lex::TOK_DOT)
+                break;
+            t = PrevSignificant(t);
+        }
+        return t && t->type == Lex::TOK_NEW;
+    }
+    // `class L extends B<X> implements I {`: a local class.
+    for (; t; t = PrevSignificant(t)) {
+        if (t->type == Lex::TOK_CLASS || t->type == Lex::TOK_INTERFACE || t->type == Lex::TOK_ENUM)
+            return true;
+        bool word = t->type == Lex::TOK_ID || (t->text && (strcmp(t->text->text, "extends") == 0 ||
+                                                            strcmp(t->text->text, "implements") == 0));
+        if (!word && t->type != Lex::TOK_DOT && t->type != Lex::TOK_COMMA &&
+            t->type != Lex::TOK_LESS && t->type != Lex::TOK_GREATER && t->type != Lex::TOK_RSH)
+            return false;
+    }
+    return false;
 }
 
 void FuncBodyParser::AddMetaVar(char const* name)
@@ -339,8 +410,17 @@ void FuncBodyParser::ReportForeignSuper(Lex::Token& separator)
 
 void FuncBodyParser::ReportJakSuper(Lex::Token& token)
 {
-    // AHEAD's `Super(<types>).f(..)`.
+    // AHEAD's `Super(<types>).f(..)`; in a Jak module also `Super.f(..)`,
+    // where Super is no class of the user's but the same slip.
     Lex::Token* open = TokenScan::NextSignificant(&token);
+    Lex::Token* name = nullptr;
+    if (m_bJak && open && open->type == Lex::TOK_DOT && (name = CalledName(open))) {
+        Str text;
+        text.Format("Super.%s(..) calls the lower version in AHEAD's Jak, not here: write super.%s(..)",
+                    name->text->text, name->text->text);
+        ErrorLog::OnError(text, token);
+        return;
+    }
     if (!open || open->type != Lex::TOK_OPEN_ROUND)
         return;
     int depth = 0;
@@ -351,7 +431,7 @@ void FuncBodyParser::ReportJakSuper(Lex::Token& token)
             break;
     }
     Lex::Token* dot = close && depth == 0 ? TokenScan::NextSignificant(close) : nullptr;
-    Lex::Token* name = dot && dot->type == Lex::TOK_DOT ? CalledName(dot) : nullptr;
+    name = dot && dot->type == Lex::TOK_DOT ? CalledName(dot) : nullptr;
     if (!name)
         return;
     Str text;

@@ -71,6 +71,7 @@ private:
     bool m_bAnySeparator;
     // A Java-like file, where `super.g()` calls the base class's g.
     bool m_bJavaLike;
+    bool m_bJak;
     Lex::TokenIterator m_Iter;
     // The composed class whose members are looked for; null until set.
     ComposedClass* m_pModule;
@@ -93,6 +94,9 @@ private:
     void ReportUnchainedSuper(Lex::Token& superToken);
 
     void Init(FuncNode& node);
+    // True when brace opens the body of a class inside the function: an
+    // anonymous class (`new T(..) {`) or a local class, enum or interface.
+    bool OpensNestedClass(Lex::Token& brace) const;
     bool BeforeBody() const { return !m_bBodyReached; }
     // Plain look-ahead: the next token of the range, consumed; null when the
     // range is used up.

@@ -77,6 +77,29 @@ refine_s jak <<<$'refines class S {\n    S(int x) { Super().S(x); }\n}'
 mistake "jak: Super().S(x)" "B/S.jak(2)" "Super(..) in constructor S $(chained).jak:3)" S
 refine_s jak <<<$'refines class S {\n    S(int x) { Super.S(x); }\n}'
 mistake "jak: Super.S(x)" "B/S.jak(2)" "Super(..) in constructor S $(chained).jak:3)" S
+refine_s jak <<<$'refines class S {\n    int f() {\n        return Super.f() + 1;\n    }\n}'
+mistake "jak: Super.f() in a method" "B/S.jak(3)" "Super.f(..) calls the lower version in AHEAD's Jak, not here: write super.f(..)" S
+# In a .java module Super may be a class of the user's.
+new_line
+put A/S.java <<<$'class S {\n    int f() { return 1; }\n    public static void main(String[] a) { System.out.println(new S().f()); }\n}'
+put B/S.java <<<$'refines class S {\n    int f() { return Super.f() + super.f(); }\n}\nclass Super { static int f() { return 5; } }'
+accepted_like "java: a class named Super" S "6"
+# super.f() inside an anonymous or local class of a refining method calls
+# that class's base; only the method's own super.f() calls the lower version.
+new_line
+put A/S.java <<<$'class S {\n    static class Base { int f() { return 50; } }\n    int f() { return 1; }\n    public static void main(String[] a) { System.out.println(new S().f()); }\n}'
+put B/S.java <<'EOF'
+refines class S {
+    int f() {
+        class L extends Base implements Runnable { public void run() { } int f() { return super.f() + 2; } }
+        java.util.function.IntSupplier g = () -> super.f() * 1000;
+        Base b = new S.Base() { int f() { return super.f() + 1; } };
+        Object o = new java.util.ArrayList<java.util.List<String>>() { public int size() { return super.size() + 3; } };
+        return b.f() + super.f() + new L().f() + g.getAsInt() + ((java.util.List<?>) o).size() * 10000;
+    }
+}
+EOF
+accepted_like "java: super inside an anonymous or local class" S "31104"
 refine_s jak <<<$'refines class S {\n    refines S(int x) { m++; }\n}'
 mistake "jak: AHEAD's refines S(..)" "B/S.jak(2)" "'refines S(..)' marks a refined constructor or method in AHEAD's Jak, not here: write it without 'refines'" S
 refine_s cs <<<$'refines class S {\n    public S(int x) { base.S(x); }\n}'
@@ -93,6 +116,43 @@ new_line
 put A/S.jak <<<$'class S {\n    int m;\n}'
 put B/S.jak <<<$'refines class S {\n    S() { Super(); m = 1; }\n}'
 mistake "jak: Super() with no lower constructor" "B/S.jak(2)" "Super(..) in constructor S calls no lower constructor: the constructors of the layers are chained by themselves" S
+
+# C#'s base.f(..) in a refinement of f passes over the lower versions.
+new_line 'A\nB\nC'
+put A/S.cs <<<$'class Root { public virtual int f() { return 1000; } }\nclass S : Root {\n    public override int f() { return base.f() + 1; }\n}'
+put B/S.cs <<<$'refines class S {\n    public override int f() { return super.f() + 10; }\n}'
+put C/S.cs <<<$'refines class S {\n    public override int f() {\n        return base.f() + 100;\n    }\n}'
+mistake "cs: base.f() in a refinement of f" "C/S.cs(3)" "base.f(..) in a refinement of f calls the base class's f, past the version it refines at $PL/B/S.cs:2, which then never runs: write super.f(..)" S
+# With super.f(..) every layer's f runs, over the base class's; a `: this(..)`
+# chain and a `using` alias of a higher layer stay.
+sed -i 's/base\.f() + 100/super.f() + 100/' "$PL/C/S.cs"
+put B/S.cs <<<$'using L = System.Collections.Generic.List<int>;\nrefines class S {\n    public S() : this(5) { m += 1; }\n    public S(int k) { m = k; }\n    public int m;\n    public override int f() { var l = new L(); l.Add(m); return super.f() + 10 * l.Count; }\n}'
+put C/S.cs <<<$'refines class S {\n    public S(int k) { m *= 2; }\n    public override int f() { return super.f() + 100; }\n    public static void Main() { var s = new S(); System.Console.WriteLine(s.f() + " " + s.m); }\n}'
+accepted_like "cs: super.f() over three layers and a base class" x "1111 11"
+
+# A file-scoped namespace is written once (C# allows one), and the layers
+# name the same one. mcs does not read file-scoped namespaces: the product
+# is not compiled.
+new_line 'A\nB\nC'
+put A/S.cs <<<$'namespace N.M;\nusing System;\npublic class S {\n    public virtual string F() { return "A"; }\n}'
+put B/S.cs <<<$'namespace N.M;\nrefines class S {\n    public override string F() { return super.F() + "B"; }\n}'
+put C/S.cs <<<$'namespace N.M;\nusing System.Linq;\nrefines class S {\n    public override string F() { return super.F() + "C"; }\n}'
+compose_line
+[ "$RC" = 0 ] || fail "cs: a file-scoped namespace in three layers: exit $RC: $OUT"
+keeps "cs: a file-scoped namespace in three layers" S.cs "namespace N.M;" "using System;" "using System.Linq;"
+[ "$(grep -c '^namespace' "$PL/out/S.cs")" = 1 ] || fail "cs: the file-scoped namespace is not written once: $(cat "$PL/out/S.cs")"
+sed -i 's/^namespace N.M;/namespace N.X;/' "$PL/C/S.cs"
+mistake "cs: file-scoped namespaces differ" "C/S.cs(1)" "this module declares file-scoped namespace N.X, but $PL/A/S.cs declares file-scoped namespace N.M: the modules of a class must be in one namespace; write the same \`namespace N.M;\` line in each module" S
+sed -i '1d' "$PL/C/S.cs"
+mistake "cs: a layer without the file-scoped namespace" "C/S.cs(2)" "this module declares no file-scoped namespace, but $PL/A/S.cs declares file-scoped namespace N.M" S
+
+# A virtual method refined with override over three layers: the top version
+# becomes the virtual one.
+new_line 'A\nB\nC'
+put A/S.cs <<<$'public class S {\n    public virtual string F() { return "A"; }\n    public static void Main() { System.Console.WriteLine(new S().F()); }\n}'
+put B/S.cs <<<$'refines class S {\n    public override string F() { return super.F() + "B"; }\n}'
+put C/S.cs <<<$'refines class S {\n    public override string F() { return super.F() + "C"; }\n}'
+accepted_like "cs: virtual, override, override" x "ABC"
 
 # super(x) to a real base class stays Java's.
 new_line

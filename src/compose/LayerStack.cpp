@@ -447,12 +447,36 @@ bool LayerStack::OnEquationChanged()
         return false;
     // A product without a layer the equation names, or built from a
     // mistaken line, is not the product asked for: nothing is written.
-    if (ErrorLog::GetErrorCount() > m_EquationErrors)
+    if (ErrorLog::GetErrorCount() > m_EquationErrors) {
+        RemoveFailedClassOutputs();
         return false;
+    }
     // Derived layers found while listing may lie anywhere.
     if (!OutputFolder::IsSafe(*this, m_OutDir))
         return false;
     return OutputFolder::Open(*this);
+}
+
+void LayerStack::RemoveFailedClassOutputs()
+{
+    // A module file told while its folder was listed leaves no outputs of
+    // its class from an earlier run, as a module that fails to parse does:
+    // a build that ignores the exit code stops at a missing header. Only an
+    // output folder that exists and is safe is opened for that; the record
+    // then says the run did not finish, so that the next run composes
+    // everything again, whatever else this run found changed.
+    bool any = false;
+    for (int i = 0; i < GetCount(); ++i)
+        any = any || (*this)[i]->m_FailedClasses.GetCount() > 0;
+    if (!any || m_OutDir.IsEmpty() || !Directory::exists(m_OutDir) || !OutputFolder::IsSafe(*this, m_OutDir) ||
+        !OutputFolder::Open(*this))
+        return;
+    for (int i = 0; i < GetCount(); ++i) {
+        StringArray const& failed = (*this)[i]->m_FailedClasses;
+        for (int k = 0; k < failed.GetCount(); ++k)
+            OutputFolder::RemoveClassOutputs(failed[k]);
+    }
+    OutputRecord::SetFailed();
 }
 
 void LayerStack::PrepareParse()

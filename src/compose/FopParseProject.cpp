@@ -79,6 +79,8 @@ bool FopParseProject::AddPath(char const* equation)
         done = count;
     }
     m_pLayerStack->EndAddingModules();
+    if (!ok)
+        KeepRebuildOwed();
     return ok;
 }
 
@@ -169,15 +171,29 @@ void FopParseProject::PrepareParse()
         m_bError = true;
 }
 
+char const* FopParseProject::GetRecordRebuildReason() const
+{
+    if (OutputRecord::WasInterrupted())
+        return "previous run did not finish";
+    if (OutputRecord::Found() && OutputRecord::GetRecordedOptions() != OutputFolder::GetOptions(*m_pLayerStack))
+        return "options changed";
+    return nullptr;
+}
+
+void FopParseProject::KeepRebuildOwed() const
+{
+    // A run that stops before it composes leaves the outputs as they were;
+    // were they left unfinished or made with other options, the record says
+    // so still, or the record written now would pass them as this run's.
+    if (GetRecordRebuildReason())
+        OutputRecord::SetFailed();
+}
+
 bool FopParseProject::HasEquationOrAppChanged()
 {
     // An output folder that a run left unfinished, or that was composed
     // with other options, is composed anew.
-    char const* reason = nullptr;
-    if (OutputRecord::WasInterrupted())
-        reason = "previous run did not finish";
-    else if (OutputRecord::Found() && OutputRecord::GetRecordedOptions() != OutputFolder::GetOptions(*m_pLayerStack))
-        reason = "options changed";
+    char const* reason = GetRecordRebuildReason();
     if (reason) {
         Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "%s.. rebuilding complete sources\n", reason);
         return true;

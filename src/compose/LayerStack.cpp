@@ -5,6 +5,7 @@
 #include "base/Diagnostics.h"
 #include "base/Directory.h"
 #include "base/ErrorLog.h"
+#include "base/FileName.h"
 #include "base/OutputRecord.h"
 #include "base/StringTokenizer.h"
 #include "base/ThreadPool.h"
@@ -238,6 +239,10 @@ bool LayerStack::CheckLayerContents()
             continue;
         Str text = "layer " + layer.m_PlainName + " holds nothing to compose: its folder " + layer.m_Dir +
                    " holds no module and no file to append or copy; ";
+        // The classes of the modules one folder too deep keep no outputs of
+        // the run before they were moved.
+        for (int k = 0; k < nested.GetCount(); ++k)
+            OutputFolder::RemoveClassOutputs(FileName(nested[k]).GetName());
         if (nested.GetCount() > 0) {
             char const* first = nested[0].GetBuffer();
             Str sub = nested[0].Left(static_cast<size_t>(strchr(first, '/') - first));
@@ -462,9 +467,7 @@ void LayerStack::RemoveFailedClassOutputs()
     // A module file told while its folder was listed leaves no outputs of
     // its class from an earlier run, as a module that fails to parse does:
     // a build that ignores the exit code stops at a missing header. Only an
-    // output folder that exists and is safe is opened for that; the record
-    // then says the run did not finish, so that the next run composes
-    // everything again, whatever else this run found changed.
+    // output folder that exists and is safe is opened for that.
     bool any = false;
     for (int i = 0; i < GetCount(); ++i)
         any = any || (*this)[i]->m_FailedClasses.GetCount() > 0;
@@ -476,7 +479,7 @@ void LayerStack::RemoveFailedClassOutputs()
         for (int k = 0; k < failed.GetCount(); ++k)
             OutputFolder::RemoveClassOutputs(failed[k]);
     }
-    OutputRecord::SetFailed();
+    FopParseProject::GetInstance()->KeepRebuildOwed();
 }
 
 void LayerStack::PrepareParse()

@@ -175,17 +175,26 @@ char const* FopParseProject::GetRecordRebuildReason() const
 {
     if (OutputRecord::WasInterrupted())
         return "previous run did not finish";
-    if (OutputRecord::Found() && OutputRecord::GetRecordedOptions() != OutputFolder::GetOptions(*m_pLayerStack))
+    if (OutputRecord::Found() && WithoutEquationSum(OutputRecord::GetRecordedOptions()) !=
+                                     WithoutEquationSum(OutputFolder::GetOptions(*m_pLayerStack)))
         return "options changed";
     return nullptr;
+}
+
+Str FopParseProject::WithoutEquationSum(Str const& options)
+{
+    char const* sum = strstr(options.GetBuffer(), " equation=");
+    return sum ? options.Left(static_cast<size_t>(sum - options.GetBuffer())) : options;
 }
 
 void FopParseProject::KeepRebuildOwed() const
 {
     // A run that stops before it composes leaves the outputs as they were;
-    // were they left unfinished or made with other options, the record says
-    // so still, or the record written now would pass them as this run's.
-    if (GetRecordRebuildReason())
+    // were they left unfinished, made with other options or from another
+    // equation text, the record says so still, or the record written now
+    // would pass them as this run's.
+    if (GetRecordRebuildReason() ||
+        (OutputRecord::Found() && OutputRecord::GetRecordedOptions() != OutputFolder::GetOptions(*m_pLayerStack)))
         OutputRecord::SetFailed();
 }
 
@@ -200,6 +209,10 @@ bool FopParseProject::HasEquationOrAppChanged()
     }
     FileTimeNs last = m_pLayerStack->GetLastTransformTime();
     Str equation = m_pLayerStack->GetEquation().GetChangedSince(last);
+    // An equation edited with an old modification time differs in its sum.
+    if (equation.IsEmpty() && last != 0 && OutputRecord::Found() &&
+        OutputRecord::GetRecordedOptions() != OutputFolder::GetOptions(*m_pLayerStack))
+        equation = m_pLayerStack->GetEquation().GetPath();
     bool program = HasApplicationChangedSince(last);
     if (equation.IsEmpty() && !program)
         return false;

@@ -46,6 +46,8 @@ public:
     // Why the output record asks the next run to compose everything (an
     // unfinished run, other options), or null.
     char const* GetRecordRebuildReason() const;
+    // The options of the record without the sum of the equation's text.
+    static Str WithoutEquationSum(Str const& options);
     // Keeps that request in the record of a run that stops early.
     void KeepRebuildOwed() const;
     // Removes the files the tool wrote into the output folder in earlier

@@ -79,6 +79,8 @@ bool FopParseProject::AddPath(char const* equation)
         done = count;
     }
     m_pLayerStack->EndAddingModules();
+    if (!ok)
+        KeepRebuildOwed();
     return ok;
 }
 
@@ -169,21 +171,48 @@ void FopParseProject::PrepareParse()
         m_bError = true;
 }
 
+char const* FopParseProject::GetRecordRebuildReason() const
+{
+    if (OutputRecord::WasInterrupted())
+        return "previous run did not finish";
+    if (OutputRecord::Found() && WithoutEquationSum(OutputRecord::GetRecordedOptions()) !=
+                                     WithoutEquationSum(OutputFolder::GetOptions(*m_pLayerStack)))
+        return "options changed";
+    return nullptr;
+}
+
+Str FopParseProject::WithoutEquationSum(Str const& options)
+{
+    char const* sum = strstr(options.GetBuffer(), " equation=");
+    return sum ? options.Left(static_cast<size_t>(sum - options.GetBuffer())) : options;
+}
+
+void FopParseProject::KeepRebuildOwed() const
+{
+    // A run that stops before it composes leaves the outputs as they were;
+    // were they left unfinished, made with other options or from another
+    // equation text, the record says so still, or the record written now
+    // would pass them as this run's.
+    if (GetRecordRebuildReason() ||
+        (OutputRecord::Found() && OutputRecord::GetRecordedOptions() != OutputFolder::GetOptions(*m_pLayerStack)))
+        OutputRecord::SetFailed();
+}
+
 bool FopParseProject::HasEquationOrAppChanged()
 {
     // An output folder that a run left unfinished, or that was composed
     // with other options, is composed anew.
-    char const* reason = nullptr;
-    if (OutputRecord::WasInterrupted())
-        reason = "previous run did not finish";
-    else if (OutputRecord::Found() && OutputRecord::GetRecordedOptions() != OutputFolder::GetOptions(*m_pLayerStack))
-        reason = "options changed";
+    char const* reason = GetRecordRebuildReason();
     if (reason) {
         Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "%s.. rebuilding complete sources\n", reason);
         return true;
     }
     FileTimeNs last = m_pLayerStack->GetLastTransformTime();
     Str equation = m_pLayerStack->GetEquation().GetChangedSince(last);
+    // An equation edited with an old modification time differs in its sum.
+    if (equation.IsEmpty() && last != 0 && OutputRecord::Found() &&
+        OutputRecord::GetRecordedOptions() != OutputFolder::GetOptions(*m_pLayerStack))
+        equation = m_pLayerStack->GetEquation().GetPath();
     bool program = HasApplicationChangedSince(last);
     if (equation.IsEmpty() && !program)
         return false;

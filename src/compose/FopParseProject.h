@@ -43,6 +43,13 @@ public:
     // file, when the options that shape the output changed, or when the
     // run that last wrote the output folder did not finish.
     bool HasEquationOrAppChanged();
+    // Why the output record asks the next run to compose everything (an
+    // unfinished run, other options), or null.
+    char const* GetRecordRebuildReason() const;
+    // The options of the record without the sum of the equation's text.
+    static Str WithoutEquationSum(Str const& options);
+    // Keeps that request in the record of a run that stops early.
+    void KeepRebuildOwed() const;
     // Removes the files the tool wrote into the output folder in earlier
     // runs (its record); a file it did not write stays. A folder without a
     // record loses only the files this run writes for its classes. Called

@@ -464,6 +464,8 @@ void Layer::LoadModules()
         }
         if (status.unreadable && IsReadKind(path, names[i])) {
             ++m_EntryErrors;
+            if (ValidFileExt(names[i]))
+                m_FailedClasses.Add(FileName(path).GetName());
             ErrorLog::OnError("the file cannot be read: permission denied; give the user of the run read "
                               "permission on it (chmod a+r), or remove it",
                               path, 1);
@@ -506,6 +508,8 @@ void Layer::OnNoFile(Str const& path, Str const& name, mode_t mode)
     else if (strcasecmp(ExtensionOf(name), "link") == 0)
         kind = "link file";
     ++m_EntryErrors;
+    if (strcmp(kind, "module") == 0)
+        m_FailedClasses.Add(FileName(path).GetName());
     ErrorLog::OnError(Str("this is ") + what + ", but its name makes it a " + kind + " of layer " + m_PlainName +
                           ": put a file in its place, or rename or remove it",
                       path);
@@ -521,6 +525,7 @@ void Layer::CheckPlainHeader(Str const& path, Str const& name)
         return;
     Str ext = ExtensionOf(name);
     Str stem = name.Left(name.GetLength() - ext.GetLength() - 1);
+    m_FailedClasses.Add(stem);
     if (strcasecmp(ext, "hpp") == 0) {
         ErrorLog::OnError("this header refines a class, but a ." + ext +
                               " file is a plain header, appended to the output as it is, not composed: name the "
@@ -616,6 +621,8 @@ void Layer::OnUnreachableEntry(Str const& path, Str const& name)
     if (!IsReadKind(path, name))
         return;
     ++m_EntryErrors;
+    if (ValidFileExt(name))
+        m_FailedClasses.Add(FileName(path).GetName());
     Str target;
     if (error == ENOENT && DiskInterface::Get().ReadLink(path, target)) {
         ErrorLog::OnError("dangling link: the file '" + target +

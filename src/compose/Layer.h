@@ -126,6 +126,10 @@ public:
     Str m_IfConfigName;
     // The plain subfolders of the layer's folder (not hidden, no link), by name.
     StringArray m_SubFolders;
+    // The classes whose module file was reported as an error while the
+    // folder was listed (a folder or pipe in its place, an unreadable one, a
+    // header made a plain file): their outputs of earlier runs go.
+    StringArray m_FailedClasses;
     // The links that made or named a derived layer.
     int m_LinkCount = 0;
     // The names of the layer's folder while LoadModules lists it; null otherwise.

@@ -5,6 +5,7 @@
 #include "base/Diagnostics.h"
 #include "base/Directory.h"
 #include "base/ErrorLog.h"
+#include "base/FileName.h"
 #include "base/OutputRecord.h"
 #include "base/StringTokenizer.h"
 #include "base/ThreadPool.h"
@@ -238,6 +239,10 @@ bool LayerStack::CheckLayerContents()
             continue;
         Str text = "layer " + layer.m_PlainName + " holds nothing to compose: its folder " + layer.m_Dir +
                    " holds no module and no file to append or copy; ";
+        // The classes of the modules one folder too deep keep no outputs of
+        // the run before they were moved.
+        for (int k = 0; k < nested.GetCount(); ++k)
+            OutputFolder::RemoveClassOutputs(FileName(nested[k]).GetName());
         if (nested.GetCount() > 0) {
             char const* first = nested[0].GetBuffer();
             Str sub = nested[0].Left(static_cast<size_t>(strchr(first, '/') - first));
@@ -447,12 +452,34 @@ bool LayerStack::OnEquationChanged()
         return false;
     // A product without a layer the equation names, or built from a
     // mistaken line, is not the product asked for: nothing is written.
-    if (ErrorLog::GetErrorCount() > m_EquationErrors)
+    if (ErrorLog::GetErrorCount() > m_EquationErrors) {
+        RemoveFailedClassOutputs();
         return false;
+    }
     // Derived layers found while listing may lie anywhere.
     if (!OutputFolder::IsSafe(*this, m_OutDir))
         return false;
     return OutputFolder::Open(*this);
+}
+
+void LayerStack::RemoveFailedClassOutputs()
+{
+    // A module file told while its folder was listed leaves no outputs of
+    // its class from an earlier run, as a module that fails to parse does:
+    // a build that ignores the exit code stops at a missing header. Only an
+    // output folder that exists and is safe is opened for that.
+    bool any = false;
+    for (int i = 0; i < GetCount(); ++i)
+        any = any || (*this)[i]->m_FailedClasses.GetCount() > 0;
+    if (!any || m_OutDir.IsEmpty() || !Directory::exists(m_OutDir) || !OutputFolder::IsSafe(*this, m_OutDir) ||
+        !OutputFolder::Open(*this))
+        return;
+    for (int i = 0; i < GetCount(); ++i) {
+        StringArray const& failed = (*this)[i]->m_FailedClasses;
+        for (int k = 0; k < failed.GetCount(); ++k)
+            OutputFolder::RemoveClassOutputs(failed[k]);
+    }
+    FopParseProject::GetInstance()->KeepRebuildOwed();
 }
 
 void LayerStack::PrepareParse()

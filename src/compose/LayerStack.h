@@ -86,6 +86,9 @@ public:
     // and the layers again; false, before the output folder is opened, when
     // an error was reported since the equation began to load.
     bool OnEquationChanged();
+    // Removes the earlier outputs of the classes whose module files the
+    // listing of the layers told as errors.
+    void RemoveFailedClassOutputs();
     // Every composed class prepares its transformation.
     void PrepareParse();
     // The newest modification time of the composed classes' main output

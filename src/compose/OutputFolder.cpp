@@ -7,6 +7,7 @@
 #include "base/File.h"
 #include "base/OutputRecord.h"
 #include "base/StringTokenizer.h"
+#include "base/TextFile.h"
 #include "compose/EquationFile.h"
 #include "compose/FopParseProject.h"
 #include "compose/Layer.h"
@@ -293,7 +294,23 @@ Str OutputFolder::GetOptions(LayerStack const& stack)
     options.Format("noline=%d namespace=%s source=%s linkdir=%d gpp=%d eq=%d", config.GetNoLine() ? 1 : 0,
                    config.GetNameSpace().GetBuffer(), stack.GetSourceDir().GetBuffer(), config.GetLinkDir() ? 1 : 0,
                    config.GetGpp() ? 1 : 0, config.GetEq() ? 1 : 0);
-    return options;
+    // The equation's text shapes the outputs beyond the modules it lists
+    // (the switch names, the binding units): a sum of its files tells an
+    // edit that kept an old modification time.
+    unsigned long long sum = 14695981039346656037ull;
+    StringArray const& files = stack.GetEquation().GetReadFiles();
+    for (int i = 0; i < files.GetCount(); ++i) {
+        Str text;
+        if (!TextFile::GetFileContent(files[i], text))
+            text = "?";
+        for (char const* p = files[i].GetBuffer(); *p; ++p)
+            sum = (sum ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+        for (size_t k = 0; k < text.GetLength(); ++k)
+            sum = (sum ^ static_cast<unsigned char>(text.GetBuffer()[k])) * 1099511628211ull;
+    }
+    Str equation;
+    equation.Format(" equation=%016llx", sum);
+    return options + equation;
 }
 
 Str OutputFolder::GetClassOfOutput(Str const& path)

@@ -193,20 +193,36 @@ slip() { # make|undo KIND
     undo:fifo) rm "$PL/B/T.h" ;;
     make:deep) mkdir -p "$PL/B/sub" && mv "$PL/B/S.h" "$PL/B/sub/S.h" ;;
     undo:deep) mv "$PL/B/sub/S.h" "$PL/B/S.h" ;;
+    make:folder) mv "$PL/B/S.h" "$WORK/S.h" && mkdir "$PL/B/S.h" ;;
+    undo:folder) rmdir "$PL/B/S.h" && mv "$WORK/S.h" "$PL/B/S.h" ;;
     esac
     find "$PL/B" -exec touch -h -d '-2 minutes' {} +
 }
-while IFS='|' read -r kind where text; do
+# The last column names the class whose earlier outputs must be gone: a
+# build that ignores the exit code stops at a missing header rather than
+# compile the class composed before the slip.
+while IFS='|' read -r kind where text cls; do
     slip make "$kind"
-    mistake "after a composed run: $kind" "$where" "$text"
+    mistake "after a composed run: $kind" "$where" "$text" $cls
     slip undo "$kind"
     accepted "after a composed run: $kind mended" 3
 done <<'EOF2'
-cpp|B/S.h(2)|but S.cpp beside it makes it a plain file
-notransform|B/S.h(2)|but the file .notransform in the folder of layer B
+cpp|B/S.h(2)|but S.cpp beside it makes it a plain file|S
+notransform|B/S.h(2)|but the file .notransform in the folder of layer B|S
+folder|B/S.h|this is a folder, but its name makes it a module of layer B|S
 fifo|B/T.h|this is a named pipe (FIFO), but its name makes it a module of layer B
-deep|p.equation(2)|layer B holds nothing to compose
+deep|p.equation(2)|layer B holds nothing to compose|S
 EOF2
+# A run with other options that stops at such a slip writes nothing; the
+# record keeps asking for every class to be composed with the new options,
+# so the mended run equals one from scratch.
+slip make deep
+compose_line -namespace=N
+[ "$RC" = 1 ] || fail "a slip in a run with other options: exit code $RC; console: $OUT"
+slip undo deep
+compose_line -namespace=N
+[ "$RC" = 0 ] || fail "a slip in a run with other options, mended: exit code $RC; console: $OUT"
+grep -q 'namespace N' "$PL/out/S.h" || fail "a slip in a run with other options, mended: S.h is not in namespace N: $(cat "$PL/out/S.h")"
 
 # --- Derived layers: a link that would make one and is not followed. ---
 # Layer B holds a link to AB, which refines S with h(); main prints f+g+h.

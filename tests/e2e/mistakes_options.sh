@@ -204,6 +204,27 @@ rm "$PL/libDynConditionalConfig/DynamicFeatureConfig.h"
 echo 'configuration notes' >"$PL/libDynConditionalConfig/notes.txt"
 compose_line
 [ "$RC" = 0 ] || fail "configuration layer without switches: exit code $RC: $OUT"
+# Switches named, renamed and made clashing in an equation whose edits keep
+# an old modification time: each run equals a run from scratch, and the
+# clash is told and then mended.
+switch_line 'libDynConditionalConfig\nbase\nundo\nlog'
+compose_line
+for eq in 'libDynConditionalConfig\nbase\nundo Undo\nlog Log' 'libDynConditionalConfig\nbase\nundo Undo\nlog Lg' \
+    'libDynConditionalConfig\nbase\nundo Undo\nlog Undo' 'libDynConditionalConfig\nbase\nundo Undo\nlog Lg'; do
+    printf "$eq\n" >"$PL/p.equation"
+    touch -d '-30 seconds' "$PL/p.equation"
+    compose_line
+    if grep -q 'log Undo' "$PL/p.equation"; then
+        grep -qF "$PL/p.equation(4) : error: the run-time feature switch 'Undo' of layer log is the switch of layer undo already" <<<"$OUT" ||
+            fail "switch edited with an old time ($eq): no error in: $OUT"
+        continue
+    fi
+    [ "$RC" = 0 ] || fail "switch edited with an old time ($eq): exit code $RC: $OUT"
+    rm -rf "$WORK/fresh" && cp -r "$PL/out" "$WORK/fresh" && rm -rf "$PL/out"
+    run_in "$PL" -o="$PL/out" p.equation
+    diff -r -x mosac.log.xml "$WORK/fresh" "$PL/out" >/dev/null ||
+        fail "switch edited with an old time ($eq): the outputs differ from a run from scratch: $(diff -r -x mosac.log.xml "$WORK/fresh" "$PL/out" | head -5)"
+done
 
 # --- Words of a layer line and of an import that would be lost. ---
 stack_line 'A\nB dynamicload dynamicload'

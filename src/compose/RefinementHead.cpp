@@ -265,23 +265,70 @@ Str RefinementHead::Where(FOPModule& module, Lex::Token* token)
     return where;
 }
 
+bool RefinementHead::CheckMixinMembers(FOPModule& module, Array<FOPModule*>& mixins)
+{
+    if (mixins.GetCount() == 0)
+        return true;
+    bool ok = true;
+    Array<MemberVarInfo*> fields;
+    GetFields(module, fields);
+    Array<Lex::Token*> types;
+    GetNestedTypes(module, types);
+    for (int i = 0; i < mixins.GetCount(); ++i) {
+        FOPModule& mixin = *mixins[i];
+        Str name = mixin.GetMixinName();
+        Array<MemberVarInfo*> mixinFields;
+        GetFields(mixin, mixinFields);
+        for (int j = 0; j < fields.GetCount(); ++j)
+            for (int k = 0; k < mixinFields.GetCount(); ++k) {
+                if (Str(fields[j]->GetNameText()) != mixinFields[k]->GetNameText())
+                    continue;
+                module.PrintError("data member " + Str(fields[j]->GetNameText()) + " of class " +
+                                      module.GetClassName() + " is declared by its mixin " + name + " already, at " +
+                                      Where(mixin, FieldToken(*mixinFields[k])) +
+                                      ": the mixin's members become the class's; remove this declaration, or "
+                                      "rename one of them",
+                                  LineOf(FieldToken(*fields[j])));
+                ok = false;
+            }
+        Array<Lex::Token*> mixinTypes;
+        GetNestedTypes(mixin, mixinTypes);
+        for (int j = 0; j < types.GetCount(); ++j)
+            for (int k = 0; k < mixinTypes.GetCount(); ++k) {
+                if (strcmp(types[j]->text->text, mixinTypes[k]->text->text) != 0)
+                    continue;
+                module.PrintError("nested type " + Str(types[j]->text->text) + " of class " +
+                                      module.GetClassName() + " is declared by its mixin " + name + " already, at " +
+                                      Where(mixin, mixinTypes[k]) +
+                                      ": the mixin's members become the class's; remove this declaration, or "
+                                      "rename one of them",
+                                  LineOf(types[j]));
+                ok = false;
+            }
+    }
+    return ok;
+}
+
 bool RefinementHead::Check(FOPModule& module)
 {
     if (module.IsMixin() || !module.GetMainClass())
         return true;
     // The module that introduces the class, and the modules between.
     Array<FOPModule*> lower;
+    Array<FOPModule*> mixins;
     FOPModule* intro = nullptr;
     // Mixin copies are left out: what they declare is the mixin's own.
     for (FOPModule* m = module.GetRefinedModule(); m; m = m->GetRefinedModule()) {
+        if (m->IsMixin() && m->GetMainClass())
+            mixins.Add(m);
         if (m->IsMixin() || !m->GetMainClass())
             continue;
         lower.Add(m);
         intro = m;
     }
+    bool ok = CheckMixinMembers(module, mixins);
     if (!intro)
-        return true;
-    bool ok = true;
+        return ok;
     int headLine = LineOf(module.GetClassHeadToken());
     Str className = module.GetClassName();
     Str introPath = intro->GetSourcePath();

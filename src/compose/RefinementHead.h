@@ -5,6 +5,7 @@
 // or nested type that a lower layer declares already.
 #pragma once
 
+#include "base/Array.h"
 #include "base/Str.h"
 
 class FOPModule;
@@ -17,6 +18,9 @@ public:
     // Reports each difference of module from the lower modules of its
     // class as an error naming both; false when there was one.
     static bool Check(FOPModule& module);
+    // The class declares no data member or nested type that a mixin copied
+    // into it declares: an error at each; false when there is one.
+    static bool CheckMixinMembers(FOPModule& module, Array<FOPModule*>& mixins);
 
     // The words of a Java-like class head after the class name up to the
     // body ("extends B implements I"), blanks folded; empty without any.

@@ -20,6 +20,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -254,6 +255,37 @@ Str RefinementHead::TemplateHead(FOPModule& module)
     return JoinTokens(head->GetFirstToken(), last ? last->next() : nullptr);
 }
 
+Str RefinementHead::WithoutDefaults(Str const& head)
+{
+    // "template<class T,int N=2>" becomes "template<class T,int N>": each
+    // `=` at the head's own level drops the text up to the next `,` or the
+    // closing `>` there. Inside parentheses, brackets and braces `<` and `>`
+    // compare.
+    std::string out;
+    int angles = 0;
+    int rounds = 0;
+    bool skipping = false;
+    for (char const* c = head.GetBuffer(); *c; ++c) {
+        char const ch = *c;
+        bool const top = angles == 1 && rounds == 0;
+        if (ch == '(' || ch == '[' || ch == '{')
+            ++rounds;
+        else if ((ch == ')' || ch == ']' || ch == '}') && rounds > 0)
+            --rounds;
+        else if (rounds == 0 && ch == '<')
+            ++angles;
+        else if (rounds == 0 && ch == '>' && angles > 0)
+            --angles;
+        if (top && (ch == ',' || (ch == '>' && angles == 0)))
+            skipping = false;
+        else if (top && ch == '=')
+            skipping = true;
+        if (!skipping)
+            out += ch;
+    }
+    return Str(out.c_str());
+}
+
 Str RefinementHead::Where(FOPModule& module, Lex::Token* token)
 {
     Str where = module.GetSourcePath();
@@ -365,7 +397,9 @@ bool RefinementHead::Check(FOPModule& module)
     } else {
         Str own = TemplateHead(module);
         Str introduced = TemplateHead(*intro);
-        if (!own.IsEmpty() && own != introduced) {
+        // The default arguments stand on the introduction; a refinement may
+        // leave them out, as a definition after the class does.
+        if (!own.IsEmpty() && own != introduced && own != WithoutDefaults(introduced)) {
             module.PrintError("the template head `" + own + "` of this refinement differs from " +
                                   (introduced.IsEmpty() ? Str("none") : "`" + introduced + "`") + " in " +
                                   introPath + ", which introduces class " + className +

@@ -32,6 +32,8 @@ public:
     static Str ExtendsClass(FOPModule& module);
     // The template head of the module's class, blanks folded; empty for none.
     static Str TemplateHead(FOPModule& module);
+    // The template head with its default arguments left out.
+    static Str WithoutDefaults(Str const& head);
     // "<file>:<line>" of the token in module; the module's file without one.
     static Str Where(FOPModule& module, Lex::Token* token);
 };

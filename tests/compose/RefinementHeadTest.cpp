@@ -38,6 +38,16 @@ TEST(RefinementHead, Table)
         {"S.h", "template <class T>\nclass S {\n};\n", "template <typename T>\nrefines class S {\n};\n",
          "L2/S.h(1) : error: the template head `template<typename T>` of this refinement differs"},
         {"S.h", "class S {\n};\n", "template <class T>\nrefines class S {\n};\n", "differs from none in"},
+        // Default arguments stand on the introduction: a refinement may repeat
+        // them or leave them out, but not give others.
+        {"S.h", "template <class T, int N = (1 > 0), class A = std::pair<T, int>>\nclass S {\n};\n",
+         "template <class T, int N, class A>\nrefines class S {\n};\n", ""},
+        {"S.h", "template <class T, int N = 2>\nclass S {\n};\n", "template <class T, int N = 2>\nrefines class S {\n};\n",
+         ""},
+        {"S.h", "template <class T, int N = 2>\nclass S {\n};\n", "template <class T, int N = 3>\nrefines class S {\n};\n",
+         "the template head `template<class T,int N=3>` of this refinement differs"},
+        {"S.h", "template <class T, int N = 2>\nclass S {\n};\n", "template <class T, int M>\nrefines class S {\n};\n",
+         "differs"},
         {"S.h", "class S : public B {\n};\n", "refines class S : public B, public C {\n};\n", ""},
         {"S.h", "class S : public B {\n};\n", "refines class S : protected B {\n};\n",
          "L2/S.h(1) : error: this refinement names the base class B with another access than"},

@@ -297,7 +297,7 @@ Str RefinementHead::Where(FOPModule& module, Lex::Token* token)
     return where;
 }
 
-bool RefinementHead::CheckMixinMembers(FOPModule& module, Array<FOPModule*>& mixins)
+bool RefinementHead::CheckMixinMembers(FOPModule& module, Array<FOPModule*>& mixins, FOPModule* taker)
 {
     if (mixins.GetCount() == 0)
         return true;
@@ -315,12 +315,21 @@ bool RefinementHead::CheckMixinMembers(FOPModule& module, Array<FOPModule*>& mix
             for (int k = 0; k < mixinFields.GetCount(); ++k) {
                 if (Str(fields[j]->GetNameText()) != mixinFields[k]->GetNameText())
                     continue;
-                module.PrintError("data member " + Str(fields[j]->GetNameText()) + " of class " +
-                                      module.GetClassName() + " is declared by its mixin " + name + " already, at " +
-                                      Where(mixin, FieldToken(*mixinFields[k])) +
-                                      ": the mixin's members become the class's; remove this declaration, or "
-                                      "rename one of them",
-                                  LineOf(FieldToken(*fields[j])));
+                if (taker)
+                    taker->PrintError("the mixin " + name + " declares data member " +
+                                          Str(fields[j]->GetNameText()) + " at " +
+                                          Where(mixin, FieldToken(*mixinFields[k])) + ", which " +
+                                          Where(module, FieldToken(*fields[j])) + " declares already for class " +
+                                          module.GetClassName() +
+                                          ": the mixin's members become the class's; rename one of them",
+                                      LineOf(taker->GetClassHeadToken()));
+                else
+                    module.PrintError("data member " + Str(fields[j]->GetNameText()) + " of class " +
+                                          module.GetClassName() + " is declared by its mixin " + name +
+                                          " already, at " + Where(mixin, FieldToken(*mixinFields[k])) +
+                                          ": the mixin's members become the class's; remove this declaration, or "
+                                          "rename one of them",
+                                      LineOf(FieldToken(*fields[j])));
                 ok = false;
             }
         Array<Lex::Token*> mixinTypes;
@@ -329,12 +338,20 @@ bool RefinementHead::CheckMixinMembers(FOPModule& module, Array<FOPModule*>& mix
             for (int k = 0; k < mixinTypes.GetCount(); ++k) {
                 if (strcmp(types[j]->text->text, mixinTypes[k]->text->text) != 0)
                     continue;
-                module.PrintError("nested type " + Str(types[j]->text->text) + " of class " +
-                                      module.GetClassName() + " is declared by its mixin " + name + " already, at " +
-                                      Where(mixin, mixinTypes[k]) +
-                                      ": the mixin's members become the class's; remove this declaration, or "
-                                      "rename one of them",
-                                  LineOf(types[j]));
+                if (taker)
+                    taker->PrintError("the mixin " + name + " declares nested type " + Str(types[j]->text->text) +
+                                          " at " + Where(mixin, mixinTypes[k]) + ", which " +
+                                          Where(module, types[j]) + " declares already for class " +
+                                          module.GetClassName() +
+                                          ": the mixin's members become the class's; rename one of them",
+                                      LineOf(taker->GetClassHeadToken()));
+                else
+                    module.PrintError("nested type " + Str(types[j]->text->text) + " of class " +
+                                          module.GetClassName() + " is declared by its mixin " + name +
+                                          " already, at " + Where(mixin, mixinTypes[k]) +
+                                          ": the mixin's members become the class's; remove this declaration, or "
+                                          "rename one of them",
+                                      LineOf(types[j]));
                 ok = false;
             }
     }
@@ -359,6 +376,15 @@ bool RefinementHead::Check(FOPModule& module)
         intro = m;
     }
     bool ok = CheckMixinMembers(module, mixins);
+    // The mixins this module names stand directly below it, above the
+    // modules of the class below: they declare none of those's members.
+    for (FOPModule* m = module.GetRefinedModule(); m && m->IsMixin(); m = m->GetRefinedModule()) {
+        Array<FOPModule*> own;
+        own.Add(m);
+        for (int i = 0; i < lower.GetCount(); ++i)
+            if (!CheckMixinMembers(*lower[i], own, &module))
+                ok = false;
+    }
     if (!intro)
         return ok;
     int headLine = LineOf(module.GetClassHeadToken());

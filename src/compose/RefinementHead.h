@@ -19,8 +19,9 @@ public:
     // class as an error naming both; false when there was one.
     static bool Check(FOPModule& module);
     // The class declares no data member or nested type that a mixin copied
-    // into it declares: an error at each; false when there is one.
-    static bool CheckMixinMembers(FOPModule& module, Array<FOPModule*>& mixins);
+    // into it declares: an error at each (at the head of taker, the module
+    // that names the mixins, when given); false when there is one.
+    static bool CheckMixinMembers(FOPModule& module, Array<FOPModule*>& mixins, FOPModule* taker = nullptr);
 
     // The words of a Java-like class head after the class name up to the
     // body ("extends B implements I"), blanks folded; empty without any.

@@ -148,6 +148,9 @@ mistake "a data member of the mixin declared again" "A/S.h(3)" "data member v of
 put A/S.h <<<$'class S {\n};'
 put B/S.h <<<$'refines class S : mixin M {\npublic:\n    enum E { Y };\n};'
 mistake "a nested type of the mixin declared again by a refinement" "B/S.h(3)" "nested type E of class S is declared by its mixin M already, at $PL/A/M.h:4" S
+put A/S.h <<<$'class S {\npublic:\n    int v = 2;\n};'
+put B/S.h <<<$'refines class S : mixin M {\n};'
+mistake "a mixin taken by a refinement declares a member of the class" "B/S.h(1)" "the mixin M declares data member v at $PL/A/M.h:3, which $PL/A/S.h:3 declares already for class S: the mixin's members become the class's; rename one of them" S
 
 # --- A class key that changes the meaning: union against class or struct. ---
 new_line

@@ -20,6 +20,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -254,6 +255,37 @@ Str RefinementHead::TemplateHead(FOPModule& module)
     return JoinTokens(head->GetFirstToken(), last ? last->next() : nullptr);
 }
 
+Str RefinementHead::WithoutDefaults(Str const& head)
+{
+    // "template<class T,int N=2>" becomes "template<class T,int N>": each
+    // `=` at the head's own level drops the text up to the next `,` or the
+    // closing `>` there. Inside parentheses, brackets and braces `<` and `>`
+    // compare.
+    std::string out;
+    int angles = 0;
+    int rounds = 0;
+    bool skipping = false;
+    for (char const* c = head.GetBuffer(); *c; ++c) {
+        char const ch = *c;
+        bool const top = angles == 1 && rounds == 0;
+        if (ch == '(' || ch == '[' || ch == '{')
+            ++rounds;
+        else if ((ch == ')' || ch == ']' || ch == '}') && rounds > 0)
+            --rounds;
+        else if (rounds == 0 && ch == '<')
+            ++angles;
+        else if (rounds == 0 && ch == '>' && angles > 0)
+            --angles;
+        if (top && (ch == ',' || (ch == '>' && angles == 0)))
+            skipping = false;
+        else if (top && ch == '=')
+            skipping = true;
+        if (!skipping)
+            out += ch;
+    }
+    return Str(out.c_str());
+}
+
 Str RefinementHead::Where(FOPModule& module, Lex::Token* token)
 {
     Str where = module.GetSourcePath();
@@ -265,23 +297,96 @@ Str RefinementHead::Where(FOPModule& module, Lex::Token* token)
     return where;
 }
 
+bool RefinementHead::CheckMixinMembers(FOPModule& module, Array<FOPModule*>& mixins, FOPModule* taker)
+{
+    if (mixins.GetCount() == 0)
+        return true;
+    bool ok = true;
+    Array<MemberVarInfo*> fields;
+    GetFields(module, fields);
+    Array<Lex::Token*> types;
+    GetNestedTypes(module, types);
+    for (int i = 0; i < mixins.GetCount(); ++i) {
+        FOPModule& mixin = *mixins[i];
+        Str name = mixin.GetMixinName();
+        Array<MemberVarInfo*> mixinFields;
+        GetFields(mixin, mixinFields);
+        for (int j = 0; j < fields.GetCount(); ++j)
+            for (int k = 0; k < mixinFields.GetCount(); ++k) {
+                if (Str(fields[j]->GetNameText()) != mixinFields[k]->GetNameText())
+                    continue;
+                if (taker)
+                    taker->PrintError("the mixin " + name + " declares data member " +
+                                          Str(fields[j]->GetNameText()) + " at " +
+                                          Where(mixin, FieldToken(*mixinFields[k])) + ", which " +
+                                          Where(module, FieldToken(*fields[j])) + " declares already for class " +
+                                          module.GetClassName() +
+                                          ": the mixin's members become the class's; rename one of them",
+                                      LineOf(taker->GetClassHeadToken()));
+                else
+                    module.PrintError("data member " + Str(fields[j]->GetNameText()) + " of class " +
+                                          module.GetClassName() + " is declared by its mixin " + name +
+                                          " already, at " + Where(mixin, FieldToken(*mixinFields[k])) +
+                                          ": the mixin's members become the class's; remove this declaration, or "
+                                          "rename one of them",
+                                      LineOf(FieldToken(*fields[j])));
+                ok = false;
+            }
+        Array<Lex::Token*> mixinTypes;
+        GetNestedTypes(mixin, mixinTypes);
+        for (int j = 0; j < types.GetCount(); ++j)
+            for (int k = 0; k < mixinTypes.GetCount(); ++k) {
+                if (strcmp(types[j]->text->text, mixinTypes[k]->text->text) != 0)
+                    continue;
+                if (taker)
+                    taker->PrintError("the mixin " + name + " declares nested type " + Str(types[j]->text->text) +
+                                          " at " + Where(mixin, mixinTypes[k]) + ", which " +
+                                          Where(module, types[j]) + " declares already for class " +
+                                          module.GetClassName() +
+                                          ": the mixin's members become the class's; rename one of them",
+                                      LineOf(taker->GetClassHeadToken()));
+                else
+                    module.PrintError("nested type " + Str(types[j]->text->text) + " of class " +
+                                          module.GetClassName() + " is declared by its mixin " + name +
+                                          " already, at " + Where(mixin, mixinTypes[k]) +
+                                          ": the mixin's members become the class's; remove this declaration, or "
+                                          "rename one of them",
+                                      LineOf(types[j]));
+                ok = false;
+            }
+    }
+    return ok;
+}
+
 bool RefinementHead::Check(FOPModule& module)
 {
     if (module.IsMixin() || !module.GetMainClass())
         return true;
     // The module that introduces the class, and the modules between.
     Array<FOPModule*> lower;
+    Array<FOPModule*> mixins;
     FOPModule* intro = nullptr;
     // Mixin copies are left out: what they declare is the mixin's own.
     for (FOPModule* m = module.GetRefinedModule(); m; m = m->GetRefinedModule()) {
+        if (m->IsMixin() && m->GetMainClass())
+            mixins.Add(m);
         if (m->IsMixin() || !m->GetMainClass())
             continue;
         lower.Add(m);
         intro = m;
     }
+    bool ok = CheckMixinMembers(module, mixins);
+    // The mixins this module names stand directly below it, above the
+    // modules of the class below: they declare none of those's members.
+    for (FOPModule* m = module.GetRefinedModule(); m && m->IsMixin(); m = m->GetRefinedModule()) {
+        Array<FOPModule*> own;
+        own.Add(m);
+        for (int i = 0; i < lower.GetCount(); ++i)
+            if (!CheckMixinMembers(*lower[i], own, &module))
+                ok = false;
+    }
     if (!intro)
-        return true;
-    bool ok = true;
+        return ok;
     int headLine = LineOf(module.GetClassHeadToken());
     Str className = module.GetClassName();
     Str introPath = intro->GetSourcePath();
@@ -318,7 +423,9 @@ bool RefinementHead::Check(FOPModule& module)
     } else {
         Str own = TemplateHead(module);
         Str introduced = TemplateHead(*intro);
-        if (!own.IsEmpty() && own != introduced) {
+        // The default arguments stand on the introduction; a refinement may
+        // leave them out, as a definition after the class does.
+        if (!own.IsEmpty() && own != introduced && own != WithoutDefaults(introduced)) {
             module.PrintError("the template head `" + own + "` of this refinement differs from " +
                                   (introduced.IsEmpty() ? Str("none") : "`" + introduced + "`") + " in " +
                                   introPath + ", which introduces class " + className +

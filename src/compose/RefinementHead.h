@@ -5,6 +5,7 @@
 // or nested type that a lower layer declares already.
 #pragma once
 
+#include "base/Array.h"
 #include "base/Str.h"
 
 class FOPModule;
@@ -17,6 +18,10 @@ public:
     // Reports each difference of module from the lower modules of its
     // class as an error naming both; false when there was one.
     static bool Check(FOPModule& module);
+    // The class declares no data member or nested type that a mixin copied
+    // into it declares: an error at each (at the head of taker, the module
+    // that names the mixins, when given); false when there is one.
+    static bool CheckMixinMembers(FOPModule& module, Array<FOPModule*>& mixins, FOPModule* taker = nullptr);
 
     // The words of a Java-like class head after the class name up to the
     // body ("extends B implements I"), blanks folded; empty without any.
@@ -28,6 +33,8 @@ public:
     static Str ExtendsClass(FOPModule& module);
     // The template head of the module's class, blanks folded; empty for none.
     static Str TemplateHead(FOPModule& module);
+    // The template head with its default arguments left out.
+    static Str WithoutDefaults(Str const& head);
     // "<file>:<line>" of the token in module; the module's file without one.
     static Str Where(FOPModule& module, Lex::Token* token);
 };

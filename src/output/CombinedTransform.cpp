@@ -135,7 +135,7 @@ bool CombinedTransform::TransformFuncDecl(FuncNode& func)
         if (outside && outside != f->GetDecl())
             UnitClassQualifier::RequalifyDefinition(*outside, m_pModule->GetName(), m_ClassName);
     }
-    if (!CheckUnitOrder())
+    if (!CheckUnitOrder() || !CheckStaticAcrossUnits())
         return false;
     if (!BaseTransform::TransformFuncDecl(func))
         return false;
@@ -209,6 +209,31 @@ bool CombinedTransform::CheckUnitOrder()
                 m_pModule->GetName().GetBuffer(), m_pFunc->GetNameText(), names.GetBuffer(), without.GetBuffer(),
                 unitName(misplaced - 1).GetBuffer());
     // A function with a declaration and a definition is transformed twice.
+    NodeFuncDecl* decl = m_pFunc->GetDecl();
+    NodeID* id = decl ? decl->GetID() : nullptr;
+    Lex::Token* at = id ? id->GetFirstToken() : nullptr;
+    char const* file = at ? at->location.filename().name() : nullptr;
+    if (file)
+        ErrorLog::OnErrorOnce(text, file, at->location.line());
+    else
+        m_pModule->PrintError(text, 0);
+    return false;
+}
+
+bool CombinedTransform::CheckStaticAcrossUnits()
+{
+    FuncInfo* lower = m_pFunc && m_pFunc->IsStatic() ? m_pFunc->GetRefined() : nullptr;
+    if (!lower || FuncInSameBindingUnit(*lower))
+        return true;
+    // A static method has no unit object to call through: the lower unit's
+    // calls run its own version, and a `super` call has no object below.
+    Str unit = lower->GetModule() ? lower->GetModule()->GetBindingUnitName() : Str();
+    Str text;
+    text.Format("static method %s::%s refines the one of binding unit %s, but a static method is called without "
+                "the chain of unit objects: the calls in unit %s would run the lower version, and super:: has no "
+                "object below; refine it in a layer of binding unit %s, or make the method non-static in every layer",
+                m_pModule->GetName().GetBuffer(), m_pFunc->GetNameText(), unit.GetBuffer(), unit.GetBuffer(),
+                unit.GetBuffer());
     NodeFuncDecl* decl = m_pFunc->GetDecl();
     NodeID* id = decl ? decl->GetID() : nullptr;
     Lex::Token* at = id ? id->GetFirstToken() : nullptr;

@@ -37,6 +37,8 @@ public:
     // A version of the current function that the chain of unit objects
     // would run out of layer order (see UnitCallOrder): an error at it.
     bool CheckUnitOrder();
+    // A static method that refines one of another binding unit: an error.
+    bool CheckStaticAcrossUnits();
 
     bool FuncInSameBindingUnit(FuncInfo& f);
     bool RefinedFuncInSameBindingUnit();

@@ -707,6 +707,14 @@ bool JampackTransform::RemoveBase(NodeBaseClass& base)
 
 bool JampackTransform::CanParseFuncBody(FuncNode&) { return true; }
 
+bool JampackTransform::IsImplicitBelow() const
+{
+    if (!m_bIsConstructor || !m_pFunc)
+        return false;
+    ParamListInfo* params = m_pFunc->GetParams();
+    return !params || params->GetChildCount() == 0 || IsCopyOrMoveConstructor();
+}
+
 bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
 {
     if (!BaseTransform::TransformFuncDefinition(def))
@@ -739,11 +747,13 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
             fallback += call;
             fallback += ";  } ";
         }
-    } else if (m_bIsDestructor || (m_bIsConstructor && m_pRefinedFunc)) {
+    } else if (m_bIsDestructor || (m_bIsConstructor && (m_pRefinedFunc || IsImplicitBelow()))) {
         // The lower constructor or destructor runs apart from this one (in
         // another binding unit's object): there is nothing to call.
         // A destructor must not throw: without a lower version the layer's
-        // own clean-up is skipped.
+        // own clean-up is skipped. A default, copy or move constructor
+        // stands for the one the compiler gives the layers below: switched
+        // off, it makes the object as that one does.
         fallback = "{ return; } ";
     } else {
         fallback.Format("throw (const char*)\"missing method implementation: %s\"",

@@ -23,6 +23,9 @@ public:
     void OnTokSuperCall(Lex::Token* superToken, Lex::Token* separator, Lex::Token* name) override;
     Str GetTransformedClassName() override;
     bool TransformFuncDefinition(NodeFuncDef& def) override;
+    // A constructor without a lower version that stands for one the compiler
+    // gives the layers below: a default, copy or move constructor.
+    bool IsImplicitBelow() const;
     bool AddCtorFuncCall(NodeFuncDef& def) override;
     bool AddDtorFuncCall(NodeFuncDef& def) override;
     Str GetTransformedFuncName(FuncInfo& f) override;

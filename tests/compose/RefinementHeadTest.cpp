@@ -38,6 +38,16 @@ TEST(RefinementHead, Table)
         {"S.h", "template <class T>\nclass S {\n};\n", "template <typename T>\nrefines class S {\n};\n",
          "L2/S.h(1) : error: the template head `template<typename T>` of this refinement differs"},
         {"S.h", "class S {\n};\n", "template <class T>\nrefines class S {\n};\n", "differs from none in"},
+        // Default arguments stand on the introduction: a refinement may repeat
+        // them or leave them out, but not give others.
+        {"S.h", "template <class T, int N = (1 > 0), class A = std::pair<T, int>>\nclass S {\n};\n",
+         "template <class T, int N, class A>\nrefines class S {\n};\n", ""},
+        {"S.h", "template <class T, int N = 2>\nclass S {\n};\n", "template <class T, int N = 2>\nrefines class S {\n};\n",
+         ""},
+        {"S.h", "template <class T, int N = 2>\nclass S {\n};\n", "template <class T, int N = 3>\nrefines class S {\n};\n",
+         "the template head `template<class T,int N=3>` of this refinement differs"},
+        {"S.h", "template <class T, int N = 2>\nclass S {\n};\n", "template <class T, int M>\nrefines class S {\n};\n",
+         "differs"},
         {"S.h", "class S : public B {\n};\n", "refines class S : public B, public C {\n};\n", ""},
         {"S.h", "class S : public B {\n};\n", "refines class S : protected B {\n};\n",
          "L2/S.h(1) : error: this refinement names the base class B with another access than"},
@@ -65,17 +75,24 @@ TEST(RefinementHead, Table)
     }
 }
 
-// What a mixin copy declares is the mixin's own: the class may declare it.
-TEST(RefinementHead, MixinCopiesAreNoLowerLayer)
+// A mixin's members become the class's: the class does not declare them
+// again, and the message names the mixin rather than a lower layer.
+TEST(RefinementHead, MixinMembersAreNotDeclaredAgain)
 {
     ComposedLine line;
     Layer& l1 = line.AddLayer("L1");
     Layer& l2 = line.AddLayer("L2");
-    line.AddModule(l1, "M.h", "class M {\npublic:\n  int x;\n};\n");
+    line.AddModule(l1, "M.h", "class M {\npublic:\n  int x;\n  enum E { e };\n};\n");
     line.AddModule(l1, "S.h", "class S {\n  int a;\n};\n");
-    FOPModule& top = line.AddModule(l2, "S.h", "refines class S : mixin M {\n  int x;\n};\n");
+    FOPModule& top = line.AddModule(l2, "S.h", "refines class S : mixin M {\n  int x;\n  int y;\n  enum E { f };\n};\n");
     ASSERT_TRUE(line.Parse("S"));
     testutil::Captured captured;
-    EXPECT_TRUE(RefinementHead::Check(top));
-    EXPECT_EQ("", captured.All());
+    EXPECT_FALSE(RefinementHead::Check(top));
+    std::string out = captured.All();
+    EXPECT_NE(std::string::npos, out.find("S.h(2) : error: data member x of class S is declared by its mixin M already"))
+        << out;
+    EXPECT_NE(std::string::npos, out.find("S.h(4) : error: nested type E of class S is declared by its mixin M already"))
+        << out;
+    EXPECT_EQ(std::string::npos, out.find("lower")) << out;
+    EXPECT_EQ(std::string::npos, out.find(" y ")) << out;
 }

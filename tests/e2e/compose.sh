@@ -553,16 +553,32 @@ public:
     }
 };
 '
+# A default constructor that only the switched layer writes stands for the
+# compiler's one below: switched off, it makes the object as that one does.
+module "$DIR/Base/Meter.h" 'class Meter {
+public:
+    int n = 1;
+};
+'
+module "$DIR/Log/Meter.h" '#include <iostream>
+
+refines class Meter {
+public:
+    Meter() { n = 5; std::cout << "meter\n"; }
+};
+'
 printf 'LibDynConditionalConfig\nBase\nLog Logging\n' >"$DIR/p.equation"
 module "$DIR/main.cpp" '#include "Stack.h"
 #include "Config.h"
 #include "Audit.h"
+#include "Meter.h"
 #include <iostream>
 int main()
 {
     {
         Audit unseen;
     }
+    Meter dull;
     Stack quiet;
     quiet.push(1, 2);
     try {
@@ -571,6 +587,8 @@ int main()
         std::cout << e << "\n";
     }
     Config::GetInstance().Activate(DynamicFeatureConfig::feature_Logging);
+    Meter lively;
+    std::cout << dull.n << lively.n << "\n";
     Stack loud;
     loud.push(3, 4);
     loud.clear();
@@ -594,6 +612,8 @@ feature_Logging,
 has "$DIR/out/DynamicFeatureConfig.h" '// <ADD_FEATURE_MAPPING />
 m_FeatureNames[feature_Logging]="Logging";'
 runs 'missing method implementation: clear
+meter
+15
 logging stack
 push 3+4
 clear

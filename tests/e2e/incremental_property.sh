@@ -158,7 +158,7 @@ write_intro() {
             chance 2
             if [ "$R" = 1 ] && pick_other "$i"; then
                 field=${NAMES[$j]}; USED[$j]=1
-                echo "    ${field} m_${field,,};"
+                echo "    ${field} m_${field,,}$name;"
             fi
         fi
         echo "};"
@@ -188,7 +188,7 @@ write_refinement() {
             chance 4
             if [ "$R" = 1 ] && pick_other "$i"; then
                 USED[$j]=1
-                echo "    ${NAMES[$j]} m_${NAMES[$j],,}$k;"
+                echo "    ${NAMES[$j]} m_${NAMES[$j],,}$k$name;"
             fi
         fi
         echo "};"

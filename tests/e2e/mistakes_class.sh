@@ -138,6 +138,19 @@ mistake "a mixin introduced again" "B/M.h(2)" "class M is introduced again here,
 [ "$(grep -c 'class M is introduced again' <<<"$OUT")" = 1 ] || fail "a mixin introduced again: the message is not shown once: $OUT"
 put B/M.h <<<$'inline int m2() { return 2; }'
 mistake "a mixin module without the class" "B/M.h(1)" "this module holds no class M, while $PL/A/M.h:1 holds it" S T M
+# The mixin's members become the class's: a class or refinement that takes
+# it declares none of them again.
+new_line
+put A/M.h <<<$'class M {\npublic:\n    int v = 1;\n    enum E { X };\n};'
+put A/S.h <<<$'class S : mixin M {\npublic:\n    int v = 2;\n};'
+put B/S.h <<<$'refines class S {\n};'
+mistake "a data member of the mixin declared again" "A/S.h(3)" "data member v of class S is declared by its mixin M already, at $PL/A/M.h:3: the mixin's members become the class's; remove this declaration, or rename one of them" S
+put A/S.h <<<$'class S {\n};'
+put B/S.h <<<$'refines class S : mixin M {\npublic:\n    enum E { Y };\n};'
+mistake "a nested type of the mixin declared again by a refinement" "B/S.h(3)" "nested type E of class S is declared by its mixin M already, at $PL/A/M.h:4" S
+put A/S.h <<<$'class S {\npublic:\n    int v = 2;\n};'
+put B/S.h <<<$'refines class S : mixin M {\n};'
+mistake "a mixin taken by a refinement declares a member of the class" "B/S.h(1)" "the mixin M declares data member v at $PL/A/M.h:3, which $PL/A/S.h:3 declares already for class S: the mixin's members become the class's; rename one of them" S
 
 # --- A class key that changes the meaning: union against class or struct. ---
 new_line

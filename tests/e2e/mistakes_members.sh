@@ -90,6 +90,14 @@ compose_line
 grep -q 'super()' "$PL/out/Counter__tracing.h" && fail "per unit: super() is left in Counter__tracing.h"
 g++ -std=c++17 -fsyntax-only -Wall -Werror -I"$PL/out" -I"$PL/runtime" -x c++ "$PL/out/Counter__tracing.h" 2>"$PL/gxx" ||
     fail "per unit: Counter__tracing.h does not compile: $(head -20 "$PL/gxx")"
+# A static method has no unit object to call through: refining one of
+# another unit would leave the lower unit's calls (Counter() calls limit())
+# on the lower version, and super:: with no object below.
+for body in 'return super::limit() - 5;' 'return 3;'; do
+    cp "$2/../../examples/units/tracing/Counter.h" "$PL/tracing/Counter.h"
+    sed -i "s/^public:\$/public:\n    static int limit() { $body }/" "$PL/tracing/Counter.h"
+    mistake "per unit: a static method refined in another unit ($body)" "tracing/Counter.h(6)" "static method Counter::limit refines the one of binding unit base, but a static method is called without the chain of unit objects: the calls in unit base would run the lower version, and super:: has no object below; refine it in a layer of binding unit base, or make the method non-static in every layer" Counter
+done
 
 # --- What a refinement may not change. ---
 refinement <<<$'refines class S {\npublic:\n    long size() { return super::size(); }\n};'

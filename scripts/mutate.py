@@ -630,7 +630,7 @@ def check(tool, mutant, work):
     elif mutant.expect == 'told':
         # Passed over and told: the layers above may miss what it declared.
         mutant.compile = False
-    elif mutant.excused and mutant.excused not in console:
+    elif mutant.excused and not told(console, mutant.excused) and mutant.excused not in console:
         mutant.excused = None  # passed over without a word: its words must be in the product
     lost = lost_words(root, out, mutant.line, mutant)
     if lost:

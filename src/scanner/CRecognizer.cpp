@@ -77,9 +77,6 @@ TableRecognizer operators_and_numbers()
     for (TokenKind const& kind : token_kinds)
         if (kind.words == Words::Operators)
             builder.word(kind.text, kind.type);
-    // The digraphs of braces and brackets are those punctuators; the parsers
-    // see their type, the output keeps the text as written.
-    builder.word("<%", TOK_OPEN_CURLY).word("%>", TOK_CLOSE_CURLY).word("<:", TOK_OPEN_SQUARE).word(":>", TOK_CLOSE_SQUARE);
 
     // Digit sequences may be split by single quotes between digits
     // (1'000'000, 0x1'0).
@@ -551,15 +548,6 @@ int CRecognizer::quick_piece(Lang& lang, int& type, int& len)
     return 1;
 }
 
-bool CRecognizer::less_before_scope()
-{
-    // "<::" is "<" and "::" unless a ':' or '>' follows ("std::vector<::A>").
-    cont_lines.retry();
-    std::size_t n = 0;
-    char const* p = cont_lines.unread(n);
-    return p && n >= 3 && p[0] == '<' && p[1] == ':' && p[2] == ':' && (n == 3 || (p[3] != ':' && p[3] != '>'));
-}
-
 int CRecognizer::recognize_piece(Lang& lang, int& type, int& len)
 {
     if (cont_lines.new_line()) {
@@ -620,13 +608,6 @@ int CRecognizer::recognize_piece(Lang& lang, int& type, int& len)
         result = try_table(wildcard_recognizer(), lang_wildcard, lang, type, len);
         if (result != 0)
             return result;
-    }
-    if (less_before_scope()) {
-        lang = lang_core;
-        type = TOK_LESS;
-        len = 1;
-        cont_lines.take(len);
-        return 1;
     }
     result = try_table(core_recognizer(), lang_core, lang, type, len);
     if (result != 0)

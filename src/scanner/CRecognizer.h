@@ -104,7 +104,6 @@ protected:
     // read otherwise, read byte by byte: 1 with its kind, type and length;
     // 0 when the piece is left to the automata.
     int quick_piece(Lang& lang, int& type, int& len);
-    bool less_before_scope();
     // With java_like on: a word holding `$` or a Java or C# string literal
     // that the C++ automata read otherwise; 1 with its kind, type and
     // length, else 0.

@@ -521,36 +521,6 @@ int main()
 EOF
 accepted "methods named 'layer', 'import', 'override', 'mixin', 'extends'" '11 21 31 41 3'
 
-# Digraphs spell braces and brackets: a refinement's method body in '<% %>'
-# is a body, and '<::' before a name is '<' and '::'.
-new_line
-put A/Stack.h <<'EOF'
-#include <cstdio>
-#include <vector>
-struct Item {};
-class Stack <%
-public:
-    int f() { return 1; }
-    std::vector<::Item> items;
-%>;
-EOF
-put B/Stack.h <<'EOF'
-refines class Stack {
-public:
-    int f() <%
-        int a<:2:> = <%1, 2%>;
-        auto l = [this, &a](int y) { return super::f() + a<:1:> + y; };
-        return l(10);
-    %>
-};
-EOF
-put main.cpp <<'EOF'
-#include "Stack.h"
-#include <cstdio>
-int main() { Stack s; std::printf("%d %d\n", s.f(), (int)s.items.size()); }
-EOF
-accepted "digraph braces in a refinement's body, '<::' in the base" '13 0'
-
 # A macro defined after the class for the definitions that follow it, and
 # undefined after them: a definition that goes to the class's .cpp file sees
 # it there as it did in the module.

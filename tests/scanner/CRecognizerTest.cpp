@@ -120,12 +120,6 @@ TEST(CRecognizer, OperatorsAndPunctuators)
         {core, "(", {1, TOK_OPEN_ROUND, 1}},
         {core, ",", {1, TOK_COMMA, 1}},
         {core, ")", {1, TOK_CLOSE_ROUND, 1}},
-        // Digraphs of braces and brackets.
-        {core, "<%", {1, TOK_OPEN_CURLY, 2}},
-        {core, "%>", {1, TOK_CLOSE_CURLY, 2}},
-        {core, "<:", {1, TOK_OPEN_SQUARE, 2}},
-        {core, ":>", {1, TOK_CLOSE_SQUARE, 2}},
-        {core, "%=", {1, TOK_MOD_ASSIGN, 2}},
         {core, "$", none},
         {core, "`", none},
         {core, "#", none},

@@ -9,28 +9,6 @@ set -u
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 
-# A product line: A introduces Stack, B refines it; main.cpp prints f().
-stack_line() {
-    new_line "$1"
-    put A/Stack.h <<'EOF'
-class Stack {
-public:
-    int f() { return 1; }
-};
-EOF
-    put B/Stack.h <<'EOF'
-refines class Stack {
-public:
-    int f() { return super::f() + 10; }
-};
-EOF
-    put main.cpp <<'EOF'
-#include <iostream>
-#include "Stack.h"
-int main() { Stack s; std::cout << s.f() << "\n"; }
-EOF
-}
-
 # Layers that do not exist, or lines that name no layer.
 stack_line 'A\nloging'
 mistake "misspelt layer" "p.equation(2)" "folder $PL/loging for feature loging does not exist; correct the layer's name" Stack

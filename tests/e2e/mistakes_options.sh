@@ -12,28 +12,6 @@ source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 SWITCHES=$(cd "$2/../../examples/switches" && pwd)
 
-# A product line: A introduces Stack, B refines it; main.cpp prints f().
-stack_line() {
-    new_line "$1"
-    put A/Stack.h <<'EOF'
-class Stack {
-public:
-    int f() { return 1; }
-};
-EOF
-    put B/Stack.h <<'EOF'
-refines class Stack {
-public:
-    int f() { return super::f() + 10; }
-};
-EOF
-    put main.cpp <<'EOF'
-#include <iostream>
-#include "Stack.h"
-int main() { Stack s; std::cout << s.f() << "\n"; }
-EOF
-}
-
 # refused NAME TEXT ARGS...: runs the tool in $PL with ARGS; it must exit 1
 # with the error TEXT of no file and write no output folder.
 refused() {

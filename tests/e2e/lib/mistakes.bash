@@ -75,3 +75,25 @@ $OUT"
     got=$("$PL/prog" 2>&1)
     [ "$got" = "$expected" ] || fail "$name: the program prints '$got', expected '$expected'"
 }
+
+# A product line: A introduces Stack, B refines it; main.cpp prints f().
+stack_line() {
+    new_line "$1"
+    put A/Stack.h <<'EOF'
+class Stack {
+public:
+    int f() { return 1; }
+};
+EOF
+    put B/Stack.h <<'EOF'
+refines class Stack {
+public:
+    int f() { return super::f() + 10; }
+};
+EOF
+    put main.cpp <<'EOF'
+#include <iostream>
+#include "Stack.h"
+int main() { Stack s; std::cout << s.f() << "\n"; }
+EOF
+}

@@ -6,9 +6,17 @@
 // goes to the lower version of its unit when that is the next one, else to
 // the outermost object under that version's name, else to the unit object
 // below; a call that an object does not answer goes down the chain.
+//
+// Which layouts the chain runs in layer order with every set of loaded units
+// follows from that: split the versions at those of the lowest version's
+// unit; then no version may lie in a unit below that one, every other unit
+// holds one run of consecutive versions, the runs between two splits lie in
+// units higher and higher up the chain, and a unit's run that a version of
+// the lowest unit follows is a single version.
 #pragma once
 
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 class UnitCallOrder {
@@ -26,14 +34,23 @@ public:
     bool FindMisplaced(size_t& version, std::vector<int>& left) const;
 
 private:
-    // The lower version whose name the highest version of a unit takes.
-    long GetMerged(size_t version) const;
-    // The version in the chain at or below position `from` that answers
-    // `name`; -1 when none does.
-    long Find(std::vector<int> const& loaded, long from, std::vector<size_t> const& name) const;
+    // The first version that breaks the layout rule above; `repeated`
+    // receives its unit when that unit holds an earlier run, else -1.
+    bool FindBreak(size_t& version, int& repeated) const;
+    // The first version that runs out of order with the given chain.
+    bool FindMisplacedIn(std::vector<int> const& loaded, size_t& version) const;
+    // The version of the highest unit in the chain, at or below unit
+    // `limit`, that answers the name `key`; -1 when none does.
+    long Find(std::vector<int> const& loaded, long limit, long key) const;
 
     std::vector<int> m_Units;
-    // A version's name: the versions whose layer prefixes it bears, then
-    // the method's name ({} for the plain name).
-    std::vector<std::vector<size_t>> m_Names;
+    // The lower version whose name a version takes over; -1 for none.
+    std::vector<long> m_Merged;
+    // A version's name: the version that first bore it, -1 for the plain
+    // name. A version with a higher one in its unit bears a name of its own.
+    std::vector<long> m_Keys;
+    // The next lower version of the same unit; -1 for none.
+    std::vector<long> m_LowerInUnit;
+    // The versions that bear each name, their units highest first.
+    std::unordered_map<long, std::vector<size_t>> m_ByKey;
 };

@@ -11,8 +11,10 @@
 #include "compose/GeneratorState.h"
 
 #include <memory>
+#include <unordered_map>
 
 class ClassInterface;
+class FuncInfo;
 class ModuleIncludes;
 class OutFile;
 class OutFileList;
@@ -46,6 +48,10 @@ public:
     void AddBaseClass(char const* access, char const* name, char const* text = nullptr);
     void AddInterfaceMethod(char const* text);
     ClassInterface* GetInterface() const { return m_pInterface.get(); }
+    // For each version of a method composed per binding unit, the version
+    // the chain of unit objects runs out of layer order (null when it runs
+    // them in order): worked out once per method.
+    std::unordered_map<FuncInfo const*, FuncInfo const*>& GetMisplacedVersions() { return m_MisplacedVersions; }
     StringSet& GetInterfaceSignatures() { return m_InterfaceSignatures; }
 
     // The output files of all classes.
@@ -59,4 +65,5 @@ private:
     // The interface and decorator generator (owned).
     std::unique_ptr<ClassInterface> m_pInterface;
     StringSet m_InterfaceSignatures;
+    std::unordered_map<FuncInfo const*, FuncInfo const*> m_MisplacedVersions;
 };

@@ -153,12 +153,7 @@ namespace {
 int UnitRank(FuncInfo& f)
 {
     LayerDecorator* unit = DecoratorTransform::GetBindingUnit(f);
-    Layer* first = unit ? unit->GetFirstLayer() : nullptr;
-    LayerStack* stack = first ? first->m_pStack : nullptr;
-    for (int i = 0; stack && i < stack->GetCount(); ++i)
-        if ((*stack)[i] == first)
-            return i;
-    return -1;
+    return unit ? unit->GetFirstLayerIndex() : -1;
 }
 
 } // namespace
@@ -167,21 +162,31 @@ bool CombinedTransform::CheckUnitOrder()
 {
     if (!m_pFunc || m_bIsConstructor || m_bIsDestructor || (!m_pFunc->GetRefined() && !m_pFunc->GetRefining()))
         return true;
+    // Each version asks; the method's versions are looked at once.
+    auto* known = m_pTransformedModule ? &ClassOutput::Of(*m_pTransformedModule).GetMisplacedVersions() : nullptr;
+    if (known) {
+        auto found = known->find(m_pFunc);
+        if (found != known->end() && found->second != m_pFunc)
+            return true;
+    }
     FuncInfo* lowest = m_pFunc;
     while (lowest->GetRefined())
         lowest = lowest->GetRefined();
     std::vector<FuncInfo*> versions;
     std::vector<int> units;
     for (FuncInfo* f = lowest; f; f = f->GetRefining()) {
-        int rank = UnitRank(*f);
-        if (rank < 0)
-            return true;
         versions.push_back(f);
-        units.push_back(rank);
+        units.push_back(UnitRank(*f));
     }
     size_t misplaced = 0;
     std::vector<int> left;
-    if (!UnitCallOrder(units).FindMisplaced(misplaced, left) || versions[misplaced] != m_pFunc || misplaced == 0)
+    bool outOfOrder = std::find(units.begin(), units.end(), -1) == units.end() &&
+                      UnitCallOrder(units).FindMisplaced(misplaced, left) && misplaced > 0;
+    FuncInfo const* wrong = outOfOrder ? versions[misplaced] : nullptr;
+    if (known)
+        for (FuncInfo* f : versions)
+            (*known)[f] = wrong;
+    if (wrong != m_pFunc)
         return true;
     auto unitName = [&](size_t i) {
         return versions[i]->GetModule() ? versions[i]->GetModule()->GetBindingUnitName() : Str();

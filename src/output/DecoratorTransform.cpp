@@ -26,6 +26,7 @@
 #include "scanner/Token.h"
 
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -71,21 +72,18 @@ bool DecoratorTransform::FuncInSameBindingUnit(FuncInfo& f)
     return GetBindingUnit(f) == own;
 }
 
-bool DecoratorTransform::HasRefiningInBindingUnit(LayerDecorator& unit)
-{
-    FuncInfo* current = m_pTransform->GetFunc();
-    for (FuncInfo* f = current ? current->GetRefining() : nullptr; f; f = f->GetRefining())
-        if (GetBindingUnit(*f) == &unit)
-            return true;
-    return false;
-}
-
 FuncInfo* DecoratorTransform::GetJampackRefinedMethod()
 {
     FuncInfo* current = m_pTransform->GetFunc();
-    for (FuncInfo* f = current ? current->GetRefined() : nullptr; f; f = f->GetRefined()) {
+    if (!current)
+        return nullptr;
+    // The units of the higher versions, gathered once.
+    std::unordered_set<LayerDecorator*> above;
+    for (FuncInfo* f = current->GetRefining(); f; f = f->GetRefining())
+        above.insert(GetBindingUnit(*f));
+    for (FuncInfo* f = current->GetRefined(); f; f = f->GetRefined()) {
         LayerDecorator* unit = GetBindingUnit(*f);
-        if (unit && HasRefiningInBindingUnit(*unit))
+        if (unit && above.count(unit))
             return f;
     }
     return nullptr;

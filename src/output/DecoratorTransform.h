@@ -54,7 +54,6 @@ public:
     // module; null for a function without module or layer.
     static LayerDecorator* GetBindingUnit(FuncInfo& f);
     bool FuncInSameBindingUnit(FuncInfo& f);
-    bool HasRefiningInBindingUnit(LayerDecorator& unit);
     // The nearest lower version of the current function whose binding unit
     // also holds a higher version of it; null when none.
     FuncInfo* GetJampackRefinedMethod();

@@ -9,52 +9,76 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
-// The decorators of a layer stack, kept as the stack's generator state.
+// The decorators of a layer stack, kept as the stack's generator state, with
+// the decorator and the lowest layer of each binding name: a lookup does not
+// walk the units or the layers.
 class DecoratorList : public GeneratorState {
 public:
     std::vector<std::unique_ptr<LayerDecorator>> m_Decorators;
+    std::unordered_map<std::string, LayerDecorator*> m_ByName;
+    std::unordered_map<Layer const*, LayerDecorator*> m_ByLayer;
+    // The index of each binding name's lowest layer, for the stack's
+    // number of layers when it was taken.
+    std::unordered_map<std::string, int> m_FirstLayers;
+    int m_LayerCount = -1;
+
+    int GetFirstLayerIndex(LayerStack& stack, Str const& name)
+    {
+        if (m_LayerCount != stack.GetCount()) {
+            m_LayerCount = stack.GetCount();
+            m_FirstLayers.clear();
+            for (int i = 0; i < stack.GetCount(); ++i)
+                m_FirstLayers.emplace(stack[i]->GetBindingName().GetBuffer(), i);
+        }
+        auto it = m_FirstLayers.find(name.GetBuffer());
+        return it != m_FirstLayers.end() ? it->second : -1;
+    }
 };
 
-// The lowest layer of the decorator's binding unit, which its class file
-// is written for.
-Layer* GetTopmostLayerOfBindingUnit(LayerStack& stack, LayerDecorator const& decorator)
+DecoratorList& GetList(LayerStack& stack)
 {
-    for (int i = 0; i < stack.GetCount(); ++i)
-        if (stack[i]->GetBindingName() == decorator.GetBindingName())
-            return stack[i];
-    return nullptr;
+    if (!stack.GetGeneratorState())
+        stack.SetGeneratorState(std::make_unique<DecoratorList>());
+    return *static_cast<DecoratorList*>(stack.GetGeneratorState());
 }
 
 } // namespace
 
 std::vector<std::unique_ptr<LayerDecorator>>& LayerDecorator::GetAll(LayerStack& stack)
 {
-    if (!stack.GetGeneratorState())
-        stack.SetGeneratorState(std::make_unique<DecoratorList>());
-    return static_cast<DecoratorList*>(stack.GetGeneratorState())->m_Decorators;
+    return GetList(stack).m_Decorators;
 }
 
 LayerDecorator* LayerDecorator::Of(Layer& layer)
 {
-    std::vector<std::unique_ptr<LayerDecorator>>& all = GetAll(*layer.m_pStack);
-    Str name = layer.GetBindingName();
-    for (auto const& decorator : all)
-        if (decorator->GetBindingName() == name)
-            return decorator.get();
+    DecoratorList& list = GetList(*layer.m_pStack);
+    auto known = list.m_ByLayer.find(&layer);
+    if (known != list.m_ByLayer.end())
+        return known->second;
+    std::string name = layer.GetBindingName().GetBuffer();
+    auto found = list.m_ByName.find(name);
+    if (found != list.m_ByName.end()) {
+        list.m_ByLayer.emplace(&layer, found->second);
+        return found->second;
+    }
     // Entered before Init, which looks up the unit's lowest layer.
-    all.push_back(std::make_unique<LayerDecorator>());
-    LayerDecorator* decorator = all.back().get();
+    list.m_Decorators.push_back(std::make_unique<LayerDecorator>());
+    LayerDecorator* decorator = list.m_Decorators.back().get();
+    list.m_ByName.emplace(name, decorator);
+    list.m_ByLayer.emplace(&layer, decorator);
     decorator->Init(layer);
     return decorator;
 }
 
 LayerDecorator::LayerDecorator()
     : m_pClassFile(std::make_unique<ClassFile>()), m_bMetaInfo(false), m_bLinkDynamic(false), m_bWritten(false),
-      m_pTemplates(Templates::GetInstance()), m_pLayerStack(nullptr), m_pFirstLayer(nullptr)
+      m_pTemplates(Templates::GetInstance()), m_pLayerStack(nullptr), m_pFirstLayer(nullptr), m_FirstLayerIndex(-1)
 {
 }
 
@@ -71,7 +95,8 @@ void LayerDecorator::Init(Layer& layer)
     m_InterfaceName = m_pLayerStack ? m_pLayerStack->GetProductLineName() : Str();
     m_pClassFile->SetName(m_LayerClassName);
     m_pClassFile->AddInclude(m_InterfaceName);
-    m_pFirstLayer = m_pLayerStack ? GetTopmostLayerOfBindingUnit(*m_pLayerStack, *this) : nullptr;
+    m_FirstLayerIndex = m_pLayerStack ? GetList(*m_pLayerStack).GetFirstLayerIndex(*m_pLayerStack, m_BindingName) : -1;
+    m_pFirstLayer = m_FirstLayerIndex >= 0 ? (*m_pLayerStack)[m_FirstLayerIndex] : nullptr;
 }
 
 Str LayerDecorator::GetLayerClassName(Str const& name)
@@ -85,13 +110,7 @@ LayerDecorator* LayerDecorator::GetSuperDecorator()
 {
     if (!m_pFirstLayer || !m_pLayerStack)
         return nullptr;
-    int index = -1;
-    for (int i = 0; i < m_pLayerStack->GetCount(); ++i)
-        if ((*m_pLayerStack)[i] == m_pFirstLayer) {
-            index = i;
-            break;
-        }
-    for (int i = index - 1; i >= 0; --i) {
+    for (int i = m_FirstLayerIndex - 1; i >= 0; --i) {
         Layer* layer = (*m_pLayerStack)[i];
         if (std::strncmp(layer->m_LayerName.GetBuffer(), "Meta", 4) == 0)
             continue;

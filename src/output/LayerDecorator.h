@@ -64,6 +64,9 @@ public:
 
     Str const& GetBindingName() const { return m_BindingName; }
     Layer* GetFirstLayer() const { return m_pFirstLayer; }
+    // The place of the first layer in the stack: the unit's place in the
+    // chain of unit objects; -1 without one.
+    int GetFirstLayerIndex() const { return m_FirstLayerIndex; }
     // The name of the layer class (GetLayerClassName of the binding name).
     Str const& GetLayerClass() const { return m_LayerClassName; }
     bool IsLinkDynamic() const { return m_bLinkDynamic; }
@@ -104,4 +107,5 @@ private:
     Templates* m_pTemplates;
     LayerStack* m_pLayerStack;
     Layer* m_pFirstLayer;
+    int m_FirstLayerIndex;
 };

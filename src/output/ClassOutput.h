@@ -9,6 +9,7 @@
 #include "base/Str.h"
 #include "base/StringArray.h"
 #include "compose/GeneratorState.h"
+#include "output/UnitVersions.h"
 
 #include <memory>
 #include <unordered_map>
@@ -52,6 +53,8 @@ public:
     // the chain of unit objects runs out of layer order (null when it runs
     // them in order): worked out once per method.
     std::unordered_map<FuncInfo const*, FuncInfo const*>& GetMisplacedVersions() { return m_MisplacedVersions; }
+    // The versions around each version of a method composed per unit.
+    std::unordered_map<FuncInfo const*, UnitVersions::Links>& GetUnitVersionLinks() { return m_UnitVersionLinks; }
     StringSet& GetInterfaceSignatures() { return m_InterfaceSignatures; }
 
     // The output files of all classes.
@@ -66,4 +69,5 @@ private:
     std::unique_ptr<ClassInterface> m_pInterface;
     StringSet m_InterfaceSignatures;
     std::unordered_map<FuncInfo const*, FuncInfo const*> m_MisplacedVersions;
+    std::unordered_map<FuncInfo const*, UnitVersions::Links> m_UnitVersionLinks;
 };

@@ -46,13 +46,7 @@ bool CombinedTransform::RefiningFuncInSameBindingUnit()
     return m_pFunc && m_pFunc->GetRefining() && FuncInSameBindingUnit(*m_pFunc->GetRefining());
 }
 
-FuncInfo* CombinedTransform::GetRefinedFuncInSameBindingUnit()
-{
-    for (FuncInfo* f = m_pFunc ? m_pFunc->GetRefined() : nullptr; f; f = f->GetRefined())
-        if (FuncInSameBindingUnit(*f))
-            return f;
-    return nullptr;
-}
+FuncInfo* CombinedTransform::GetRefinedFuncInSameBindingUnit() { return m_Decorator.GetRefinedInSameUnit(); }
 
 FuncInfo* CombinedTransform::GetRefiningFuncInSameBindingUnit() { return m_Decorator.GetRefiningInSameUnit(); }
 

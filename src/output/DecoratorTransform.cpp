@@ -15,6 +15,7 @@
 #include "output/Templates.h"
 #include "output/TrailingTokens.h"
 #include "output/UnitConstructors.h"
+#include "output/UnitVersions.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
 #include "parser/NodeBrace.h"
@@ -26,7 +27,6 @@
 #include "scanner/Token.h"
 
 #include <cstring>
-#include <unordered_set>
 
 namespace {
 
@@ -75,24 +75,34 @@ bool DecoratorTransform::FuncInSameBindingUnit(FuncInfo& f)
 FuncInfo* DecoratorTransform::GetJampackRefinedMethod()
 {
     FuncInfo* current = m_pTransform->GetFunc();
-    if (!current)
-        return nullptr;
-    // The units of the higher versions, gathered once.
-    std::unordered_set<LayerDecorator*> above;
-    for (FuncInfo* f = current->GetRefining(); f; f = f->GetRefining())
-        above.insert(GetBindingUnit(*f));
-    for (FuncInfo* f = current->GetRefined(); f; f = f->GetRefined()) {
-        LayerDecorator* unit = GetBindingUnit(*f);
-        if (unit && above.count(unit))
-            return f;
-    }
-    return nullptr;
+    return current ? UnitVersions::Of(*current, m_pClass).m_pMerged : nullptr;
 }
 
 FuncInfo* DecoratorTransform::GetRefiningInSameUnit()
 {
     FuncInfo* current = m_pTransform->GetFunc();
-    for (FuncInfo* f = current ? current->GetRefining() : nullptr; f; f = f->GetRefining())
+    if (!current)
+        return nullptr;
+    LayerDecorator* own = m_pLayer ? LayerDecorator::Of(*m_pLayer) : nullptr;
+    UnitVersions::Links links = UnitVersions::Of(*current, m_pClass);
+    if (own && links.m_pUnit == own)
+        return links.m_pHigherInUnit;
+    for (FuncInfo* f = current->GetRefining(); f; f = f->GetRefining())
+        if (FuncInSameBindingUnit(*f))
+            return f;
+    return nullptr;
+}
+
+FuncInfo* DecoratorTransform::GetRefinedInSameUnit()
+{
+    FuncInfo* current = m_pTransform->GetFunc();
+    if (!current)
+        return nullptr;
+    LayerDecorator* own = m_pLayer ? LayerDecorator::Of(*m_pLayer) : nullptr;
+    UnitVersions::Links links = UnitVersions::Of(*current, m_pClass);
+    if (own && links.m_pUnit == own)
+        return links.m_pLowerInUnit;
+    for (FuncInfo* f = current->GetRefined(); f; f = f->GetRefined())
         if (FuncInSameBindingUnit(*f))
             return f;
     return nullptr;

@@ -60,6 +60,9 @@ public:
     // The first function on the refining chain of the current function that
     // lies in this module's binding unit; null when none.
     FuncInfo* GetRefiningInSameUnit();
+    // The first function on the refined chain of the current function that
+    // lies in this module's binding unit; null when none.
+    FuncInfo* GetRefinedInSameUnit();
 
     // The class head and the layer class.
     bool CreateBaseDefinition();

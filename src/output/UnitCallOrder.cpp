@@ -147,6 +147,8 @@ bool UnitCallOrder::FindMisplaced(size_t& version, std::vector<int>& left) const
             return true;
         }
     }
+    // Not reached while the rule and the chain agree (the tests try every
+    // small layout): the version that breaks the rule is named then.
     version = at;
     return true;
 }

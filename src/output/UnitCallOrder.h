@@ -11,8 +11,8 @@
 // follows from that: split the versions at those of the lowest version's
 // unit; then no version may lie in a unit below that one, every other unit
 // holds one run of consecutive versions, the runs between two splits lie in
-// units higher and higher up the chain, and a unit's run that a version of
-// the lowest unit follows is a single version.
+// units higher and higher up the chain, and a unit's run between two
+// versions of the lowest unit is a single version.
 #pragma once
 
 #include <cstddef>

@@ -214,11 +214,13 @@ compose_cost() {
             awk '{ print $1 + $2 }')
         [ -n "$best" ] && awk -v a="$t" -v b="$best" 'BEGIN { exit !(a >= b) }' || best=$t
     done
-    [ -f "$dir/out/Trail.h" ] || fail "growth: the line of $1 units does not compose"
     echo "$best"
 }
 SMALL=$(compose_cost 40)
 LARGE=$(compose_cost 160)
+for k in 40 160; do
+    [ -f "$WORK/grow$k/out/Trail.h" ] || fail "growth: the line of $k units does not compose"
+done
 echo "composing 40 units: ${SMALL}s, 160 units: ${LARGE}s"
 awk -v s="$SMALL" -v l="$LARGE" 'BEGIN { exit !(l <= 8 * s + 0.05) }' ||
     fail "growth: 160 units cost ${LARGE}s, more than eight times the ${SMALL}s of 40"

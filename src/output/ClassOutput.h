@@ -11,6 +11,9 @@
 #include "compose/GeneratorState.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 class ClassInterface;
 class ModuleIncludes;
@@ -48,6 +51,14 @@ public:
     ClassInterface* GetInterface() const { return m_pInterface.get(); }
     StringSet& GetInterfaceSignatures() { return m_InterfaceSignatures; }
 
+    // The name of a lower version of a refined method, constructor or
+    // destructor: "<prefix><name>" (prefix "<layer>_"), with "_2", "_3", ..
+    // appended while that is an identifier the class's modules write or the
+    // name of another renamed version, so that it neither clashes with a
+    // user's member nor captures a user's call. The same prefix and name
+    // always get the same answer.
+    Str GetRenamedVersion(Str const& prefix, Str const& name);
+
     // The output files of all classes.
     static OutFile* GetOutFile(char const* path);
     static void CloseRemainingOpenFiles();
@@ -59,4 +70,19 @@ private:
     // The interface and decorator generator (owned).
     std::unique_ptr<ClassInterface> m_pInterface;
     StringSet m_InterfaceSignatures;
+    // The identifiers the class's modules write, read before the
+    // transformation renames anything; and the renamed versions given out,
+    // by "<prefix> <name>", and their names.
+    std::unordered_set<std::string> m_WrittenNames;
+    std::unordered_map<std::string, std::string> m_RenamedVersions;
+    std::unordered_set<std::string> m_RenamedNames;
+
+    // Reads the identifiers of the class's modules; in a product line with
+    // binding units, a name the composition generates for the class is an
+    // error where a module writes it.
+    void CollectWrittenNames();
+    // What the generated name is, for a class composed per binding unit or
+    // one that holds the product-line pointer; empty for a name of no
+    // generated member.
+    Str GetGeneratedNameUse(char const* name) const;
 };

@@ -14,6 +14,7 @@
 #include "compose/EquationFile.h"
 #include "compose/FOPModule.h"
 #include "compose/FopParseProject.h"
+#include "compose/GeneratedNames.h"
 #include "compose/Layer.h"
 #include "compose/LayerConfig.h"
 #include "compose/Module.h"
@@ -26,6 +27,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -176,19 +178,8 @@ bool LayerStack::CheckUnitClassNames()
             clash = "the product-line interface, named after the equation";
         else if (auto found = classes.find(cls.GetBuffer()); found != classes.end())
             clash = "the class of " + found->second;
-        // The names the layer classes meet in the product: the runtime's
-        // classes they and the product-line interface derive from, the
-        // standard namespace, and the parts of the composed classes
-        // (<Class>__<unit>), for which C++ keeps the names holding "__".
-        Str reserved;
-        if (cls == "Class" || cls == "Feature")
-            reserved = "the runtime class " + cls + " of " + cls + ".h, from which " +
-                       (cls == "Class" ? "every layer class derives" : "the product-line interface derives");
-        else if (cls == "std")
-            reserved = "the namespace std of the standard library";
-        else if (strstr(cls.GetBuffer(), "__"))
-            reserved = "the parts of the composed classes, which are named <Class>__<unit>, and C++ keeps names "
-                       "holding '__' for itself";
+        // The names the layer classes meet in the product.
+        Str reserved = GeneratedNames::ReservedClassName(cls.GetBuffer());
         if (!reserved.IsEmpty() && layer.m_pConfig->IsLoadDynamic()) {
             layer.m_pConfig->Error("the binding unit '" + unit + "' of layer " + layer.m_LayerName +
                                    " names its layer class " + cls + " like " + reserved +
@@ -208,6 +199,23 @@ bool LayerStack::CheckUnitClassNames()
                                cls + ".h; " + what);
         ok = false;
     }
+    // The product-line interface and the runtime and factory classes stand
+    // beside the composed classes too.
+    if (auto found = classes.find(m_ProductLineName.GetBuffer()); found != classes.end()) {
+        ErrorLog::OnError("the product-line name '" + m_ProductLineName + "' names the interface class of a product "
+                              "line with binding units like the class of " + found->second + ": both would be "
+                              "written to " + m_ProductLineName + ".h; rename the equation file",
+                          m_pEquation->GetPath());
+        ok = false;
+    }
+    for (char const* generated : {"Class", "Feature", "PlCreate", "std"})
+        if (auto found = classes.find(generated); found != classes.end()) {
+            ErrorLog::OnError(Str("the class ") + generated + " is named like " +
+                                  GeneratedNames::ReservedClassName(generated) +
+                                  ", which a product line with binding units uses; name the class otherwise",
+                              found->second, 1);
+            ok = false;
+        }
     return ok;
 }
 
@@ -426,14 +434,10 @@ bool LayerStack::OnEquationChanged()
                               ", and a product line with binding units names its "
                               "interface class after it: rename the equation file",
                           m_pEquation->GetPath());
-    else if (m_pEquation->HasDynamicLayer() &&
-             (m_ProductLineName == "Feature" || m_ProductLineName == "Class" || m_ProductLineName == "std"))
+    else if (Str reserved = GeneratedNames::ReservedClassName(m_ProductLineName.GetBuffer());
+             m_pEquation->HasDynamicLayer() && !reserved.IsEmpty())
         ErrorLog::OnError("the product-line name '" + m_ProductLineName + "' names the interface class of a product "
-                              "line with binding units like " +
-                              (m_ProductLineName == "std" ? Str("the namespace std of the standard library")
-                                                          : "the runtime class " + m_ProductLineName + " of " +
-                                                                m_ProductLineName + ".h, from which it derives") +
-                              ": rename the equation file",
+                              "line with binding units like " + reserved + ": rename the equation file",
                           m_pEquation->GetPath());
     // "-namespace" without a name puts the classes into the namespace named
     // after the equation.

@@ -584,10 +584,11 @@ Str BaseTransform::GetTransformedLayerName(char const* layerName)
 
 Str BaseTransform::GetRenamedVersionName(Str const& name)
 {
-    Str prefix = GetTransformedLayerName(m_pModule->GetRenameLayerName()) + "_";
+    Str layer = m_pModule->GetRenameLayerName();
+    Str prefix = GeneratedNames::RenamePrefix(layer);
     if (!m_pTransformedModule)
         return prefix + name;
-    return ClassOutput::Of(*m_pTransformedModule).GetRenamedVersion(prefix, name);
+    return ClassOutput::Of(*m_pTransformedModule).GetRenamedVersion(layer, prefix, name);
 }
 
 // The product-line interface carries the name of the product line (the

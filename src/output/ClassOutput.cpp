@@ -166,9 +166,9 @@ void ClassOutput::CollectWrittenNames()
         }
 }
 
-Str ClassOutput::GetRenamedVersion(Str const& prefix, Str const& name)
+Str ClassOutput::GetRenamedVersion(Str const& layer, Str const& prefix, Str const& name)
 {
-    std::string key = std::string(prefix.GetBuffer()) + " " + name.GetBuffer();
+    std::string key = std::string(layer.GetBuffer()) + " " + name.GetBuffer();
     auto found = m_RenamedVersions.find(key);
     if (found != m_RenamedVersions.end())
         return Str(found->second.c_str());

@@ -52,12 +52,13 @@ public:
     StringSet& GetInterfaceSignatures() { return m_InterfaceSignatures; }
 
     // The name of a lower version of a refined method, constructor or
-    // destructor: "<prefix><name>" (prefix "<layer>_"), with "_2", "_3", ..
-    // appended while that is an identifier the class's modules write or the
-    // name of another renamed version, so that it neither clashes with a
-    // user's member nor captures a user's call. The same prefix and name
-    // always get the same answer.
-    Str GetRenamedVersion(Str const& prefix, Str const& name);
+    // destructor of the layer: "<prefix><name>", where prefix stands for the
+    // layer ("<layer>_"), with "_2", "_3", .. appended while that is an
+    // identifier the class's modules write or the name of another renamed
+    // version (of another layer whose prefix is the same, too), so that it
+    // neither clashes with a user's member nor captures a user's call. The
+    // same layer and name always get the same answer.
+    Str GetRenamedVersion(Str const& layer, Str const& prefix, Str const& name);
 
     // The output files of all classes.
     static OutFile* GetOutFile(char const* path);
@@ -72,7 +73,7 @@ private:
     StringSet m_InterfaceSignatures;
     // The identifiers the class's modules write, read before the
     // transformation renames anything; and the renamed versions given out,
-    // by "<prefix> <name>", and their names.
+    // by "<layer> <name>", and their names.
     std::unordered_set<std::string> m_WrittenNames;
     std::unordered_map<std::string, std::string> m_RenamedVersions;
     std::unordered_set<std::string> m_RenamedNames;

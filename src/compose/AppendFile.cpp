@@ -6,6 +6,7 @@
 #include "base/ErrorLog.h"
 #include "base/FileName.h"
 #include "base/OutputRecord.h"
+#include "base/StrConvert.h"
 #include "base/TextFile.h"
 #include "compose/FOPModule.h"
 #include "compose/Layer.h"
@@ -88,8 +89,13 @@ Str AppendFile::GetHeader(Str const& sourcePath, bool noLine)
         return Str();
 
     Str header;
-    header.Format("\n%s#line 1 \"%s\"\n", marker, sourcePath.GetBuffer());
-    header.Replace("\\", "/");
+    // The equation's reader takes the name between the quotes as it is; a
+    // compiler reads it as a string literal.
+    Str path = sourcePath;
+    path.Replace("\\", "/");
+    if (strcasecmp(ext, "equation") != 0)
+        path = StrConvert::EscapeQuoted(path.GetBuffer());
+    header.Format("\n%s#line 1 \"%s\"\n", marker, path.GetBuffer());
     return header;
 }
 

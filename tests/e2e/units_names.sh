@@ -6,7 +6,9 @@
 # composition and with a unit loaded at run time (the renamed version takes
 # another name), or is an error at the module's line where the generated
 # name cannot be moved. Layer names that are no identifiers, or that C++
-# keeps for itself, still give renamed versions that compile.
+# keeps for itself, still give renamed versions that compile, and the
+# #line directives of a layer folder holding '"' do too; a layer name
+# holding '\' is an error at its line.
 # Usage: units_names.sh <mosa++> <fixtures-dir>
 set -u
 source "$(dirname "$0")/lib/common.bash" "$1"
@@ -26,9 +28,10 @@ runs() {
     [ "$got" = "$expected" ] || fail "$name: the program prints '$got', expected '$expected'"
 }
 
-# composed NAME EXPECTED: composes $PL without a message and runs it.
+# composed NAME EXPECTED: composes $PL without a message (with -noline
+# unless NOLINE is set empty) and runs it.
 composed() {
-    compose_line -noline
+    compose_line ${NOLINE--noline}
     [ "$RC" = 0 ] || { fail "$1: exit code $RC; console:
 $OUT"; return; }
     grep -q 'warning\|error' <<<"$OUT" && fail "$1: messages in:
@@ -156,13 +159,23 @@ EOF
 #include "A.h"
 int main() { A a; std::printf("%d\n", a.add(1)); }
 EOF
-    composed "layers $equation" "$expected"
+    NOLINE= composed "layers $equation" "$expected"
 done <<'EOF'
 2fast\ntop|A A 20
 base\nspell-check\nspell_check\ntop|A A A A 2000
 __x\n_Upper\nclass|A A A 200
 base\n1\n2|A A A 200
+base\na"b\ntop|A A A 200
 EOF
+
+new_line 'A\nb\\c'
+put A/K.h <<'EOF'
+class K {};
+EOF
+put 'b\c/K.h' <<'EOF'
+refines class K {};
+EOF
+mistake "layer name holding a backslash" "p.equation(2)" "'b\\c' is no layer name: '\\' separates no folders of a layer" K
 
 # --- Names of the composition per binding unit in the user's modules. ---
 # Class K of layer A with the member $1 at line 4, refined in the

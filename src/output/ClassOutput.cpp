@@ -143,6 +143,7 @@ void ClassOutput::CollectWrittenNames()
     if (modules.GetCount() < 2 && !dynamic)
         return;
     bool const perUnit = m_Class.GetScheme().HasDynamicDelegation();
+    CheckRoleFactoryName();
     std::unordered_set<std::string> told;
     for (int i = 0; i < modules.GetCount(); ++i)
         for (Lex::Token* t = modules[i]->GetFirstToken(); t; t = t->next()) {
@@ -164,6 +165,28 @@ void ClassOutput::CollectWrittenNames()
             else
                 m_Class.AddErrorIfSplNeeded(m_Class, *t, text);
         }
+}
+
+void ClassOutput::CheckRoleFactoryName()
+{
+    // The product line makes an object of a class X composed per unit in
+    // its role as New_X_Role(), the factory name of a class X_Role.
+    Str const name = m_Class.GetName();
+    static char const suffix[] = "_Role";
+    size_t const n = sizeof(suffix) - 1;
+    LayerStack* stack = m_Class.GetLayerStack();
+    if (!stack || !m_Class.GetScheme().HasDynamicDelegation() || name.GetLength() <= n || name.Right(n) != suffix)
+        return;
+    Str const owner = name.Left(name.GetLength() - n);
+    TransformedModule* other = stack->GetModule(owner.GetBuffer());
+    FOPModule* first = m_Class.GetFirstModule();
+    Lex::Token* at = first ? first->GetClassHeadToken() : nullptr;
+    if (!other || !other->GetScheme().HasDynamicDelegation() || !at)
+        return;
+    ErrorLog::OnError("class " + name + " is composed per binding unit, and its factory New_" + name +
+                          "() would clash with the one that makes class " + owner + " in its role; name the class "
+                          "otherwise",
+                      *at);
 }
 
 Str ClassOutput::GetRenamedVersion(Str const& layer, Str const& prefix, Str const& name)

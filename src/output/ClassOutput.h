@@ -86,4 +86,7 @@ private:
     // one that holds the product-line pointer; empty for a name of no
     // generated member.
     Str GetGeneratedNameUse(char const* name) const;
+    // An error at the class head of a class X_Role composed per binding unit
+    // beside a class X composed so, whose factory names clash.
+    void CheckRoleFactoryName();
 };

@@ -230,6 +230,25 @@ EOF
 mistake "spl in a class that needs the product line" "A/Holder.h(4)" \
     "the name spl clashes with the parameter that hands the product line to every constructor of Holder" Holder
 
+# The product line makes K in its role as New_K_Role(), the factory name
+# of a class K_Role composed per unit too.
+unit_line ''
+put A/K_Role.h <<'EOF'
+class K_Role {
+public:
+    virtual ~K_Role() {}
+    int f() { return 2; }
+};
+EOF
+put B/K_Role.h <<'EOF'
+refines class K_Role {
+public:
+    int f() { return super::f() + 1; }
+};
+EOF
+mistake "class named like the role factory of another" "A/K_Role.h(1)" \
+    "class K_Role is composed per binding unit, and its factory New_K_Role() would clash with the one that makes class K in its role" K_Role
+
 # `final` as a specifier, and parameters named like the locals and
 # parameters of the generated forwarders, are the user's own.
 unit_line 'virtual int g(int below) final { return below; }

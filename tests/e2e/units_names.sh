@@ -129,6 +129,33 @@ int base_dtor_A() { return 700; }|base_dtor_A()|700
 int mid_add(long x) { return int(x) * 8; }|mid_add(100)|800
 EOF
 
+# The same in a Java line.
+if command -v javac >/dev/null && command -v java >/dev/null; then
+    new_line 'base\ntop'
+    put base/A.java <<'EOF'
+public class A {
+    int add(int x) { return x + 1; }
+    int base_add(long x) { return (int) x * 100; }
+}
+EOF
+    put top/A.java <<'EOF'
+refines class A {
+    int add(int x) { return super.add(x) + base_add(2); }
+}
+EOF
+    compose_line -noline
+    expect_rc "Java: user's base_add beside the renamed version" 0
+    cat >"$PL/out/Main.java" <<'EOF'
+public class Main { public static void main(String[] a) { System.out.println(new A().add(1)); } }
+EOF
+    if (cd "$PL/out" && javac -Werror A.java Main.java 2>"$PL/javac"); then
+        got=$(cd "$PL/out" && java Main)
+        [ "$got" = 202 ] || fail "Java: user's base_add beside the renamed version prints '$got', expected 202"
+    else
+        fail "Java: user's base_add beside the renamed version does not compile: $(cat "$PL/javac")"
+    fi
+fi
+
 # --- Layers whose names give the same or no identifier. ---
 while IFS='|' read -r equation expected; do
     new_line "$equation"

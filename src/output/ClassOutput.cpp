@@ -102,11 +102,16 @@ bool IsFinalSpecifier(Lex::Token* t)
 
 } // namespace
 
-Str ClassOutput::GetGeneratedNameUse(char const* name) const
+Str ClassOutput::GetGeneratedNameUse(char const* name)
 {
     Str const cls = m_Class.GetName();
     Str const prefix = cls + "__";
     bool const perUnit = m_Class.GetScheme().HasDynamicDelegation();
+    LayerStack* stack = m_Class.GetLayerStack();
+    // A member named like the product-line interface hides the type that
+    // the generated members name; a local variable does not.
+    if (stack && stack->GetProductLineName() == name && m_Class.GetMember(name))
+        return "the product-line interface " + stack->GetProductLineName() + " (the equation's name)";
     if (perUnit) {
         if (std::strcmp(name, "final") == 0)
             return "the pointer every unit's part of " + cls + " holds to the outermost object of its chain";

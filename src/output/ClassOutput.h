@@ -83,9 +83,10 @@ private:
     // error where a module writes it.
     void CollectWrittenNames();
     // What the generated name is, for a class composed per binding unit or
-    // one that holds the product-line pointer; empty for a name of no
+    // one that holds the product-line pointer (or the product-line
+    // interface, for a member of the class); empty for a name of no
     // generated member.
-    Str GetGeneratedNameUse(char const* name) const;
+    Str GetGeneratedNameUse(char const* name);
     // An error at the class head of a class X_Role composed per binding unit
     // beside a class X composed so, whose factory names clash.
     void CheckRoleFactoryName();

@@ -240,6 +240,7 @@ int GetSuper_K() const { return 0; }|GetSuper_K
 struct K__Decorator {};|K__Decorator
 K(int spl) {}|spl
 K* pFinal = nullptr;|pFinal
+int p() { return 0; }|p
 EOF
 
 # A class that holds the product-line pointer gets a constructor parameter

@@ -59,6 +59,18 @@ for ns in 9lives my-app app:: ::app 'a b' 'app:::x'; do
         "-namespace=$ns names no namespace: a namespace name is a C++ identifier, nested ones joined by ::; write -namespace=<name>" \
         "-namespace=$ns" -o=out p.equation
 done
+kept=" (a name holding '__', or beginning with '_' and a capital letter or at the outermost namespace)"
+while IFS='|' read -r ns why; do
+    [ "${why#C++ keeps}" != "$why" ] && why+=$kept
+    refused "namespace '$ns'" "-namespace=$ns names no namespace: $why; write -namespace=<name>" \
+        "-namespace=$ns" -o=out p.equation
+done <<'EOF'
+std|std is the namespace of the standard library
+std::app|std is the namespace of the standard library
+_app|C++ keeps '_app' for itself
+app::_App|C++ keeps '_App' for itself
+app__x|C++ keeps 'app__x' for itself
+EOF
 refused "-namespace= without a name" \
     "-namespace= names no namespace: write -namespace=<name>, or -namespace alone for the equation's name" \
     -namespace= -o=out p.equation

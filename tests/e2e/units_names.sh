@@ -278,7 +278,7 @@ mistake "class named like the role factory of another" "A/K_Role.h(1)" \
     "class K_Role is composed per binding unit, and its factory New_K_Role() would clash with the one that makes class K in its role" K_Role
 
 # `final` as a specifier, and parameters named like the locals and
-# parameters of the generated forwarders, are the user's own.
+# parameters of the generated forwarders and factories, are the user's own.
 unit_line 'virtual int g(int below) final { return below; }
     static int h(int spl, int below) { return spl + below; }'
 put B/K.h <<'EOF'
@@ -307,7 +307,7 @@ put main.cpp <<'EOF'
 int main()
 {
     Feature* top = Setup::Build();
-    K* k = static_cast<p&>(*top).New_K();
+    K* k = static_cast<p&>(*top).New_K(5);
     std::printf("%d\n", k->f());
     delete k;
     delete top->GetSuperLayer();
@@ -318,13 +318,15 @@ mistake "spl of a static method of a per-unit class" "A/K.h(5)" "the name spl cl
 put A/K.h <<'EOF'
 class K {
 public:
+    K(int outer, int upper = 2, int object = 0, int below = 0) : m(outer + upper + object + below) {}
     virtual ~K() {}
     virtual int g(int below) final { return below; }
     static int h(int count, int below) { return count + below; }
-    int f() { return 1; }
+    int f() { return m; }
+    int m;
 };
 EOF
-composed "final specifier and a parameter named below" 442
+composed "final specifier and parameters named like the generated ones" 502
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "user names beside generated ones keep their meaning"

@@ -115,6 +115,26 @@ bool AppendFile::IsComposedClassFile(LayerStack& stack, Str const& name, Str con
            || strcasecmp(ext, first->GetGeneratedImplFileExt()) == 0;
 }
 
+Str AppendFile::GetGeneratedFileOwner(LayerStack& stack, Str const& name, Str const& ext)
+{
+    static char const* const code[] = {"cpp", "h", nullptr};
+    if (!stack.HasDynamicLayer() || !ExtIn(ext, code))
+        return Str();
+    if (name == "PlCreate")
+        return Str("the factory class PlCreate");
+    // The product-line interface is written as a header alone.
+    if (name == stack.GetProductLineName() && strcasecmp(ext, "h") == 0)
+        return "the product-line interface " + name;
+    for (int i = 0; i < stack.GetCount(); ++i) {
+        Str unit = stack[i]->GetBindingName();
+        Str cls = unit;
+        cls.Replace(".", "_");
+        if (cls == name)
+            return "the layer class of binding unit '" + unit + "'";
+    }
+    return Str();
+}
+
 void AppendFile::AppendFileData(Layer& layer, Str const& path)
 {
     FileName file(path);
@@ -127,6 +147,15 @@ void AppendFile::AppendFileData(Layer& layer, Str const& path)
                                 file.GetName() + "; move this file's code into a module of class " +
                                 file.GetName() + " (after the class), or rename the file",
                             path);
+        return;
+    }
+    // A file of the classes a product line with binding units generates
+    // would be written over the appended code.
+    Str owner = GetGeneratedFileOwner(*layer.m_pStack, file.GetName(), file.GetExt());
+    if (!owner.IsEmpty()) {
+        ErrorLog::OnError("not appended: " + target + " of the output folder belongs to " + owner +
+                              ", which would replace this file's code; rename the file",
+                          path, 1);
         return;
     }
     AppendFile& out = layer.m_pStack->GetAppendFile(target);

@@ -258,6 +258,16 @@ EOF
 mistake "spl in a class that needs the product line" "A/Holder.h(4)" \
     "the name spl clashes with the parameter that hands the product line to every constructor of Holder" Holder
 
+# Plain files named like the files of the generated classes.
+for file in B.cpp PlCreate.cpp base.cpp; do
+    unit_line ''
+    put "A/$file" <<'EOF'
+int helper() { return 3; }
+EOF
+    mistake "plain file $file" "A/$file(1)" \
+        "not appended: $file of the output folder belongs to the"
+done
+
 # The product line makes K in its role as New_K_Role(), the factory name
 # of a class K_Role composed per unit too.
 unit_line ''

@@ -208,6 +208,26 @@ bool LayerStack::CheckUnitClassNames()
                           m_pEquation->GetPath());
         ok = false;
     }
+    // A class composed per unit writes its parts as <Class>__<unit>.
+    std::unordered_set<std::string> told;
+    for (int i = 0; i < GetCount(); ++i)
+        for (int m = 0; m < (*this)[i]->m_ModuleFiles.GetCount(); ++m) {
+            Str const& path = (*this)[i]->m_ModuleFiles[m];
+            char const* slash = strrchr(path.GetBuffer(), '/');
+            char const* file = slash ? slash + 1 : path.GetBuffer();
+            char const* dot = strrchr(file, '.');
+            std::string const name = dot ? std::string(file, dot) : std::string(file);
+            size_t const at = name.find("__");
+            if (at == std::string::npos || at == 0 || !classes.count(name.substr(0, at)) ||
+                !told.insert(name).second)
+                continue;
+            ErrorLog::OnError(Str("the class ") + name.c_str() + " is named like the part of class " +
+                                  name.substr(0, at).c_str() + " in a binding unit (<Class>__<unit>), which a "
+                                  "product line with binding units writes, and C++ keeps names holding '__' for "
+                                  "itself; name the class otherwise",
+                              path, 1);
+            ok = false;
+        }
     for (char const* generated : {"Class", "Feature", "PlCreate", "std"})
         if (auto found = classes.find(generated); found != classes.end()) {
             ErrorLog::OnError(Str("the class ") + generated + " is named like " +

@@ -279,6 +279,12 @@ class PlCreate {};
 EOF
 mistake "class named like the factory class" "A/PlCreate.h(1)" \
     "the class PlCreate is named like the factory class PlCreate or one of its methods, which a product line with binding units uses; name the class otherwise" PlCreate
+stack_line 'A\nB dynamicload'
+put A/Stack__B.h <<'EOF'
+class Stack__B {};
+EOF
+mistake "class named like the part of a class in a unit" "A/Stack__B.h(1)" \
+    "the class Stack__B is named like the part of class Stack in a binding unit (<Class>__<unit>)" Stack__B
 stack_line 'A\nB bindingunit x.y\nC bindingunit x_y'
 put C/Stack.h <<'EOF'
 refines class Stack {

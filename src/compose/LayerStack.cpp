@@ -25,6 +25,7 @@
 #include "parser/NodeID.h"
 #include "parser/SourceCodePrinter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -142,6 +143,20 @@ bool LayerStack::InitLayers()
     return ok && CheckFeatureConfigModule() && CheckUnitClassNames();
 }
 
+bool LayerStack::IsNameSpacePart(Str const& name)
+{
+    Str const space = Config::GetInstance().GetNameSpace();
+    std::string const text(space.GetBuffer(), space.GetLength());
+    std::string const word(name.GetBuffer(), name.GetLength());
+    for (size_t begin = 0; begin <= text.size();) {
+        size_t const end = std::min(text.find("::", begin), text.size());
+        if (text.compare(begin, end - begin, word) == 0 && end - begin == word.size())
+            return true;
+        begin = end + 2;
+    }
+    return false;
+}
+
 bool LayerStack::CheckUnitClassNames()
 {
     if (!m_pEquation->HasDynamicLayer())
@@ -178,6 +193,17 @@ bool LayerStack::CheckUnitClassNames()
             clash = "the product-line interface, named after the equation";
         else if (auto found = classes.find(cls.GetBuffer()); found != classes.end())
             clash = "the class of " + found->second;
+        // The namespace the layer classes are written in.
+        if (IsNameSpacePart(cls)) {
+            bool const own = layer.m_pConfig->IsLoadDynamic();
+            layer.m_pConfig->Error((own ? "the binding unit '" + unit + "' of layer " + layer.m_LayerName
+                                        : "the layers without a binding unit form the unit '" + unit + "', which") +
+                                   " names its layer class " + cls + " like the namespace " +
+                                   Config::GetInstance().GetNameSpace() + " the classes are written in (-namespace); " +
+                                   (own ? "name the unit otherwise ('bindingunit <unit>')" : "write another -namespace"));
+            ok = false;
+            continue;
+        }
         // The names the layer classes meet in the product.
         Str reserved = GeneratedNames::ReservedClassName(cls.GetBuffer());
         if (!reserved.IsEmpty() && layer.m_pConfig->IsLoadDynamic()) {

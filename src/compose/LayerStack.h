@@ -59,6 +59,9 @@ public:
     // the module of DynamicFeatureConfig, which lists them; an error at the
     // configuration layer's line when none does.
     bool CheckFeatureConfigModule();
+    // Whether name is one of the "::" parts of the namespace the classes
+    // are written in.
+    static bool IsNameSpacePart(Str const& name);
     // With binding units, whether each unit's layer class has a name of its
     // own in the output folder; an error at the layer's line otherwise.
     bool CheckUnitClassNames();

@@ -258,6 +258,15 @@ EOF
 mistake "spl in a class that needs the product line" "A/Holder.h(4)" \
     "the name spl clashes with the parameter that hands the product line to every constructor of Holder" Holder
 
+# A unit's layer class named like the namespace the classes are written in.
+for space in app::B base; do
+    unit_line ''
+    run_in "$PL" -namespace=$space -o="$PL/out" p.equation
+    where=$([ $space = base ] && echo 1 || echo 2)
+    check_mistake "unit named like the namespace $space" "$PL/p.equation($where)" \
+        "names its layer class ${space#app::} like the namespace $space the classes are written in (-namespace)" K
+done
+
 # Plain files named like the files of the generated classes.
 for file in B.cpp PlCreate.cpp base.cpp; do
     unit_line ''

@@ -42,7 +42,7 @@ Str DelegationObjectName(char const* cls, char const* unit)
     return name;
 }
 
-Str ReservedClassName(char const* name)
+Str GeneratedNameUse(char const* name)
 {
     Str const n(name ? name : "");
     if (n == "Class" || n == "Feature")
@@ -61,6 +61,14 @@ Str ReservedClassName(char const* name)
     for (char const* used : {"strcmp", "abort", "name", "outer", "upper", "object", "below", "spl", "pFinal"})
         if (n == used)
             return "'" + n + "', a name the code of the layer classes and the factory uses";
+    return Str();
+}
+
+Str ReservedClassName(char const* name)
+{
+    Str const n(name ? name : "");
+    if (Str use = GeneratedNameUse(name); !use.IsEmpty())
+        return use;
     if (std::strstr(n.GetBuffer(), "__"))
         return Str("the parts of the composed classes, which are named <Class>__<unit>, and C++ keeps names holding "
                    "'__' for itself");

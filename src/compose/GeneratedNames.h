@@ -18,14 +18,19 @@ Str RenamePrefix(char const* layerName);
 // "<class>__<unit as identifier>".
 Str DelegationObjectName(char const* cls, char const* unit);
 
+// Why a class beside the generated classes of a product line with binding
+// units may not be named so, as their code would find it where it means
+// something else: "like <what>"; empty for a name that may be used. The
+// names the runtime headers, the standard library and the factory class
+// give (Class, Feature, std, PlCreate), the members of the layer classes and
+// of what they derive from (GetFinal, New_<Class>, ...) and the names their
+// code uses (strcmp, name, ...).
+Str GeneratedNameUse(char const* name);
 // Why a binding unit's layer class or the product-line interface may not be
 // named so, both being classes beside the generated ones, whose code would
 // find the class where it means something else: "like <what>"; empty for a
-// name that may be used. Names the runtime headers, the standard library
-// and the factory class give (Class, Feature, std, PlCreate), the members of
-// the layer classes and of what they derive from (GetFinal, New_<Class>,
-// ...), the names their code uses (strcmp, name, ...), and the names C++
-// keeps for itself (leading "_", "__") are refused.
+// name that may be used: the names of GeneratedNameUse, and those C++
+// keeps for itself (leading "_", "__").
 Str ReservedClassName(char const* name);
 
 } // namespace GeneratedNames

@@ -244,22 +244,29 @@ bool LayerStack::CheckUnitClassNames()
             char const* dot = strrchr(file, '.');
             std::string const name = dot ? std::string(file, dot) : std::string(file);
             size_t const at = name.find("__");
-            if (at == std::string::npos || at == 0 || !classes.count(name.substr(0, at)) ||
-                !told.insert(name).second)
+            bool const part = at != std::string::npos && at != 0 && classes.count(name.substr(0, at));
+            Str use = GeneratedNames::GeneratedNameUse(name.c_str());
+            // The factories of the product-line interface are New_<Class>
+            // and New_<Class>_Role of the composed classes.
+            if (name.compare(0, 4, "New_") == 0) {
+                std::string made = name.substr(4);
+                if (!classes.count(made) && made.size() > 5 && made.compare(made.size() - 5, 5, "_Role") == 0)
+                    made.resize(made.size() - 5);
+                if (!classes.count(made))
+                    use = Str();
+            }
+            if ((!part && use.IsEmpty()) || !told.insert(name).second)
                 continue;
-            ErrorLog::OnError(Str("the class ") + name.c_str() + " is named like the part of class " +
-                                  name.substr(0, at).c_str() + " in a binding unit (<Class>__<unit>), which a "
-                                  "product line with binding units writes, and C++ keeps names holding '__' for "
-                                  "itself; name the class otherwise",
-                              path, 1);
-            ok = false;
-        }
-    for (char const* generated : {"Class", "Feature", "PlCreate", "std"})
-        if (auto found = classes.find(generated); found != classes.end()) {
-            ErrorLog::OnError(Str("the class ") + generated + " is named like " +
-                                  GeneratedNames::ReservedClassName(generated) +
-                                  ", which a product line with binding units uses; name the class otherwise",
-                              found->second, 1);
+            if (part)
+                ErrorLog::OnError(Str("the class ") + name.c_str() + " is named like the part of class " +
+                                      name.substr(0, at).c_str() + " in a binding unit (<Class>__<unit>), which a "
+                                      "product line with binding units writes, and C++ keeps names holding '__' for "
+                                      "itself; name the class otherwise",
+                                  path, 1);
+            else
+                ErrorLog::OnError(Str("the class ") + name.c_str() + " is named like " + use +
+                                      ", which a product line with binding units uses; name the class otherwise",
+                                  path, 1);
             ok = false;
         }
     return ok;

@@ -279,6 +279,13 @@ class PlCreate {};
 EOF
 mistake "class named like the factory class" "A/PlCreate.h(1)" \
     "the class PlCreate is named like the factory class PlCreate or one of its methods, which a product line with binding units uses; name the class otherwise" PlCreate
+for cls in GetFinal New_Stack strcmp; do
+    stack_line 'A\nB dynamicload'
+    put A/$cls.h <<EOF
+class $cls {};
+EOF
+    mistake "class named $cls" "A/$cls.h(1)" "the class $cls is named like" $cls
+done
 stack_line 'A\nB dynamicload'
 put A/Stack__B.h <<'EOF'
 class Stack__B {};

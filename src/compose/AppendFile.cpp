@@ -125,14 +125,8 @@ Str AppendFile::GetGeneratedFileOwner(LayerStack& stack, Str const& name, Str co
     // The product-line interface is written as a header alone.
     if (name == stack.GetProductLineName() && strcasecmp(ext, "h") == 0)
         return "the product-line interface " + name;
-    for (int i = 0; i < stack.GetCount(); ++i) {
-        Str unit = stack[i]->GetBindingName();
-        Str cls = unit;
-        cls.Replace(".", "_");
-        if (cls == name)
-            return "the layer class of binding unit '" + unit + "'";
-    }
-    return Str();
+    Str unit = stack.GetUnitOfLayerClass(name);
+    return unit.IsEmpty() ? Str() : "the layer class of binding unit '" + unit + "'";
 }
 
 void AppendFile::AppendFileData(Layer& layer, Str const& path)

@@ -797,8 +797,21 @@ void LayerStack::BeginTransform()
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "transforming..\n");
 }
 
+Str LayerStack::GetUnitOfLayerClass(Str const& name) const
+{
+    auto found = m_UnitsByLayerClass.find(std::string(name.GetBuffer(), name.GetLength()));
+    return found != m_UnitsByLayerClass.end() ? found->second : Str();
+}
+
 void LayerStack::TransformNonSourceFiles()
 {
+    m_UnitsByLayerClass.clear();
+    for (int i = 0; m_bHasDynamicLayer && i < GetCount(); ++i) {
+        Str const& unit = (*this)[i]->GetBindingName();
+        Str cls = unit;
+        cls.Replace(".", "_");
+        m_UnitsByLayerClass.emplace(std::string(cls.GetBuffer(), cls.GetLength()), unit);
+    }
     for (int i = 0; i < GetCount(); ++i)
         (*this)[i]->ProcessNonSourceFiles();
     int changed = 0;

@@ -5,7 +5,9 @@
 # member, type or call of such a name keeps its meaning, in the static
 # composition and with a unit loaded at run time (the renamed version takes
 # another name), or is an error at the module's line where the generated
-# name cannot be moved. Layer names that are no identifiers, or that C++
+# name cannot be moved; so are a unit named like the namespace, plain files
+# named like the generated files, and a class whose factory name another
+# class's role takes. Layer names that are no identifiers, or that C++
 # keeps for itself, still give renamed versions that compile, and the
 # #line directives of a layer folder holding '"' do too; a layer name
 # holding '\' is an error at its line.

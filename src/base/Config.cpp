@@ -79,6 +79,14 @@ Str Config::CheckNameSpace(Str const& name)
             return "a namespace name is a C++ identifier, nested ones joined by ::";
         if (IsCppKeyword(part.c_str()))
             return Str("'") + part.c_str() + "' is a C++ keyword";
+        // The standard library's namespace and the names C++ keeps for
+        // itself are no namespace of the product's.
+        if (begin == 0 && part == "std")
+            return Str("std is the namespace of the standard library");
+        bool const capital = isupper(static_cast<unsigned char>(part[1])) != 0;
+        if (part.find("__") != std::string::npos || (part[0] == '_' && (begin == 0 || capital)))
+            return Str("C++ keeps '") + part.c_str() + "' for itself (a name holding '__', or beginning with '_' and a "
+                   "capital letter or at the outermost namespace)";
         if (end == text.size())
             return Str();
         begin = end + 2;

@@ -63,3 +63,14 @@ size_t StrConvert::Distance(char const* a, char const* b)
     }
     return row[n];
 }
+
+Str StrConvert::EscapeQuoted(char const* text)
+{
+    Str result;
+    for (char const* p = text ? text : ""; *p; ++p) {
+        if (*p == '\\' || *p == '"')
+            result += '\\';
+        result += *p;
+    }
+    return result;
+}

@@ -14,4 +14,7 @@ public:
     // The number of single-letter insertions, deletions and substitutions
     // that turn a into b, letter case ignored: how far a slip is from a word.
     static size_t Distance(char const* a, char const* b);
+    // The text with '\\' and '"' escaped by a '\\', as a C string literal, the
+    // file name of a `#line` directive, holds it.
+    static Str EscapeQuoted(char const* text);
 };

@@ -6,6 +6,7 @@
 #include "base/ErrorLog.h"
 #include "base/FileName.h"
 #include "base/OutputRecord.h"
+#include "base/StrConvert.h"
 #include "base/TextFile.h"
 #include "compose/FOPModule.h"
 #include "compose/Layer.h"
@@ -88,8 +89,13 @@ Str AppendFile::GetHeader(Str const& sourcePath, bool noLine)
         return Str();
 
     Str header;
-    header.Format("\n%s#line 1 \"%s\"\n", marker, sourcePath.GetBuffer());
-    header.Replace("\\", "/");
+    // The equation's reader takes the name between the quotes as it is; a
+    // compiler reads it as a string literal.
+    Str path = sourcePath;
+    path.Replace("\\", "/");
+    if (strcasecmp(ext, "equation") != 0)
+        path = StrConvert::EscapeQuoted(path.GetBuffer());
+    header.Format("\n%s#line 1 \"%s\"\n", marker, path.GetBuffer());
     return header;
 }
 
@@ -109,6 +115,20 @@ bool AppendFile::IsComposedClassFile(LayerStack& stack, Str const& name, Str con
            || strcasecmp(ext, first->GetGeneratedImplFileExt()) == 0;
 }
 
+Str AppendFile::GetGeneratedFileOwner(LayerStack& stack, Str const& name, Str const& ext)
+{
+    static char const* const code[] = {"cpp", "h", nullptr};
+    if (!stack.HasDynamicLayer() || !ExtIn(ext, code))
+        return Str();
+    if (name == "PlCreate")
+        return Str("the factory class PlCreate");
+    // The product-line interface is written as a header alone.
+    if (name == stack.GetProductLineName() && strcasecmp(ext, "h") == 0)
+        return "the product-line interface " + name;
+    Str unit = stack.GetUnitOfLayerClass(name);
+    return unit.IsEmpty() ? Str() : "the layer class of binding unit '" + unit + "'";
+}
+
 void AppendFile::AppendFileData(Layer& layer, Str const& path)
 {
     FileName file(path);
@@ -121,6 +141,15 @@ void AppendFile::AppendFileData(Layer& layer, Str const& path)
                                 file.GetName() + "; move this file's code into a module of class " +
                                 file.GetName() + " (after the class), or rename the file",
                             path);
+        return;
+    }
+    // A file of the classes a product line with binding units generates
+    // would be written over the appended code.
+    Str owner = GetGeneratedFileOwner(*layer.m_pStack, file.GetName(), file.GetExt());
+    if (!owner.IsEmpty()) {
+        ErrorLog::OnError("not appended: " + target + " of the output folder belongs to " + owner +
+                              ", which would replace this file's code; rename the file",
+                          path, 1);
         return;
     }
     AppendFile& out = layer.m_pStack->GetAppendFile(target);

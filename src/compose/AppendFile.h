@@ -44,6 +44,10 @@ public:
     // Whether the file name (name and extension) is one a composed class
     // writes: its declaration or implementation file, .cpp, .h or .dep.
     static bool IsComposedClassFile(LayerStack& stack, Str const& name, Str const& ext);
+    // What of a product line with binding units writes the output file of
+    // that name and extension (the layer class of a unit, the factory
+    // class, the product-line interface); empty when nothing does.
+    static Str GetGeneratedFileOwner(LayerStack& stack, Str const& name, Str const& ext);
 
     // Appends one file of the layer to the same-named target, preceded by
     // its header; a file a composed class writes is skipped.

@@ -53,6 +53,13 @@ LayerConfig::LayerConfig(Str const& line, char const* file, int lineNumber)
               (strncmp(written, "/*", 2) == 0 ? Str(" (comment lines begin with #, ; or //)") : Str()));
         return;
     }
+    // The file names of the run read "\\" as a folder separator: the folder
+    // would be listed under one name and read under another.
+    if (strchr(written, '\\')) {
+        Error("'" + written + "' is no layer name: '\\' separates no folders of a layer; write '/' or '.' " +
+              "between the folders, and rename a folder whose name holds '\\'");
+        return;
+    }
     // A keyword written twice, or a second binding unit, would leave one of
     // them without effect.
     std::vector<Str> keywords;

@@ -14,6 +14,7 @@
 #include "compose/EquationFile.h"
 #include "compose/FOPModule.h"
 #include "compose/FopParseProject.h"
+#include "compose/GeneratedNames.h"
 #include "compose/Layer.h"
 #include "compose/LayerConfig.h"
 #include "compose/Module.h"
@@ -24,8 +25,10 @@
 #include "parser/NodeID.h"
 #include "parser/SourceCodePrinter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -140,6 +143,20 @@ bool LayerStack::InitLayers()
     return ok && CheckFeatureConfigModule() && CheckUnitClassNames();
 }
 
+bool LayerStack::IsNameSpacePart(Str const& name)
+{
+    Str const space = Config::GetInstance().GetNameSpace();
+    std::string const text(space.GetBuffer(), space.GetLength());
+    std::string const word(name.GetBuffer(), name.GetLength());
+    for (size_t begin = 0; begin <= text.size();) {
+        size_t const end = std::min(text.find("::", begin), text.size());
+        if (text.compare(begin, end - begin, word) == 0 && end - begin == word.size())
+            return true;
+        begin = end + 2;
+    }
+    return false;
+}
+
 bool LayerStack::CheckUnitClassNames()
 {
     if (!m_pEquation->HasDynamicLayer())
@@ -176,19 +193,19 @@ bool LayerStack::CheckUnitClassNames()
             clash = "the product-line interface, named after the equation";
         else if (auto found = classes.find(cls.GetBuffer()); found != classes.end())
             clash = "the class of " + found->second;
-        // The names the layer classes meet in the product: the runtime's
-        // classes they and the product-line interface derive from, the
-        // standard namespace, and the parts of the composed classes
-        // (<Class>__<unit>), for which C++ keeps the names holding "__".
-        Str reserved;
-        if (cls == "Class" || cls == "Feature")
-            reserved = "the runtime class " + cls + " of " + cls + ".h, from which " +
-                       (cls == "Class" ? "every layer class derives" : "the product-line interface derives");
-        else if (cls == "std")
-            reserved = "the namespace std of the standard library";
-        else if (strstr(cls.GetBuffer(), "__"))
-            reserved = "the parts of the composed classes, which are named <Class>__<unit>, and C++ keeps names "
-                       "holding '__' for itself";
+        // The namespace the layer classes are written in.
+        if (IsNameSpacePart(cls)) {
+            bool const own = layer.m_pConfig->IsLoadDynamic();
+            layer.m_pConfig->Error((own ? "the binding unit '" + unit + "' of layer " + layer.m_LayerName
+                                        : "the layers without a binding unit form the unit '" + unit + "', which") +
+                                   " names its layer class " + cls + " like the namespace " +
+                                   Config::GetInstance().GetNameSpace() + " the classes are written in (-namespace); " +
+                                   (own ? "name the unit otherwise ('bindingunit <unit>')" : "write another -namespace"));
+            ok = false;
+            continue;
+        }
+        // The names the layer classes meet in the product.
+        Str reserved = GeneratedNames::ReservedClassName(cls.GetBuffer());
         if (!reserved.IsEmpty() && layer.m_pConfig->IsLoadDynamic()) {
             layer.m_pConfig->Error("the binding unit '" + unit + "' of layer " + layer.m_LayerName +
                                    " names its layer class " + cls + " like " + reserved +
@@ -208,6 +225,50 @@ bool LayerStack::CheckUnitClassNames()
                                cls + ".h; " + what);
         ok = false;
     }
+    // The product-line interface and the runtime and factory classes stand
+    // beside the composed classes too.
+    if (auto found = classes.find(m_ProductLineName.GetBuffer()); found != classes.end()) {
+        ErrorLog::OnError("the product-line name '" + m_ProductLineName + "' names the interface class of a product "
+                              "line with binding units like the class of " + found->second + ": both would be "
+                              "written to " + m_ProductLineName + ".h; rename the equation file",
+                          m_pEquation->GetPath());
+        ok = false;
+    }
+    // A class composed per unit writes its parts as <Class>__<unit>.
+    std::unordered_set<std::string> told;
+    for (int i = 0; i < GetCount(); ++i)
+        for (int m = 0; m < (*this)[i]->m_ModuleFiles.GetCount(); ++m) {
+            Str const& path = (*this)[i]->m_ModuleFiles[m];
+            char const* slash = strrchr(path.GetBuffer(), '/');
+            char const* file = slash ? slash + 1 : path.GetBuffer();
+            char const* dot = strrchr(file, '.');
+            std::string const name = dot ? std::string(file, dot) : std::string(file);
+            size_t const at = name.find("__");
+            bool const part = at != std::string::npos && at != 0 && classes.count(name.substr(0, at));
+            Str use = GeneratedNames::GeneratedNameUse(name.c_str());
+            // The factories of the product-line interface are New_<Class>
+            // and New_<Class>_Role of the composed classes.
+            if (name.compare(0, 4, "New_") == 0) {
+                std::string made = name.substr(4);
+                if (!classes.count(made) && made.size() > 5 && made.compare(made.size() - 5, 5, "_Role") == 0)
+                    made.resize(made.size() - 5);
+                if (!classes.count(made))
+                    use = Str();
+            }
+            if ((!part && use.IsEmpty()) || !told.insert(name).second)
+                continue;
+            if (part)
+                ErrorLog::OnError(Str("the class ") + name.c_str() + " is named like the part of class " +
+                                      name.substr(0, at).c_str() + " in a binding unit (<Class>__<unit>), which a "
+                                      "product line with binding units writes, and C++ keeps names holding '__' for "
+                                      "itself; name the class otherwise",
+                                  path, 1);
+            else
+                ErrorLog::OnError(Str("the class ") + name.c_str() + " is named like " + use +
+                                      ", which a product line with binding units uses; name the class otherwise",
+                                  path, 1);
+            ok = false;
+        }
     return ok;
 }
 
@@ -426,14 +487,10 @@ bool LayerStack::OnEquationChanged()
                               ", and a product line with binding units names its "
                               "interface class after it: rename the equation file",
                           m_pEquation->GetPath());
-    else if (m_pEquation->HasDynamicLayer() &&
-             (m_ProductLineName == "Feature" || m_ProductLineName == "Class" || m_ProductLineName == "std"))
+    else if (Str reserved = GeneratedNames::ReservedClassName(m_ProductLineName.GetBuffer());
+             m_pEquation->HasDynamicLayer() && !reserved.IsEmpty())
         ErrorLog::OnError("the product-line name '" + m_ProductLineName + "' names the interface class of a product "
-                              "line with binding units like " +
-                              (m_ProductLineName == "std" ? Str("the namespace std of the standard library")
-                                                          : "the runtime class " + m_ProductLineName + " of " +
-                                                                m_ProductLineName + ".h, from which it derives") +
-                              ": rename the equation file",
+                              "line with binding units like " + reserved + ": rename the equation file",
                           m_pEquation->GetPath());
     // "-namespace" without a name puts the classes into the namespace named
     // after the equation.
@@ -740,8 +797,21 @@ void LayerStack::BeginTransform()
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "transforming..\n");
 }
 
+Str LayerStack::GetUnitOfLayerClass(Str const& name) const
+{
+    auto found = m_UnitsByLayerClass.find(std::string(name.GetBuffer(), name.GetLength()));
+    return found != m_UnitsByLayerClass.end() ? found->second : Str();
+}
+
 void LayerStack::TransformNonSourceFiles()
 {
+    m_UnitsByLayerClass.clear();
+    for (int i = 0; m_bHasDynamicLayer && i < GetCount(); ++i) {
+        Str const& unit = (*this)[i]->GetBindingName();
+        Str cls = unit;
+        cls.Replace(".", "_");
+        m_UnitsByLayerClass.emplace(std::string(cls.GetBuffer(), cls.GetLength()), unit);
+    }
     for (int i = 0; i < GetCount(); ++i)
         (*this)[i]->ProcessNonSourceFiles();
     int changed = 0;

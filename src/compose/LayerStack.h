@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,6 +61,9 @@ public:
     // the module of DynamicFeatureConfig, which lists them; an error at the
     // configuration layer's line when none does.
     bool CheckFeatureConfigModule();
+    // Whether name is one of the "::" parts of the namespace the classes
+    // are written in.
+    static bool IsNameSpacePart(Str const& name);
     // With binding units, whether each unit's layer class has a name of its
     // own in the output folder; an error at the layer's line otherwise.
     bool CheckUnitClassNames();
@@ -230,6 +235,9 @@ public:
     EquationFile& GetEquation() const { return *m_pEquation; }
     // Some layer of the equation has a binding unit.
     bool HasDynamicLayer() const { return m_bHasDynamicLayer; }
+    // The binding unit whose layer class has that name; empty when none
+    // has (known once the plain files are appended).
+    Str GetUnitOfLayerClass(Str const& name) const;
     // Whether the classes may be parsed, transformed and written apart from
     // each other: no layer is bound at run time and no class is composed per
     // binding unit, which adds to code that its layers' classes share, in
@@ -275,6 +283,9 @@ private:
     Str m_OutDir;
     std::unique_ptr<EquationFile> m_pEquation;
     bool m_bHasDynamicLayer;
+    // The binding units by the names of their layer classes ("." as "_"),
+    // made before the plain files are appended.
+    std::unordered_map<std::string, Str> m_UnitsByLayerClass;
     bool m_bAnyOutputChanged = true;
     bool m_bInWindows = false;
     std::atomic<bool> m_bWindowMissed{false};

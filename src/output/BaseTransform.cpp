@@ -8,6 +8,7 @@
 #include "compose/Module.h"
 #include "compose/RefinementHead.h"
 #include "compose/TransformedModule.h"
+#include "output/ClassOutput.h"
 #include "output/DecoratorTransform.h"
 #include "output/FuncHeadTokens.h"
 #include "output/LowerVersions.h"
@@ -579,6 +580,15 @@ TransformedModule* BaseTransform::GetModule(char const* name)
 Str BaseTransform::GetTransformedLayerName(char const* layerName)
 {
     return GeneratedNames::LayerIdentifier(layerName);
+}
+
+Str BaseTransform::GetRenamedVersionName(Str const& name)
+{
+    Str layer = m_pModule->GetRenameLayerName();
+    Str prefix = GeneratedNames::RenamePrefix(layer);
+    if (!m_pTransformedModule)
+        return prefix + name;
+    return ClassOutput::Of(*m_pTransformedModule).GetRenamedVersion(layer, prefix, name);
 }
 
 // The product-line interface carries the name of the product line (the

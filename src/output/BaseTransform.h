@@ -124,6 +124,10 @@ public:
 
     // The layer name as an identifier (GeneratedNames::LayerIdentifier).
     static Str GetTransformedLayerName(char const* layerName);
+    // The name of this module's lower version of a refined function, whose
+    // name is given ("dtor_A" for a destructor): "<layer>_<name>", made
+    // unique in the class (ClassOutput::GetRenamedVersion).
+    Str GetRenamedVersionName(Str const& name);
     // The name of the program's product-line interface.
     Str GetLayerInterfaceName();
 

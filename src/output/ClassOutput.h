@@ -12,7 +12,9 @@
 #include "output/UnitVersions.h"
 
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 class ClassInterface;
 class FuncInfo;
@@ -57,6 +59,15 @@ public:
     std::unordered_map<FuncInfo const*, UnitVersions::Links>& GetUnitVersionLinks() { return m_UnitVersionLinks; }
     StringSet& GetInterfaceSignatures() { return m_InterfaceSignatures; }
 
+    // The name of a lower version of a refined method, constructor or
+    // destructor of the layer: "<prefix><name>", where prefix stands for the
+    // layer ("<layer>_"), with "_2", "_3", .. appended while that is an
+    // identifier the class's modules write or the name of another renamed
+    // version (of another layer whose prefix is the same, too), so that it
+    // neither clashes with a user's member nor captures a user's call. The
+    // same layer and name always get the same answer.
+    Str GetRenamedVersion(Str const& layer, Str const& prefix, Str const& name);
+
     // The output files of all classes.
     static OutFile* GetOutFile(char const* path);
     static void CloseRemainingOpenFiles();
@@ -68,6 +79,28 @@ private:
     // The interface and decorator generator (owned).
     std::unique_ptr<ClassInterface> m_pInterface;
     StringSet m_InterfaceSignatures;
+<<<<<<< HEAD
     std::unordered_map<FuncInfo const*, FuncInfo const*> m_MisplacedVersions;
     std::unordered_map<FuncInfo const*, UnitVersions::Links> m_UnitVersionLinks;
+=======
+    // The identifiers the class's modules write, read before the
+    // transformation renames anything; and the renamed versions given out,
+    // by "<layer> <name>", and their names.
+    std::unordered_set<std::string> m_WrittenNames;
+    std::unordered_map<std::string, std::string> m_RenamedVersions;
+    std::unordered_set<std::string> m_RenamedNames;
+
+    // Reads the identifiers of the class's modules; in a product line with
+    // binding units, a name the composition generates for the class is an
+    // error where a module writes it.
+    void CollectWrittenNames();
+    // What the generated name is, for a class composed per binding unit or
+    // one that holds the product-line pointer (or the product-line
+    // interface, for a member of the class); empty for a name of no
+    // generated member.
+    Str GetGeneratedNameUse(char const* name);
+    // An error at the class head of a class X_Role composed per binding unit
+    // beside a class X composed so, whose factory names clash.
+    void CheckRoleFactoryName();
+>>>>>>> units-names
 };

@@ -286,24 +286,18 @@ Str CombinedTransform::GetTransformedFuncName(FuncInfo& f)
     // class name in TransformFuncDecl.
     if (IsOperatorFunction(f))
         return Str();
-    Str name = m_ClassName;
-    name += "::";
-    if (prefixed) {
-        name += GetTransformedLayerName(m_pModule->GetRenameLayerName());
-        name += "_";
-    }
+    Str own;
     if (f.IsDestructor()) {
         // A renamed destructor must not clash with a renamed constructor
         // without parameters of the same layer.
-        name += prefixed ? "dtor_" : "~";
-        name += m_ClassName;
+        own = (prefixed ? "dtor_" : "~") + m_ClassName;
     } else if (f.IsConstructor()) {
-        name += m_ClassName;
+        own = m_ClassName;
     } else {
         FuncInfo* merged = RefinedFuncInSameBindingUnit() ? nullptr : m_Decorator.GetJampackRefinedMethod();
-        name += merged ? merged->GetStrName() : f.GetStrName();
+        own = merged ? merged->GetStrName() : f.GetStrName();
     }
-    return name;
+    return m_ClassName + "::" + (prefixed ? GetRenamedVersionName(own) : own);
 }
 
 Str CombinedTransform::GetSuperFuncName()

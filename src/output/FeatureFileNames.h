@@ -1,7 +1,7 @@
 // The file names that the generated classes of a run claim, per folder. A
 // name already claimed is an error naming both claimants: the later file
 // is not written, so that no generated file overwrites another. Names that
-// are no C++ identifiers get a warning, as the generated code would not
+// are no C++ identifiers are errors, as the generated code would not
 // compile.
 #pragma once
 
@@ -20,7 +20,7 @@ public:
     // Claims folder/name.h for what (a description such as "layer class of
     // binding unit 'x'"); false, with an error, when it is taken.
     bool Claim(Str const& folder, Str const& name, Str const& what);
-    // A warning when name is no C++ identifier; false then.
+    // An error when name is no C++ identifier; false then.
     static bool CheckIdentifier(Str const& name, Str const& what);
 
 private:

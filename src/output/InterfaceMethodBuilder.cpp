@@ -18,10 +18,31 @@
 #include "parser/SimpleTU.h"
 #include "scanner/Token.h"
 
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
+
+// The name wanted, with "_" appended while it is one of the parameter
+// names, so that a generated local or parameter does not hide the user's.
+Str FreeName(char const* wanted, Str const& paramNames)
+{
+    std::string name = wanted;
+    auto taken = [&](std::string const& word) {
+        char const* text = paramNames.GetBuffer();
+        for (char const* p = std::strstr(text, word.c_str()); p; p = std::strstr(p + 1, word.c_str())) {
+            auto part = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+            if ((p == text || !part(p[-1])) && !part(p[word.size()]))
+                return true;
+        }
+        return false;
+    };
+    while (taken(name))
+        name += "_";
+    return Str(name.c_str());
+}
 
 void Warn(FOPModule& module, NodeFuncDecl& decl, Str const& text)
 {
@@ -91,8 +112,10 @@ bool InterfaceMethodBuilder::AddInterfaceMethod(Str const& name, Str const& sign
     // method: the program stops rather than follow a null pointer.
     Str body;
     if (!isStatic) {
-        body.Format("{ auto* below = GetSuper_%s(); if (!below) std::abort(); return below->%s(%s); }",
-                    module.GetBuffer(), name.GetBuffer(), paramNames.GetBuffer());
+        Str below = FreeName("below", paramNames);
+        body.Format("{ auto* %s = GetSuper_%s(); if (!%s) std::abort(); return %s->%s(%s); }", below.GetBuffer(),
+                    module.GetBuffer(), below.GetBuffer(), below.GetBuffer(), name.GetBuffer(),
+                    paramNames.GetBuffer());
     } else {
         Str forwardName = module + "__" + name;
         Str unitDecl = plainDeclaration.IsEmpty() ? declaration : plainDeclaration;
@@ -102,11 +125,12 @@ bool InterfaceMethodBuilder::AddInterfaceMethod(Str const& name, Str const& sign
         forward.Format("%s(%s);", forwardName.GetBuffer(), paramNames.GetBuffer());
         Str plain;
         plain.Format("%s(%s);", name.GetBuffer(), paramNames.GetBuffer());
-        Str params = name + "(<LAYER_INTERFACE_NAME>& spl";
+        Str spl = FreeName("spl", paramNames);
+        Str params = name + "(<LAYER_INTERFACE_NAME>& " + spl;
         if (!paramNames.IsEmpty())
             params += ", ";
         head = DeclText::ReplaceCall(head, name, params);
-        body = "{ return spl." + forward + " }";
+        body = "{ return " + spl + "." + forward + " }";
         // A unit without the method calls it as a plain f(..): the
         // decorator forwards that through the product line.
         Str member = DeclText::ReplaceWord(DeclText::ReplaceWord(unitDecl, "static", ""), "inline", "");
@@ -116,8 +140,9 @@ bool InterfaceMethodBuilder::AddInterfaceMethod(Str const& name, Str const& sign
         }
         Str className = m_pDecorator->Qualified(m_pDecorator->GetTransform().GetClassName());
         if (LayerDecorator* unit = m_pLayer ? LayerDecorator::Of(*m_pLayer) : nullptr)
-            unit->AddStaticMethodCall(decl2 + "{ auto* below = GetSuperDecorator(); if (!below) std::abort(); return below->" +
-                                          forward + " }",
+            unit->AddStaticMethodCall(decl2 + "{ auto* " + FreeName("below", paramNames) + " = GetSuperDecorator(); if (!" +
+                                          FreeName("below", paramNames) + ") std::abort(); return " +
+                                          FreeName("below", paramNames) + "->" + forward + " }",
                                       decl2 + "{ return " + className + "::" + plain + " }");
     }
     if (m_pClass)

@@ -222,23 +222,17 @@ Str JampackTransform::GetTransformedFuncName(FuncInfo& f)
         ReportRefinedOperator(f, *m_pModule);
         return Str();
     }
-    Str name = m_ClassName;
-    name += "::";
-    if (renamed) {
-        name += GetTransformedLayerName(m_pModule->GetRenameLayerName());
-        name += "_";
-    }
+    Str own;
     if (f.IsDestructor()) {
         // A renamed destructor must not clash with a renamed constructor
         // without parameters of the same layer.
-        name += renamed ? "dtor_" : "~";
-        name += m_ClassName;
+        own = (renamed ? "dtor_" : "~") + m_ClassName;
     } else if (f.IsConstructor()) {
-        name += m_ClassName;
+        own = m_ClassName;
     } else {
-        name += f.GetStrName();
+        own = f.GetStrName();
     }
-    return name;
+    return m_ClassName + "::" + (renamed ? GetRenamedVersionName(own) : own);
 }
 
 FuncInfo* JampackTransform::GetTopRefining(FuncInfo& f)

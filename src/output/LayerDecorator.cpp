@@ -5,9 +5,11 @@
 #include "compose/Layer.h"
 #include "compose/LayerStack.h"
 #include "output/ClassFile.h"
+#include "output/DeclText.h"
 #include "output/Templates.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -167,6 +169,19 @@ void LayerDecorator::AddFactoryMethod(Str const& classInterface, Str const& clas
     Str prefix = nameSpace.IsEmpty() ? Str() : nameSpace + "::";
     Str declTail = ctorArgDecl.IsEmpty() ? Str() : ", " + ctorArgDecl;
     Str args = ctorArgs.IsEmpty() ? Str() : ", " + ctorArgs;
+    // The factory's own parameters and locals in a template give way to
+    // constructor parameters of their names.
+    auto own = [&](Str text) {
+        for (char const* name : {"outer", "upper", "object", "below"}) {
+            if (!DeclText::ContainsWord(ctorArgs, name))
+                continue;
+            Str fresh = name;
+            while (DeclText::ContainsWord(ctorArgs, fresh))
+                fresh += "_";
+            text = DeclText::ReplaceWord(text, name, fresh);
+        }
+        return text;
+    };
     auto fill = [&](Str text) {
         text.Replace("<CLASS_NAME />", prefix + className);
         text.Replace("<CLASS_INTERFACE />", prefix + classInterface);
@@ -181,10 +196,10 @@ void LayerDecorator::AddFactoryMethod(Str const& classInterface, Str const& clas
         text.Replace(ctorArgDecl.IsEmpty() ? "//<IF_NO_ARGS />" : "//<IF_ARGS />", "");
         return text;
     };
-    Str decl = m_pTemplates->GetTemplate("layer_factorymethod_decl");
+    Str decl = own(m_pTemplates->GetTemplate("layer_factorymethod_decl"));
     TrimLineFeeds(decl);
     decl = fill(decl);
-    Str delegation = m_pTemplates->GetTemplate("layer_factorymethod_delegation");
+    Str delegation = own(m_pTemplates->GetTemplate("layer_factorymethod_delegation"));
     TrimLineFeeds(delegation);
     delegation.Replace("<METHOD_DECL />", decl);
     m_FactoryDecls.Add(decl);
@@ -193,7 +208,7 @@ void LayerDecorator::AddFactoryMethod(Str const& classInterface, Str const& clas
     m_FactoryClasses.Add(ctorArgDecl.IsEmpty() ? classInterface : Str());
     m_FactoryForwards.Add(forward);
 
-    Str body = fill(m_pTemplates->GetTemplate("layer_factorymethod"));
+    Str body = fill(own(m_pTemplates->GetTemplate("layer_factorymethod")));
     body.Replace(super ? "//<IF_SUPER />" : "//<IF_!SUPER />", "");
     body.Replace(hasBase ? "//<IF_BASE />" : "//<IF_!BASE />", "");
 

@@ -7,6 +7,7 @@
 #include "base/ErrorLog.h"
 #include "base/File.h"
 #include "base/OutputRecord.h"
+#include "base/StrConvert.h"
 #include "base/TextFile.h"
 #include "compose/FileStatistics.h"
 #include "compose/SourceFiles.h"
@@ -195,8 +196,8 @@ void OutFile::WriteLineDirective(Lex::Token& token)
     if (Config::GetInstance().GetNoLine() || !m_bLineDirectives || !m_pStream)
         return;
     std::ostream& os = *m_pStream;
-    os << std::endl << (m_bJavaFile ? "//#line" : "#line") << ' ' << (b - c) << " \"" << token.location.filename()
-       << "\"" << std::endl;
+    os << std::endl << (m_bJavaFile ? "//#line" : "#line") << ' ' << (b - c) << " \""
+       << StrConvert::EscapeQuoted(token.location.filename().name()).GetBuffer() << "\"" << std::endl;
 }
 
 char const* OutFile::Languages_Jak_SaveToken(Lex::Token& token)

@@ -59,6 +59,18 @@ for ns in 9lives my-app app:: ::app 'a b' 'app:::x'; do
         "-namespace=$ns names no namespace: a namespace name is a C++ identifier, nested ones joined by ::; write -namespace=<name>" \
         "-namespace=$ns" -o=out p.equation
 done
+kept=" (a name holding '__', or beginning with '_' and a capital letter or at the outermost namespace)"
+while IFS='|' read -r ns why; do
+    [ "${why#C++ keeps}" != "$why" ] && why+=$kept
+    refused "namespace '$ns'" "-namespace=$ns names no namespace: $why; write -namespace=<name>" \
+        "-namespace=$ns" -o=out p.equation
+done <<'EOF'
+std|std is the namespace of the standard library
+std::app|std is the namespace of the standard library
+_app|C++ keeps '_app' for itself
+app::_App|C++ keeps '_App' for itself
+app__x|C++ keeps 'app__x' for itself
+EOF
 refused "-namespace= without a name" \
     "-namespace= names no namespace: write -namespace=<name>, or -namespace alone for the equation's name" \
     -namespace= -o=out p.equation
@@ -224,7 +236,9 @@ stack_line 'A\nB bindingunit p'
 mistake "binding unit named like the product line" "p.equation(2)" \
     "the binding unit 'p' of layer B names its layer class p like the product-line interface, named after the equation" Stack
 # A unit named like what the product's layer classes meet: the runtime's
-# classes, the standard namespace, the parts <Class>__<unit>.
+# classes, the standard namespace, the parts <Class>__<unit>, the factory
+# class, the members of the layer classes, the names of their code and the
+# names C++ keeps.
 while IFS='|' read -r unit text; do
     stack_line "A\nB bindingunit $unit"
     mistake "binding unit named $unit" "p.equation(2)" \
@@ -234,12 +248,50 @@ Class|the runtime class Class of Class.h, from which every layer class derives
 Feature|the runtime class Feature of Feature.h, from which the product-line interface derives
 std|the namespace std of the standard library
 Stack__base|the parts of the composed classes, which are named <Class>__<unit>, and C++ keeps names holding '__' for itself
+PlCreate|the factory class PlCreate or one of its methods
+CreateLayer|the factory class PlCreate or one of its methods
+GetFinal|'GetFinal', a member of the layer classes and the product-line interface
+CreateRole|'CreateRole', a member of the layer classes and the product-line interface
+final|'final', a member of the layer classes and the product-line interface
+New_Stack_Role|the factory methods of the product-line interface (New_<Class>)
+strcmp|'strcmp', a name the code of the layer classes and the factory uses
+name|'name', a name the code of the layer classes and the factory uses
+_Upper|the names C++ keeps for itself, which begin with '_' at namespace scope
 EOF2
 stack_line 'A\nB dynamicload'
 mv "$PL/p.equation" "$PL/Feature.equation"
 run_in "$PL" -o="$PL/out" Feature.equation
 check_mistake "product-line name of a runtime class" "$PL/Feature.equation" \
-    "the product-line name 'Feature' names the interface class of a product line with binding units like the runtime class Feature of Feature.h, from which it derives: rename the equation file" Stack
+    "the product-line name 'Feature' names the interface class of a product line with binding units like the runtime class Feature of Feature.h, from which the product-line interface derives: rename the equation file" Stack
+# Product-line names that the generated code meets otherwise, and one of a
+# composed class.
+for name in GetFinal _Upper strcmp Stack; do
+    stack_line 'A\nB dynamicload'
+    mv "$PL/p.equation" "$PL/$name.equation"
+    run_in "$PL" -o="$PL/out" $name.equation
+    check_mistake "product-line name $name" "$PL/$name.equation" \
+        "the product-line name '$name' names the interface class of a product line with binding units like" Stack
+done
+# A composed class named like the runtime or factory classes.
+stack_line 'A\nB dynamicload'
+put A/PlCreate.h <<'EOF'
+class PlCreate {};
+EOF
+mistake "class named like the factory class" "A/PlCreate.h(1)" \
+    "the class PlCreate is named like the factory class PlCreate or one of its methods, which a product line with binding units uses; name the class otherwise" PlCreate
+for cls in GetFinal New_Stack strcmp; do
+    stack_line 'A\nB dynamicload'
+    put A/$cls.h <<EOF
+class $cls {};
+EOF
+    mistake "class named $cls" "A/$cls.h(1)" "the class $cls is named like" $cls
+done
+stack_line 'A\nB dynamicload'
+put A/Stack__B.h <<'EOF'
+class Stack__B {};
+EOF
+mistake "class named like the part of a class in a unit" "A/Stack__B.h(1)" \
+    "the class Stack__B is named like the part of class Stack in a binding unit (<Class>__<unit>)" Stack__B
 stack_line 'A\nB bindingunit x.y\nC bindingunit x_y'
 put C/Stack.h <<'EOF'
 refines class Stack {

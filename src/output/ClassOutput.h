@@ -79,10 +79,8 @@ private:
     // The interface and decorator generator (owned).
     std::unique_ptr<ClassInterface> m_pInterface;
     StringSet m_InterfaceSignatures;
-<<<<<<< HEAD
     std::unordered_map<FuncInfo const*, FuncInfo const*> m_MisplacedVersions;
     std::unordered_map<FuncInfo const*, UnitVersions::Links> m_UnitVersionLinks;
-=======
     // The identifiers the class's modules write, read before the
     // transformation renames anything; and the renamed versions given out,
     // by "<layer> <name>", and their names.
@@ -102,5 +100,4 @@ private:
     // An error at the class head of a class X_Role composed per binding unit
     // beside a class X composed so, whose factory names clash.
     void CheckRoleFactoryName();
->>>>>>> units-names
 };

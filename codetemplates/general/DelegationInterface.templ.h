@@ -1,4 +1,5 @@
 //<META /> Interface and decorator of a class composed per binding unit. <INTERFACE_NAME> is the class, <DECORATOR_NAME> the decorator its per-unit classes derive from, <LAYER_INTERFACE_NAME> the product-line interface; "//<IF_BASE>" lines are code when the class derives from a class composed per binding unit, <BASE_NAME>.
+#include <new>
 <INCLUDES>
 class <DECORATOR_NAME>;
 

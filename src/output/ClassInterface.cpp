@@ -39,6 +39,14 @@ void ClassInterface::AddBaseClass(char const* access, char const* name, char con
     m_BaseDecls.Add(decl);
 }
 
+void ClassInterface::AddBody(UnitConstructors::Body const& body)
+{
+    for (UnitConstructors::Body const& known : m_Bodies)
+        if (known.m_bConstructor == body.m_bConstructor && known.m_Key == body.m_Key && known.m_Module == body.m_Module)
+            return;
+    m_Bodies.push_back(body);
+}
+
 void ClassInterface::AddModuleInclude(char const* line)
 {
     if (!line || !*line)
@@ -120,7 +128,8 @@ void ClassInterface::CreateInterface()
     m_Text.Replace("<LAYER_INTERFACE_NAME>", spl);
     m_Text.Replace("<DECORATOR_NAME>", DecoratorTransform::GetDecoratorName(m_ClassName));
     m_Text.Replace("<INTERFACE_NAME>", m_ClassName);
-    m_Text.Replace("<DECORATOR_METHODS>", m_DecoratorMethods);
+    Str decorator = DecoratorTransform::GetDecoratorName(m_ClassName);
+    m_Text.Replace("<DECORATOR_METHODS>", m_DecoratorMethods + UnitConstructors::DecoratorMethods(*m_pClass, m_Bodies, decorator));
 }
 
 void ClassInterface::SaveDecoratorAndInterface(Str const& path)

@@ -8,6 +8,9 @@
 #include "base/Str.h"
 #include "base/StringArray.h"
 #include "output/ModuleIncludes.h"
+#include "output/UnitConstructors.h"
+
+#include <vector>
 
 class Templates;
 class TransformedModule;
@@ -35,6 +38,10 @@ public:
     void AddNestedType(char const* access, char const* text);
     // Appends a method of the decorator (its whole text, line feed and all).
     void AddDecoratorMethod(Str const& text) { m_DecoratorMethods += text; }
+    // Records a constructor or destructor body of a module (once); the
+    // decorator runs them in the modules' order.
+    void AddBody(UnitConstructors::Body const& body);
+    std::vector<UnitConstructors::Body> const& GetBodies() const { return m_Bodies; }
     // The include lines recorded by AddModuleInclude.
     StringArray const& GetModuleIncludes() const { return m_ModuleIncludes; }
     // The includes and forward declarations of the interface header.
@@ -64,4 +71,5 @@ private:
     StringArray m_ModuleIncludes;
     StringArray m_NestedTypes;
     Str m_NestedTypeText;
+    std::vector<UnitConstructors::Body> m_Bodies;
 };

@@ -98,11 +98,10 @@ void SplArguments::StoreSplParameter(NodeFuncDef& def)
     if (!open || open->type != Lex::TOK_OPEN_CURLY)
         return;
     // An object of a unit gets the product line from its factory; its
-    // members get it from the unit's highest constructor.
-    if (!m_pClass->GetScheme().IsSingleBindingUnit()) {
-        PassSplToMembers(*open, "spl");
+    // members get it from the unit's highest constructor, which passes it
+    // on before the body is split off.
+    if (!m_pClass->GetScheme().IsSingleBindingUnit())
         return;
-    }
     if (!m_pClass->GetScheme().IsPureJampack())
         return;
     // Before the lower layers' bodies, which may use the product line.

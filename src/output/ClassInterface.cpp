@@ -129,7 +129,8 @@ void ClassInterface::CreateInterface()
     m_Text.Replace("<DECORATOR_NAME>", DecoratorTransform::GetDecoratorName(m_ClassName));
     m_Text.Replace("<INTERFACE_NAME>", m_ClassName);
     Str decorator = DecoratorTransform::GetDecoratorName(m_ClassName);
-    m_Text.Replace("<DECORATOR_METHODS>", m_DecoratorMethods + UnitConstructors::DecoratorMethods(*m_pClass, m_Bodies, decorator));
+    m_Text.Replace("<DECORATOR_METHODS>", m_DecoratorMethods);
+    m_Text.Replace("<CONSTRUCTION_METHODS>", UnitConstructors::DecoratorMethods(*m_pClass, m_Bodies, decorator));
 }
 
 void ClassInterface::SaveDecoratorAndInterface(Str const& path)

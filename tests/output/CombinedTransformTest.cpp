@@ -127,7 +127,7 @@ TEST_F(CombinedTransformTest, InterfaceMethodsByKindOfMember)
     EXPECT_TRUE(Contains(base, "class Stack__base : public Stack__Decorator{")) << base;
     EXPECT_TRUE(Contains(base, "#include \"Stack.h\"\n")) << base;
     EXPECT_TRUE(Contains(base, "Stack__base([[maybe_unused]] Stack* pFinal, [[maybe_unused]] pl& spl) {}")) << base;
-    EXPECT_TRUE(Contains(base, "~Stack__base() {}")) << base;
+    EXPECT_TRUE(Contains(base, "~Stack__base() { DestroyAll__(); }\n\tvoid Destruct__()")) << base;
     std::string top = Out("Stack__L2.h");
     EXPECT_TRUE(Contains(top, "class Stack__L2 : public Stack__Decorator")) << top;
     EXPECT_TRUE(Contains(top, "return super->push(x);")) << top;
@@ -227,12 +227,16 @@ TEST_F(CombinedTransformTest, ConstructorsMergedInAUnit)
     EXPECT_TRUE(Contains(base, "L1_Foo__base() { this->final->f(); }")) << base;
     // f is not declared in L2: the call stays within the unit's object.
     EXPECT_TRUE(Contains(base, "Foo__base([[maybe_unused]] Foo* pFinal, [[maybe_unused]] pl& spl) : n(1) {}")) << base;
-    EXPECT_TRUE(Contains(base, "pl& spl = GetSPL();\n\tL1_Foo__base(); f(); }")) << base;
+    // Each body runs on its own, in layer order, through the unit's steps.
+    EXPECT_TRUE(Contains(base, "pl& spl = GetSPL(); f(); }")) << base;
     EXPECT_TRUE(Contains(base, "L1_dtor_Foo__base() {}")) << base;
-    EXPECT_TRUE(Contains(base, "~Foo__base() {\tL1_dtor_Foo__base();\n}")) << base;
+    EXPECT_TRUE(Contains(base, "~Foo__base() { DestroyAll__(); }\n\tvoid Destruct__()")) << base;
+    EXPECT_TRUE(Contains(base, "case 0: L1_Foo__base(); break;\n\t\tcase 1: Construct__(); break;")) << base;
+    EXPECT_TRUE(Contains(base, "case 0: L1_dtor_Foo__base(); break;\n\t\tcase 1: Destruct__(); break;")) << base;
     std::string top = Out("Foo__L3.h");
-    // The destructor of the other unit's object is not called from here.
-    EXPECT_TRUE(Contains(top, "~Foo__L3() {}")) << top;
+    // The outermost object's destructor runs the bodies of every unit.
+    EXPECT_TRUE(Contains(top, "~Foo__L3() { DestroyAll__(); }")) << top;
+    EXPECT_TRUE(Contains(top, "case 2: Destruct__(); break;")) << top;
 }
 
 TEST_F(CombinedTransformTest, BaseClasses)

@@ -24,6 +24,7 @@ public:
     bool AddDtorFuncCall(NodeFuncDef& dtor) override;
     // Records a constructor or destructor body for the decorator to run.
     bool TransformFuncDefinition(NodeFuncDef& def) override;
+    bool ChainsLowerBodies() const override { return false; }
     Str GetTransformedFuncName(FuncInfo& f) override;
     bool CanParseFuncBody(FuncNode& node) override;
     bool RemoveBase(NodeBaseClass& base) override;

@@ -100,6 +100,8 @@ bool IsOwnConstructor(NodeFuncDecl& decl, FOPModule& module)
     FuncInfo* f = decl.GetInfo();
     if (!f || !f->IsConstructor() || f->GetDecl() != &decl)
         return false;
+    if (NodeClassDef* main = module.GetMainClass(); main && decl.GetClass())
+        return decl.GetClass() == main;
     Str name = module.GetName();
     char const* text = f->GetNameText();
     return name == text || (std::strncmp(text, name.GetBuffer(), name.GetLength()) == 0 &&
@@ -333,12 +335,14 @@ namespace {
 bool DeclaresDestructor(FOPModule& last, FOPModule* firstOfUnit)
 {
     for (FOPModule* module = &last; module; module = module->GetRefinedModule()) {
+        if (module->GetBindingUnitName() != last.GetBindingUnitName())
+            continue;
         SimpleTU* tu = module->GetParseUnit();
         ClassDB* db = tu ? tu->db() : nullptr;
         for (int i = 0; db && i < db->GetFuncDecls().GetCount(); ++i) {
             NodeFuncDecl* decl = db->GetFuncDecls()[i];
             FuncInfo* f = decl ? decl->GetInfo() : nullptr;
-            if (!f || !f->IsDestructor() || f->GetDecl() != decl)
+            if (!f || !f->IsDestructor() || f->GetDecl() != decl || decl->GetClass() != module->GetMainClass())
                 continue;
             Lex::Token* assign = f->GetDef() ? nullptr : BaseTransform::DefaultedOrDeleted(*decl);
             Lex::Token* word = assign ? BaseTransform::NextNonWhite(assign) : nullptr;
@@ -374,8 +378,10 @@ void UnitConstructors::AddMissing(FOPModule& last, FOPModule* firstOfUnit, Str c
         return;
     std::vector<Signature> own;
     bool hasAny = false;
+    // The unit's modules only: those of another unit may lie between them.
     for (FOPModule* module = &last; module; module = module->GetRefinedModule()) {
-        AddModuleSignatures(*module, own, hasAny);
+        if (module->GetBindingUnitName() == last.GetBindingUnitName())
+            AddModuleSignatures(*module, own, hasAny);
         if (module == firstOfUnit)
             break;
     }

@@ -36,6 +36,9 @@ public:
     void OnMemberAccess(Lex::Token* thisToken, Lex::Token& name, bool beforeBody) override;
     void OnStaticMemberAccess(Lex::Token& className, Lex::Token& member, Lex::Token& next) override;
     void OnClassInstantiation(Lex::Token& newToken, Lex::Token& next) override;
+    void OnPlacementNew(Lex::Token& newToken, Lex::Token& open, Lex::Token& close, Lex::Token& classToken) override;
+    void OnLocalObject(Lex::Token& classToken, Lex::Token& name, Lex::Token& after) override;
+    void OnMakeSmartPointer(Lex::Token& function, Lex::Token& classToken, Lex::Token& open) override;
     bool OnMetaVar(Lex::Token& token) override;
     // Java's `super.g()` of another method: the base class's g, which C#
     // calls `base.g()`; an error when the class has no base class that could

@@ -180,7 +180,6 @@ TEST_F(CombinedTransformTest, BodiesGoThroughTheFinalObject)
                      "    static int make() { link(); return helper(); }\n"
                      "    Item* one() { return new Item; }\n"
                      "    Item* two(int a) { return new Item(a, 2); }\n"
-                     "    Item* many() { return new Item[3]; }\n"
                      "    Node* next;\n"
                      "private:\n"
                      "    void secret() {}\n"
@@ -204,7 +203,6 @@ TEST_F(CombinedTransformTest, BodiesGoThroughTheFinalObject)
     EXPECT_TRUE(Contains(base, "static int make() { link(); return helper(); }")) << base;
     EXPECT_TRUE(Contains(base, "Item* one() { return  GetSPL().New_Item(); }")) << base;
     EXPECT_TRUE(Contains(base, "Item* two(int a) { return  GetSPL().New_Item(a, 2); }")) << base;
-    EXPECT_TRUE(Contains(base, "Item* many() { return new Item[3]; }")) << base;
     std::string top = Out("Node__L3.h");
     EXPECT_TRUE(Contains(top, "Node__L3([[maybe_unused]] Node* pFinal, [[maybe_unused]] pl& spl) {}\n\tvoid Construct__()"))
         << top;

@@ -542,9 +542,9 @@ void BaseTransform::OnLocalObject(Lex::Token& classToken, Lex::Token& name, Lex:
     if (!what.IsEmpty()) {
         if (m_pTransformedModule) {
             Str text;
-            text.Format("%s %s needs the product line, as %s makes objects of classes composed per binding unit, "
+            text.Format("%s needs the product line, as %s makes objects of classes composed per binding unit, "
                         "but %s",
-                        Text(classToken), Text(name), Text(classToken), what.GetBuffer());
+                        Text(name), Text(classToken), what.GetBuffer());
             m_pTransformedModule->AddErrorIfSplNeeded(*target, name, text);
         }
         return;

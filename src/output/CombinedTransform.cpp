@@ -22,6 +22,7 @@
 #include "parser/Info.h"
 #include "parser/NodeBaseClass.h"
 #include "parser/NodeFuncDecl.h"
+#include "parser/NodeBrace.h"
 #include "parser/NodeFuncDef.h"
 #include "parser/NodeInitDecl.h"
 #include "parser/NodeID.h"
@@ -429,10 +430,16 @@ bool CombinedTransform::TransformFuncDefinition(NodeFuncDef& def)
             return true;
         body.m_Key = types ? types->TypesAsString() : signature.m_Decl;
     }
-    if (RenameFunc(*m_pFunc))
+    if (RenameFunc(*m_pFunc)) {
         body.m_Method = GetTransformedLayerName(m_pModule->GetRenameLayerName()) + (m_bIsDestructor ? "_dtor_" : "_") +
                         m_ClassName;
-    else if (GetRefiningFuncInSameBindingUnit())
+        // A lower constructor's body, now a method, names the product line
+        // as a constructor's body does.
+        NodeBlock* block = def.GetBody();
+        Lex::Token* open = block ? block->GetFirstToken() : nullptr;
+        if (m_bIsConstructor && open && open->type == Lex::TOK_OPEN_CURLY)
+            open->AddTokenAfter(*NewTextToken(" [[maybe_unused]] " + GetLayerInterfaceName() + "& spl = GetSPL();"));
+    } else if (GetRefiningFuncInSameBindingUnit())
         return true;
     else
         body.m_Method = m_bIsConstructor ? "Construct__" : "Destruct__";

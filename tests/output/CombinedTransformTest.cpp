@@ -222,7 +222,7 @@ TEST_F(CombinedTransformTest, ConstructorsMergedInAUnit)
     ASSERT_TRUE(m_line.Run());
     std::string base = Out("Foo__base.h");
     // The lower constructor became a method: no pFinal there.
-    EXPECT_TRUE(Contains(base, "L1_Foo__base() { this->final->f(); }")) << base;
+    EXPECT_TRUE(Contains(base, "L1_Foo__base() { [[maybe_unused]] pl& spl = GetSPL(); this->final->f(); }")) << base;
     // f is not declared in L2: the call stays within the unit's object.
     EXPECT_TRUE(Contains(base, "Foo__base([[maybe_unused]] Foo* pFinal, [[maybe_unused]] pl& spl) : n(1) {}")) << base;
     // Each body runs on its own, in layer order, through the unit's steps.

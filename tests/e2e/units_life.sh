@@ -447,6 +447,7 @@ done <<'EOF2'
 #include "Maker.h"\nclass Use {\n    Maker m_maker{2};\n};\n|3|m_maker needs the product line, as Maker makes objects of classes composed per binding unit, but a default member initializer cannot pass it; initialize it in the constructors' initializer lists (`: m_maker(..)`)
 #include "Maker.h"\nclass Use {\n    Maker m_makers[2];\n};\n|3|m_makers needs the product line, as Maker makes objects of classes composed per binding unit, but the elements of an array member do not get it
 #include "Maker.h"\nclass Use {\npublic:\n    int f()\n    {\n        Maker all[2] = {Maker(1), Maker(2)};\n        return 0;\n    }\n};\n|6|all needs the product line, as Maker makes objects of classes composed per binding unit, but the elements of an array do not get it
+#include "Maker.h"\nclass Use {\npublic:\n    Maker* f() { return new Maker[2]; }\n};\n|4|new Maker[..] makes an array of Maker, which needs the product line, as it makes objects of classes composed per binding unit, but the elements of an array do not get it
 #include "Maker.h"\nclass Use {\npublic:\n    static int f()\n    {\n        Maker m(1);\n        return m.make(1);\n    }\n};\n|6|m needs the product line, as Maker makes objects of classes composed per binding unit, but a static method has no product line to give it
 EOF2
 

@@ -574,7 +574,9 @@ bool FuncBodyParser::ParseObjectOfClass(Lex::Token& token, Lex::Token& next, boo
         m_pEvents->OnMakeSmartPointer(token, *cls, *open);
         return true;
     }
-    if (qualified || next.type != Lex::TOK_ID || !GetModule(text))
+    // `typedef X Y;` names a type, no variable.
+    if (qualified || next.type != Lex::TOK_ID || !GetModule(text) ||
+        (m_pPrev && m_pPrev->text && std::strcmp(m_pPrev->text->text, "typedef") == 0))
         return false;
     Lex::Token* after = NextSignificant(&next);
     if (!after)

@@ -228,11 +228,53 @@ bool BaseTransform::ParseBody(NodeFuncDef& def)
 
 // Static member definitions outside the class keep their qualification:
 // the class name of a module's class is its module name here.
+namespace {
+
+// The class composed per binding unit that the type names by value; null
+// for any other type.
+TransformedModule* PerUnitByValue(TypeInfo* type, LayerStack& stack)
+{
+    Name* name = type && type->GetIndirection() == TypeInfo::BY_VALUE ? type->GetName() : nullptr;
+    TransformedModule* target = name ? stack.GetModule(name->c_str()) : nullptr;
+    return target && target->GetScheme().HasDynamicDelegation() ? target : nullptr;
+}
+
+} // namespace
+
+void BaseTransform::CheckValueParameters(LayerStack& stack)
+{
+    // An object of a class composed per unit is never copied: one taken or
+    // returned by value would be.
+    for (int i = 0; i < m_pClassDB->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* decl = m_pClassDB->GetFuncDecls()[i];
+        FuncInfo* f = decl ? decl->GetInfo() : nullptr;
+        Lex::Token* at = f && f->GetDecl() == decl ? FuncHeadTokens::NameToken(*decl) : nullptr;
+        if (!at)
+            continue;
+        TransformedModule* target = f->IsConstructor() || f->IsDestructor() ? nullptr : PerUnitByValue(f->GetType(), stack);
+        ParamListInfo* params = f->GetParams();
+        for (int p = 0; !target && params && p < params->GetChildCount(); ++p) {
+            Info* param = params->GetChild(p);
+            Info* type = param && param->GetChildCount() > 0 ? param->GetChild(0) : nullptr;
+            target = PerUnitByValue(dynamic_cast<TypeInfo*>(type), stack);
+        }
+        if (!target)
+            continue;
+        Str name = target->GetName();
+        Str text;
+        text.Format("%s takes or returns %s by value, but %s is composed per binding unit: its objects are made by the "
+                    "product line and never copied; take and return %s* (or %s&) instead",
+                    f->GetNameText(), name.GetBuffer(), name.GetBuffer(), name.GetBuffer(), name.GetBuffer());
+        ErrorLog::OnError(text, *at);
+    }
+}
+
 bool BaseTransform::TransformFields()
 {
     LayerStack* stack = m_pLayer ? m_pLayer->m_pStack : nullptr;
     if (!m_pClassDB || !stack || !stack->HasDynamicLayer())
         return true;
+    CheckValueParameters(*stack);
     for (int i = 0; i < m_pClassDB->GetMemberVars().GetCount(); ++i) {
         MemberVarInfo* field = m_pClassDB->GetMemberVars()[i];
         TypeInfo* type = field ? field->GetType() : nullptr;

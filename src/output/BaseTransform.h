@@ -13,6 +13,7 @@
 
 class ClassDB;
 class FOPModule;
+class LayerStack;
 class FuncInfo;
 class FuncNode;
 class Layer;
@@ -49,7 +50,12 @@ public:
 
     virtual Str GetTransformedClassName() = 0;
     virtual bool TransformDefinitions();
+    // Member objects of classes composed per unit, or of classes that need
+    // the product line and cannot get it: errors.
     virtual bool TransformFields();
+    // Methods that take or return an object of a class composed per unit by
+    // value: errors.
+    void CheckValueParameters(LayerStack& stack);
     virtual bool TransformDeclarations();
     virtual bool TransformFuncDefinition(NodeFuncDef& def);
     // The call of the refined constructor or destructor in a refining one.

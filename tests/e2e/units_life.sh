@@ -441,6 +441,8 @@ done <<'EOF2'
 #include "Maker.h"\nclass Use {\n    A m_a[2];\n};\n|3|m_a holds an object of A by value, but A is composed per binding unit
 #include "Maker.h"\nclass Use {\npublic:\n    int f()\n    {\n        A a(2);\n        return a.f(1);\n    }\n};\n|6|A a holds an object of A by value, but A is composed per binding unit: its objects are made by the product line; write A* a = new A(..) and delete it
 #include "Maker.h"\nclass Use {\npublic:\n    int f() { A all[3]; return 0; }\n};\n|4|A all holds an object of A by value, but A is composed per binding unit
+#include "Maker.h"\nclass Use {\npublic:\n    int f(A a) { return a.f(1); }\n};\n|4|f takes or returns A by value, but A is composed per binding unit: its objects are made by the product line and never copied; take and return A* (or A&) instead
+#include "Maker.h"\nclass Use {\npublic:\n    A make(int v);\n};\n|4|make takes or returns A by value, but A is composed per binding unit
 #include "Maker.h"\nclass Use {\npublic:\n    A* f() { return new A[3]; }\n};\n|4|new A[..] makes an array of A, which is composed per binding unit: each object is made by the product line; hold pointers (A* items[..]) made one by one with new A(..)
 #include "Maker.h"\nclass Use {\npublic:\n    A* f(void* at) { return new (at) A(1); }\n};\n|4|placement new of A, which is composed per binding unit: its objects are made by the product line in storage of its own; write new A(..)
 #include "Maker.h"\nclass Use {\npublic:\n    static int f()\n    {\n        return std::make_unique<A>()->f(1);\n    }\n};\n|6|static method f cannot create A: A is made by the product line

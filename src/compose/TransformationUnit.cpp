@@ -63,8 +63,10 @@ FuncInfo* TransformationUnit::GetTopRefining(FuncInfo& f)
     // The functions passed on the way up share the top: each chain is
     // walked once, however many of its functions ask. Versions of other
     // units may lie between this unit's (a unit around another one).
+    // The walk ends at the unit's last module.
     std::vector<FuncInfo*> passed;
     FuncInfo* top = &f;
+    FOPModule* last = GetLastTransformationModule();
     for (FuncInfo* at = &f; at; at = at->GetRefining()) {
         if (at != &f && !HasMethod(*at))
             continue;
@@ -75,6 +77,8 @@ FuncInfo* TransformationUnit::GetTopRefining(FuncInfo& f)
         }
         passed.push_back(at);
         top = at;
+        if (last && at->GetModule() == last)
+            break;
     }
     for (FuncInfo* func : passed)
         m_TopRefining[func] = top;

@@ -41,10 +41,34 @@ void ClassInterface::AddBaseClass(char const* access, char const* name, char con
 
 void ClassInterface::AddBody(UnitConstructors::Body const& body)
 {
-    for (UnitConstructors::Body const& known : m_Bodies)
-        if (known.m_bConstructor == body.m_bConstructor && known.m_Key == body.m_Key && known.m_Module == body.m_Module)
-            return;
+    std::string key = (body.m_bConstructor ? "c " : "d ") + std::string(body.m_Key.GetBuffer()) + " " +
+                      std::to_string(body.m_Module);
+    if (!m_BodyKeys.insert(key).second)
+        return;
+    m_UnitBodies[body.m_Unit.GetBuffer()].push_back(m_Bodies.size());
     m_Bodies.push_back(body);
+}
+
+int ClassInterface::GetModuleIndex(FOPModule& module)
+{
+    Array<FOPModule*>& modules = m_pClass->GetModules();
+    if (m_ModuleIndexes.size() != static_cast<size_t>(modules.GetCount())) {
+        m_ModuleIndexes.clear();
+        for (int i = 0; i < modules.GetCount(); ++i)
+            m_ModuleIndexes[modules[i]] = i;
+    }
+    auto found = m_ModuleIndexes.find(&module);
+    return found == m_ModuleIndexes.end() ? -1 : found->second;
+}
+
+std::vector<UnitConstructors::Body> ClassInterface::GetBodies(Str const& unit) const
+{
+    std::vector<UnitConstructors::Body> bodies;
+    auto found = m_UnitBodies.find(unit.GetBuffer());
+    if (found != m_UnitBodies.end())
+        for (size_t i : found->second)
+            bodies.push_back(m_Bodies[i]);
+    return bodies;
 }
 
 void ClassInterface::AddModuleInclude(char const* line)

@@ -409,12 +409,8 @@ bool CombinedTransform::TransformFuncDefinition(NodeFuncDef& def)
     if ((!m_bIsConstructor && !m_bIsDestructor) || !m_pFunc || !m_pTransformedModule || IsCopyOrMoveConstructor())
         return true;
     ClassInterface* shared = ClassOutput::Of(*m_pTransformedModule).GetInterface();
-    Array<FOPModule*>& modules = m_pTransformedModule->GetModules();
-    int index = -1;
-    for (int i = 0; i < modules.GetCount() && index < 0; ++i)
-        if (modules[i] == m_pModule)
-            index = i;
-    if (!shared || index < 0)
+    int index = shared ? shared->GetModuleIndex(*m_pModule) : -1;
+    if (index < 0)
         return true;
     // The body stays a method of the unit's class: a lower one of the unit
     // keeps its layer-prefixed name, the highest becomes Construct__ or

@@ -410,7 +410,7 @@ void UnitConstructors::AddMissing(FOPModule& last, FOPModule* firstOfUnit, Str c
         write("\t~" + className + "() { DestroyAll__(); }\n");
     ClassInterface* shared = ClassOutput::Of(*cls).GetInterface();
     if (shared)
-        write(UnitSteps(*cls, shared->GetBodies(), last.GetBindingUnitName(),
+        write(UnitSteps(*cls, shared->GetBodies(last.GetBindingUnitName()), last.GetBindingUnitName(),
                         DecoratorTransform::GetDecoratorName(cls->GetName())));
 }
 

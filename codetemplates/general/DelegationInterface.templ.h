@@ -1,4 +1,5 @@
-//<META /> Interface and decorator of a class composed per binding unit. <INTERFACE_NAME> is the class, <DECORATOR_NAME> the decorator its per-unit classes derive from, <LAYER_INTERFACE_NAME> the product-line interface; "//<IF_BASE>" lines are code when the class derives from a class composed per binding unit, <BASE_NAME>.
+//<META /> Interface and decorator of a class composed per binding unit. <INTERFACE_NAME> is the class, <DECORATOR_NAME> the decorator its per-unit classes derive from, <LAYER_INTERFACE_NAME> the product-line interface; "//<IF_BASE>" lines are code when the class derives from a class composed per binding unit, <BASE_NAME>; <CONSTRUCTION_METHODS> are the methods that run the bodies of the constructors and destructors of every layer in layer order.
+#include <new>
 <INCLUDES>
 class <DECORATOR_NAME>;
 
@@ -33,4 +34,5 @@ public:
 	<LAYER_INTERFACE_NAME>& GetSPL() const { return *__SPL_PTR; }
 	void SetSplPtr(<LAYER_INTERFACE_NAME>& spl) { __SPL_PTR = &spl; }
 <DECORATOR_METHODS>
+<CONSTRUCTION_METHODS>
 };

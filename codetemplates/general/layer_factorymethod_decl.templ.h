@@ -1,2 +1,2 @@
-//<META /> Declaration in a layer class of the method that makes the part of <CLASS_INTERFACE /> in its binding unit and those below, all with the final object outer (the new part when outer is null), the new part becoming the lower part of upper; <CTOR_ARG_DECL_TAIL /> is ", " and the constructor's parameters, or empty.
-	virtual <CLASS_INTERFACE />* <METHOD_NAME />__Part(<CLASS_INTERFACE />* outer, <CLASS_INTERFACE />* upper<CTOR_ARG_DECL_TAIL />)
+//<META /> Declaration in a layer class of the method that makes the part of <CLASS_INTERFACE /> in its binding unit and those below, all with the final object outer (the new part when outer is null), and returns the highest part it made; <CTOR_ARG_DECL_TAIL /> is ", " and the constructor's parameters, or empty.
+	virtual <CLASS_INTERFACE />* <METHOD_NAME />__Part(<CLASS_INTERFACE />* outer<CTOR_ARG_DECL_TAIL />)

@@ -61,19 +61,24 @@ bool TransformationUnit::HasMethod(FuncInfo& func)
 FuncInfo* TransformationUnit::GetTopRefining(FuncInfo& f)
 {
     // The functions passed on the way up share the top: each chain is
-    // walked once, however many of its functions ask.
+    // walked once, however many of its functions ask. Versions of other
+    // units may lie between this unit's (a unit around another one).
+    // The walk ends at the unit's last module.
     std::vector<FuncInfo*> passed;
     FuncInfo* top = &f;
-    for (;;) {
-        auto known = m_TopRefining.find(top);
+    FOPModule* last = GetLastTransformationModule();
+    for (FuncInfo* at = &f; at; at = at->GetRefining()) {
+        if (at != &f && !HasMethod(*at))
+            continue;
+        auto known = m_TopRefining.find(at);
         if (known != m_TopRefining.end()) {
             top = known->second;
             break;
         }
-        passed.push_back(top);
-        if (!top->GetRefining() || !HasMethod(*top->GetRefining()))
+        passed.push_back(at);
+        top = at;
+        if (last && at->GetModule() == last)
             break;
-        top = top->GetRefining();
     }
     for (FuncInfo* func : passed)
         m_TopRefining[func] = top;

@@ -28,11 +28,14 @@
 #include "parser/NodeInitDecl.h"
 #include "parser/NodeID.h"
 #include "parser/NodeKeyword.h"
+#include "parser/NodeVarDecl.h"
 #include "parser/SimpleTU.h"
+#include "parser/TokenScan.h"
 #include "scanner/Token.h"
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -226,7 +229,96 @@ bool BaseTransform::ParseBody(NodeFuncDef& def)
 
 // Static member definitions outside the class keep their qualification:
 // the class name of a module's class is its module name here.
-bool BaseTransform::TransformFields() { return true; }
+namespace {
+
+// The class composed per binding unit that the type names by value; null
+// for any other type.
+TransformedModule* PerUnitByValue(TypeInfo* type, LayerStack& stack)
+{
+    Name* name = type && type->GetIndirection() == TypeInfo::BY_VALUE ? type->GetName() : nullptr;
+    TransformedModule* target = name ? stack.GetModule(name->c_str()) : nullptr;
+    return target && target->GetScheme().HasDynamicDelegation() ? target : nullptr;
+}
+
+} // namespace
+
+void BaseTransform::CheckValueParameters(LayerStack& stack)
+{
+    // An object of a class composed per unit is never copied: one taken or
+    // returned by value would be.
+    for (int i = 0; i < m_pClassDB->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* decl = m_pClassDB->GetFuncDecls()[i];
+        FuncInfo* f = decl ? decl->GetInfo() : nullptr;
+        Lex::Token* at = f && f->GetDecl() == decl ? FuncHeadTokens::NameToken(*decl) : nullptr;
+        if (!at)
+            continue;
+        TransformedModule* target = f->IsConstructor() || f->IsDestructor() ? nullptr : PerUnitByValue(f->GetType(), stack);
+        ParamListInfo* params = f->GetParams();
+        for (int p = 0; !target && params && p < params->GetChildCount(); ++p) {
+            Info* param = params->GetChild(p);
+            Info* type = param && param->GetChildCount() > 0 ? param->GetChild(0) : nullptr;
+            target = PerUnitByValue(dynamic_cast<TypeInfo*>(type), stack);
+        }
+        if (!target)
+            continue;
+        Str name = target->GetName();
+        Str text;
+        text.Format("%s takes or returns %s by value, but %s is composed per binding unit: its objects are made by the "
+                    "product line and never copied; take and return %s* (or %s&) instead",
+                    f->GetNameText(), name.GetBuffer(), name.GetBuffer(), name.GetBuffer(), name.GetBuffer());
+        ErrorLog::OnError(text, *at);
+    }
+}
+
+bool BaseTransform::TransformFields()
+{
+    LayerStack* stack = m_pLayer ? m_pLayer->m_pStack : nullptr;
+    if (!m_pClassDB || !stack || !stack->HasDynamicLayer())
+        return true;
+    CheckValueParameters(*stack);
+    for (int i = 0; i < m_pClassDB->GetMemberVars().GetCount(); ++i) {
+        MemberVarInfo* field = m_pClassDB->GetMemberVars()[i];
+        TypeInfo* type = field ? field->GetType() : nullptr;
+        Name* typeName = type && type->GetIndirection() == TypeInfo::BY_VALUE ? type->GetName() : nullptr;
+        TransformedModule* target = typeName ? stack->GetModule(typeName->c_str()) : nullptr;
+        NodeID* id = target && field->GetNode() ? field->GetNode()->GetID() : nullptr;
+        Lex::Token* at = id ? id->GetFirstToken() : nullptr;
+        if (!at)
+            continue;
+        Lex::Token* next = NextNonWhite(id->GetLastToken());
+        bool array = next && next->type == Lex::TOK_OPEN_SQUARE;
+        Str text;
+        if (target->GetScheme().HasDynamicDelegation()) {
+            text.Format("%s holds an object of %s by value, but %s is composed per binding unit: its objects are made "
+                        "by the product line; hold a pointer (%s* %s) made with new %s(..)",
+                        Text(*at), typeName->c_str(), typeName->c_str(), typeName->c_str(), Text(*at),
+                        typeName->c_str());
+            ErrorLog::OnError(text, *at);
+            continue;
+        }
+        Lex::Token* inside = next && next->type == Lex::TOK_OPEN_CURLY ? NextNonWhite(next) : nullptr;
+        bool initialized = (next && next->type == Lex::TOK_ASSIGN) || (inside && inside->type != Lex::TOK_CLOSE_CURLY);
+        if (!target->GetScheme().IsSingleBindingUnit() || !m_pTransformedModule ||
+            (!array && !type->IsStatic() && !initialized))
+            continue;
+        // A member object gets the product line from the object that holds
+        // it, through its constructor's initializer list; the elements of an
+        // array and a static member do not.
+        if (initialized && !array && !type->IsStatic())
+            text.Format("%s needs the product line, as %s makes objects of classes composed per binding unit, but a "
+                        "default member initializer cannot pass it; initialize it in the constructors' initializer "
+                        "lists (`: %s(..)`)",
+                        Text(*at), typeName->c_str(), Text(*at));
+        else
+            text.Format("%s needs the product line, as %s makes objects of classes composed per binding unit, but %s; "
+                        "hold pointers made one by one with new",
+                        Text(*at), typeName->c_str(),
+                        array ? "the elements of an array member do not get it"
+                              : "a static member has no object to get it from");
+        m_pTransformedModule->AddErrorIfSplNeeded(*target, *at, text);
+    }
+    return true;
+}
 
 bool BaseTransform::TransformDeclarations()
 {
@@ -416,6 +508,150 @@ bool BaseTransform::OnModuleInstantiation(TransformedModule& target, Lex::Token&
         m_pTransformedModule->AddErrorIfSplNeeded(target, classToken, text);
     }
     return false;
+}
+
+namespace {
+
+// Whether the tokens from open through close spell `(std::nothrow)` or
+// `(nothrow)`.
+bool IsNothrow(Lex::Token& open, Lex::Token& close)
+{
+    Str text;
+    for (Lex::Token* t = open.next(); t && t != &close; t = t->next())
+        if (!BaseTransform::IsSkipped(*t) && t->language != Lex::Token::white_id)
+            text += Text(*t);
+    return text == "std::nothrow" || text == "nothrow";
+}
+
+} // namespace
+
+void BaseTransform::OnPlacementNew(Lex::Token& newToken, Lex::Token& open, Lex::Token& close, Lex::Token& classToken)
+{
+    TransformedModule* target = GetModule(Text(classToken));
+    LayerStack* stack = m_pLayer ? m_pLayer->m_pStack : nullptr;
+    if (!target || !stack || !stack->HasDynamicLayer())
+        return;
+    if (target->GetScheme().HasDynamicDelegation()) {
+        // The product line makes the object: where it goes is its own.
+        if (!IsNothrow(open, close)) {
+            Str text;
+            text.Format("placement new of %s, which is composed per binding unit: its objects are made by the "
+                        "product line in storage of its own; write new %s(..)",
+                        Text(classToken), Text(classToken));
+            ErrorLog::OnError(text, newToken);
+            return;
+        }
+        std::vector<Lex::Token*> placement;
+        for (Lex::Token* t = &open; t; t = t->next()) {
+            if (!IsSkipped(*t) && t->language != Lex::Token::white_id)
+                placement.push_back(t);
+            if (t == &close)
+                break;
+        }
+        for (Lex::Token* t : placement)
+            DeleteToken(*t);
+    }
+    OnModuleInstantiation(*target, newToken, classToken);
+}
+
+void BaseTransform::OnLocalObject(Lex::Token& classToken, Lex::Token& name, Lex::Token& after)
+{
+    TransformedModule* target = GetModule(Text(classToken));
+    LayerStack* stack = m_pLayer ? m_pLayer->m_pStack : nullptr;
+    if (!target || !stack || !stack->HasDynamicLayer())
+        return;
+    if (target->GetScheme().HasDynamicDelegation()) {
+        Str text;
+        text.Format("%s %s holds an object of %s by value, but %s is composed per binding unit: its objects are "
+                    "made by the product line; write %s* %s = new %s(..) and delete it",
+                    Text(classToken), Text(name), Text(classToken), Text(classToken), Text(classToken), Text(name),
+                    Text(classToken));
+        ErrorLog::OnError(text, classToken);
+        return;
+    }
+    if (!target->GetScheme().IsSingleBindingUnit())
+        return;
+    // The object gets the product line as its first constructor argument,
+    // once it turns out to need it.
+    if (m_pTransformedModule)
+        m_pTransformedModule->StoreClassAccess(target);
+    Str what;
+    if (m_pFunc && m_pFunc->IsStatic())
+        what = "a static method has no product line to give it";
+    else if (after.type == Lex::TOK_OPEN_SQUARE)
+        what = "the elements of an array do not get it; hold pointers made one by one with new";
+    else if (after.type == Lex::TOK_ASSIGN)
+        what = "write its constructor's arguments in parentheses instead of the `=`";
+    if (!what.IsEmpty()) {
+        if (m_pTransformedModule) {
+            Str text;
+            text.Format("%s needs the product line, as %s makes objects of classes composed per binding unit, "
+                        "but %s",
+                        Text(name), Text(classToken), what.GetBuffer());
+            m_pTransformedModule->AddErrorIfSplNeeded(*target, name, text);
+        }
+        return;
+    }
+    char const* spl = m_bIsConstructor ? "spl" : "GetSPL()";
+    Lex::Token* token = nullptr;
+    if (after.type == Lex::TOK_OPEN_ROUND || after.type == Lex::TOK_OPEN_CURLY) {
+        Lex::Token* follower = NextNonWhite(&after);
+        bool empty = follower && (follower->type == Lex::TOK_CLOSE_ROUND || follower->type == Lex::TOK_CLOSE_CURLY);
+        // `X x();` declares a function.
+        if (empty && after.type == Lex::TOK_OPEN_ROUND)
+            return;
+        token = NewTextToken(Str(spl) + (empty ? "" : ", "));
+        after.AddTokenAfter(*token);
+    } else {
+        token = NewTextToken("(" + Str(spl) + ")");
+        name.AddTokenAfter(*token);
+    }
+    token->set_condition(reinterpret_cast<char const*>(&target->GetSplPtrNeededFlag()));
+}
+
+void BaseTransform::OnMakeSmartPointer(Lex::Token& function, Lex::Token& classToken, Lex::Token& open)
+{
+    TransformedModule* target = GetModule(Text(classToken));
+    LayerStack* stack = m_pLayer ? m_pLayer->m_pStack : nullptr;
+    if (!target || !stack || !stack->HasDynamicLayer())
+        return;
+    Lex::Token* close = TokenScan::MatchingBracket(&open);
+    if (!close)
+        return;
+    if (target->GetScheme().HasDynamicDelegation()) {
+        if (RefuseStaticInstantiation(*target, classToken))
+            return;
+        if (m_pTransformedModule)
+            m_pTransformedModule->StoreClassAccess(target);
+        // The smart pointer takes over the object the product line makes.
+        bool unique = std::strcmp(Text(function), "make_unique") == 0;
+        function.text = Lex::StrHashTable::insert(unique ? "unique_ptr" : "shared_ptr");
+        Str call(m_bIsConstructor ? "spl.New_" : "GetSPL().New_");
+        call += Text(classToken);
+        call += "(";
+        open.AddTokenAfter(*NewTextToken(call));
+        close->AddTokenBefore(*NewTextToken(")"));
+        return;
+    }
+    if (!target->GetScheme().IsSingleBindingUnit())
+        return;
+    if (m_pTransformedModule)
+        m_pTransformedModule->StoreClassAccess(target);
+    if (m_pFunc && m_pFunc->IsStatic() && m_pTransformedModule) {
+        Str text;
+        text.Format("static method %s cannot create %s: %s needs the product line, as it makes objects of classes "
+                    "composed per binding unit, and a static method does not have it; make the method non-static",
+                    m_pFunc->GetNameText(), Text(classToken), Text(classToken));
+        m_pTransformedModule->AddErrorIfSplNeeded(*target, classToken, text);
+        return;
+    }
+    Lex::Token* follower = NextNonWhite(&open);
+    Str arg(m_bIsConstructor ? "spl" : "GetSPL()");
+    if (follower != close)
+        arg += ", ";
+    Lex::Token* token = NewTextToken(arg);
+    open.AddTokenAfter(*token);
+    token->set_condition(reinterpret_cast<char const*>(&target->GetSplPtrNeededFlag()));
 }
 
 bool BaseTransform::RefuseStaticInstantiation(TransformedModule& target, Lex::Token& classToken)

@@ -13,6 +13,7 @@
 
 class ClassDB;
 class FOPModule;
+class LayerStack;
 class FuncInfo;
 class FuncNode;
 class Layer;
@@ -36,6 +37,9 @@ public:
     void OnMemberAccess(Lex::Token* thisToken, Lex::Token& name, bool beforeBody) override;
     void OnStaticMemberAccess(Lex::Token& className, Lex::Token& member, Lex::Token& next) override;
     void OnClassInstantiation(Lex::Token& newToken, Lex::Token& next) override;
+    void OnPlacementNew(Lex::Token& newToken, Lex::Token& open, Lex::Token& close, Lex::Token& classToken) override;
+    void OnLocalObject(Lex::Token& classToken, Lex::Token& name, Lex::Token& after) override;
+    void OnMakeSmartPointer(Lex::Token& function, Lex::Token& classToken, Lex::Token& open) override;
     bool OnMetaVar(Lex::Token& token) override;
     // Java's `super.g()` of another method: the base class's g, which C#
     // calls `base.g()`; an error when the class has no base class that could
@@ -46,7 +50,12 @@ public:
 
     virtual Str GetTransformedClassName() = 0;
     virtual bool TransformDefinitions();
+    // Member objects of classes composed per unit, or of classes that need
+    // the product line and cannot get it: errors.
     virtual bool TransformFields();
+    // Methods that take or return an object of a class composed per unit by
+    // value: errors.
+    void CheckValueParameters(LayerStack& stack);
     virtual bool TransformDeclarations();
     virtual bool TransformFuncDefinition(NodeFuncDef& def);
     // The call of the refined constructor or destructor in a refining one.

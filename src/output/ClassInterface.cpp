@@ -39,6 +39,38 @@ void ClassInterface::AddBaseClass(char const* access, char const* name, char con
     m_BaseDecls.Add(decl);
 }
 
+void ClassInterface::AddBody(UnitConstructors::Body const& body)
+{
+    std::string key = (body.m_bConstructor ? "c " : "d ") + std::string(body.m_Key.GetBuffer()) + " " +
+                      std::to_string(body.m_Module);
+    if (!m_BodyKeys.insert(key).second)
+        return;
+    m_UnitBodies[body.m_Unit.GetBuffer()].push_back(m_Bodies.size());
+    m_Bodies.push_back(body);
+}
+
+int ClassInterface::GetModuleIndex(FOPModule& module)
+{
+    Array<FOPModule*>& modules = m_pClass->GetModules();
+    if (m_ModuleIndexes.size() != static_cast<size_t>(modules.GetCount())) {
+        m_ModuleIndexes.clear();
+        for (int i = 0; i < modules.GetCount(); ++i)
+            m_ModuleIndexes[modules[i]] = i;
+    }
+    auto found = m_ModuleIndexes.find(&module);
+    return found == m_ModuleIndexes.end() ? -1 : found->second;
+}
+
+std::vector<UnitConstructors::Body> ClassInterface::GetBodies(Str const& unit) const
+{
+    std::vector<UnitConstructors::Body> bodies;
+    auto found = m_UnitBodies.find(unit.GetBuffer());
+    if (found != m_UnitBodies.end())
+        for (size_t i : found->second)
+            bodies.push_back(m_Bodies[i]);
+    return bodies;
+}
+
 void ClassInterface::AddModuleInclude(char const* line)
 {
     if (!line || !*line)
@@ -120,7 +152,9 @@ void ClassInterface::CreateInterface()
     m_Text.Replace("<LAYER_INTERFACE_NAME>", spl);
     m_Text.Replace("<DECORATOR_NAME>", DecoratorTransform::GetDecoratorName(m_ClassName));
     m_Text.Replace("<INTERFACE_NAME>", m_ClassName);
+    Str decorator = DecoratorTransform::GetDecoratorName(m_ClassName);
     m_Text.Replace("<DECORATOR_METHODS>", m_DecoratorMethods);
+    m_Text.Replace("<CONSTRUCTION_METHODS>", UnitConstructors::DecoratorMethods(*m_pClass, m_Bodies, decorator));
 }
 
 void ClassInterface::SaveDecoratorAndInterface(Str const& path)

@@ -8,7 +8,14 @@
 #include "base/Str.h"
 #include "base/StringArray.h"
 #include "output/ModuleIncludes.h"
+#include "output/UnitConstructors.h"
 
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class FOPModule;
 class Templates;
 class TransformedModule;
 
@@ -35,6 +42,14 @@ public:
     void AddNestedType(char const* access, char const* text);
     // Appends a method of the decorator (its whole text, line feed and all).
     void AddDecoratorMethod(Str const& text) { m_DecoratorMethods += text; }
+    // Records a constructor or destructor body of a module (once); the
+    // decorator runs them in the modules' order.
+    void AddBody(UnitConstructors::Body const& body);
+    std::vector<UnitConstructors::Body> const& GetBodies() const { return m_Bodies; }
+    // The place of the module among the class's modules; -1 for another's.
+    int GetModuleIndex(FOPModule& module);
+    // Those of one binding unit.
+    std::vector<UnitConstructors::Body> GetBodies(Str const& unit) const;
     // The include lines recorded by AddModuleInclude.
     StringArray const& GetModuleIncludes() const { return m_ModuleIncludes; }
     // The includes and forward declarations of the interface header.
@@ -64,4 +79,10 @@ private:
     StringArray m_ModuleIncludes;
     StringArray m_NestedTypes;
     Str m_NestedTypeText;
+    std::vector<UnitConstructors::Body> m_Bodies;
+    // "c <key> <module>" or "d <module>" of each body recorded, and the
+    // places in m_Bodies of each unit's.
+    std::unordered_set<std::string> m_BodyKeys;
+    std::unordered_map<std::string, std::vector<size_t>> m_UnitBodies;
+    std::unordered_map<FOPModule*, int> m_ModuleIndexes;
 };

@@ -6,6 +6,7 @@
 #include "compose/Layer.h"
 #include "compose/LayerStack.h"
 #include "compose/TransformedModule.h"
+#include "output/ClassInterface.h"
 #include "output/ClassOutput.h"
 #include "output/FuncHeadTokens.h"
 #include "output/LayerDecorator.h"
@@ -13,6 +14,7 @@
 #include "output/ModuleTransform.h"
 #include "output/RefinementParameters.h"
 #include "output/SharedDeclarations.h"
+#include "output/SplArguments.h"
 #include "output/UnitCallOrder.h"
 #include "output/UnitClassQualifier.h"
 #include "output/UnitConstructors.h"
@@ -20,6 +22,7 @@
 #include "parser/Info.h"
 #include "parser/NodeBaseClass.h"
 #include "parser/NodeFuncDecl.h"
+#include "parser/NodeBrace.h"
 #include "parser/NodeFuncDef.h"
 #include "parser/NodeInitDecl.h"
 #include "parser/NodeID.h"
@@ -314,13 +317,14 @@ Str CombinedTransform::GetSwitchedOffCall()
 {
     if (!m_pRefinedFunc || !m_pFunc)
         return Str();
+    // The bodies of constructors and destructors run one by one: switched
+    // off, a layer's body does nothing.
+    if (m_bIsConstructor || m_bIsDestructor)
+        return Str();
     if (GetRefinedFuncInSameBindingUnit())
         return GetSuperFuncName();
     // The lower version lies in the object of the unit below, reached as a
-    // `super` call reaches it; a constructor or destructor there runs with
-    // that object.
-    if (m_bIsConstructor || m_bIsDestructor)
-        return Str();
+    // `super` call reaches it.
     FuncInfo* merged = m_Decorator.GetJampackRefinedMethod();
     Str call("super->");
     call += merged ? merged->GetNameText() : m_pFunc->GetNameText();
@@ -373,23 +377,65 @@ bool CombinedTransform::OnModuleInstantiation(TransformedModule& cls, Lex::Token
 
 bool CombinedTransform::AddCtorFuncCall(NodeFuncDef& ctor)
 {
-    if (!RefinedFuncInSameBindingUnit()) {
-        // The lower unit's part is made with the same arguments: a
-        // `super(..)` initializer stands for that.
-        if (NodeInitDecl* init = ctor.GetInitDecl())
-            if (CheckSuperInitializer(ctor, *init))
-                init->RemoveInitializers("super");
-        return true;
+    // No body calls the lower one: the decorator runs every layer's body in
+    // layer order, whichever unit holds it. A `super(..)` initializer
+    // stands for the lower constructor, which runs with the same arguments.
+    if (NodeInitDecl* init = ctor.GetInitDecl()) {
+        if (CheckSuperInitializer(ctor, *init))
+            init->RemoveInitializers("super");
+        if (RefinedFuncInSameBindingUnit())
+            CheckSelfDelegation(ctor, *init);
     }
-    return JampackTransform::AddCtorFuncCall(ctor);
+    return true;
 }
 
-bool CombinedTransform::AddDtorFuncCall(NodeFuncDef& dtor)
+bool CombinedTransform::AddDtorFuncCall(NodeFuncDef&)
 {
-    // The destructor of another unit's object runs with that object.
-    if (!RefinedFuncInSameBindingUnit())
+    // The outermost object's destructor runs every layer's body.
+    return true;
+}
+
+bool CombinedTransform::TransformFuncDefinition(NodeFuncDef& def)
+{
+    if (!JampackTransform::TransformFuncDefinition(def))
+        return false;
+    if ((!m_bIsConstructor && !m_bIsDestructor) || !m_pFunc || !m_pTransformedModule || IsCopyOrMoveConstructor())
         return true;
-    return JampackTransform::AddDtorFuncCall(dtor);
+    ClassInterface* shared = ClassOutput::Of(*m_pTransformedModule).GetInterface();
+    int index = shared ? shared->GetModuleIndex(*m_pModule) : -1;
+    if (index < 0)
+        return true;
+    // The body stays a method of the unit's class: a lower one of the unit
+    // keeps its layer-prefixed name, the highest becomes Construct__ or
+    // Destruct__.
+    UnitConstructors::Body body;
+    body.m_bConstructor = m_bIsConstructor;
+    body.m_Module = index;
+    body.m_Unit = m_pModule->GetBindingUnitName();
+    if (m_bIsConstructor) {
+        ParamListInfo* types = m_pFunc->GetParams();
+        UnitConstructors::Signature signature;
+        if (!types && !UnitConstructors::GetSignature(*def.GetDecl(), signature))
+            return true;
+        body.m_Key = types ? types->TypesAsString() : signature.m_Decl;
+    }
+    if (RenameFunc(*m_pFunc)) {
+        body.m_Method = GetTransformedLayerName(m_pModule->GetRenameLayerName()) + (m_bIsDestructor ? "_dtor_" : "_") +
+                        m_ClassName;
+        // A lower constructor's body, now a method, names the product line
+        // as a constructor's body does.
+        NodeBlock* block = def.GetBody();
+        Lex::Token* open = block ? block->GetFirstToken() : nullptr;
+        if (m_bIsConstructor && open && open->type == Lex::TOK_OPEN_CURLY)
+            open->AddTokenAfter(*NewTextToken(" [[maybe_unused]] " + GetLayerInterfaceName() + "& spl = GetSPL();"));
+    } else if (GetRefiningFuncInSameBindingUnit())
+        return true;
+    else
+        body.m_Method = m_bIsConstructor ? "Construct__" : "Destruct__";
+    shared->AddBody(body);
+    if (m_bIsDestructor && body.m_Method == "Destruct__")
+        return UnitConstructors::SplitDestructor(def, *m_pModule, m_ClassName);
+    return true;
 }
 
 bool CombinedTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl& decl)
@@ -407,7 +453,8 @@ bool CombinedTransform::TransformCtorInitializer(NodeFuncDef& ctor)
     // the unit, not the next higher one, which may lie in another unit.
     FuncInfo* refining = GetRefiningFuncInSameBindingUnit();
     if (!refining)
-        return UnitConstructors::SplitBody(ctor, *m_pModule, GetLayerInterfaceName(), m_ClassName);
+        return UnitConstructors::SplitBody(ctor, *m_pModule, GetLayerInterfaceName(), m_ClassName,
+                                           [this](Lex::Token& open) { SplArguments(*this).PassSplToMembers(open, "spl"); });
     for (FuncInfo* f = refining; f; f = f->GetRefining())
         if (FuncInSameBindingUnit(*f))
             refining = f;

@@ -22,6 +22,9 @@ public:
     Str GetTransformedClassName() override;
     bool AddCtorFuncCall(NodeFuncDef& ctor) override;
     bool AddDtorFuncCall(NodeFuncDef& dtor) override;
+    // Records a constructor or destructor body for the decorator to run.
+    bool TransformFuncDefinition(NodeFuncDef& def) override;
+    bool ChainsLowerBodies() const override { return false; }
     Str GetTransformedFuncName(FuncInfo& f) override;
     bool CanParseFuncBody(FuncNode& node) override;
     bool RemoveBase(NodeBaseClass& base) override;

@@ -281,8 +281,14 @@ void DecoratorTransform::CreateFactoryMethodInvocation(Lex::Token& newToken, Lex
 {
     Lex::Token* next = BaseTransform::NextNonWhite(&className);
     // An array of objects cannot come from the factory.
-    if (next && next->type == Lex::TOK_OPEN_SQUARE)
+    if (next && next->type == Lex::TOK_OPEN_SQUARE) {
+        Str text;
+        text.Format("new %s[..] makes an array of %s, which is composed per binding unit: each object is made by the "
+                    "product line; hold pointers (%s* items[..]) made one by one with new %s(..)",
+                    Text(className), Text(className), Text(className), Text(className));
+        ErrorLog::OnError(text, newToken);
         return;
+    }
     BaseTransform::DeleteToken(newToken);
     // A constructor has the product line as its parameter (or, in its body,
     // a local): in the initializer list the object's pointer is not set yet.

@@ -254,6 +254,9 @@ void JampackTransform::CheckDefaultedRefinement(NodeFuncDecl& decl)
         return;
     Lex::Token* word = NextNonWhite(assign);
     if (m_bIsDestructor && word && word->type == Lex::TOK_DEFAULT) {
+        // Run apart from this one, the lower bodies need no call.
+        if (!ChainsLowerBodies())
+            return;
         // A defaulted destructor still runs the lower layers' ones.
         Str body;
         body.Format("{ %s(); }", m_SuperName.GetBuffer());
@@ -286,7 +289,9 @@ void JampackTransform::CheckDefaultedCopy(NodeFuncDecl& decl)
 bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl& decl)
 {
     FuncInfo* f = decl.GetInfo();
-    if (!m_pRefiningFunc && m_pRefinedFunc && f && !isDefinitionDecl && (m_bIsConstructor || m_bIsDestructor))
+    // A defaulted version between others too: the lower bodies still run.
+    if (m_pRefinedFunc && f && !isDefinitionDecl && (m_bIsConstructor || m_bIsDestructor) &&
+        (!m_pRefiningFunc || !IsCopyOrMoveConstructor()))
         CheckDefaultedRefinement(decl);
     if (m_pRefiningFunc && f && IsCopyOrMoveConstructor() && !IsJavaLike())
         CheckDefaultedCopy(decl);

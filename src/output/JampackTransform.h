@@ -75,6 +75,9 @@ public:
     // A defaulted or deleted constructor or destructor that refines one with
     // a body: a defaulted destructor calls the lower one, the rest is an error.
     void CheckDefaultedRefinement(NodeFuncDecl& decl);
+    // Whether a constructor or destructor body calls the lower layer's; a
+    // class composed per binding unit runs every body on its own.
+    virtual bool ChainsLowerBodies() const { return true; }
     // A defaulted copy or move constructor that a higher layer refines is
     // an error: the composed one would copy nothing.
     void CheckDefaultedCopy(NodeFuncDecl& decl);

@@ -98,11 +98,10 @@ void SplArguments::StoreSplParameter(NodeFuncDef& def)
     if (!open || open->type != Lex::TOK_OPEN_CURLY)
         return;
     // An object of a unit gets the product line from its factory; its
-    // members get it from the unit's highest constructor.
-    if (!m_pClass->GetScheme().IsSingleBindingUnit()) {
-        PassSplToMembers(*open, "spl");
+    // members get it from the unit's highest constructor, which passes it
+    // on before the body is split off.
+    if (!m_pClass->GetScheme().IsSingleBindingUnit())
         return;
-    }
     if (!m_pClass->GetScheme().IsPureJampack())
         return;
     // Before the lower layers' bodies, which may use the product line.
@@ -225,9 +224,20 @@ bool SplArguments::TransformLastModule()
 void SplArguments::CreateSetSplPtrCall(TransformedModule& target, Lex::Token& newToken, Lex::Token& classToken)
 {
     Lex::Token* open = BaseTransform::NextNonWhite(&classToken);
-    // An array of objects has no single object to hand the pointer to.
-    if (!open || open->type == Lex::TOK_OPEN_SQUARE)
+    if (!open)
         return;
+    // An array of objects has no single object to hand the pointer to.
+    if (open->type == Lex::TOK_OPEN_SQUARE) {
+        if (TransformedModule* own = m_pTransform->GetTransformedModule()) {
+            Str text;
+            text.Format("new %s[..] makes an array of %s, which needs the product line, as it makes objects of classes "
+                        "composed per binding unit, but the elements of an array do not get it; hold pointers made "
+                        "one by one with new %s(..)",
+                        Text(classToken), Text(classToken), Text(classToken));
+            own->AddErrorIfSplNeeded(target, newToken, text);
+        }
+        return;
+    }
     // The arguments in parentheses or braces, if any.
     Lex::Token* close = nullptr;
     if (open->type == Lex::TOK_OPEN_ROUND || open->type == Lex::TOK_OPEN_CURLY) {

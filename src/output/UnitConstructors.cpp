@@ -4,6 +4,9 @@
 #include "compose/FOPModule.h"
 #include "compose/TransformedModule.h"
 #include "output/BaseTransform.h"
+#include "output/ClassInterface.h"
+#include "output/ClassOutput.h"
+#include "output/DecoratorTransform.h"
 #include "output/DeclText.h"
 #include "output/FuncDeclText.h"
 #include "parser/ClassDB.h"
@@ -16,6 +19,7 @@
 #include "parser/SimpleTU.h"
 #include "scanner/Token.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -96,6 +100,8 @@ bool IsOwnConstructor(NodeFuncDecl& decl, FOPModule& module)
     FuncInfo* f = decl.GetInfo();
     if (!f || !f->IsConstructor() || f->GetDecl() != &decl)
         return false;
+    if (NodeClassDef* main = module.GetMainClass(); main && decl.GetClass())
+        return decl.GetClass() == main;
     Str name = module.GetName();
     char const* text = f->GetNameText();
     return name == text || (std::strncmp(text, name.GetBuffer(), name.GetLength()) == 0 &&
@@ -235,7 +241,41 @@ std::vector<UnitConstructors::Signature> UnitConstructors::GetSignatures(Transfo
     return list;
 }
 
-bool UnitConstructors::SplitBody(NodeFuncDef& ctor, FOPModule& module, Str const& splType, Str const& className)
+namespace {
+
+// For a constructor or destructor defined outside its class: declares the
+// method that takes its body in the class, after the declaration's `;`,
+// and gives the class's name to qualify the method's definition with.
+// False (with an error) when the class has no declaration.
+bool DeclareBodyMethod(NodeFuncDecl& decl, FOPModule& module, Str const& className, Str const& method,
+                       Lex::Token& open, Str& owner)
+{
+    FuncInfo* f = decl.GetInfo();
+    NodeFuncDecl* inClass = f ? f->GetDecl() : nullptr;
+    if (!inClass || inClass == &decl)
+        return true;
+    NodeFuncParams* list = inClass->GetParams();
+    NodeRoundBrace* round = list ? list->GetBrace() : nullptr;
+    Lex::Token* end = round ? round->GetLastToken() : nullptr;
+    while (end && end->type != Lex::TOK_SEMI_COLON)
+        end = end->next();
+    if (!end) {
+        Str text;
+        text.Format("the %s of %s, which is composed per binding unit, is defined outside its class "
+                    "without a declaration in it: define it inside the class body",
+                    f->IsDestructor() ? "destructor" : "constructor", module.GetName().GetBuffer());
+        ErrorLog::OnError(text, open);
+        return false;
+    }
+    end->AddTokenAfter(*BaseTransform::NewTextToken("\n\tvoid " + method + ";"));
+    owner = className + "::";
+    return true;
+}
+
+} // namespace
+
+bool UnitConstructors::SplitBody(NodeFuncDef& ctor, FOPModule& module, Str const& splType, Str const& className,
+                                 std::function<void(Lex::Token&)> const& passSplToMembers)
 {
     NodeFuncDecl* decl = ctor.GetDecl();
     FuncInfo* f = decl ? decl->GetInfo() : nullptr;
@@ -246,31 +286,19 @@ bool UnitConstructors::SplitBody(NodeFuncDef& ctor, FOPModule& module, Str const
     Signature signature;
     if (!GetSignature(*decl, signature))
         return true;
-    // Defined outside the class: the class declares the body method beside
-    // the constructor, after the declaration's `;`.
     Str owner;
-    if (NodeFuncDecl* inClass = f->GetDecl(); inClass && inClass != decl) {
-        NodeFuncParams* list = inClass->GetParams();
-        NodeRoundBrace* round = list ? list->GetBrace() : nullptr;
-        Lex::Token* end = round ? round->GetLastToken() : nullptr;
-        while (end && end->type != Lex::TOK_SEMI_COLON)
-            end = end->next();
-        if (!end) {
-            Str text;
-            text.Format("the constructor of %s, which is composed per binding unit, is defined outside its class "
-                        "without a declaration in it: define it inside the class body",
-                        module.GetName().GetBuffer());
-            ErrorLog::OnError(text, *open);
-            return false;
-        }
-        end->AddTokenAfter(
-            *BaseTransform::NewTextToken("\n\tvoid Construct__(" + MaybeUnused(signature.m_Params) + ");"));
-        owner = className + "::";
-    }
+    if (!DeclareBodyMethod(*decl, module, className, "Construct__(" + MaybeUnused(signature.m_Params) + ")", *open,
+                           owner))
+        return false;
     // The constructor keeps its parameters for the initializers.
     FuncDeclText::MarkParamsMaybeUnused(*decl);
+    // The constructor itself hands the product line to the member objects,
+    // before any layer's body runs.
+    Lex::Token& ctorOpen = open->AddTokenBefore(*BaseTransform::NewTextToken("{"));
+    if (passSplToMembers)
+        passSplToMembers(ctorOpen);
     // The body need not use every parameter the initializers did.
-    Str head("{}\n\tvoid " + owner + "Construct__(");
+    Str head("}\n\tvoid " + owner + "Construct__(");
     head += MaybeUnused(signature.m_Params);
     head += ")\n\t";
     open->AddTokenBefore(*BaseTransform::NewTextToken(head));
@@ -285,6 +313,60 @@ bool UnitConstructors::SplitBody(NodeFuncDef& ctor, FOPModule& module, Str const
     return true;
 }
 
+bool UnitConstructors::SplitDestructor(NodeFuncDef& dtor, FOPModule& module, Str const& className)
+{
+    NodeFuncDecl* decl = dtor.GetDecl();
+    NodeBlock* body = dtor.GetBody();
+    Lex::Token* open = body ? body->GetFirstToken() : nullptr;
+    if (!decl || !open || open->type != Lex::TOK_OPEN_CURLY)
+        return true;
+    Str owner;
+    if (!DeclareBodyMethod(*decl, module, className, "Destruct__()", *open, owner))
+        return false;
+    open->AddTokenBefore(*BaseTransform::NewTextToken("{ DestroyAll__(); }\n\tvoid " + owner + "Destruct__()\n\t"));
+    return true;
+}
+
+namespace {
+
+// Whether a module of the unit, from last down to firstOfUnit, declares a
+// destructor; the highest declaration, when it is defaulted, calls the
+// driver instead (`= default` has no body to run it from).
+bool DeclaresDestructor(FOPModule& last, FOPModule* firstOfUnit)
+{
+    for (FOPModule* module = &last; module; module = module->GetRefinedModule()) {
+        if (module->GetBindingUnitName() != last.GetBindingUnitName())
+            continue;
+        SimpleTU* tu = module->GetParseUnit();
+        ClassDB* db = tu ? tu->db() : nullptr;
+        for (int i = 0; db && i < db->GetFuncDecls().GetCount(); ++i) {
+            NodeFuncDecl* decl = db->GetFuncDecls()[i];
+            FuncInfo* f = decl ? decl->GetInfo() : nullptr;
+            if (!f || !f->IsDestructor() || f->GetDecl() != decl || decl->GetClass() != module->GetMainClass())
+                continue;
+            Lex::Token* assign = f->GetDef() ? nullptr : BaseTransform::DefaultedOrDeleted(*decl);
+            Lex::Token* word = assign ? BaseTransform::NextNonWhite(assign) : nullptr;
+            if (word && word->type == Lex::TOK_DEFAULT) {
+                assign->text = Lex::StrHashTable::insert("{ DestroyAll__(); }");
+                assign->SetType(Lex::TOK_STRING_VAL);
+                word->text = Lex::StrHashTable::insert("");
+                word->SetType(Lex::TOK_STRING_VAL);
+                if (Lex::Token* semicolon = BaseTransform::NextNonWhite(word);
+                    semicolon && semicolon->type == Lex::TOK_SEMI_COLON) {
+                    semicolon->text = Lex::StrHashTable::insert("");
+                    semicolon->SetType(Lex::TOK_STRING_VAL);
+                }
+            }
+            return true;
+        }
+        if (module == firstOfUnit)
+            break;
+    }
+    return false;
+}
+
+} // namespace
+
 void UnitConstructors::AddMissing(FOPModule& last, FOPModule* firstOfUnit, Str const& className, Str const& splType,
                                   std::function<void(Lex::Token&)> const& passSplToMembers)
 {
@@ -296,8 +378,10 @@ void UnitConstructors::AddMissing(FOPModule& last, FOPModule* firstOfUnit, Str c
         return;
     std::vector<Signature> own;
     bool hasAny = false;
+    // The unit's modules only: those of another unit may lie between them.
     for (FOPModule* module = &last; module; module = module->GetRefinedModule()) {
-        AddModuleSignatures(*module, own, hasAny);
+        if (module->GetBindingUnitName() == last.GetBindingUnitName())
+            AddModuleSignatures(*module, own, hasAny);
         if (module == firstOfUnit)
             break;
     }
@@ -311,21 +395,83 @@ void UnitConstructors::AddMissing(FOPModule& last, FOPModule* firstOfUnit, Str c
         return *token;
     };
     for (Signature const& s : GetSignatures(*cls)) {
-        Signature const* mine = nullptr;
+        bool mine = false;
         for (Signature const& o : own)
-            if (o.m_Key == s.m_Key)
-                mine = &o;
-        // A constructor without a body of its own in the class (defaulted)
-        // has nothing to run later.
-        if (mine && mine->m_bHasBody)
+            mine = mine || o.m_Key == s.m_Key;
+        if (mine)
             continue;
-        Str params = MaybeUnused(s.m_Params);
-        if (!mine) {
-            passSplToMembers(write("\n\t" + className + "([[maybe_unused]] " + last.GetName() +
-                                   "* pFinal, [[maybe_unused]] " + splType + "& spl" +
-                                   (params.IsEmpty() ? Str() : ", " + params) + ") {"));
-            write("}\n");
-        }
-        write("\tvoid Construct__(" + params + ") {}\n");
+        passSplToMembers(write("\n\t" + className + "([[maybe_unused]] " + last.GetName() +
+                               "* pFinal, [[maybe_unused]] " + splType + "& spl" +
+                               (s.m_Params.empty() ? Str() : ", " + MaybeUnused(s.m_Params)) + ") {"));
+        write("}\n");
     }
+    // The outermost object's destructor runs every layer's destructor body.
+    if (!DeclaresDestructor(last, firstOfUnit))
+        write("\t~" + className + "() { DestroyAll__(); }\n");
+    ClassInterface* shared = ClassOutput::Of(*cls).GetInterface();
+    if (shared)
+        write(UnitSteps(*cls, shared->GetBodies(last.GetBindingUnitName()), last.GetBindingUnitName(),
+                        DecoratorTransform::GetDecoratorName(cls->GetName())));
+}
+
+namespace {
+
+Str NamesOf(UnitConstructors::Signature const& s) { return s.m_Names; }
+
+// ", " and the names, or nothing.
+Str Tail(Str const& names) { return names.IsEmpty() ? Str() : ", " + names; }
+
+} // namespace
+
+Str UnitConstructors::DecoratorMethods(TransformedModule& cls, std::vector<Body> const& bodies, Str const& decorator)
+{
+    // Bottom first, whichever unit's module was transformed first.
+    std::vector<Body> sorted = bodies;
+    std::stable_sort(sorted.begin(), sorted.end(), [](Body const& a, Body const& b) { return a.m_Module < b.m_Module; });
+    Str text("\t// Whether the constructor bodies all ran: only then do the destructor bodies.\n"
+             "\tbool made__ = false;\n");
+    for (Signature const& s : GetSignatures(cls)) {
+        Str decl = s.m_Decl.IsEmpty() ? Str() : ", " + s.m_Decl;
+        Str args = Tail(NamesOf(s));
+        text += "\tvirtual void Construct__Step(int module" + decl + ") { if (super) static_cast<" + decorator +
+                "*>(super)->Construct__Step(module" + args + "); }\n";
+        text += "\tvoid ConstructAll__(" + MaybeUnused(s.m_Params) + ")\n\t{\n";
+        for (Body const& b : sorted)
+            if (b.m_bConstructor && b.m_Key == s.m_Key)
+                text += Str().Format("\t\tConstruct__Step(%d%s);\n", b.m_Module, args.GetBuffer());
+        text += "\t\tmade__ = true;\n\t}\n";
+    }
+    text += "\tvirtual void Destruct__Step(int module) { if (super) static_cast<" + decorator +
+            "*>(super)->Destruct__Step(module); }\n";
+    text += "\tvoid DestroyAll__()\n\t{\n\t\tif (final != this || !made__)\n\t\t\treturn;\n\t\tmade__ = false;\n";
+    for (size_t i = sorted.size(); i-- > 0;)
+        if (!sorted[i].m_bConstructor)
+            text += Str().Format("\t\tDestruct__Step(%d);\n", sorted[i].m_Module);
+    text += "\t}\n";
+    return text;
+}
+
+Str UnitConstructors::UnitSteps(TransformedModule& cls, std::vector<Body> const& bodies, Str const& unit,
+                                Str const& decorator)
+{
+    Str text;
+    auto step = [&](bool constructor, Str const& key, Str const& decl, Str const& args) {
+        Str cases;
+        for (Body const& b : bodies)
+            if (b.m_bConstructor == constructor && b.m_Unit == unit && (!constructor || b.m_Key == key))
+                cases += Str().Format("\t\tcase %d: %s(%s); break;\n", b.m_Module, b.m_Method.GetBuffer(),
+                                      args.GetBuffer());
+        if (cases.IsEmpty())
+            return;
+        char const* name = constructor ? "Construct__Step" : "Destruct__Step";
+        text += Str().Format("\tvoid %s(int module%s)\n\t{\n\t\tswitch (module) {\n", name,
+                             decl.IsEmpty() ? "" : (", " + decl).GetBuffer());
+        text += cases;
+        text += Str().Format("\t\tdefault: %s::%s(module%s);\n\t\t}\n\t}\n", decorator.GetBuffer(), name,
+                             Tail(args).GetBuffer());
+    };
+    for (Signature const& s : GetSignatures(cls))
+        step(true, s.m_Key, s.m_Decl, NamesOf(s));
+    step(false, Str(), Str(), Str());
+    return text;
 }

@@ -32,6 +32,23 @@ public:
     virtual void OnStaticMemberAccess(Lex::Token& className, Lex::Token& member, Lex::Token& next) = 0;
     // `new` and the first non-white token after it.
     virtual void OnClassInstantiation(Lex::Token& newToken, Lex::Token& next) = 0;
+    // `new (..) X`: `new`, the parentheses of the placement and the class.
+    virtual void OnPlacementNew(Lex::Token& newToken, Lex::Token& open, Lex::Token& close, Lex::Token& classToken)
+    {
+        (void)newToken, (void)open, (void)close, (void)classToken;
+    }
+    // A variable of a composed class held by value, `X name`: the class,
+    // the name and the token after it (`;`, `(`, `{`, `=`, `,` or `[`).
+    virtual void OnLocalObject(Lex::Token& classToken, Lex::Token& name, Lex::Token& after)
+    {
+        (void)classToken, (void)name, (void)after;
+    }
+    // `make_unique<X>(` or `make_shared<X>(` of a composed class: the
+    // function's name, the class and the opening parenthesis.
+    virtual void OnMakeSmartPointer(Lex::Token& function, Lex::Token& classToken, Lex::Token& open)
+    {
+        (void)function, (void)classToken, (void)open;
+    }
     // A registered meta variable written between angle brackets; the result
     // is not used.
     virtual bool OnMetaVar(Lex::Token&) { return false; }

@@ -478,6 +478,18 @@ Str FuncBodyParser::PrivateRefinementText(Lex::Token& name) const
     return text;
 }
 
+namespace {
+
+// The first significant token after t; null at the end of the list.
+Lex::Token* NextSignificant(Lex::Token* t)
+{
+    for (t = t ? t->next() : nullptr; t && TokenScan::IsBlankToken(t); t = t->next())
+        ;
+    return t;
+}
+
+} // namespace
+
 bool FuncBodyParser::ParseNew(Lex::Token& token)
 {
     if (!m_bReportInstantiations)
@@ -485,6 +497,18 @@ bool FuncBodyParser::ParseNew(Lex::Token& token)
     Lex::Token* next = Peek();
     if (!next)
         return false;
+    // `new (where) X`: the placement comes before the class.
+    if (next->type == Lex::TOK_OPEN_ROUND) {
+        Lex::Token* close = TokenScan::MatchingBracket(next);
+        Lex::Token* cls = close ? NextSignificant(close) : nullptr;
+        if (!cls || cls->type != Lex::TOK_ID)
+            return false;
+        m_pEvents->OnPlacementNew(token, *next, *close, *cls);
+        while (Lex::Token* t = Consume())
+            if (t == cls)
+                break;
+        return true;
+    }
     int type = next->type;
     m_pEvents->OnClassInstantiation(token, *next);
     // The class name is not handled again as an identifier.
@@ -519,6 +543,8 @@ bool FuncBodyParser::ParseID(Lex::Token& token)
     // A member of some other object.
     if (previous == Lex::TOK_PTS || previous == Lex::TOK_PTS_STAR || previous == Lex::TOK_DOT)
         return false;
+    if (ParseObjectOfClass(token, *next, previous == Lex::TOK_COLON_COLON))
+        return true;
     if (previous == Lex::TOK_COLON_COLON && m_pPrevPrev) {
         if (!IsStaticMember(m_pPrevPrev->text->text, token.text->text))
             return false;
@@ -529,4 +555,42 @@ bool FuncBodyParser::ParseID(Lex::Token& token)
         return false;
     m_pEvents->OnMemberAccess(nullptr, token, BeforeBody());
     return true;
+}
+
+bool FuncBodyParser::ParseObjectOfClass(Lex::Token& token, Lex::Token& next, bool qualified)
+{
+    // A Java-like variable holds a reference.
+    if (m_bJavaLike)
+        return false;
+    char const* text = token.text->text;
+    if ((std::strcmp(text, "make_unique") == 0 || std::strcmp(text, "make_shared") == 0) &&
+        next.type == Lex::TOK_LESS) {
+        Lex::Token* cls = NextSignificant(&next);
+        Lex::Token* close = cls ? NextSignificant(cls) : nullptr;
+        Lex::Token* open = close ? NextSignificant(close) : nullptr;
+        if (!cls || cls->type != Lex::TOK_ID || close->type != Lex::TOK_GREATER || !open ||
+            open->type != Lex::TOK_OPEN_ROUND || !GetModule(cls->text->text))
+            return false;
+        m_pEvents->OnMakeSmartPointer(token, *cls, *open);
+        return true;
+    }
+    // `typedef X Y;` names a type, no variable.
+    if (qualified || next.type != Lex::TOK_ID || !GetModule(text) ||
+        (m_pPrev && m_pPrev->text && std::strcmp(m_pPrev->text->text, "typedef") == 0))
+        return false;
+    Lex::Token* after = NextSignificant(&next);
+    if (!after)
+        return false;
+    switch (after->type) {
+    case Lex::TOK_SEMI_COLON:
+    case Lex::TOK_OPEN_ROUND:
+    case Lex::TOK_OPEN_CURLY:
+    case Lex::TOK_ASSIGN:
+    case Lex::TOK_COMMA:
+    case Lex::TOK_OPEN_SQUARE:
+        m_pEvents->OnLocalObject(token, next, *after);
+        return true;
+    default:
+        return false;
+    }
 }

@@ -82,6 +82,10 @@ private:
     bool ParseID(Lex::Token& token);
     bool ParseThis(Lex::Token& token);
     bool ParseSuper(Lex::Token& token);
+    // `X name` (a variable of a composed class held by value) and
+    // `make_unique<X>(` / `make_shared<X>(`, reported; true when so. A
+    // qualified name (after `::`) declares no variable.
+    bool ParseObjectOfClass(Lex::Token& token, Lex::Token& next, bool qualified);
     // Errors at a call of the lower version written as another language
     // has it: after `super` and its separator, and at Jak's `Super`.
     void ReportForeignSuper(Lex::Token& separator);

@@ -116,7 +116,8 @@ write_intro() {
         if [ "$R" = 1 ] && pick_other "$i"; then
             use=${NAMES[$j]}; USED[$j]=1
             chance 2
-            if [ "$R" = 1 ]; then
+            # A class composed per binding unit is made with new only.
+            if [ "$R" = 1 ] || [ "$DYN" = 1 ]; then
                 rnd 10
                 body="    $use* other = new $use;
     int r = other->f() + $R;
@@ -158,7 +159,7 @@ write_intro() {
             chance 2
             if [ "$R" = 1 ] && pick_other "$i"; then
                 field=${NAMES[$j]}; USED[$j]=1
-                echo "    ${field} m_${field,,}$name;"
+                echo "    ${field}${HELD} m_${field,,}$name;"
             fi
         fi
         echo "};"
@@ -188,7 +189,7 @@ write_refinement() {
             chance 4
             if [ "$R" = 1 ] && pick_other "$i"; then
                 USED[$j]=1
-                echo "    ${NAMES[$j]} m_${NAMES[$j],,}$k$name;"
+                echo "    ${NAMES[$j]}${HELD} m_${NAMES[$j],,}$k$name;"
             fi
         fi
         echo "};"
@@ -264,6 +265,9 @@ new_line() {
     # them are composed per binding unit, and the classes that create or
     # hold them need the product-line pointer.
     DYN=$((CASE_SEED / 4 % 2))
+    # A class composed per binding unit is held through pointers only.
+    HELD=""
+    [ "$DYN" = 1 ] && HELD="*"
     LOPT=()
     for ((k = 0; k < NL; ++k)); do
         LOPT[$k]=""

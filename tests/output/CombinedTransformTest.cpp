@@ -127,7 +127,7 @@ TEST_F(CombinedTransformTest, InterfaceMethodsByKindOfMember)
     EXPECT_TRUE(Contains(base, "class Stack__base : public Stack__Decorator{")) << base;
     EXPECT_TRUE(Contains(base, "#include \"Stack.h\"\n")) << base;
     EXPECT_TRUE(Contains(base, "Stack__base([[maybe_unused]] Stack* pFinal, [[maybe_unused]] pl& spl) {}")) << base;
-    EXPECT_TRUE(Contains(base, "~Stack__base() {}")) << base;
+    EXPECT_TRUE(Contains(base, "~Stack__base() { DestroyAll__(); }\n\tvoid Destruct__()")) << base;
     std::string top = Out("Stack__L2.h");
     EXPECT_TRUE(Contains(top, "class Stack__L2 : public Stack__Decorator")) << top;
     EXPECT_TRUE(Contains(top, "return super->push(x);")) << top;
@@ -180,7 +180,6 @@ TEST_F(CombinedTransformTest, BodiesGoThroughTheFinalObject)
                      "    static int make() { link(); return helper(); }\n"
                      "    Item* one() { return new Item; }\n"
                      "    Item* two(int a) { return new Item(a, 2); }\n"
-                     "    Item* many() { return new Item[3]; }\n"
                      "    Node* next;\n"
                      "private:\n"
                      "    void secret() {}\n"
@@ -204,7 +203,6 @@ TEST_F(CombinedTransformTest, BodiesGoThroughTheFinalObject)
     EXPECT_TRUE(Contains(base, "static int make() { link(); return helper(); }")) << base;
     EXPECT_TRUE(Contains(base, "Item* one() { return  GetSPL().New_Item(); }")) << base;
     EXPECT_TRUE(Contains(base, "Item* two(int a) { return  GetSPL().New_Item(a, 2); }")) << base;
-    EXPECT_TRUE(Contains(base, "Item* many() { return new Item[3]; }")) << base;
     std::string top = Out("Node__L3.h");
     EXPECT_TRUE(Contains(top, "Node__L3([[maybe_unused]] Node* pFinal, [[maybe_unused]] pl& spl) {}\n\tvoid Construct__()"))
         << top;
@@ -224,15 +222,19 @@ TEST_F(CombinedTransformTest, ConstructorsMergedInAUnit)
     ASSERT_TRUE(m_line.Run());
     std::string base = Out("Foo__base.h");
     // The lower constructor became a method: no pFinal there.
-    EXPECT_TRUE(Contains(base, "L1_Foo__base() { this->final->f(); }")) << base;
+    EXPECT_TRUE(Contains(base, "L1_Foo__base() { [[maybe_unused]] pl& spl = GetSPL(); this->final->f(); }")) << base;
     // f is not declared in L2: the call stays within the unit's object.
     EXPECT_TRUE(Contains(base, "Foo__base([[maybe_unused]] Foo* pFinal, [[maybe_unused]] pl& spl) : n(1) {}")) << base;
-    EXPECT_TRUE(Contains(base, "pl& spl = GetSPL();\n\tL1_Foo__base(); f(); }")) << base;
+    // Each body runs on its own, in layer order, through the unit's steps.
+    EXPECT_TRUE(Contains(base, "pl& spl = GetSPL(); f(); }")) << base;
     EXPECT_TRUE(Contains(base, "L1_dtor_Foo__base() {}")) << base;
-    EXPECT_TRUE(Contains(base, "~Foo__base() {\tL1_dtor_Foo__base();\n}")) << base;
+    EXPECT_TRUE(Contains(base, "~Foo__base() { DestroyAll__(); }\n\tvoid Destruct__()")) << base;
+    EXPECT_TRUE(Contains(base, "case 0: L1_Foo__base(); break;\n\t\tcase 1: Construct__(); break;")) << base;
+    EXPECT_TRUE(Contains(base, "case 0: L1_dtor_Foo__base(); break;\n\t\tcase 1: Destruct__(); break;")) << base;
     std::string top = Out("Foo__L3.h");
-    // The destructor of the other unit's object is not called from here.
-    EXPECT_TRUE(Contains(top, "~Foo__L3() {}")) << top;
+    // The outermost object's destructor runs the bodies of every unit.
+    EXPECT_TRUE(Contains(top, "~Foo__L3() { DestroyAll__(); }")) << top;
+    EXPECT_TRUE(Contains(top, "case 2: Destruct__(); break;")) << top;
 }
 
 TEST_F(CombinedTransformTest, BaseClasses)

@@ -90,14 +90,16 @@ TEST_F(FeatureClasses, LayerClassOfAnEmptyUnitAndOfAUnitWithFactories)
     EXPECT_NE(std::string::npos,
               header.find("\n\t\telse if (strcmp(name,\"Foo\")==0) return New_Foo_Role();\n"))
         << header;
-    EXPECT_EQ(1, Count(header, "virtual Foo* New_Foo__Part(Foo* outer, Foo* upper);\n")) << header;
+    EXPECT_EQ(1, Count(header, "virtual Foo* New_Foo__Part(Foo* outer);\n")) << header;
     EXPECT_NE(std::string::npos, header.find("\tvirtual int Foo__f(){ return Foo__feat_a::f(); }\n")) << header;
     EXPECT_NE(std::string::npos, header.find("#include \"Foo__feat_a.h\"")) << header;
     EXPECT_EQ(std::string::npos, header.find("Other")) << header;
     std::string source = Out("feat_a.cpp");
-    EXPECT_EQ(1, Count(source, "Foo* feat_a::New_Foo__Part(Foo* outer, Foo* upper)")) << source;
-    // A unit above another has the unit below make its parts, below this one.
-    EXPECT_NE(std::string::npos, source.find("\tif (auto* below = GetSuperDecorator())\n\t\tbelow->New_Foo__Part(outer, object);"))
+    EXPECT_EQ(1, Count(source, "Foo* feat_a::New_Foo__Part(Foo* outer)")) << source;
+    // A unit above another has the unit below make its parts, below this
+    // one and before it.
+    EXPECT_NE(std::string::npos, source.find("\t\tif (auto* lower = GetSuperDecorator())\n\t\t\tbelow = lower->New_Foo__Part(outer);\n"
+                                             "\t\tnew (place) Foo__feat_a(outer, GetFinal());"))
         << source;
     EXPECT_EQ(std::string::npos, source.find("//<IF_SUPER />")) << source;
     EXPECT_NE(std::string::npos, source.find("//<IF_DYNAMIC_LINK />")) << source;
@@ -107,7 +109,7 @@ TEST_F(FeatureClasses, LayerClassOfAnEmptyUnitAndOfAUnitWithFactories)
     bottom.SetWritten(false);
     bottom.AddFactoryMethod("Bar", "Bar__base", "", "", "");
     bottom.CreateLayerFile();
-    EXPECT_NE(std::string::npos, Out("base.cpp").find("//<IF_SUPER />\tif (auto* below = GetSuperDecorator())")) << Out("base.cpp");
+    EXPECT_NE(std::string::npos, Out("base.cpp").find("//<IF_SUPER />\t\tif (auto* lower = GetSuperDecorator())")) << Out("base.cpp");
 
     // A second call writes nothing.
     std::remove(m_line.tmp.path("out/feat_a.h").c_str());
@@ -139,9 +141,9 @@ TEST_F(FeatureClasses, InterfaceListsSharedUnitsOnceAndKeepsCallsPublic)
     EXPECT_NE(std::string::npos, header.find("return (pl*)super_layer;")) << header;
     EXPECT_EQ(1, Count(header, "class Foo;")) << header;
     EXPECT_EQ(1, Count(header, "class ANew_B;")) << header;
-    EXPECT_EQ(1, Count(header, "Foo* New_Foo() { return New_Foo__Part(0, 0); }")) << header;
-    EXPECT_EQ(1, Count(header, "virtual Foo* New_Foo__Part(Foo* outer, Foo* upper) { return GetSuperDecorator() ? "
-                               "GetSuperDecorator()->New_Foo__Part(outer, upper) : 0; }"))
+    EXPECT_EQ(1, Count(header, "Foo* New_Foo() { return New_Foo__Part(0); }")) << header;
+    EXPECT_EQ(1, Count(header, "virtual Foo* New_Foo__Part(Foo* outer) { return GetSuperDecorator() ? "
+                               "GetSuperDecorator()->New_Foo__Part(outer) : 0; }"))
         << header;
     EXPECT_EQ(1, Count(header, "virtual ANew_B* New_ANew_B__Part(")) << header;
     EXPECT_EQ(1, Count(header, "virtual int Foo__f(){ return GetSuperDecorator()->Foo__f(); }")) << header;

@@ -364,8 +364,15 @@ void JampackTransform::OnTokSuperCall(Lex::Token* superToken, Lex::Token* separa
     if (!superToken || !separator || !name)
         return;
     if (!m_SuperName.IsEmpty()) {
-        DeleteToken(*superToken);
-        DeleteToken(*separator);
+        // Java's method reference `super::f` names the renamed lower
+        // version as `this::<lower>`; a call drops `super.`.
+        if (IsJavaLike() && separator->type == Lex::TOK_COLON_COLON) {
+            superToken->text = Lex::StrHashTable::insert("this");
+            superToken->type = Lex::TOK_THIS;
+        } else {
+            DeleteToken(*superToken);
+            DeleteToken(*separator);
+        }
         name->text = Lex::StrHashTable::insert(m_SuperName.GetBuffer());
         // A `&&`-qualified function is called on an rvalue of the object.
         if (m_pFunc && m_pFunc->GetQualifiers().GetLength() >= 2 && m_pFunc->GetQualifiers().Right(2) == "&&") {

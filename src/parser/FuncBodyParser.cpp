@@ -86,7 +86,9 @@ bool FuncBodyParser::Parse()
             nestedEnd = nullptr;
         else if (!nestedEnd && m_bJavaLike && token->type == Lex::TOK_OPEN_CURLY && OpensNestedClass(*token))
             nestedEnd = TokenScan::MatchingBracket(token);
-        if (nestedEnd && token->type == Lex::TOK_SUPER)
+        bool const nested = nestedEnd || m_bNestedMember;
+        // Inside a nested class only `X.super` may reach past it.
+        if (nested && token->type == Lex::TOK_SUPER && !(m_pPrev && m_pPrev->type == Lex::TOK_DOT))
             continue;
         switch (token->type) {
         case Lex::TOK_NEW:
@@ -97,7 +99,7 @@ bool FuncBodyParser::Parse()
             break;
         case Lex::TOK_ID:
             if (m_bJavaLike && strcmp(token->text->text, "Super") == 0)
-                ReportJakSuper(*token);
+                ReportJakSuper(*token, nested);
             ParseID(*token);
             break;
         case Lex::TOK_THIS:
@@ -250,6 +252,11 @@ bool FuncBodyParser::ParseSuper(Lex::Token& token)
     if (!HasNext())
         return false;
     Lex::Token* separator = Consume();
+    if (m_bJavaLike) {
+        Lex::Token* name = TokenScan::NextSignificant(separator);
+        if (name && name->type == Lex::TOK_ID && ParseJavaBaseSuper(token, *separator, *name))
+            return false;
+    }
     bool isSeparator = separator->type == m_ScopeSeparator ||
                        (m_bAnySeparator && (separator->type == Lex::TOK_COLON_COLON || separator->type == Lex::TOK_DOT));
     if (!isSeparator) {
@@ -408,16 +415,48 @@ void FuncBodyParser::ReportForeignSuper(Lex::Token& separator)
     ErrorLog::OnError(text, *name);
 }
 
-void FuncBodyParser::ReportJakSuper(Lex::Token& token)
+bool FuncBodyParser::ParseJavaBaseSuper(Lex::Token& token, Lex::Token& separator, Lex::Token& name)
+{
+    if (m_pPrev && m_pPrev->type == Lex::TOK_DOT) {
+        // `X.super.f(..)`: the base of the enclosing class X, or X's
+        // default method when X is an interface; never a lower layer's f.
+        if (separator.type == Lex::TOK_DOT)
+            m_pEvents->OnSuperBaseCall(token, separator, name);
+        return true;
+    }
+    // Java's method reference `super::g` (C# has none): of the method it
+    // stands in, the lower version; of another one, the base class's.
+    if (separator.type != Lex::TOK_COLON_COLON || m_pFunc->GetLanguage() == LANG_CS)
+        return false;
+    Lex::Token* after = TokenScan::NextSignificant(&name);
+    if (after && after->type == Lex::TOK_OPEN_ROUND)
+        return false;
+    Name* own = m_pFunc->GetName();
+    if (!own || strcmp(own->GetText(), name.text->text) != 0)
+        m_pEvents->OnSuperBaseCall(token, separator, name);
+    else if (!m_pRefined || m_pRefined->GetAccess() != ACCESS_PRIVATE)
+        m_pEvents->OnTokSuperCall(&token, &separator, &name);
+    else
+        ErrorLog::OnError(PrivateRefinementText(name), name);
+    return true;
+}
+
+void FuncBodyParser::ReportJakSuper(Lex::Token& token, bool nested)
 {
     // AHEAD's `Super(<types>).f(..)`; in a Jak module also `Super.f(..)`,
     // where Super is no class of the user's but the same slip.
     Lex::Token* open = TokenScan::NextSignificant(&token);
     Lex::Token* name = nullptr;
+    // Inside a nested class `super` is that class's: the lower version is
+    // called from the refining method itself.
+    Str where;
+    if (nested)
+        where = " in the refining method itself, outside the nested class, where super names the nested class's "
+                "base (a lambda made in the method, `() -> super.f(..)`, carries the call into it)";
     if (m_bJak && open && open->type == Lex::TOK_DOT && (name = CalledName(open))) {
         Str text;
-        text.Format("Super.%s(..) calls the lower version in AHEAD's Jak, not here: write super.%s(..)",
-                    name->text->text, name->text->text);
+        text.Format("Super.%s(..) calls the lower version in AHEAD's Jak, not here: write super.%s(..)%s",
+                    name->text->text, name->text->text, where.GetBuffer());
         ErrorLog::OnError(text, token);
         return;
     }
@@ -435,8 +474,8 @@ void FuncBodyParser::ReportJakSuper(Lex::Token& token)
     if (!name)
         return;
     Str text;
-    text.Format("Super(..).%s(..) calls the lower version in AHEAD's Jak, not here: write super.%s(..)",
-                name->text->text, name->text->text);
+    text.Format("Super(..).%s(..) calls the lower version in AHEAD's Jak, not here: write super.%s(..)%s",
+                name->text->text, name->text->text, where.GetBuffer());
     ErrorLog::OnError(text, token);
 }
 

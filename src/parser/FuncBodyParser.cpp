@@ -12,7 +12,9 @@
 #include "parser/ParserRunState.h"
 #include "parser/TokenScan.h"
 
+#include <cctype>
 #include <cstring>
+#include <string>
 
 FuncBodyParser::FuncBodyParser(NodeFuncDef& def, BodyParseEvents& events) : m_pEvents(&events)
 {
@@ -104,6 +106,10 @@ bool FuncBodyParser::Parse()
             break;
         case Lex::TOK_THIS:
             ParseThis(*token);
+            break;
+        case Lex::TOK_STRING_VAL:
+            if (m_bJavaLike && !nested)
+                ReportInterpolatedSuper(*token);
             break;
         case Lex::TOK_SUPER:
             ParseSuper(*token);
@@ -439,6 +445,78 @@ bool FuncBodyParser::ParseJavaBaseSuper(Lex::Token& token, Lex::Token& separator
     else
         ErrorLog::OnError(PrivateRefinementText(name), name);
     return true;
+}
+
+namespace {
+
+// The name after `super.` in a hole of C#'s interpolated string text
+// (`$"..{super.F()}.."`); empty without one.
+Str InterpolatedSuperName(char const* text)
+{
+    size_t i = 0;
+    bool interpolated = false;
+    bool verbatim = false;
+    for (; text[i] == '$' || text[i] == '@'; ++i) {
+        interpolated = interpolated || text[i] == '$';
+        verbatim = verbatim || text[i] == '@';
+    }
+    if (!interpolated || text[i] != '"')
+        return Str();
+    auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    int depth = 0;
+    for (++i; text[i]; ++i) {
+        char const c = text[i];
+        if (depth == 0) {
+            if (c == '\\' && !verbatim && text[i + 1])
+                ++i;
+            else if ((c == '{' || c == '}') && text[i + 1] == c)
+                ++i;
+            else if (c == '{')
+                depth = 1;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            // A literal inside the hole.
+            for (++i; text[i] && text[i] != c; ++i)
+                if (text[i] == '\\' && text[i + 1])
+                    ++i;
+            if (!text[i])
+                break;
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            --depth;
+        } else if (std::strncmp(text + i, "super", 5) == 0 && (i == 0 || !word(text[i - 1]))) {
+            size_t k = i + 5;
+            while (text[k] == ' ')
+                ++k;
+            if (text[k] != '.')
+                continue;
+            for (++k; text[k] == ' '; ++k)
+                ;
+            size_t const begin = k;
+            while (word(text[k]))
+                ++k;
+            if (k > begin)
+                return Str(std::string(text + begin, k - begin).c_str());
+        }
+    }
+    return Str();
+}
+
+} // namespace
+
+void FuncBodyParser::ReportInterpolatedSuper(Lex::Token& token)
+{
+    Str name = token.text ? InterpolatedSuperName(token.text->text) : Str();
+    if (name.IsEmpty())
+        return;
+    // The string is one token: a call inside it is not composed.
+    Str text;
+    text.Format("super.%s(..) inside an interpolated string is not composed: call it before the string "
+                "(`var lower = super.%s(..);`) and write `{lower}` in the string",
+                name.GetBuffer(), name.GetBuffer());
+    ErrorLog::OnError(text, token);
 }
 
 void FuncBodyParser::ReportJakSuper(Lex::Token& token, bool nested)

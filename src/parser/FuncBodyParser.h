@@ -90,6 +90,8 @@ private:
     // Errors at a call of the lower version written as another language
     // has it: after `super` and its separator, and at Jak's `Super`.
     void ReportForeignSuper(Lex::Token& separator);
+    // `super.f()` in a hole of a C# interpolated string, which is one token.
+    void ReportInterpolatedSuper(Lex::Token& token);
     // nested: the token stands inside a class nested in the method or in
     // the module's class, where `super` names that class's base.
     void ReportJakSuper(Lex::Token& token, bool nested);

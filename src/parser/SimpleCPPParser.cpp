@@ -9,6 +9,7 @@
 #include "parser/DirectiveCheck.h"
 #include "parser/CTokenListener.h"
 #include "parser/ConditionalBranches.h"
+#include "parser/CsMemberForms.h"
 #include "parser/NodeKeyword.h"
 #include "parser/NodeFile.h"
 #include "parser/ParseServices.h"
@@ -22,6 +23,7 @@
 #include "scanner/Unit.h"
 
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -114,6 +116,9 @@ std::unique_ptr<SimpleTU> SimpleCPPParser::parse(Lex::Unit& unit, ParseServices&
         m_ParserState.SetFileDB(nullptr);
         return nullptr;
     }
+    size_t const length = std::strlen(name);
+    if (length > 3 && strcasecmp(name + length - 3, ".cs") == 0)
+        CsMemberForms::Prepare(first);
     parse(provider);
     m_Errors.Shift(errors);
 

@@ -145,10 +145,15 @@ Lex::Token* MakeBlockBody(Lex::Token* arrow, bool returns)
     if (!end)
         return nullptr;
     Lex::Token* greater = arrow->next();
+    Lex::Token* after = greater->next();
+    bool const spaced = after && after->language == Lex::Token::white_id;
     arrow->reset(Lex::TOK_OPEN_CURLY, "{", Lex::Token::cpp_id);
-    greater->reset(Lex::TOK_WHITESPACE, " ", Lex::Token::white_id);
-    if (returns)
-        greater->AddTokenAfter(SyntaxEdit::NewToken(Lex::TOK_RETURN, Lex::Token::keyword_id, "return"));
+    greater->reset(Lex::TOK_WHITESPACE, spaced ? "" : " ", Lex::Token::white_id);
+    if (returns) {
+        Lex::Token& word = SyntaxEdit::NewToken(Lex::TOK_RETURN, Lex::Token::keyword_id, "return");
+        (spaced ? after : greater)->AddTokenAfter(word);
+        word.AddTokenAfter(SyntaxEdit::NewBlank());
+    }
     Lex::Token& close = SyntaxEdit::NewToken(Lex::TOK_CLOSE_CURLY, Lex::Token::cpp_id, "}");
     end->AddTokenAfter(close);
     close.AddTokenBefore(SyntaxEdit::NewBlank());

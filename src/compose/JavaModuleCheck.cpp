@@ -758,6 +758,9 @@ bool JavaModuleCheck::CheckOtherTypes()
     // javac takes one public type per file, the one it is named after.
     bool java = m_Module.GetFileType() != Module::FT_CS;
     for (int i = 0; java && i < own.GetCount(); ++i) {
+        // A module of an enum alone is that enum's own file.
+        if (!m_Module.GetMainClass() && m_Module.GetName() == own[i]->text->text)
+            continue;
         for (Lex::Token* p = Prev(Prev(own[i])); p; p = Prev(p)) {
             if (p->type == Lex::TOK_SEMI_COLON || p->type == Lex::TOK_OPEN_CURLY || p->type == Lex::TOK_CLOSE_CURLY)
                 break;

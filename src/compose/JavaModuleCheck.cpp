@@ -397,9 +397,28 @@ Array<Lex::Token*> OtherTypes(FOPModule& module)
     return names;
 }
 
+// The name token of a property or indexer whose accessors or expression
+// body start after last (`P {`, `this[int i] =>`): for an indexer the token
+// `this`; null when last ends no such name.
+Lex::Token* PropertyName(Lex::Token* last)
+{
+    if (last && last->type == Lex::TOK_CLOSE_SQUARE) {
+        Lex::Token* p = last;
+        for (int depth = 0; p; p = Prev(p)) {
+            depth += p->type == Lex::TOK_CLOSE_SQUARE ? 1 : p->type == Lex::TOK_OPEN_SQUARE ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        Lex::Token* name = p ? Prev(p) : nullptr;
+        return name && Is(name, "this") ? name : nullptr;
+    }
+    return last && last->type == Lex::TOK_ID ? last : nullptr;
+}
+
 // The name tokens of the C# properties and indexers that the module's class
-// body declares with accessor blocks (`int P { get { .. } }`, `int
-// this[int i] { get; }`); for an indexer the token `this`.
+// body declares with accessor blocks or an expression body (`int P { get {
+// .. } }`, `int P => m;`, `int this[int i] { get; }`); for an indexer the
+// token `this`.
 Array<Lex::Token*> Properties(FOPModule& module)
 {
     Array<Lex::Token*> names;
@@ -409,38 +428,35 @@ Array<Lex::Token*> Properties(FOPModule& module)
     bool assign = false; // or an initializer
     bool type = false;   // or is a nested type
     for (Lex::Token* t = Next(open); t && t != close; t = Next(t)) {
-        if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_SQUARE) {
-            call = call || t->type == Lex::TOK_OPEN_ROUND;
+        if (t->type == Lex::TOK_OPEN_ROUND) {
+            call = true;
             t = Matching(t);
             if (!t)
                 break;
             continue;
         }
-        if (t->type == Lex::TOK_ASSIGN || Is(t, "=>"))
+        if (t->type == Lex::TOK_OPEN_SQUARE) {
+            // An indexer's parameters, or an attribute.
+            t = Matching(t);
+            if (!t)
+                break;
+            continue;
+        }
+        // `=>` right after the name: an expression-bodied property.
+        bool const arrow = t->type == Lex::TOK_ASSIGN && t->next() && t->next()->type == Lex::TOK_GREATER;
+        if (arrow && !call && !assign && !type)
+            if (Lex::Token* name = PropertyName(Prev(t)))
+                names.Add(name);
+        if (t->type == Lex::TOK_ASSIGN)
             assign = true;
         else if (IsTypeKey(*t) || Is(t, "delegate") || Is(t, "event"))
             type = true;
         if (t->type == Lex::TOK_SEMI_COLON) {
             call = assign = type = false;
         } else if (t->type == Lex::TOK_OPEN_CURLY) {
-            Lex::Token* name = Prev(t);
-            if (!call && !assign && !type && name) {
-                if (name->type == Lex::TOK_CLOSE_SQUARE) {
-                    Lex::Token* p = name;
-                    for (int depth = 0; p; p = Prev(p)) {
-                        depth += p->type == Lex::TOK_CLOSE_SQUARE ? 1 : p->type == Lex::TOK_OPEN_SQUARE ? -1 : 0;
-                        if (depth == 0)
-                            break;
-                    }
-                    name = p ? Prev(p) : nullptr;
-                    if (name && !Is(name, "this"))
-                        name = nullptr;
-                } else if (name->type != Lex::TOK_ID) {
-                    name = nullptr;
-                }
-                if (name)
+            if (!call && !assign && !type)
+                if (Lex::Token* name = PropertyName(Prev(t)))
                     names.Add(name);
-            }
             t = Matching(t);
             if (!t)
                 break;

@@ -71,7 +71,8 @@ void DropJavaDeclaration(NodeFuncDecl& decl)
 // head of a Java method whose name the composition changes: the renamed
 // version overrides nothing, and javac would refuse the annotation. The
 // version that keeps the name keeps its own. So does C#'s `sealed` of a
-// `sealed override` whose `override` went: it stands only with one.
+// `sealed override` whose `override` went: it stands only with one; and
+// C#'s `new` goes too.
 void DropOverrideAnnotation(NodeFuncDecl& decl, bool hadOverride)
 {
     Lex::Token* name = FuncHeadTokens::NameToken(decl);
@@ -79,6 +80,10 @@ void DropOverrideAnnotation(NodeFuncDecl& decl, bool hadOverride)
         if (p->type == Lex::TOK_SEMI_COLON || p->type == Lex::TOK_OPEN_CURLY || p->type == Lex::TOK_CLOSE_CURLY)
             break;
         if (hadOverride && FuncHeadTokens::TextIs(*p, "sealed"))
+            FuncHeadTokens::Blank(*p);
+        // C#'s `new` hides a base member of the name, which the renamed
+        // version no longer has.
+        if (p->type == Lex::TOK_NEW)
             FuncHeadTokens::Blank(*p);
         if (p->type != Lex::TOK_AT)
             continue;

@@ -89,9 +89,13 @@ bool FuncBodyParser::Parse()
         else if (!nestedEnd && m_bJavaLike && token->type == Lex::TOK_OPEN_CURLY && OpensNestedClass(*token))
             nestedEnd = TokenScan::MatchingBracket(token);
         bool const nested = nestedEnd || m_bNestedMember;
-        // Inside a nested class only `X.super` may reach past it.
-        if (nested && token->type == Lex::TOK_SUPER && !(m_pPrev && m_pPrev->type == Lex::TOK_DOT))
+        // Inside a nested class only `X.super` may reach past it; C# has no
+        // `super` of its own there.
+        if (nested && token->type == Lex::TOK_SUPER && !(m_pPrev && m_pPrev->type == Lex::TOK_DOT)) {
+            if (m_pFunc->GetLanguage() == LANG_CS)
+                ReportNestedCsSuper(*token);
             continue;
+        }
         switch (token->type) {
         case Lex::TOK_NEW:
             ParseNew(*token);
@@ -505,6 +509,19 @@ Str InterpolatedSuperName(char const* text)
 }
 
 } // namespace
+
+void FuncBodyParser::ReportNestedCsSuper(Lex::Token& token)
+{
+    Lex::Token* separator = TokenScan::NextSignificant(&token);
+    Lex::Token* name = separator && separator->type == Lex::TOK_DOT ? CalledName(separator) : nullptr;
+    if (!name)
+        return;
+    Str text;
+    text.Format("super.%s(..) in a method of a nested class: super calls the lower layer's version of a method of "
+                "the module's class only; to call the nested class's base, write base.%s(..)",
+                name->text->text, name->text->text);
+    ErrorLog::OnError(text, token);
+}
 
 void FuncBodyParser::ReportInterpolatedSuper(Lex::Token& token)
 {

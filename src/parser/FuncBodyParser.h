@@ -92,6 +92,8 @@ private:
     void ReportForeignSuper(Lex::Token& separator);
     // `super.f()` in a hole of a C# interpolated string, which is one token.
     void ReportInterpolatedSuper(Lex::Token& token);
+    // `super.f()` in a method of a C# nested class, whose base is `base`.
+    void ReportNestedCsSuper(Lex::Token& token);
     // nested: the token stands inside a class nested in the method or in
     // the module's class, where `super` names that class's base.
     void ReportJakSuper(Lex::Token& token, bool nested);

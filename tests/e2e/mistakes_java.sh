@@ -117,6 +117,21 @@ put A/S.jak <<<$'class S {\n    int m;\n}'
 put B/S.jak <<<$'refines class S {\n    S() { Super(); m = 1; }\n}'
 mistake "jak: Super() with no lower constructor" "B/S.jak(2)" "Super(..) in constructor S calls no lower constructor: the constructors of the layers are chained by themselves" S
 
+# super in Java's other senses, where it cannot stand: the base class's
+# method by a method reference or by `S.super` in a class without a base
+# class, and Jak's Super(..) inside an anonymous class; in C#, super inside
+# an interpolated string (one token) or in a nested class's method.
+refine_s java <<<$'refines class S {\n    int f() {\n        java.util.function.IntSupplier g = super::hashCode;\n        java.util.function.IntSupplier h = super::size;\n        return g.getAsInt();\n    }\n}'
+mistake "java: super::g of a class without a base class" "B/S.java(4)" "invalid method reference super::size in f(): it names the base class's size, as Java has it, but class S has no base class; to name the method size of this class, write this::size" S
+refine_s java <<<$'refines class S {\n    int f() { return S.super.f() + 1; }\n}'
+mistake "java: S.super.f() of a class without a base class" "B/S.java(2)" "invalid call to S.super.f(..) in f(): it calls the base class's f, as Java has it, but class S has no base class; to call the lower layer's version of f, write super.f(..)" S
+refine_s jak <<<$'refines class S {\n    int f() {\n        Object o = new Object() {\n            public int hashCode() { return Super().f(); }\n        };\n        return o.hashCode();\n    }\n}'
+mistake "jak: Super().f() inside an anonymous class" "B/S.jak(4)" "Super(..).f(..) calls the lower version in AHEAD's Jak, not here: write super.f(..) in the refining method itself, outside the nested class" S
+refine_s cs <<<$'refines class S {\n    public int f() {\n        System.Console.Write($"{m} {super.f()}");\n        return 0;\n    }\n}'
+mistake "cs: super.f() inside an interpolated string" "B/S.cs(3)" "super.f(..) inside an interpolated string is not composed: call it before the string (\`var lower = super.f(..);\`) and write \`{lower}\` in the string" S
+refine_s cs <<<$'refines class S {\n    class Inner : Helper {\n        public override int g() { return super.g() + 1; }\n    }\n}\nclass Helper { public virtual int g() { return 1; } }'
+mistake "cs: super.g() in a nested class" "B/S.cs(3)" "super.g(..) in a method of a nested class: super calls the lower layer's version of a method of the module's class only; to call the nested class's base, write base.g(..)" S
+
 # C#'s base.f(..) in a refinement of f passes over the lower versions.
 new_line 'A\nB\nC'
 put A/S.cs <<<$'class Root { public virtual int f() { return 1000; } }\nclass S : Root {\n    public override int f() { return base.f() + 1; }\n}'
@@ -239,10 +254,22 @@ new_line
 put A/S.java <<<$'enum S { X, Y }'
 put B/S.java <<<$'refines class S {\n    int g() { return 1; }\n}'
 mistake "java: a refinement over an enum" "B/S.java(1)" "this module refines class S, but $PL/A/S.java holds enum S: only a class or interface is refined" S
+new_line
+put A/S.java <<<$'enum S { X, Y }'
+put B/S.java <<<$'refines enum S {\n    Z;\n}'
+mistake "java: refines enum" "B/S.java(1)" "'refines enum': an enum is not refined, it stands alone in its module; write all of it in the module that introduces it" S
+new_line
+put A/S.java <<<$'public enum S { X, Y }'
+put B/S.java <<<$'refines class S {\n    int g() { return 1; }\n}'
+mistake "java: a refinement over a public enum" "B/S.java(1)" "this module refines class S, but $PL/A/S.java holds enum S: only a class or interface is refined" S
+grep -q "beside class" <<<"$OUT" && fail "java: a refinement over a public enum: the enum is told as a type beside a class: $OUT"
 
 new_line A
 put A/S.java <<<$'package p;\n\nrecord S(int x) {\n    int twice() { return 2 * x; }\n}'
 mistake "java: a record" "A/S.java(3)" "record S is not read by this tool: write it as a class" S
+new_line A
+put A/S.cs <<<$'public record class S(int X) {\n    public int Twice() => 2 * X;\n}'
+mistake "cs: a record class" "A/S.cs(1)" "record S is not read by this tool: write it as a class" S
 
 # --- What a refinement keeps of a method. ---
 jak_s() {
@@ -287,6 +314,10 @@ cs_props <<<$'refines class S {\n    public int N => 1;\n    public int M { get 
 mistake "cs: a property declared again" "B/S.cs(3)" "property M of class S is declared again: $PL/A/S.cs:4 declares it, and a property is not refined; remove it here" S
 cs_props <<<$'refines class S {\n    public int N => 1;\n\n    public int this[int k] { get { return k; } }\n}'
 mistake "cs: an indexer declared again" "B/S.cs(4)" "the indexer of class S is declared again: $PL/A/S.cs:5 declares it" S
+cs_props <<<$'refines class S {\n    public int M => 7;\n}'
+mistake "cs: a property declared again with an expression body" "B/S.cs(2)" "property M of class S is declared again: $PL/A/S.cs:4 declares it" S
+cs_props <<<$'refines class S {\n    public int this[int k] => k;\n}'
+mistake "cs: an indexer declared again with an expression body" "B/S.cs(2)" "the indexer of class S is declared again: $PL/A/S.cs:5 declares it" S
 
 # The same heads, and a wider access, compose.
 new_line
@@ -447,6 +478,29 @@ new_line
 put A/S.cs <<<$'class S {\n    public int m;\n    public S(int x = 5) { m = x; }\n}'
 put B/S.cs <<<$'refines class S {\n    public S(int y = 6) { m += y; }\n}'
 mistake "cs: a second default argument of a constructor" "B/S.cs(2)" "parameter y of constructor S has a default argument here and in the constructor it refines at $PL/A/S.cs:3: write default arguments once" S
+
+# --- A Java-like class with modules in more than one binding unit is an
+# error at its lowest module, however the units are made; one in a single
+# unit is composed as Java or C#. ---
+for ext in jak java cs; do
+    for units in 'A\nB dynamicload' 'A bindingunit x\nB bindingunit y' 'A\nB dynamiclink' \
+        'A bindingunit x\nM bindingunit y\nB bindingunit x\nC bindingunit y'; do
+        new_line "$units"
+        put M/Q.h <<<'class Q { };'
+        put A/S.$ext <<<$'public class S {\n    public int f() { return 1; }\n}'
+        put B/S.$ext <<<$'refines class S {\n    public int f() { return super.f() + 1; }\n}'
+        [[ $units == *C* ]] && put C/S.$ext <<<$'refines class S {\n    public int f() { return super.f() + 2; }\n}'
+        mistake "$ext: a class in two binding units ($units)" "A/S.$ext(1)" \
+            "class S has modules in more than one binding unit, and only C++ classes can be composed per binding unit: put the layers of its modules into one binding unit" S
+    done
+    new_line 'A\nM dynamicload\nB'
+    put M/Q.h <<<'class Q { };'
+    put A/S.$ext <<<$'public class S {\n    public int f() { return 1; }\n}'
+    put B/S.$ext <<<$'refines class S {\n    public int f() { return super.f() + 1; }\n}'
+    compose_line
+    [ "$RC" = 0 ] && [ -e "$PL/out/S.${ext/jak/java}" ] ||
+        fail "$ext: a class in the lowest unit around another unit: exit $RC: $OUT"
+done
 
 # --- Unbalanced text. ---
 new_line

@@ -120,9 +120,23 @@ bool IsMemberHead(Lex::Token* close, bool& returns)
         returns = op;
         return op;
     }
+    // `]` ends an array type (`int[] F()`), or an attribute before a
+    // constructor (`[A] S()`).
+    bool attribute = false;
+    if (before && before->type == Lex::TOK_CLOSE_SQUARE) {
+        Lex::Token* open = before;
+        for (int depth = 0; open; open = TokenScan::PrevSignificant(open)) {
+            depth += open->type == Lex::TOK_CLOSE_SQUARE ? 1 : open->type == Lex::TOK_OPEN_SQUARE ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        Lex::Token* type = open ? TokenScan::PrevSignificant(open) : nullptr;
+        attribute = !type || type->type == Lex::TOK_SEMI_COLON || type->type == Lex::TOK_OPEN_CURLY ||
+                    type->type == Lex::TOK_CLOSE_CURLY || type->type == Lex::TOK_CLOSE_SQUARE;
+    }
     returns = !(TextIs(before, "void") || !before || before->type == Lex::TOK_TILDE ||
                 before->type == Lex::TOK_SEMI_COLON || before->type == Lex::TOK_OPEN_CURLY ||
-                before->type == Lex::TOK_CLOSE_CURLY || before->type == Lex::TOK_CLOSE_SQUARE || IsModifier(before));
+                before->type == Lex::TOK_CLOSE_CURLY || attribute || IsModifier(before));
     return true;
 }
 
@@ -144,6 +158,10 @@ Lex::Token* MakeBlockBody(Lex::Token* arrow, bool returns)
     }
     if (!end)
         return nullptr;
+    // `=> throw ..;` is a statement of its own.
+    Lex::Token* first = TokenScan::NextSignificant(arrow->next());
+    if (first && first->type == Lex::TOK_THROW)
+        returns = false;
     Lex::Token* greater = arrow->next();
     Lex::Token* after = greater->next();
     bool const spaced = after && after->language == Lex::Token::white_id;

@@ -662,13 +662,17 @@ bool JavaModuleCheck::CheckMethod(FuncInfo& func)
     Lex::Token* first = nullptr;
     Lex::Token* last = nullptr;
     BodyRange(*higher, first, last);
+    bool const java = module->GetFileType() != Module::FT_CS;
     for (Lex::Token* t = first; abstract && t && t != last; t = t->next()) {
         Lex::Token* dot = t->type == Lex::TOK_SUPER ? Next(t) : nullptr;
-        if (!dot || dot->type != Lex::TOK_DOT || !Is(Next(dot), method.GetBuffer()))
+        // `super.k(..)`, or Java's method reference `super::k`.
+        bool const reference = java && dot && dot->type == Lex::TOK_COLON_COLON;
+        if (!dot || (dot->type != Lex::TOK_DOT && !reference) || !Is(Next(dot), method.GetBuffer()))
             continue;
-        Error(*module, "super." + method + "(..) calls the version of " + method + " at " + where +
-                  ", which is abstract and has no body: implement " + method +
-                  " here without super." + method + "(..), or give the version there a body",
+        Str const form = reference ? "super::" + method : "super." + method + "(..)";
+        Error(*module, form + (reference ? " names" : " calls") + " the version of " + method + " at " + where +
+                  ", which is abstract and has no body: implement " + method + " here without " + form +
+                  ", or give the version there a body",
               t);
         break;
     }

@@ -370,10 +370,12 @@ void JampackTransform::OnTokSuperCall(Lex::Token* superToken, Lex::Token* separa
         return;
     if (!m_SuperName.IsEmpty()) {
         // Java's method reference `super::f` names the renamed lower
-        // version as `this::<lower>`; a call drops `super.`.
+        // version as `this::<lower>` (`S::<lower>` in a static method); a
+        // call drops `super.`.
         if (IsJavaLike() && separator->type == Lex::TOK_COLON_COLON) {
-            superToken->text = Lex::StrHashTable::insert("this");
-            superToken->type = Lex::TOK_THIS;
+            bool const isStatic = m_pFunc && m_pFunc->IsStatic();
+            superToken->text = Lex::StrHashTable::insert(isStatic ? m_pModule->GetName().GetBuffer() : "this");
+            superToken->type = isStatic ? Lex::TOK_ID : Lex::TOK_THIS;
         } else {
             DeleteToken(*superToken);
             DeleteToken(*separator);

@@ -149,10 +149,11 @@ import java.util.function.*;
 public class S extends Root {
     static class Base { int f() { return 50; } }
     int f() { return 1; }
+    static int st() { return 3; }
 }
 class Root { int f() { return 700; } }
 EOF
-    put base/Main.$ext <<<$'public class Main {\n    public static void main(String[] args) { System.out.println(new S().f()); }\n}'
+    put base/Main.$ext <<<$'public class Main {\n    public static void main(String[] args) { System.out.println(new S().f() + " " + S.st()); }\n}'
     put mid/S.$ext <<'EOF'
 import java.util.function.*;
 
@@ -164,9 +165,10 @@ refines class S {
         Supplier<String> text = super::toString;
         return lower.getAsInt() * 10000 + new Inner().f() + new Nested().f() + (text.get().startsWith("S@") ? 5 : 0);
     }
+    static int st() { IntSupplier lower = super::st; return lower.getAsInt() + 1; }
 }
 EOF
-    compose_and_run "$ext: super of member classes, qualified and as a method reference" javac '10812'
+    compose_and_run "$ext: super of member classes, qualified and as a method reference" javac '10812 4'
 done
 
 # --- C#: expression-bodied methods, constructors and operators, and

@@ -291,6 +291,8 @@ jak_s java <<<$'refines class S {\n    private int h() { return super.h(); }\n}'
 mistake "java: protected narrowed to private" "B/S.java(2)" "method h is declared \`private\` here, but \`protected\`" S
 jak_s jak <<<$'refines class S {\n    int k() {\n        return super.k() + 1;\n    }\n}'
 mistake "jak: super to an abstract version" "B/S.jak(3)" "super.k(..) calls the version of k at $PL/A/S.jak:5, which is abstract and has no body: implement k here without super.k(..)" S
+jak_s java <<<$'refines class S {\n    int k() {\n        java.util.function.IntSupplier lower = super::k;\n        return lower.getAsInt();\n    }\n}'
+mistake "java: super::k to an abstract version" "B/S.java(3)" "super::k names the version of k at $PL/A/S.java:5, which is abstract and has no body: implement k here without super::k" S
 new_line
 put A/S.cs <<<$'class S {\n    public int F() { return 1; }\n}'
 put B/S.cs <<<$'refines class S {\n    internal int F() { return super.F() + 1; }\n}'

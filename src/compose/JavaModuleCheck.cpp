@@ -21,10 +21,12 @@
 
 namespace {
 
+// Blanks, comments, preprocessor lines, and what the parser passes over
+// (a C# `where` clause, Java's `permits`).
 bool Skipped(Lex::Token const& t)
 {
     return t.language == Lex::Token::white_id || t.language == Lex::Token::pre_id ||
-           (t.flags & Lex::Token::comment_flag) != 0;
+           (t.flags & (Lex::Token::comment_flag | Lex::Token::unread_branch_flag)) != 0;
 }
 
 Lex::Token* Next(Lex::Token* t)

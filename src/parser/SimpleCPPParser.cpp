@@ -7,9 +7,9 @@
 #include "parser/BracketCheck.h"
 #include "parser/ClassEnd.h"
 #include "parser/DirectiveCheck.h"
+#include "parser/JavaLikeForms.h"
 #include "parser/CTokenListener.h"
 #include "parser/ConditionalBranches.h"
-#include "parser/CsMemberForms.h"
 #include "parser/NodeKeyword.h"
 #include "parser/NodeFile.h"
 #include "parser/ParseServices.h"
@@ -117,8 +117,14 @@ std::unique_ptr<SimpleTU> SimpleCPPParser::parse(Lex::Unit& unit, ParseServices&
         return nullptr;
     }
     size_t const length = std::strlen(name);
-    if (length > 3 && strcasecmp(name + length - 3, ".cs") == 0)
-        CsMemberForms::Prepare(first);
+    auto endsWith = [&](char const* ext) {
+        size_t const n = std::strlen(ext);
+        return length > n && strcasecmp(name + length - n, ext) == 0;
+    };
+    if (endsWith(".cs"))
+        JavaLikeForms::PrepareCs(first);
+    else if (endsWith(".java") || endsWith(".jak"))
+        JavaLikeForms::PrepareJava(first);
     parse(provider);
     m_Errors.Shift(errors);
 

@@ -4,7 +4,8 @@
 # methods without an access word, refined over three layers, are composed,
 # compiled with javac or mcs and run; an aspect's pointcut refined over three
 # layers, its members without an access word and its advices compose; super
-# in a member class, `S.super.f()` and `super::f` keep Java's senses; C#
+# in a member class, `S.super.f()` and `super::f` keep Java's senses; sealed
+# classes compose; C#
 # expression bodies and `where` constraints compose; a backslash at a line
 # end inside a text block or a verbatim string stays; a C++
 # header parsed after a Java-like module is read with C++ rules; and what
@@ -170,6 +171,22 @@ refines class S {
 EOF
     compose_and_run "$ext: super of member classes, qualified and as a method reference" javac '10812 4'
 done
+
+# --- Java's sealed classes: `permits` and `non-sealed` in the heads of the
+# class and of the types beside it. ---
+new_line
+put A/S.java <<'EOF'
+public abstract sealed class S permits S.T, U {
+    static final class T extends S { int f() { return 2; } }
+    abstract int f();
+}
+non-sealed class U extends S { int f() { return 1; } }
+class Main {
+    public static void main(String[] args) { System.out.println(new S.T().f() + new U().f() + new U().g()); }
+}
+EOF
+put B/S.java <<<$'refines class S {\n    int g() { return 5; }\n}'
+compose_and_run "java: a sealed class" javac '8'
 
 # --- C#: expression-bodied methods, constructors and operators, and
 # methods and classes with `where` constraints, refined over three layers;

@@ -1,4 +1,4 @@
-#include "parser/CsMemberForms.h"
+#include "parser/JavaLikeForms.h"
 
 #include "parser/SyntaxEdit.h"
 #include "parser/TokenScan.h"
@@ -62,6 +62,11 @@ Lex::Token* OpeningOf(Lex::Token* close)
     return nullptr;
 }
 
+void MarkUnread(Lex::Token& t)
+{
+    t.flags = static_cast<uint16_t>(t.flags | Lex::Token::unread_branch_flag);
+}
+
 // A `where` clause of a generic method or type: `where T : ..` up to the
 // body, the `;` or the `=>`; its tokens are marked for the parser to pass
 // over. The last token marked; null when word starts none.
@@ -83,7 +88,7 @@ Lex::Token* MarkWhereClause(Lex::Token* word)
             ++depth;
         else if (IsClose(t->type) && --depth < 0)
             break;
-        t->flags = static_cast<uint16_t>(t->flags | Lex::Token::unread_branch_flag);
+        MarkUnread(*t);
         last = t;
     }
     return last;
@@ -180,7 +185,7 @@ Lex::Token* MakeBlockBody(Lex::Token* arrow, bool returns)
 
 } // namespace
 
-void CsMemberForms::Prepare(Lex::Token* first)
+void JavaLikeForms::PrepareCs(Lex::Token* first)
 {
     // Per open `{`: whether its body holds declarations (a type's or a
     // namespace's members; the file's own level does too).
@@ -236,5 +241,39 @@ void CsMemberForms::Prepare(Lex::Token* first)
         }
         if (t->type == Lex::TOK_ASSIGN)
             assigned = true;
+    }
+}
+
+void JavaLikeForms::PrepareJava(Lex::Token* first)
+{
+    for (Lex::Token* t = first; t; t = t->next()) {
+        if (t->type != Lex::TOK_ID)
+            continue;
+        // `non-sealed`, written without blanks.
+        Lex::Token* minus = t->next();
+        Lex::Token* sealed = minus ? minus->next() : nullptr;
+        if (TextIs(t, "non") && minus->type == Lex::TOK_MINUS && TextIs(sealed, "sealed")) {
+            MarkUnread(*t);
+            MarkUnread(*minus);
+            MarkUnread(*sealed);
+            t = sealed;
+            continue;
+        }
+        // `class S extends B permits C, D {`: up to the body.
+        if (!TextIs(t, "permits"))
+            continue;
+        bool head = false;
+        for (Lex::Token* p = TokenScan::PrevSignificant(t); p && !head; p = TokenScan::PrevSignificant(p)) {
+            if (p->type == Lex::TOK_SEMI_COLON || p->type == Lex::TOK_OPEN_CURLY || p->type == Lex::TOK_CLOSE_CURLY)
+                break;
+            head = p->type == Lex::TOK_CLASS || p->type == Lex::TOK_INTERFACE;
+        }
+        Lex::Token* last = t;
+        for (Lex::Token* n = t; head && n && n->type != Lex::TOK_OPEN_CURLY && n->type != Lex::TOK_SEMI_COLON;
+             n = n->next()) {
+            MarkUnread(*n);
+            last = n;
+        }
+        t = last;
     }
 }

@@ -102,6 +102,13 @@ void DropOverrideAnnotation(NodeFuncDecl& decl, bool hadOverride)
         FuncHeadTokens::Blank(*p);
         for (int i = 0; i < words.GetCount(); ++i)
             FuncHeadTokens::Blank(*words[i]);
+        // `@Override()`: its empty parentheses go with it.
+        Lex::Token* open = BaseTransform::NextNonWhite(last);
+        Lex::Token* close = open && open->type == Lex::TOK_OPEN_ROUND ? BaseTransform::NextNonWhite(open) : nullptr;
+        if (close && close->type == Lex::TOK_CLOSE_ROUND) {
+            FuncHeadTokens::Blank(*open);
+            FuncHeadTokens::Blank(*close);
+        }
     }
 }
 

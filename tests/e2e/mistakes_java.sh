@@ -202,6 +202,11 @@ put B/S.jak <<<$'refines class S {\n    @Override public String toString() { ret
 put C/S.jak <<<$'refines class S {\n    @Override public String toString() { return "C" + super.toString(); }\n    @Override public int hashCode() { return super.hashCode() + 1; }\n}'
 accepted_like "jak: @Override on refined methods" S "CBA 2"
 new_line
+put A/S.java <<<$'public class S {\n    @Override() public String toString() { return "A"; }\n    @ Override\n    // the hash\n    public int hashCode() { return 1; }\n    @Deprecated @Override public boolean equals(Object o) { return false; }\n    public static void main(String[] a) { System.out.println(new S() + " " + new S().hashCode() + " " + new S().equals(null)); }\n}'
+put B/S.java <<<$'refines class S {\n    @Override() public String toString() { return "B" + super.toString(); }\n    @Override public int hashCode() { return super.hashCode() + 1; }\n    @Override public boolean equals(Object o) { return !super.equals(o); }\n}'
+accepted_like "java: @Override written otherwise" S "BA 2 true"
+keeps "java: other annotations stay" S.java "    @Deprecated  public boolean A_equals(Object o) { return false; }"
+new_line
 put A/S.cs <<<$'abstract class Base { public abstract int F(); public virtual int G() { return 1; } }\nclass S : Base {\n    public override int F() { return 1; }\n    public sealed override int G() { return 2; }\n    public static void Main() { var s = new S(); System.Console.WriteLine(s.F() + " " + s.G()); }\n}'
 put B/S.cs <<<$'refines class S {\n    public override int F() { return super.F() + 10; }\n    public sealed override int G() { return super.G() + 20; }\n}'
 accepted_like "cs: override and sealed override refined" x "11 22"

@@ -377,9 +377,12 @@ void JampackTransform::OnTokSuperCall(Lex::Token* superToken, Lex::Token* separa
         return;
     if (!m_SuperName.IsEmpty()) {
         // Java's method reference `super::f` names the renamed lower
-        // version as `this::<lower>` (`S::<lower>` in a static method); a
-        // call drops `super.`.
-        if (IsJavaLike() && separator->type == Lex::TOK_COLON_COLON) {
+        // version as `this::<lower>`, and a call with type arguments
+        // (`super.<T>f(..)`) keeps a receiver, `this.<T><lower>(..)` (the
+        // class instead of `this` in a static method); a call drops `super.`.
+        Lex::Token* after = NextNonWhite(separator);
+        bool const typeArguments = separator->type == Lex::TOK_DOT && after && after->type == Lex::TOK_LESS;
+        if (IsJavaLike() && (separator->type == Lex::TOK_COLON_COLON || typeArguments)) {
             bool const isStatic = m_pFunc && m_pFunc->IsStatic();
             superToken->text = Lex::StrHashTable::insert(isStatic ? m_pModule->GetName().GetBuffer() : "this");
             superToken->type = isStatic ? Lex::TOK_ID : Lex::TOK_THIS;

@@ -283,6 +283,18 @@ bool FuncBodyParser::ParseSuper(Lex::Token& token)
         return false;
     if (!m_bJavaLike && ReportChainedCall(token, *separator))
         return false;
+    // Java's type arguments before the name: `super.<T>f(..)`.
+    Lex::Token* less = m_bJavaLike ? Peek() : nullptr;
+    if (less && less->type == Lex::TOK_LESS && separator->type == Lex::TOK_DOT) {
+        Lex::Token* close = TokenScan::FindAngleClose(less);
+        if (!close)
+            return false;
+        for (Lex::Token* t = Consume(); t && t != close; t = Consume())
+            if (!HasNext())
+                return false;
+        if (!HasNext())
+            return false;
+    }
     Lex::Token* name = Consume();
     // A name cut off by the end of the range or of the unit is no call.
     if (name->type != Lex::TOK_ID || name == m_pLast || !name->next())

@@ -151,10 +151,12 @@ public class S extends Root {
     static class Base { int f() { return 50; } }
     int f() { return 1; }
     static int st() { return 3; }
+    <T> T id(T t) { return t; }
+    static <T> String twice(T t) { return "" + t + t; }
 }
 class Root { int f() { return 700; } }
 EOF
-    put base/Main.$ext <<<$'public class Main {\n    public static void main(String[] args) { System.out.println(new S().f() + " " + S.st()); }\n}'
+    put base/Main.$ext <<<$'public class Main {\n    public static void main(String[] args) { System.out.println(new S().f() + " " + S.st() + " " + new S().id("x") + " " + S.twice(4)); }\n}'
     put mid/S.$ext <<'EOF'
 import java.util.function.*;
 
@@ -167,9 +169,11 @@ refines class S {
         return lower.getAsInt() * 10000 + new Inner().f() + new Nested().f() + (text.get().startsWith("S@") ? 5 : 0);
     }
     static int st() { IntSupplier lower = super::st; return lower.getAsInt() + 1; }
+    <T> T id(T t) { return super.<T>id(t); }
+    static <T> String twice(T t) { return super.<T>twice(t) + "!"; }
 }
 EOF
-    compose_and_run "$ext: super of member classes, qualified and as a method reference" javac '10812 4'
+    compose_and_run "$ext: super of member classes, qualified, as a method reference, with type arguments" javac '10812 4 x 44!'
 done
 
 # --- Java's sealed classes: `permits` and `non-sealed` in the heads of the

@@ -63,8 +63,11 @@ BaseTransform::~BaseTransform() {}
 void BaseTransform::Init()
 {
     FuncBodyParser::AddMetaVar("SplType");
-    m_bReportInstantiations = true;
-    m_bReportMemberUses = true;
+    // A Java-like module names Java-like classes only, which are never
+    // composed per binding unit: its `new X` and `X.f()` need no product
+    // line, even where a C++ class of the line is named X.
+    m_bReportInstantiations = !IsJavaLike();
+    m_bReportMemberUses = !IsJavaLike();
     m_ClassName = GetTransformedClassName();
 }
 

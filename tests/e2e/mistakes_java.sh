@@ -509,6 +509,14 @@ for ext in jak java cs; do
         fail "$ext: a class in the lowest unit around another unit: exit $RC: $OUT"
 done
 
+# A Java-like class beside a C++ class composed per binding unit names its
+# own classes: it needs no product line, and holds no C++.
+new_line 'A\nB dynamicload'
+put A/Counter.h <<<$'class Counter {\npublic:\n    int f() { return 1; }\n};'
+put B/Counter.h <<<$'refines class Counter {\npublic:\n    int f() { return super::f() + 1; }\n};'
+put A/Main.java <<<$'public class Main {\n    Counter c = new Counter();\n    static int g() { return new Counter().f() + Counter.h(); }\n    public static void main(String[] a) { System.out.println(g()); }\n}\nclass Counter {\n    int f() { return 5; }\n    static int h() { return 2; }\n}'
+accepted_like "java: a class named like a C++ class composed per unit" Main "7"
+
 # --- Unbalanced text. ---
 new_line
 put A/S.java <<<$'class S {\n    int f() { return 1; }\n}'

@@ -554,6 +554,37 @@ bool JavaModuleCheck::CheckType()
     return true;
 }
 
+namespace {
+
+// The clauses of a class head that the parser passes over (C#'s `where`
+// constraints, Java's `permits`), written with one blank between words;
+// the first token of them in first.
+Str PassedOverClauses(FOPModule& module, Lex::Token*& first)
+{
+    Str text;
+    first = nullptr;
+    Lex::Token* open = module.GetClassBodyToken();
+    for (Lex::Token* t = module.GetClassHeadToken(); t && t != open; t = t->next()) {
+        if (!(t->flags & Lex::Token::unread_branch_flag) || t->language == Lex::Token::white_id ||
+            (t->flags & Lex::Token::comment_flag) || !t->text)
+            continue;
+        char const* word = t->text->text;
+        // A blank between words and around `:`, none at brackets.
+        bool const tight = !first || std::strchr("<>,()[]?.", word[0]) ||
+                           std::strchr("<([ .", text.GetBuffer()[text.GetLength() - 1]);
+        if (!first)
+            first = t;
+        if (!tight)
+            text += " ";
+        text += word;
+        if (word[0] == ',')
+            text += " ";
+    }
+    return text;
+}
+
+} // namespace
+
 bool JavaModuleCheck::CheckHead()
 {
     Str name = m_Module.GetClassName();
@@ -622,6 +653,18 @@ bool JavaModuleCheck::CheckHead()
         Error("the annotations of class " + name + " stand on its introduction, whose head the composed class has: "
                   "move them to " + intro->GetSourcePath(),
               annotation);
+    // `where` constraints (`permits`) a refinement writes are those of the
+    // introduction.
+    Lex::Token* clause = nullptr;
+    Lex::Token* introClause = nullptr;
+    Str own = PassedOverClauses(m_Module, clause);
+    Str introduced = PassedOverClauses(*intro, introClause);
+    if (clause && own != introduced)
+        Error("`" + own + "` of this refinement differs from " +
+                  (introClause ? "`" + introduced + "` in " : Str("the head of ")) + intro->GetSourcePath() +
+                  ", which introduces " + name + ": the composed class takes its head from there; write the same, "
+                  "or none",
+              clause);
     return m_bOk;
 }
 

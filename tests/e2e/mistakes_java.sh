@@ -252,6 +252,14 @@ put A/S.jak <<<$'public class S {\n    int f() { return 1; }\n}'
 put B/S.jak <<<$'public final refines class S {\n    int g() { return 1; }\n}'
 mistake "jak: a modifier only on the refinement" "B/S.jak(1)" "this refinement declares S \`final\`, but $PL/A/S.jak, which introduces it, does not: the composed class takes its head from there" S
 new_line
+put A/Box.cs <<<$'public class Box<T> where T : System.IComparable<T> {\n    public T V;\n}'
+put B/Box.cs <<<$'refines class Box<T>\n    where T : class, new() {\n    public T Get() { return V; }\n}'
+mistake "cs: other where constraints on a refinement" "B/Box.cs(2)" "\`where T : class, new()\` of this refinement differs from \`where T : System.IComparable<T>\` in $PL/A/Box.cs, which introduces Box: the composed class takes its head from there; write the same, or none" Box
+new_line
+put A/S.java <<<$'sealed class S permits T { }\nfinal class T extends S { }'
+put B/S.java <<<$'refines class S permits T, U {\n    int g() { return 5; }\n}'
+mistake "java: other permits on a refinement" "B/S.java(1)" "\`permits T, U\` of this refinement differs from \`permits T\`" S
+new_line
 put A/S.jak <<<$'class S {\n    int f() { return 1; }\n}'
 put B/S.jak <<<$'\nrefines class S;'
 mistake "jak: refines class S; without a body" "B/S.jak(2)" "'refines class S' without a body: a refinement adds the members of its body to the class; write 'refines class S { ... }'" S

@@ -252,7 +252,7 @@ void JavaLikeForms::PrepareJava(Lex::Token* first)
         // `non-sealed`, written without blanks.
         Lex::Token* minus = t->next();
         Lex::Token* sealed = minus ? minus->next() : nullptr;
-        if (TextIs(t, "non") && minus->type == Lex::TOK_MINUS && TextIs(sealed, "sealed")) {
+        if (TextIs(t, "non") && minus && minus->type == Lex::TOK_MINUS && TextIs(sealed, "sealed")) {
             MarkUnread(*t);
             MarkUnread(*minus);
             MarkUnread(*sealed);

@@ -340,6 +340,16 @@ put A/S.java <<<$'abstract class S {\n    int f() { return 1; }\n    static int 
 put B/S.java <<<$'refines class S {\n    public int f() { return super.f() + 10; }\n    static int g() { return super.g() + 20; }\n    int k() { return 7; }\n    java.util.List<String> l() { java.util.List<String> r = super.l(); r.add("x"); return r; }\n}'
 put B/Main.java <<<$'public class Main {\n    public static void main(String[] a) {\n        S s = new S() { };\n        System.out.println(s.f() + " " + S.g() + " " + s.k() + " " + s.l());\n    }\n}'
 accepted_like "java: refinements that keep their heads" Main "11 22 7 [x]"
+# A body given to the class's own abstract method overrides nothing: its
+# @Override (C#'s override) goes; one that the abstract version had stays.
+new_line
+put A/S.java <<<$'abstract class S implements Runnable {\n    abstract int k();\n    public abstract void run();\n    @Override public abstract String toString();\n}'
+put B/S.java <<<$'refines class S {\n    @Override int k() { return 7; }\n    @Override public void run() { }\n    @Override public String toString() { return "s" + k(); }\n}\nclass Main { public static void main(String[] a) { System.out.println(new S() { }); } }'
+accepted_like "java: @Override on the body of an abstract method" Main "s7"
+new_line
+put A/S.cs <<<$'public abstract class S {\n    public abstract int F();\n    public static void Main() { System.Console.WriteLine(new T().F()); }\n}\npublic class T : S { public override int F() { return base.F() + 100; } }'
+put B/S.cs <<<$'refines class S {\n    public override int F() { return 7; }\n}'
+accepted_like "cs: override on the body of an abstract method" x "107"
 
 # --- Text before and after the class is kept. ---
 new_line

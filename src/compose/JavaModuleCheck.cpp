@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -173,6 +174,17 @@ Array<Lex::Token*> HeadWords(FOPModule& module, Lex::Token*& annotation)
             words.Add(t);
     }
     return words;
+}
+
+// The methods every Java and C# class has from its root class.
+bool IsRootMethodName(Str const& name)
+{
+    static char const* const names[] = {"toString", "equals", "hashCode", "clone", "finalize", "getClass",
+                                        "notify",   "notifyAll", "wait"};
+    for (char const* root : names)
+        if (name == root)
+            return true;
+    return false;
 }
 
 // Whether the class has a base class other than the root class.
@@ -490,6 +502,7 @@ bool JavaModuleCheck::Check(FOPModule& module)
         return false;
     check.CheckHead();
     check.CheckOtherTypes();
+    check.CheckSuperOutsideMethods();
     if (module.GetFileType() == Module::FT_CS)
         check.CheckProperties();
     SimpleTU* tu = module.GetParseUnit();
@@ -583,7 +596,89 @@ Str PassedOverClauses(FOPModule& module, Lex::Token*& first)
     return text;
 }
 
+// The `{` opens the body of a type nested in the class: a member type's
+// (`class N extends B {`) or an anonymous class's (`new B(..) {`).
+bool OpensNestedType(Lex::Token* open)
+{
+    Lex::Token* before = Prev(open);
+    if (before && before->type == Lex::TOK_CLOSE_ROUND) {
+        int depth = 0;
+        Lex::Token* t = before;
+        for (; t; t = Prev(t)) {
+            depth += t->type == Lex::TOK_CLOSE_ROUND ? 1 : t->type == Lex::TOK_OPEN_ROUND ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        // `new a.B<C>(..)`: back over the type's name and arguments.
+        for (t = t ? Prev(t) : nullptr; t && t->type != Lex::TOK_NEW; t = Prev(t))
+            if (t->type != Lex::TOK_ID && t->type != Lex::TOK_DOT && t->type != Lex::TOK_LESS &&
+                t->type != Lex::TOK_GREATER && t->type != Lex::TOK_RSH && t->type != Lex::TOK_COMMA &&
+                t->type != Lex::TOK_QUESTION)
+                return false;
+        return t != nullptr;
+    }
+    for (Lex::Token* t = before; t; t = Prev(t)) {
+        if (t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_CLOSE_CURLY)
+            return false;
+        if (IsTypeKey(*t) || Is(t, "record"))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool JavaModuleCheck::CheckSuperOutsideMethods()
+{
+    Lex::Token* open = m_Module.GetClassBodyToken();
+    Lex::Token* close = open ? Matching(open) : nullptr;
+    SimpleTU* tu = m_Module.GetParseUnit();
+    if (!close || !tu)
+        return true;
+    // The bodies of the methods, where super is checked as a call of the
+    // lower version.
+    std::unordered_map<Lex::Token*, Lex::Token*> bodies;
+    for (int i = 0; i < tu->db()->GetFuncDefs().GetCount(); ++i) {
+        NodeFuncDef* def = tu->db()->GetFuncDefs()[i];
+        NodeBlock* body = def ? def->GetBody() : nullptr;
+        if (body && body->GetFirstToken() && body->GetLastToken())
+            bodies[body->GetFirstToken()] = body->GetLastToken();
+    }
+    auto bodyEnd = [&](Lex::Token* t) -> Lex::Token* {
+        auto found = bodies.find(t);
+        return found == bodies.end() ? nullptr : found->second;
+    };
+    bool const cs = m_Module.GetFileType() == Module::FT_CS;
+    for (Lex::Token* t = Next(open); t && t != close; t = Next(t)) {
+        if (t->type == Lex::TOK_OPEN_CURLY) {
+            Lex::Token* end = bodyEnd(t);
+            if (!end && OpensNestedType(t))
+                end = Matching(t);
+            if (end)
+                t = end;
+            continue;
+        }
+        Lex::Token* dot = t->type == Lex::TOK_SUPER ? Next(t) : nullptr;
+        Lex::Token* name = dot && dot->type == Lex::TOK_DOT ? Next(dot) : nullptr;
+        Lex::Token* before = Prev(t);
+        if (!name || name->type != Lex::TOK_ID || (before && before->type == Lex::TOK_DOT))
+            continue;
+        Str called(name->text->text);
+        // A field's initializer, an initializer block: no method's lower
+        // version to call.
+        if (cs)
+            Error("super." + called + "(..) stands outside a method: super calls the lower version of the method "
+                      "it stands in; call " + called + "(..) itself here, or base." + called +
+                      "(..) for the base class's",
+                  t);
+        else if (!HasBaseClass(m_Module) && !IsRootMethodName(called))
+            Error("super." + called + "(..) outside a method calls the base class's " + called +
+                      ", as Java has it, but class " + m_Module.GetClassName() + " has no base class; call " + called +
+                      "(..) itself here for the composed method",
+                  t);
+    }
+    return m_bOk;
+}
 
 bool JavaModuleCheck::CheckHead()
 {

@@ -132,6 +132,17 @@ mistake "cs: super.f() inside an interpolated string" "B/S.cs(3)" "super.f(..) i
 refine_s cs <<<$'refines class S {\n    class Inner : Helper {\n        public override int g() { return super.g() + 1; }\n    }\n}\nclass Helper { public virtual int g() { return 1; } }'
 mistake "cs: super.g() in a nested class" "B/S.cs(3)" "super.g(..) in a method of a nested class: super calls the lower layer's version of a method of the module's class only; to call the nested class's base, write base.g(..)" S
 
+# super outside a method (a field's initializer, an initializer block) is
+# Java's call of the base class's method; C# has no such super.
+refine_s java <<<$'refines class S {\n    java.util.List<String> l = new java.util.ArrayList<String>() { public int size() { return super.size() + 1; } };\n    { int k = super.hashCode(); }\n    int n = super.f();\n}'
+mistake "java: super.f() in a field's initializer" "B/S.java(4)" "super.f(..) outside a method calls the base class's f, as Java has it, but class S has no base class; call f(..) itself here for the composed method" S
+refine_s cs <<<$'refines class S {\n    System.Func<int> lower = () => super.f();\n}'
+mistake "cs: super.f() in a field's initializer" "B/S.cs(2)" "super.f(..) stands outside a method: super calls the lower version of the method it stands in; call f(..) itself here, or base.f(..) for the base class's" S
+new_line
+put A/S.java <<<$'public class S extends Base {\n    int f() { return 1; }\n    public static void main(String[] a) { System.out.println(new S().f() + " " + new S().g); }\n}\nclass Base { int f() { return 40; } }'
+put B/S.java <<<$'refines class S {\n    int g = super.f();\n}'
+accepted_like "java: super.f() in a field's initializer of a class with a base" S "1 40"
+
 # C#'s base.f(..) in a refinement of f passes over the lower versions.
 new_line 'A\nB\nC'
 put A/S.cs <<<$'class Root { public virtual int f() { return 1000; } }\nclass S : Root {\n    public override int f() { return base.f() + 1; }\n}'

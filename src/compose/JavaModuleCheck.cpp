@@ -667,9 +667,9 @@ bool JavaModuleCheck::CheckSuperOutsideMethods()
         // A field's initializer, an initializer block: no method's lower
         // version to call.
         if (cs)
-            Error("super." + called + "(..) stands outside a method: super calls the lower version of the method "
-                      "it stands in; call " + called + "(..) itself here, or base." + called +
-                      "(..) for the base class's",
+            Error("super." + called + "(..) stands outside a method (in a property's accessor or a field's "
+                      "initializer): super calls the lower version of the method it stands in; call " + called +
+                      "(..) itself here, or base." + called + "(..) for the base class's",
                   t);
         else if (!HasBaseClass(m_Module) && !IsRootMethodName(called))
             Error("super." + called + "(..) outside a method calls the base class's " + called +

@@ -137,7 +137,9 @@ mistake "cs: super.g() in a nested class" "B/S.cs(3)" "super.g(..) in a method o
 refine_s java <<<$'refines class S {\n    java.util.List<String> l = new java.util.ArrayList<String>() { public int size() { return super.size() + 1; } };\n    { int k = super.hashCode(); }\n    int n = super.f();\n}'
 mistake "java: super.f() in a field's initializer" "B/S.java(4)" "super.f(..) outside a method calls the base class's f, as Java has it, but class S has no base class; call f(..) itself here for the composed method" S
 refine_s cs <<<$'refines class S {\n    System.Func<int> lower = () => super.f();\n}'
-mistake "cs: super.f() in a field's initializer" "B/S.cs(2)" "super.f(..) stands outside a method: super calls the lower version of the method it stands in; call f(..) itself here, or base.f(..) for the base class's" S
+mistake "cs: super.f() in a field's initializer" "B/S.cs(2)" "super.f(..) stands outside a method (in a property's accessor or a field's initializer): super calls the lower version of the method it stands in; call f(..) itself here, or base.f(..) for the base class's" S
+refine_s cs <<<$'refines class S {\n    public int P { get { return 1; } }\n    public int Q => super.f() * 100;\n}'
+mistake "cs: super.f() in a property" "B/S.cs(3)" "super.f(..) stands outside a method (in a property's accessor" S
 new_line
 put A/S.java <<<$'public class S extends Base {\n    int f() { return 1; }\n    public static void main(String[] a) { System.out.println(new S().f() + " " + new S().g); }\n}\nclass Base { int f() { return 40; } }'
 put B/S.java <<<$'refines class S {\n    int g = super.f();\n}'

@@ -210,6 +210,28 @@ void JavaLikeForms::PrepareCs(Lex::Token* first)
             assigned = false;
             continue;
         }
+        if (t->type == Lex::TOK_OPEN_SQUARE && members && !start) {
+            // An attribute: arguments with braces (`[A(new[] { 1 })]`) are
+            // passed over, as the parser would take the braces for a body.
+            Lex::Token* close = TokenScan::MatchingBracket(t);
+            for (Lex::Token* a = t; close && a != close; a = a->next()) {
+                Lex::Token* end = a->type == Lex::TOK_OPEN_ROUND ? TokenScan::MatchingBracket(a) : nullptr;
+                bool braces = false;
+                for (Lex::Token* b = a; end && b != end && !braces; b = b->next())
+                    braces = b->type == Lex::TOK_OPEN_CURLY;
+                for (Lex::Token* b = a; braces; b = b->next()) {
+                    MarkUnread(*b);
+                    if (b == end)
+                        break;
+                }
+                if (braces)
+                    a = end;
+            }
+            if (close) {
+                t = close;
+                continue;
+            }
+        }
         if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_SQUARE)
             ++depth;
         else if ((t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_SQUARE) && depth > 0)
@@ -247,6 +269,29 @@ void JavaLikeForms::PrepareCs(Lex::Token* first)
 void JavaLikeForms::PrepareJava(Lex::Token* first)
 {
     for (Lex::Token* t = first; t; t = t->next()) {
+        // An annotation's arguments with an array value (`@A({"x", "y"})`),
+        // whose braces the parser would take for a body.
+        if (t->type == Lex::TOK_AT) {
+            Lex::Token* n = TokenScan::NextSignificant(t);
+            while (n && n->type == Lex::TOK_ID) {
+                Lex::Token* after = TokenScan::NextSignificant(n);
+                n = after && after->type == Lex::TOK_DOT ? TokenScan::NextSignificant(after) : after;
+                if (!after || after->type != Lex::TOK_DOT)
+                    break;
+            }
+            Lex::Token* close = n && n->type == Lex::TOK_OPEN_ROUND ? TokenScan::MatchingBracket(n) : nullptr;
+            bool braces = false;
+            for (Lex::Token* a = n; close && a != close && !braces; a = a->next())
+                braces = a->type == Lex::TOK_OPEN_CURLY;
+            for (Lex::Token* a = n; braces && a; a = a->next()) {
+                MarkUnread(*a);
+                if (a == close)
+                    break;
+            }
+            if (braces)
+                t = close;
+            continue;
+        }
         if (t->type != Lex::TOK_ID)
             continue;
         // `non-sealed`, written without blanks.

@@ -5,7 +5,7 @@
 # compiled with javac or mcs and run; an aspect's pointcut refined over three
 # layers, its members without an access word and its advices compose; super
 # in a member class, `S.super.f()` and `super::f` keep Java's senses; sealed
-# classes compose; C#
+# classes and annotations (attributes) with array values compose; C#
 # expression bodies and `where` constraints compose; a backslash at a line
 # end inside a text block or a verbatim string stays; a C++
 # header parsed after a Java-like module is read with C++ rules; and what
@@ -271,6 +271,42 @@ new_line
 put A/S.cs <<<$'public class S {\n    public string T() { return @"dir\\\nfile"; }\n    public static void Main() { System.Console.WriteLine(new S().T()); }\n}'
 put B/S.cs <<<$'refines class S {\n    public string T() { return super.T().Replace("\\n", "+"); }\n}'
 compose_and_run "cs: a verbatim string with a backslash at a line end" mcs 'dir\+file'
+
+# --- Annotations and attributes whose arguments hold braces (array
+# values), on the class, its methods and a type beside it. ---
+new_line
+put A/S.java <<'EOF'
+import java.lang.annotation.*;
+
+@Retention(RetentionPolicy.RUNTIME) @Target({ElementType.METHOD, ElementType.TYPE}) @interface Tag { String value() default ""; int n() default 0; }
+@SuppressWarnings({"unchecked", "rawtypes"})
+public class S {
+    @Tag(value = "a", n = 2) public String f() { return "a"; }
+    @SuppressWarnings({"unchecked", "rawtypes"}) java.util.List g() { return new java.util.ArrayList(); }
+}
+class Main {
+    public static void main(String[] a) throws Exception { System.out.println(new S().f() + new S().g().size() + S.class.getMethod("f").getAnnotation(Tag.class).n()); }
+}
+EOF
+put B/S.java <<'EOF'
+refines class S {
+    @Tag(value = "b", n = 3) public String f() { return super.f() + "b"; }
+    @SuppressWarnings({"unchecked", "rawtypes"}) java.util.List g() { java.util.List l = super.g(); l.add(1); return l; }
+}
+EOF
+compose_and_run "java: annotations with array values" javac 'ab13'
+new_line
+put A/S.cs <<'EOF'
+using System;
+[AttributeUsage(AttributeTargets.All)] public class Ints : Attribute { public Ints(int[] v) { } }
+[Ints(new[] { 1, 2 })]
+public class S {
+    [Ints(new int[] { 3 })] public int F() { return 1; }
+    public static void Main() { Console.WriteLine(new S().F()); }
+}
+EOF
+put B/S.cs <<<$'refines class S {\n    [Ints(new int[] { 4 })] public int F() { return super.F() + 1; }\n}'
+compose_and_run "cs: attributes with array values" mcs '2'
 
 # --- Aspects: a pointcut refined over three layers calls the one below
 # through super, members without an access word are refined, and every

@@ -428,6 +428,10 @@ void FuncBodyParser::ReportForeignSuper(Lex::Token& separator)
     bool foreign = m_bJavaLike ? separator.type == Lex::TOK_COLON_COLON
                                : separator.type == Lex::TOK_DOT || separator.type == Lex::TOK_PTS;
     Lex::Token* name = foreign ? CalledName(&separator) : nullptr;
+    // C# has no method reference `super::F` either.
+    Lex::Token* word = foreign && !name ? TokenScan::NextSignificant(&separator) : nullptr;
+    if (word && word->type == Lex::TOK_ID && m_pFunc->GetLanguage() == LANG_CS)
+        name = word;
     if (!name)
         return;
     Str text;

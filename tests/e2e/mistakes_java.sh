@@ -131,6 +131,8 @@ refine_s cs <<<$'refines class S {\n    public int f() {\n        System.Console
 mistake "cs: super.f() inside an interpolated string" "B/S.cs(3)" "super.f(..) inside an interpolated string is not composed: call it before the string (\`var lower = super.f(..);\`) and write \`{lower}\` in the string" S
 refine_s cs <<<$'refines class S {\n    class Inner : Helper {\n        public override int g() { return super.g() + 1; }\n    }\n}\nclass Helper { public virtual int g() { return 1; } }'
 mistake "cs: super.g() in a nested class" "B/S.cs(3)" "super.g(..) in a method of a nested class: super calls the lower layer's version of a method of the module's class only; to call the nested class's base, write base.g(..)" S
+refine_s cs <<<$'refines class S {\n    public int f() { System.Func<int> lower = super::f; return lower(); }\n}'
+mistake "cs: super::f as a method reference" "B/S.cs(2)" "super::f(..) is no call of a lower version in a Java-like module: write super.f(..)" S
 
 # super outside a method (a field's initializer, an initializer block) is
 # Java's call of the base class's method; C# has no such super.

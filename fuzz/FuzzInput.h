@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sstream>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -55,6 +56,12 @@ inline void ScanModule(std::string const& path, Lex::FileUnit& unit, Lex::ErrorS
     Lex::CScanner scanner(errors);
     scanner.aspect_keywords(true);
     scanner.quick_pieces(quick);
+    // Java-like modules are scanned with their literals, as the tool does.
+    auto endsWith = [&](char const* ext) {
+        size_t const n = std::strlen(ext);
+        return path.size() > n && path.compare(path.size() - n, n, ext) == 0;
+    };
+    scanner.java_like(endsWith(".jak") || endsWith(".java") || endsWith(".cs"));
     unit.name(path.c_str());
     Lex::FileSource source;
     source.fd(::open(path.c_str(), O_RDONLY));

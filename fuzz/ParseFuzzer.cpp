@@ -10,13 +10,13 @@
 
 namespace {
 
-char const* const kModuleNames[] = {"Fuzz.h", "Fuzz.jak", "Fuzz.ah", "Fuzz.java"};
+char const* const kModuleNames[] = {"Fuzz.h", "Fuzz.jak", "Fuzz.ah", "Fuzz.java", "Fuzz.cs"};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
-    char const* name = kModuleNames[size ? data[0] % 4 : 0];
+    char const* name = kModuleNames[size ? data[0] % 5 : 0];
     if (size) {
         ++data;
         --size;

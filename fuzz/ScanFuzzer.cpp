@@ -2,12 +2,15 @@
 // composition driver scans modules, and checks the token list it builds,
 // that the list prints the input back unchanged, and that the automata alone
 // read the same tokens and messages as with the direct pass over common
-// pieces.
+// pieces; as a C++ module and as a C# module, whose literals are read
+// otherwise.
 #include "FuzzInput.h"
 
-extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
+namespace {
+
+void ScanAs(char const* name, uint8_t const* data, size_t size)
 {
-    std::string path = fuzz::WriteModule("Fuzz.h", data, size);
+    std::string path = fuzz::WriteModule(name, data, size);
     std::ostringstream messages;
     Lex::ErrorStream errors(messages);
     Lex::FileUnit unit;
@@ -29,5 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
             std::abort();
     if (a || b)
         std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
+{
+    ScanAs("Fuzz.h", data, size);
+    ScanAs("Fuzz.cs", data, size);
     return 0;
 }

@@ -17,14 +17,17 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
+// Blanks, comments, preprocessor lines, and what the parser passes over
+// (a C# `where` clause, Java's `permits`).
 bool Skipped(Lex::Token const& t)
 {
     return t.language == Lex::Token::white_id || t.language == Lex::Token::pre_id ||
-           (t.flags & Lex::Token::comment_flag) != 0;
+           (t.flags & (Lex::Token::comment_flag | Lex::Token::unread_branch_flag)) != 0;
 }
 
 Lex::Token* Next(Lex::Token* t)
@@ -171,6 +174,17 @@ Array<Lex::Token*> HeadWords(FOPModule& module, Lex::Token*& annotation)
             words.Add(t);
     }
     return words;
+}
+
+// The methods every Java and C# class has from its root class.
+bool IsRootMethodName(Str const& name)
+{
+    static char const* const names[] = {"toString", "equals", "hashCode", "clone", "finalize", "getClass",
+                                        "notify",   "notifyAll", "wait"};
+    for (char const* root : names)
+        if (name == root)
+            return true;
+    return false;
 }
 
 // Whether the class has a base class other than the root class.
@@ -397,9 +411,28 @@ Array<Lex::Token*> OtherTypes(FOPModule& module)
     return names;
 }
 
+// The name token of a property or indexer whose accessors or expression
+// body start after last (`P {`, `this[int i] =>`): for an indexer the token
+// `this`; null when last ends no such name.
+Lex::Token* PropertyName(Lex::Token* last)
+{
+    if (last && last->type == Lex::TOK_CLOSE_SQUARE) {
+        Lex::Token* p = last;
+        for (int depth = 0; p; p = Prev(p)) {
+            depth += p->type == Lex::TOK_CLOSE_SQUARE ? 1 : p->type == Lex::TOK_OPEN_SQUARE ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        Lex::Token* name = p ? Prev(p) : nullptr;
+        return name && Is(name, "this") ? name : nullptr;
+    }
+    return last && last->type == Lex::TOK_ID ? last : nullptr;
+}
+
 // The name tokens of the C# properties and indexers that the module's class
-// body declares with accessor blocks (`int P { get { .. } }`, `int
-// this[int i] { get; }`); for an indexer the token `this`.
+// body declares with accessor blocks or an expression body (`int P { get {
+// .. } }`, `int P => m;`, `int this[int i] { get; }`); for an indexer the
+// token `this`.
 Array<Lex::Token*> Properties(FOPModule& module)
 {
     Array<Lex::Token*> names;
@@ -409,38 +442,35 @@ Array<Lex::Token*> Properties(FOPModule& module)
     bool assign = false; // or an initializer
     bool type = false;   // or is a nested type
     for (Lex::Token* t = Next(open); t && t != close; t = Next(t)) {
-        if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_SQUARE) {
-            call = call || t->type == Lex::TOK_OPEN_ROUND;
+        if (t->type == Lex::TOK_OPEN_ROUND) {
+            call = true;
             t = Matching(t);
             if (!t)
                 break;
             continue;
         }
-        if (t->type == Lex::TOK_ASSIGN || Is(t, "=>"))
+        if (t->type == Lex::TOK_OPEN_SQUARE) {
+            // An indexer's parameters, or an attribute.
+            t = Matching(t);
+            if (!t)
+                break;
+            continue;
+        }
+        // `=>` right after the name: an expression-bodied property.
+        bool const arrow = t->type == Lex::TOK_ASSIGN && t->next() && t->next()->type == Lex::TOK_GREATER;
+        if (arrow && !call && !assign && !type)
+            if (Lex::Token* name = PropertyName(Prev(t)))
+                names.Add(name);
+        if (t->type == Lex::TOK_ASSIGN)
             assign = true;
         else if (IsTypeKey(*t) || Is(t, "delegate") || Is(t, "event"))
             type = true;
         if (t->type == Lex::TOK_SEMI_COLON) {
             call = assign = type = false;
         } else if (t->type == Lex::TOK_OPEN_CURLY) {
-            Lex::Token* name = Prev(t);
-            if (!call && !assign && !type && name) {
-                if (name->type == Lex::TOK_CLOSE_SQUARE) {
-                    Lex::Token* p = name;
-                    for (int depth = 0; p; p = Prev(p)) {
-                        depth += p->type == Lex::TOK_CLOSE_SQUARE ? 1 : p->type == Lex::TOK_OPEN_SQUARE ? -1 : 0;
-                        if (depth == 0)
-                            break;
-                    }
-                    name = p ? Prev(p) : nullptr;
-                    if (name && !Is(name, "this"))
-                        name = nullptr;
-                } else if (name->type != Lex::TOK_ID) {
-                    name = nullptr;
-                }
-                if (name)
+            if (!call && !assign && !type)
+                if (Lex::Token* name = PropertyName(Prev(t)))
                     names.Add(name);
-            }
             t = Matching(t);
             if (!t)
                 break;
@@ -472,6 +502,7 @@ bool JavaModuleCheck::Check(FOPModule& module)
         return false;
     check.CheckHead();
     check.CheckOtherTypes();
+    check.CheckSuperOutsideMethods();
     if (module.GetFileType() == Module::FT_CS)
         check.CheckProperties();
     SimpleTU* tu = module.GetParseUnit();
@@ -534,6 +565,119 @@ bool JavaModuleCheck::CheckType()
         return false;
     }
     return true;
+}
+
+namespace {
+
+// The clauses of a class head that the parser passes over (C#'s `where`
+// constraints, Java's `permits`), written with one blank between words;
+// the first token of them in first.
+Str PassedOverClauses(FOPModule& module, Lex::Token*& first)
+{
+    Str text;
+    first = nullptr;
+    Lex::Token* open = module.GetClassBodyToken();
+    for (Lex::Token* t = module.GetClassHeadToken(); t && t != open; t = t->next()) {
+        if (!(t->flags & Lex::Token::unread_branch_flag) || t->language == Lex::Token::white_id ||
+            (t->flags & Lex::Token::comment_flag) || !t->text)
+            continue;
+        char const* word = t->text->text;
+        // A blank between words and around `:`, none at brackets.
+        bool const tight = !first || std::strchr("<>,()[]?.", word[0]) ||
+                           std::strchr("<([ .", text.GetBuffer()[text.GetLength() - 1]);
+        if (!first)
+            first = t;
+        if (!tight)
+            text += " ";
+        text += word;
+        if (word[0] == ',')
+            text += " ";
+    }
+    return text;
+}
+
+// The `{` opens the body of a type nested in the class: a member type's
+// (`class N extends B {`) or an anonymous class's (`new B(..) {`).
+bool OpensNestedType(Lex::Token* open)
+{
+    Lex::Token* before = Prev(open);
+    if (before && before->type == Lex::TOK_CLOSE_ROUND) {
+        int depth = 0;
+        Lex::Token* t = before;
+        for (; t; t = Prev(t)) {
+            depth += t->type == Lex::TOK_CLOSE_ROUND ? 1 : t->type == Lex::TOK_OPEN_ROUND ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        // `new a.B<C>(..)`: back over the type's name and arguments.
+        for (t = t ? Prev(t) : nullptr; t && t->type != Lex::TOK_NEW; t = Prev(t))
+            if (t->type != Lex::TOK_ID && t->type != Lex::TOK_DOT && t->type != Lex::TOK_LESS &&
+                t->type != Lex::TOK_GREATER && t->type != Lex::TOK_RSH && t->type != Lex::TOK_COMMA &&
+                t->type != Lex::TOK_QUESTION)
+                return false;
+        return t != nullptr;
+    }
+    for (Lex::Token* t = before; t; t = Prev(t)) {
+        if (t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_CLOSE_CURLY)
+            return false;
+        if (IsTypeKey(*t) || Is(t, "record"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool JavaModuleCheck::CheckSuperOutsideMethods()
+{
+    Lex::Token* open = m_Module.GetClassBodyToken();
+    Lex::Token* close = open ? Matching(open) : nullptr;
+    SimpleTU* tu = m_Module.GetParseUnit();
+    if (!close || !tu)
+        return true;
+    // The bodies of the methods, where super is checked as a call of the
+    // lower version.
+    std::unordered_map<Lex::Token*, Lex::Token*> bodies;
+    for (int i = 0; i < tu->db()->GetFuncDefs().GetCount(); ++i) {
+        NodeFuncDef* def = tu->db()->GetFuncDefs()[i];
+        NodeBlock* body = def ? def->GetBody() : nullptr;
+        if (body && body->GetFirstToken() && body->GetLastToken())
+            bodies[body->GetFirstToken()] = body->GetLastToken();
+    }
+    auto bodyEnd = [&](Lex::Token* t) -> Lex::Token* {
+        auto found = bodies.find(t);
+        return found == bodies.end() ? nullptr : found->second;
+    };
+    bool const cs = m_Module.GetFileType() == Module::FT_CS;
+    for (Lex::Token* t = Next(open); t && t != close; t = Next(t)) {
+        if (t->type == Lex::TOK_OPEN_CURLY) {
+            Lex::Token* end = bodyEnd(t);
+            if (!end && OpensNestedType(t))
+                end = Matching(t);
+            if (end)
+                t = end;
+            continue;
+        }
+        Lex::Token* dot = t->type == Lex::TOK_SUPER ? Next(t) : nullptr;
+        Lex::Token* name = dot && dot->type == Lex::TOK_DOT ? Next(dot) : nullptr;
+        Lex::Token* before = Prev(t);
+        if (!name || name->type != Lex::TOK_ID || (before && before->type == Lex::TOK_DOT))
+            continue;
+        Str called(name->text->text);
+        // A field's initializer, an initializer block: no method's lower
+        // version to call.
+        if (cs)
+            Error("super." + called + "(..) stands outside a method (in a property's accessor or a field's "
+                      "initializer): super calls the lower version of the method it stands in; call " + called +
+                      "(..) itself here, or base." + called + "(..) for the base class's",
+                  t);
+        else if (!HasBaseClass(m_Module) && !IsRootMethodName(called))
+            Error("super." + called + "(..) outside a method calls the base class's " + called +
+                      ", as Java has it, but class " + m_Module.GetClassName() + " has no base class; call " + called +
+                      "(..) itself here for the composed method",
+                  t);
+    }
+    return m_bOk;
 }
 
 bool JavaModuleCheck::CheckHead()
@@ -604,6 +748,18 @@ bool JavaModuleCheck::CheckHead()
         Error("the annotations of class " + name + " stand on its introduction, whose head the composed class has: "
                   "move them to " + intro->GetSourcePath(),
               annotation);
+    // `where` constraints (`permits`) a refinement writes are those of the
+    // introduction.
+    Lex::Token* clause = nullptr;
+    Lex::Token* introClause = nullptr;
+    Str own = PassedOverClauses(m_Module, clause);
+    Str introduced = PassedOverClauses(*intro, introClause);
+    if (clause && own != introduced)
+        Error("`" + own + "` of this refinement differs from " +
+                  (introClause ? "`" + introduced + "` in " : Str("the head of ")) + intro->GetSourcePath() +
+                  ", which introduces " + name + ": the composed class takes its head from there; write the same, "
+                  "or none",
+              clause);
     return m_bOk;
 }
 
@@ -646,13 +802,17 @@ bool JavaModuleCheck::CheckMethod(FuncInfo& func)
     Lex::Token* first = nullptr;
     Lex::Token* last = nullptr;
     BodyRange(*higher, first, last);
+    bool const java = module->GetFileType() != Module::FT_CS;
     for (Lex::Token* t = first; abstract && t && t != last; t = t->next()) {
         Lex::Token* dot = t->type == Lex::TOK_SUPER ? Next(t) : nullptr;
-        if (!dot || dot->type != Lex::TOK_DOT || !Is(Next(dot), method.GetBuffer()))
+        // `super.k(..)`, or Java's method reference `super::k`.
+        bool const reference = java && dot && dot->type == Lex::TOK_COLON_COLON;
+        if (!dot || (dot->type != Lex::TOK_DOT && !reference) || !Is(Next(dot), method.GetBuffer()))
             continue;
-        Error(*module, "super." + method + "(..) calls the version of " + method + " at " + where +
-                  ", which is abstract and has no body: implement " + method +
-                  " here without super." + method + "(..), or give the version there a body",
+        Str const form = reference ? "super::" + method : "super." + method + "(..)";
+        Error(*module, form + (reference ? " names" : " calls") + " the version of " + method + " at " + where +
+                  ", which is abstract and has no body: implement " + method + " here without " + form +
+                  ", or give the version there a body",
               t);
         break;
     }
@@ -758,6 +918,9 @@ bool JavaModuleCheck::CheckOtherTypes()
     // javac takes one public type per file, the one it is named after.
     bool java = m_Module.GetFileType() != Module::FT_CS;
     for (int i = 0; java && i < own.GetCount(); ++i) {
+        // A module of an enum alone is that enum's own file.
+        if (!m_Module.GetMainClass() && m_Module.GetName() == own[i]->text->text)
+            continue;
         for (Lex::Token* p = Prev(Prev(own[i])); p; p = Prev(p)) {
             if (p->type == Lex::TOK_SEMI_COLON || p->type == Lex::TOK_OPEN_CURLY || p->type == Lex::TOK_CLOSE_CURLY)
                 break;

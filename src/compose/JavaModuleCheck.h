@@ -33,6 +33,10 @@ private:
     bool CheckTopLevel();
     bool CheckHead();
     bool CheckOtherTypes();
+    // `super.f()` in a field's initializer or an initializer block, where
+    // no method's lower version is meant: Java's base class call, an error
+    // where the class has none; always one in C#.
+    bool CheckSuperOutsideMethods();
     // A C# property or indexer that a lower layer declares is not declared
     // again.
     bool CheckProperties();

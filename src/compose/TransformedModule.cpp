@@ -641,6 +641,15 @@ bool TransformedModule::WasForwardDeclarationMisguessed() const
 
 void TransformedModule::StoreClassAccess(TransformedModule* accessed)
 {
+    // Java-like classes are never composed per binding unit, and a C++ and
+    // a Java-like class of one name are two classes: neither needs the
+    // product line through the other.
+    auto javaLike = [](TransformedModule* cls) {
+        FOPModule* first = cls ? cls->GetFirstModule() : nullptr;
+        return first && first->IsJavaLike();
+    };
+    if (javaLike(this) || javaLike(accessed))
+        return;
     m_AccessNode.StoreClassAccess(accessed);
 }
 

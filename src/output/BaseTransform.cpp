@@ -66,8 +66,11 @@ BaseTransform::~BaseTransform() {}
 void BaseTransform::Init()
 {
     FuncBodyParser::AddMetaVar("SplType");
-    m_bReportInstantiations = true;
-    m_bReportMemberUses = true;
+    // A Java-like module names Java-like classes only, which are never
+    // composed per binding unit: its `new X` and `X.f()` need no product
+    // line, even where a C++ class of the line is named X.
+    m_bReportInstantiations = !IsJavaLike();
+    m_bReportMemberUses = !IsJavaLike();
     m_ClassName = GetTransformedClassName();
 }
 
@@ -224,6 +227,8 @@ bool BaseTransform::ParseBody(NodeFuncDef& def)
     FuncBodyParser parser(def, *this);
     parser.SetReports(m_bReportInstantiations, m_bReportMemberUses);
     parser.SetModule(m_pTransformedModule);
+    NodeFuncDecl* decl = def.GetDecl();
+    parser.SetNestedClassMember(IsJavaLike() && decl && IsOtherClassMember(*decl));
     return parser.Parse();
 }
 
@@ -756,15 +761,39 @@ bool BaseTransform::CallsJavaBase(Lex::Token& superToken, Str const& name)
 void BaseTransform::OnSuperBaseCall(Lex::Token& superToken, Lex::Token& separator, Lex::Token& name)
 {
     Str called(name.text ? name.text->text : "");
+    // `X.super.f(..)` names the base of the enclosing class X (or X's
+    // default method of an interface X): only the module's own class is
+    // known here.
+    Lex::Token* dot = TokenScan::PrevSignificant(&superToken);
+    Lex::Token* qualifier = dot && dot->type == Lex::TOK_DOT ? TokenScan::PrevSignificant(dot) : nullptr;
+    if (qualifier && !(qualifier->text && m_pModule->GetName() == qualifier->text->text))
+        return;
+    if (qualifier && !m_pModule->IsJavaLike())
+        return;
     if (CallsJavaBase(superToken, called) || m_pModule->IsUsedAsMixin())
         return;
     Str own = m_pFunc ? TransformedFuncs::GetFuncName(*m_pFunc) : Str();
+    bool const reference = separator.type == Lex::TOK_COLON_COLON;
+    Str form = reference ? "super::" + called : CallText(separator, name);
+    if (qualifier)
+        form = m_pModule->GetName() + "." + form;
     Str text;
-    text.Format("invalid call to %s in %s: it calls the base class's %s, as Java has it, but class %s has no base "
-                "class; to call the method %s of this class, write %s(..) without super",
-                CallText(separator, name).GetBuffer(), own.GetBuffer(), called.GetBuffer(),
-                m_pModule->GetName().GetBuffer(), called.GetBuffer(), called.GetBuffer());
-    ErrorLog::OnError(text, superToken);
+    if (reference)
+        text.Format("invalid method reference %s in %s: it names the base class's %s, as Java has it, but class %s "
+                    "has no base class; to name the method %s of this class, write this::%s",
+                    form.GetBuffer(), own.GetBuffer(), called.GetBuffer(), m_pModule->GetName().GetBuffer(),
+                    called.GetBuffer(), called.GetBuffer());
+    else if (m_pFunc && m_pFunc->GetStrName() == called)
+        text.Format("invalid call to %s in %s: it calls the base class's %s, as Java has it, but class %s has no base "
+                    "class; to call the lower layer's version of %s, write super.%s(..)",
+                    form.GetBuffer(), own.GetBuffer(), called.GetBuffer(), m_pModule->GetName().GetBuffer(),
+                    called.GetBuffer(), called.GetBuffer());
+    else
+        text.Format("invalid call to %s in %s: it calls the base class's %s, as Java has it, but class %s has no base "
+                    "class; to call the method %s of this class, write %s(..) without super",
+                    form.GetBuffer(), own.GetBuffer(), called.GetBuffer(), m_pModule->GetName().GetBuffer(),
+                    called.GetBuffer(), called.GetBuffer());
+    ErrorLog::OnError(text, qualifier ? *qualifier : superToken);
 }
 
 void BaseTransform::OnUnrefinedSuperCall(Lex::Token& superToken, Lex::Token& separator, Lex::Token& name)

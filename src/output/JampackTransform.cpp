@@ -68,18 +68,14 @@ void DropJavaDeclaration(NodeFuncDecl& decl)
 }
 
 // Empties the `@Override` (or `@java.lang.Override`) annotations in the
-// head of a Java method whose name the composition changes: the renamed
-// version overrides nothing, and javac would refuse the annotation. The
-// version that keeps the name keeps its own. So does C#'s `sealed` of a
-// `sealed override` whose `override` went: it stands only with one.
-void DropOverrideAnnotation(NodeFuncDecl& decl, bool hadOverride)
+// head of a Java method, `@Override()` included; true when there was one.
+bool DropOverrideAnnotations(NodeFuncDecl& decl)
 {
+    bool dropped = false;
     Lex::Token* name = FuncHeadTokens::NameToken(decl);
     for (Lex::Token* p = name ? name->prev() : nullptr; p; p = p->prev()) {
         if (p->type == Lex::TOK_SEMI_COLON || p->type == Lex::TOK_OPEN_CURLY || p->type == Lex::TOK_CLOSE_CURLY)
             break;
-        if (hadOverride && FuncHeadTokens::TextIs(*p, "sealed"))
-            FuncHeadTokens::Blank(*p);
         if (p->type != Lex::TOK_AT)
             continue;
         Array<Lex::Token*> words;
@@ -94,10 +90,37 @@ void DropOverrideAnnotation(NodeFuncDecl& decl, bool hadOverride)
         }
         if (!last || !FuncHeadTokens::TextIs(*last, "Override"))
             continue;
+        dropped = true;
         FuncHeadTokens::Blank(*p);
         for (int i = 0; i < words.GetCount(); ++i)
             FuncHeadTokens::Blank(*words[i]);
+        Lex::Token* open = BaseTransform::NextNonWhite(last);
+        Lex::Token* close = open && open->type == Lex::TOK_OPEN_ROUND ? BaseTransform::NextNonWhite(open) : nullptr;
+        if (close && close->type == Lex::TOK_CLOSE_ROUND) {
+            FuncHeadTokens::Blank(*open);
+            FuncHeadTokens::Blank(*close);
+        }
     }
+    return dropped;
+}
+
+// The head of a Java-like method whose name the composition changes: the
+// renamed version overrides nothing, and javac would refuse its
+// `@Override`; the version that keeps the name keeps its own. C#'s
+// `sealed` of a `sealed override` whose `override` went goes too (it
+// stands only with one), and so does C#'s `new`, which hides a base member
+// of the name the renamed version no longer has. True when the head had an
+// `@Override`.
+bool DropOverrideWords(NodeFuncDecl& decl, bool hadOverride)
+{
+    Lex::Token* name = FuncHeadTokens::NameToken(decl);
+    for (Lex::Token* p = name ? name->prev() : nullptr; p; p = p->prev()) {
+        if (p->type == Lex::TOK_SEMI_COLON || p->type == Lex::TOK_OPEN_CURLY || p->type == Lex::TOK_CLOSE_CURLY)
+            break;
+        if ((hadOverride && FuncHeadTokens::TextIs(*p, "sealed")) || p->type == Lex::TOK_NEW)
+            FuncHeadTokens::Blank(*p);
+    }
+    return DropOverrideAnnotations(decl);
 }
 
 } // namespace
@@ -314,12 +337,22 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
             }
         }
         bool hadOverride = RefinementSpecifiers::RemoveOverride(decl);
+        bool hadAnnotation = false;
         if (IsJavaLike() && !m_bIsConstructor)
-            DropOverrideAnnotation(decl, hadOverride);
+            hadAnnotation = DropOverrideWords(decl, hadOverride);
         bool pure = !isDefinitionDecl && RefinementSpecifiers::IsPure(decl);
         // A Java-like method without a body is abstract: every subclass would
         // owe its renamed version.
         if (IsJavaLike() && !m_bIsConstructor && !f->GetDef()) {
+            // The version that gives it a body takes its place, and
+            // overrides what it overrode: nothing, when it was the class's
+            // own (C#'s `override` there becomes `virtual`, as `abstract` was).
+            NodeFuncDecl* top = GetTopRefiningDecl(*f);
+            if (top && !hadOverride && !hadAnnotation) {
+                DropOverrideAnnotations(*top);
+                if (RefinementSpecifiers::RemoveOverride(*top))
+                    RefinementSpecifiers::AddSpecifier(*top, "virtual");
+            }
             DropJavaDeclaration(decl);
             return true;
         }
@@ -363,8 +396,20 @@ void JampackTransform::OnTokSuperCall(Lex::Token* superToken, Lex::Token* separa
     if (!superToken || !separator || !name)
         return;
     if (!m_SuperName.IsEmpty()) {
-        DeleteToken(*superToken);
-        DeleteToken(*separator);
+        // Java's method reference `super::f` names the renamed lower
+        // version as `this::<lower>`, and a call with type arguments
+        // (`super.<T>f(..)`) keeps a receiver, `this.<T><lower>(..)` (the
+        // class instead of `this` in a static method); a call drops `super.`.
+        Lex::Token* after = NextNonWhite(separator);
+        bool const typeArguments = separator->type == Lex::TOK_DOT && after && after->type == Lex::TOK_LESS;
+        if (IsJavaLike() && (separator->type == Lex::TOK_COLON_COLON || typeArguments)) {
+            bool const isStatic = m_pFunc && m_pFunc->IsStatic();
+            superToken->text = Lex::StrHashTable::insert(isStatic ? m_pModule->GetName().GetBuffer() : "this");
+            superToken->type = isStatic ? Lex::TOK_ID : Lex::TOK_THIS;
+        } else {
+            DeleteToken(*superToken);
+            DeleteToken(*separator);
+        }
         name->text = Lex::StrHashTable::insert(m_SuperName.GetBuffer());
         // A `&&`-qualified function is called on an rvalue of the object.
         if (m_pFunc && m_pFunc->GetQualifiers().GetLength() >= 2 && m_pFunc->GetQualifiers().Right(2) == "&&") {

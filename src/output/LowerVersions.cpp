@@ -6,6 +6,7 @@
 #include "output/TransformedFuncs.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
+#include "parser/NodeClassDef.h"
 #include "parser/NodeFuncDecl.h"
 #include "parser/SimpleTU.h"
 #include "scanner/Token.h"
@@ -24,7 +25,9 @@ Str LowerVersions::List(FOPModule& module, Str const& name)
             continue;
         for (int j = 0; j < tu->GetFuncDecls().GetCount(); ++j) {
             NodeFuncDecl* decl = tu->GetFuncDecls()[j];
-            if (!decl || !decl->GetInfo())
+            // Methods of nested classes are no versions of the class's own.
+            NodeClassDef* main = lower[i]->GetMainClass();
+            if (!decl || !decl->GetInfo() || (main && decl->GetClass() && decl->GetClass() != main))
                 continue;
             Str key = OriginalKey(*lower[i], *decl);
             if (KeyName(key) != name)

@@ -232,10 +232,19 @@ bool CClassHeadParser::CheckRefinementHead()
         m_State.OnFatalError(text, refines);
         return false;
     }
+    bool const standsAlone = key->type == Lex::TOK_ENUM || (key->text && strcmp(key->text->text, "record") == 0);
+    if (m_State.IsJavaLike() && standsAlone) {
+        // Only classes and interfaces are composed.
+        text.Format("'refines %s': %s is not refined, it stands alone in its module; write all of it in the "
+                    "module that introduces it",
+                    key->text->text, key->type == Lex::TOK_ENUM ? "an enum" : "a record");
+        m_State.OnFatalError(text, refines);
+        return false;
+    }
     if (!IsClassKeyType(key->type) && key->type != Lex::TOK_UNION) {
         text.Format("'refines' is followed by '%s', not by a class key: a refinement is written "
-                    "'refines class <Name> { ... };'",
-                    key->text->text);
+                    "'refines class <Name> { ... }%s'",
+                    key->text->text, m_State.IsJavaLike() ? "" : ";");
         if (key->type == Lex::TOK_ID && IsCloseTo(key->text->text, "class"))
             text += " (did you mean 'class'?)";
         m_State.OnFatalError(text, refines);

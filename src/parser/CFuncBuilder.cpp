@@ -496,10 +496,17 @@ NodeFuncDef* CFuncBuilder::AddFuncDef(NodeFuncDecl& decl, NodeInitDecl* initiali
         text.Format("method '%s' stands outside every class: is a '}' before it one too many, closing the class "
                     "early?",
                     at ? at->text->text : "");
-        // Java's `record S(int x) { .. }` reads as such a method.
-        Lex::Token* key = at ? at->prev() : nullptr;
-        while (key && (key->language == Lex::Token::white_id || (key->flags & Lex::Token::comment_flag)))
-            key = key->prev();
+        // Java's `record S(int x) { .. }` (C#'s `record class S(..)`,
+        // `record struct S(..)` too) reads as such a method.
+        auto before = [](Lex::Token* t) {
+            for (t = t ? t->prev() : nullptr;
+                 t && (t->language == Lex::Token::white_id || (t->flags & Lex::Token::comment_flag));)
+                t = t->prev();
+            return t;
+        };
+        Lex::Token* key = before(at);
+        if (key && (key->type == Lex::TOK_CLASS || key->type == Lex::TOK_STRUCT))
+            key = before(key);
         if (key && key->text && strcmp(key->text->text, "record") == 0)
             text.Format("record %s is not read by this tool: write it as a class with its fields, constructor and "
                         "accessors",

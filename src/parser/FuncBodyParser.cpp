@@ -12,7 +12,9 @@
 #include "parser/ParserRunState.h"
 #include "parser/TokenScan.h"
 
+#include <cctype>
 #include <cstring>
+#include <string>
 
 FuncBodyParser::FuncBodyParser(NodeFuncDef& def, BodyParseEvents& events) : m_pEvents(&events)
 {
@@ -86,8 +88,14 @@ bool FuncBodyParser::Parse()
             nestedEnd = nullptr;
         else if (!nestedEnd && m_bJavaLike && token->type == Lex::TOK_OPEN_CURLY && OpensNestedClass(*token))
             nestedEnd = TokenScan::MatchingBracket(token);
-        if (nestedEnd && token->type == Lex::TOK_SUPER)
+        bool const nested = nestedEnd || m_bNestedMember;
+        // Inside a nested class only `X.super` may reach past it; C# has no
+        // `super` of its own there.
+        if (nested && token->type == Lex::TOK_SUPER && !(m_pPrev && m_pPrev->type == Lex::TOK_DOT)) {
+            if (m_pFunc->GetLanguage() == LANG_CS)
+                ReportNestedCsSuper(*token);
             continue;
+        }
         switch (token->type) {
         case Lex::TOK_NEW:
             ParseNew(*token);
@@ -97,11 +105,15 @@ bool FuncBodyParser::Parse()
             break;
         case Lex::TOK_ID:
             if (m_bJavaLike && strcmp(token->text->text, "Super") == 0)
-                ReportJakSuper(*token);
+                ReportJakSuper(*token, nested);
             ParseID(*token);
             break;
         case Lex::TOK_THIS:
             ParseThis(*token);
+            break;
+        case Lex::TOK_STRING_VAL:
+            if (m_bJavaLike && !nested)
+                ReportInterpolatedSuper(*token);
             break;
         case Lex::TOK_SUPER:
             ParseSuper(*token);
@@ -250,6 +262,11 @@ bool FuncBodyParser::ParseSuper(Lex::Token& token)
     if (!HasNext())
         return false;
     Lex::Token* separator = Consume();
+    if (m_bJavaLike) {
+        Lex::Token* name = TokenScan::NextSignificant(separator);
+        if (name && name->type == Lex::TOK_ID && ParseJavaBaseSuper(token, *separator, *name))
+            return false;
+    }
     bool isSeparator = separator->type == m_ScopeSeparator ||
                        (m_bAnySeparator && (separator->type == Lex::TOK_COLON_COLON || separator->type == Lex::TOK_DOT));
     if (!isSeparator) {
@@ -266,6 +283,18 @@ bool FuncBodyParser::ParseSuper(Lex::Token& token)
         return false;
     if (!m_bJavaLike && ReportChainedCall(token, *separator))
         return false;
+    // Java's type arguments before the name: `super.<T>f(..)`.
+    Lex::Token* less = m_bJavaLike ? Peek() : nullptr;
+    if (less && less->type == Lex::TOK_LESS && separator->type == Lex::TOK_DOT) {
+        Lex::Token* close = TokenScan::FindAngleClose(less);
+        if (!close)
+            return false;
+        for (Lex::Token* t = Consume(); t && t != close; t = Consume())
+            if (!HasNext())
+                return false;
+        if (!HasNext())
+            return false;
+    }
     Lex::Token* name = Consume();
     // A name cut off by the end of the range or of the unit is no call.
     if (name->type != Lex::TOK_ID || name == m_pLast || !name->next())
@@ -399,6 +428,10 @@ void FuncBodyParser::ReportForeignSuper(Lex::Token& separator)
     bool foreign = m_bJavaLike ? separator.type == Lex::TOK_COLON_COLON
                                : separator.type == Lex::TOK_DOT || separator.type == Lex::TOK_PTS;
     Lex::Token* name = foreign ? CalledName(&separator) : nullptr;
+    // C# has no method reference `super::F` either.
+    Lex::Token* word = foreign && !name ? TokenScan::NextSignificant(&separator) : nullptr;
+    if (word && word->type == Lex::TOK_ID && m_pFunc->GetLanguage() == LANG_CS)
+        name = word;
     if (!name)
         return;
     Str text;
@@ -408,16 +441,133 @@ void FuncBodyParser::ReportForeignSuper(Lex::Token& separator)
     ErrorLog::OnError(text, *name);
 }
 
-void FuncBodyParser::ReportJakSuper(Lex::Token& token)
+bool FuncBodyParser::ParseJavaBaseSuper(Lex::Token& token, Lex::Token& separator, Lex::Token& name)
+{
+    if (m_pPrev && m_pPrev->type == Lex::TOK_DOT) {
+        // `X.super.f(..)`: the base of the enclosing class X, or X's
+        // default method when X is an interface; never a lower layer's f.
+        if (separator.type == Lex::TOK_DOT)
+            m_pEvents->OnSuperBaseCall(token, separator, name);
+        return true;
+    }
+    // Java's method reference `super::g` (C# has none): of the method it
+    // stands in, the lower version; of another one, the base class's.
+    if (separator.type != Lex::TOK_COLON_COLON || m_pFunc->GetLanguage() == LANG_CS)
+        return false;
+    Lex::Token* after = TokenScan::NextSignificant(&name);
+    if (after && after->type == Lex::TOK_OPEN_ROUND)
+        return false;
+    Name* own = m_pFunc->GetName();
+    if (!own || strcmp(own->GetText(), name.text->text) != 0)
+        m_pEvents->OnSuperBaseCall(token, separator, name);
+    else if (!m_pRefined || m_pRefined->GetAccess() != ACCESS_PRIVATE)
+        m_pEvents->OnTokSuperCall(&token, &separator, &name);
+    else
+        ErrorLog::OnError(PrivateRefinementText(name), name);
+    return true;
+}
+
+namespace {
+
+// The name after `super.` in a hole of C#'s interpolated string text
+// (`$"..{super.F()}.."`); empty without one.
+Str InterpolatedSuperName(char const* text)
+{
+    size_t i = 0;
+    bool interpolated = false;
+    bool verbatim = false;
+    for (; text[i] == '$' || text[i] == '@'; ++i) {
+        interpolated = interpolated || text[i] == '$';
+        verbatim = verbatim || text[i] == '@';
+    }
+    if (!interpolated || text[i] != '"')
+        return Str();
+    auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    int depth = 0;
+    for (++i; text[i]; ++i) {
+        char const c = text[i];
+        if (depth == 0) {
+            if (c == '\\' && !verbatim && text[i + 1])
+                ++i;
+            else if ((c == '{' || c == '}') && text[i + 1] == c)
+                ++i;
+            else if (c == '{')
+                depth = 1;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            // A literal inside the hole.
+            for (++i; text[i] && text[i] != c; ++i)
+                if (text[i] == '\\' && text[i + 1])
+                    ++i;
+            if (!text[i])
+                break;
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            --depth;
+        } else if (std::strncmp(text + i, "super", 5) == 0 && (i == 0 || !word(text[i - 1]))) {
+            size_t k = i + 5;
+            while (text[k] == ' ')
+                ++k;
+            if (text[k] != '.')
+                continue;
+            for (++k; text[k] == ' '; ++k)
+                ;
+            size_t const begin = k;
+            while (word(text[k]))
+                ++k;
+            if (k > begin)
+                return Str(std::string(text + begin, k - begin).c_str());
+        }
+    }
+    return Str();
+}
+
+} // namespace
+
+void FuncBodyParser::ReportNestedCsSuper(Lex::Token& token)
+{
+    Lex::Token* separator = TokenScan::NextSignificant(&token);
+    Lex::Token* name = separator && separator->type == Lex::TOK_DOT ? CalledName(separator) : nullptr;
+    if (!name)
+        return;
+    Str text;
+    text.Format("super.%s(..) in a method of a nested class: super calls the lower layer's version of a method of "
+                "the module's class only; to call the nested class's base, write base.%s(..)",
+                name->text->text, name->text->text);
+    ErrorLog::OnError(text, token);
+}
+
+void FuncBodyParser::ReportInterpolatedSuper(Lex::Token& token)
+{
+    Str name = token.text ? InterpolatedSuperName(token.text->text) : Str();
+    if (name.IsEmpty())
+        return;
+    // The string is one token: a call inside it is not composed.
+    Str text;
+    text.Format("super.%s(..) inside an interpolated string is not composed: call it before the string "
+                "(`var lower = super.%s(..);`) and write `{lower}` in the string",
+                name.GetBuffer(), name.GetBuffer());
+    ErrorLog::OnError(text, token);
+}
+
+void FuncBodyParser::ReportJakSuper(Lex::Token& token, bool nested)
 {
     // AHEAD's `Super(<types>).f(..)`; in a Jak module also `Super.f(..)`,
     // where Super is no class of the user's but the same slip.
     Lex::Token* open = TokenScan::NextSignificant(&token);
     Lex::Token* name = nullptr;
+    // Inside a nested class `super` is that class's: the lower version is
+    // called from the refining method itself.
+    Str where;
+    if (nested)
+        where = " in the refining method itself, outside the nested class, where super names the nested class's "
+                "base (a lambda made in the method, `() -> super.f(..)`, carries the call into it)";
     if (m_bJak && open && open->type == Lex::TOK_DOT && (name = CalledName(open))) {
         Str text;
-        text.Format("Super.%s(..) calls the lower version in AHEAD's Jak, not here: write super.%s(..)",
-                    name->text->text, name->text->text);
+        text.Format("Super.%s(..) calls the lower version in AHEAD's Jak, not here: write super.%s(..)%s",
+                    name->text->text, name->text->text, where.GetBuffer());
         ErrorLog::OnError(text, token);
         return;
     }
@@ -435,8 +585,8 @@ void FuncBodyParser::ReportJakSuper(Lex::Token& token)
     if (!name)
         return;
     Str text;
-    text.Format("Super(..).%s(..) calls the lower version in AHEAD's Jak, not here: write super.%s(..)",
-                name->text->text, name->text->text);
+    text.Format("Super(..).%s(..) calls the lower version in AHEAD's Jak, not here: write super.%s(..)%s",
+                name->text->text, name->text->text, where.GetBuffer());
     ErrorLog::OnError(text, token);
 }
 

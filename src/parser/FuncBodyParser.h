@@ -37,6 +37,9 @@ public:
     }
     // The composed class whose members are looked for.
     void SetModule(ComposedClass* module) { m_pModule = module; }
+    // The function is a method of a class nested in the module's class
+    // (Java-like): its `super` names that class's base, not a lower layer.
+    void SetNestedClassMember(bool nested) { m_bNestedMember = nested; }
 
     // Registers a meta-variable name for the body parsers of the run.
     static void AddMetaVar(char const* name);
@@ -72,6 +75,8 @@ private:
     // A Java-like file, where `super.g()` calls the base class's g.
     bool m_bJavaLike;
     bool m_bJak;
+    // A method of a nested class: every `super` in it is Java's own.
+    bool m_bNestedMember = false;
     Lex::TokenIterator m_Iter;
     // The composed class whose members are looked for; null until set.
     ComposedClass* m_pModule;
@@ -89,7 +94,17 @@ private:
     // Errors at a call of the lower version written as another language
     // has it: after `super` and its separator, and at Jak's `Super`.
     void ReportForeignSuper(Lex::Token& separator);
-    void ReportJakSuper(Lex::Token& token);
+    // `super.f()` in a hole of a C# interpolated string, which is one token.
+    void ReportInterpolatedSuper(Lex::Token& token);
+    // `super.f()` in a method of a C# nested class, whose base is `base`.
+    void ReportNestedCsSuper(Lex::Token& token);
+    // nested: the token stands inside a class nested in the method or in
+    // the module's class, where `super` names that class's base.
+    void ReportJakSuper(Lex::Token& token, bool nested);
+    // Java's `X.super.f(..)` and `super::g` of another method than the
+    // one it stands in name the base class's members: true when the
+    // `super` token is such a use (reported as a base call).
+    bool ParseJavaBaseSuper(Lex::Token& token, Lex::Token& separator, Lex::Token& name);
     // An error at `super` when it calls the lower constructor or destructor
     // of a refining one, which runs already; true when so.
     bool ReportChainedCall(Lex::Token& superToken, Lex::Token& separator);

@@ -7,6 +7,7 @@
 #include "parser/BracketCheck.h"
 #include "parser/ClassEnd.h"
 #include "parser/DirectiveCheck.h"
+#include "parser/JavaLikeForms.h"
 #include "parser/CTokenListener.h"
 #include "parser/ConditionalBranches.h"
 #include "parser/NodeKeyword.h"
@@ -22,6 +23,7 @@
 #include "scanner/Unit.h"
 
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -114,6 +116,15 @@ std::unique_ptr<SimpleTU> SimpleCPPParser::parse(Lex::Unit& unit, ParseServices&
         m_ParserState.SetFileDB(nullptr);
         return nullptr;
     }
+    size_t const length = std::strlen(name);
+    auto endsWith = [&](char const* ext) {
+        size_t const n = std::strlen(ext);
+        return length > n && strcasecmp(name + length - n, ext) == 0;
+    };
+    if (endsWith(".cs"))
+        JavaLikeForms::PrepareCs(first);
+    else if (endsWith(".java") || endsWith(".jak"))
+        JavaLikeForms::PrepareJava(first);
     parse(provider);
     m_Errors.Shift(errors);
 

@@ -111,6 +111,14 @@ Lex::Token* TokenScan::NextSignificant(Lex::Token* t)
     return nullptr;
 }
 
+Lex::Token* TokenScan::PrevSignificant(Lex::Token* t)
+{
+    for (t = t ? t->prev() : nullptr; t; t = t->prev())
+        if (!IsBlankToken(t))
+            return t;
+    return nullptr;
+}
+
 Lex::Token* TokenScan::FindBodyAfterInitializers(Lex::Token* colon)
 {
     // A `{` outside brackets starts the body when it follows the end of an

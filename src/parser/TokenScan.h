@@ -28,6 +28,8 @@ public:
     static bool IsBlankToken(Lex::Token const* t);
     // The next token after t that is not blank; null at the end of the list.
     static Lex::Token* NextSignificant(Lex::Token* t);
+    // The token before t that is not blank; null at the start of the list.
+    static Lex::Token* PrevSignificant(Lex::Token* t);
     // The `{` that starts the body after the initializer list at colon;
     // null when the file ends first.
     static Lex::Token* FindBodyAfterInitializers(Lex::Token* colon);

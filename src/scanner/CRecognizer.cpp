@@ -488,9 +488,8 @@ int CRecognizer::java_like_piece(Lang& lang, int& type, int& len)
     }
     if (!end)
         return 0;
-    // A continuation inside is left to the automata, which read the pieces
-    // through it.
     lang = lang_string;
+    raw_text_piece = true;
     type = TOK_STRING_VAL;
     len = static_cast<int>(end);
     return 1;

@@ -160,6 +160,10 @@ protected:
     bool c_keywords_on;
     bool cpp_keywords_on;
     bool java_like_on = false;
+    // The last piece is a Java or C# literal read whole: a backslash before
+    // a line end in it is the literal's own (a text block's escape, a
+    // verbatim string's character), no continuation, and its text keeps it.
+    bool raw_text_piece = false;
 };
 
 } // namespace Lex

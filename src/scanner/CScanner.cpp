@@ -163,7 +163,9 @@ Token& CScanner::make_token(Unit& unit, Lang lang, int type, int len)
     int n = len;
     char stack_area[512];
     char* copy = nullptr;
-    if (len > 0 && std::memchr(raw, '\\', size_t(len))) {
+    bool const keep_raw = raw_text_piece;
+    raw_text_piece = false;
+    if (len > 0 && !keep_raw && std::memchr(raw, '\\', size_t(len))) {
         copy = len < 512 ? stack_area : static_cast<char*>(std::malloc(size_t(len) + 1));
         if (!copy) {
             // As everywhere else, running out of memory ends the run rather

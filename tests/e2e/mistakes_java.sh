@@ -117,6 +117,36 @@ put A/S.jak <<<$'class S {\n    int m;\n}'
 put B/S.jak <<<$'refines class S {\n    S() { Super(); m = 1; }\n}'
 mistake "jak: Super() with no lower constructor" "B/S.jak(2)" "Super(..) in constructor S calls no lower constructor: the constructors of the layers are chained by themselves" S
 
+# super in Java's other senses, where it cannot stand: the base class's
+# method by a method reference or by `S.super` in a class without a base
+# class, and Jak's Super(..) inside an anonymous class; in C#, super inside
+# an interpolated string (one token) or in a nested class's method.
+refine_s java <<<$'refines class S {\n    int f() {\n        java.util.function.IntSupplier g = super::hashCode;\n        java.util.function.IntSupplier h = super::size;\n        return g.getAsInt();\n    }\n}'
+mistake "java: super::g of a class without a base class" "B/S.java(4)" "invalid method reference super::size in f(): it names the base class's size, as Java has it, but class S has no base class; to name the method size of this class, write this::size" S
+refine_s java <<<$'refines class S {\n    int f() { return S.super.f() + 1; }\n}'
+mistake "java: S.super.f() of a class without a base class" "B/S.java(2)" "invalid call to S.super.f(..) in f(): it calls the base class's f, as Java has it, but class S has no base class; to call the lower layer's version of f, write super.f(..)" S
+refine_s jak <<<$'refines class S {\n    int f() {\n        Object o = new Object() {\n            public int hashCode() { return Super().f(); }\n        };\n        return o.hashCode();\n    }\n}'
+mistake "jak: Super().f() inside an anonymous class" "B/S.jak(4)" "Super(..).f(..) calls the lower version in AHEAD's Jak, not here: write super.f(..) in the refining method itself, outside the nested class" S
+refine_s cs <<<$'refines class S {\n    public int f() {\n        System.Console.Write($"{m} {super.f()}");\n        return 0;\n    }\n}'
+mistake "cs: super.f() inside an interpolated string" "B/S.cs(3)" "super.f(..) inside an interpolated string is not composed: call it before the string (\`var lower = super.f(..);\`) and write \`{lower}\` in the string" S
+refine_s cs <<<$'refines class S {\n    class Inner : Helper {\n        public override int g() { return super.g() + 1; }\n    }\n}\nclass Helper { public virtual int g() { return 1; } }'
+mistake "cs: super.g() in a nested class" "B/S.cs(3)" "super.g(..) in a method of a nested class: super calls the lower layer's version of a method of the module's class only; to call the nested class's base, write base.g(..)" S
+refine_s cs <<<$'refines class S {\n    public int f() { System.Func<int> lower = super::f; return lower(); }\n}'
+mistake "cs: super::f as a method reference" "B/S.cs(2)" "super::f(..) is no call of a lower version in a Java-like module: write super.f(..)" S
+
+# super outside a method (a field's initializer, an initializer block) is
+# Java's call of the base class's method; C# has no such super.
+refine_s java <<<$'refines class S {\n    java.util.List<String> l = new java.util.ArrayList<String>() { public int size() { return super.size() + 1; } };\n    { int k = super.hashCode(); }\n    int n = super.f();\n}'
+mistake "java: super.f() in a field's initializer" "B/S.java(4)" "super.f(..) outside a method calls the base class's f, as Java has it, but class S has no base class; call f(..) itself here for the composed method" S
+refine_s cs <<<$'refines class S {\n    System.Func<int> lower = () => super.f();\n}'
+mistake "cs: super.f() in a field's initializer" "B/S.cs(2)" "super.f(..) stands outside a method (in a property's accessor or a field's initializer): super calls the lower version of the method it stands in; call f(..) itself here, or base.f(..) for the base class's" S
+refine_s cs <<<$'refines class S {\n    public int P { get { return 1; } }\n    public int Q => super.f() * 100;\n}'
+mistake "cs: super.f() in a property" "B/S.cs(3)" "super.f(..) stands outside a method (in a property's accessor" S
+new_line
+put A/S.java <<<$'public class S extends Base {\n    int f() { return 1; }\n    public static void main(String[] a) { System.out.println(new S().f() + " " + new S().g); }\n}\nclass Base { int f() { return 40; } }'
+put B/S.java <<<$'refines class S {\n    int g = super.f();\n}'
+accepted_like "java: super.f() in a field's initializer of a class with a base" S "1 40"
+
 # C#'s base.f(..) in a refinement of f passes over the lower versions.
 new_line 'A\nB\nC'
 put A/S.cs <<<$'class Root { public virtual int f() { return 1000; } }\nclass S : Root {\n    public override int f() { return base.f() + 1; }\n}'
@@ -187,6 +217,11 @@ put B/S.jak <<<$'refines class S {\n    @Override public String toString() { ret
 put C/S.jak <<<$'refines class S {\n    @Override public String toString() { return "C" + super.toString(); }\n    @Override public int hashCode() { return super.hashCode() + 1; }\n}'
 accepted_like "jak: @Override on refined methods" S "CBA 2"
 new_line
+put A/S.java <<<$'public class S {\n    @Override() public String toString() { return "A"; }\n    @ Override\n    // the hash\n    public int hashCode() { return 1; }\n    @Deprecated @Override public boolean equals(Object o) { return false; }\n    public static void main(String[] a) { System.out.println(new S() + " " + new S().hashCode() + " " + new S().equals(null)); }\n}'
+put B/S.java <<<$'refines class S {\n    @Override() public String toString() { return "B" + super.toString(); }\n    @Override public int hashCode() { return super.hashCode() + 1; }\n    @Override public boolean equals(Object o) { return !super.equals(o); }\n}'
+accepted_like "java: @Override written otherwise" S "BA 2 true"
+keeps "java: other annotations stay" S.java "    @Deprecated  public boolean A_equals(Object o) { return false; }"
+new_line
 put A/S.cs <<<$'abstract class Base { public abstract int F(); public virtual int G() { return 1; } }\nclass S : Base {\n    public override int F() { return 1; }\n    public sealed override int G() { return 2; }\n    public static void Main() { var s = new S(); System.Console.WriteLine(s.F() + " " + s.G()); }\n}'
 put B/S.cs <<<$'refines class S {\n    public override int F() { return super.F() + 10; }\n    public sealed override int G() { return super.G() + 20; }\n}'
 accepted_like "cs: override and sealed override refined" x "11 22"
@@ -232,6 +267,14 @@ put A/S.jak <<<$'public class S {\n    int f() { return 1; }\n}'
 put B/S.jak <<<$'public final refines class S {\n    int g() { return 1; }\n}'
 mistake "jak: a modifier only on the refinement" "B/S.jak(1)" "this refinement declares S \`final\`, but $PL/A/S.jak, which introduces it, does not: the composed class takes its head from there" S
 new_line
+put A/Box.cs <<<$'public class Box<T> where T : System.IComparable<T> {\n    public T V;\n}'
+put B/Box.cs <<<$'refines class Box<T>\n    where T : class, new() {\n    public T Get() { return V; }\n}'
+mistake "cs: other where constraints on a refinement" "B/Box.cs(2)" "\`where T : class, new()\` of this refinement differs from \`where T : System.IComparable<T>\` in $PL/A/Box.cs, which introduces Box: the composed class takes its head from there; write the same, or none" Box
+new_line
+put A/S.java <<<$'sealed class S permits T { }\nfinal class T extends S { }'
+put B/S.java <<<$'refines class S permits T, U {\n    int g() { return 5; }\n}'
+mistake "java: other permits on a refinement" "B/S.java(1)" "\`permits T, U\` of this refinement differs from \`permits T\`" S
+new_line
 put A/S.jak <<<$'class S {\n    int f() { return 1; }\n}'
 put B/S.jak <<<$'\nrefines class S;'
 mistake "jak: refines class S; without a body" "B/S.jak(2)" "'refines class S' without a body: a refinement adds the members of its body to the class; write 'refines class S { ... }'" S
@@ -239,10 +282,22 @@ new_line
 put A/S.java <<<$'enum S { X, Y }'
 put B/S.java <<<$'refines class S {\n    int g() { return 1; }\n}'
 mistake "java: a refinement over an enum" "B/S.java(1)" "this module refines class S, but $PL/A/S.java holds enum S: only a class or interface is refined" S
+new_line
+put A/S.java <<<$'enum S { X, Y }'
+put B/S.java <<<$'refines enum S {\n    Z;\n}'
+mistake "java: refines enum" "B/S.java(1)" "'refines enum': an enum is not refined, it stands alone in its module; write all of it in the module that introduces it" S
+new_line
+put A/S.java <<<$'public enum S { X, Y }'
+put B/S.java <<<$'refines class S {\n    int g() { return 1; }\n}'
+mistake "java: a refinement over a public enum" "B/S.java(1)" "this module refines class S, but $PL/A/S.java holds enum S: only a class or interface is refined" S
+grep -q "beside class" <<<"$OUT" && fail "java: a refinement over a public enum: the enum is told as a type beside a class: $OUT"
 
 new_line A
 put A/S.java <<<$'package p;\n\nrecord S(int x) {\n    int twice() { return 2 * x; }\n}'
 mistake "java: a record" "A/S.java(3)" "record S is not read by this tool: write it as a class" S
+new_line A
+put A/S.cs <<<$'public record class S(int X) {\n    public int Twice() => 2 * X;\n}'
+mistake "cs: a record class" "A/S.cs(1)" "record S is not read by this tool: write it as a class" S
 
 # --- What a refinement keeps of a method. ---
 jak_s() {
@@ -264,6 +319,8 @@ jak_s java <<<$'refines class S {\n    private int h() { return super.h(); }\n}'
 mistake "java: protected narrowed to private" "B/S.java(2)" "method h is declared \`private\` here, but \`protected\`" S
 jak_s jak <<<$'refines class S {\n    int k() {\n        return super.k() + 1;\n    }\n}'
 mistake "jak: super to an abstract version" "B/S.jak(3)" "super.k(..) calls the version of k at $PL/A/S.jak:5, which is abstract and has no body: implement k here without super.k(..)" S
+jak_s java <<<$'refines class S {\n    int k() {\n        java.util.function.IntSupplier lower = super::k;\n        return lower.getAsInt();\n    }\n}'
+mistake "java: super::k to an abstract version" "B/S.java(3)" "super::k names the version of k at $PL/A/S.java:5, which is abstract and has no body: implement k here without super::k" S
 new_line
 put A/S.cs <<<$'class S {\n    public int F() { return 1; }\n}'
 put B/S.cs <<<$'refines class S {\n    internal int F() { return super.F() + 1; }\n}'
@@ -287,6 +344,10 @@ cs_props <<<$'refines class S {\n    public int N => 1;\n    public int M { get 
 mistake "cs: a property declared again" "B/S.cs(3)" "property M of class S is declared again: $PL/A/S.cs:4 declares it, and a property is not refined; remove it here" S
 cs_props <<<$'refines class S {\n    public int N => 1;\n\n    public int this[int k] { get { return k; } }\n}'
 mistake "cs: an indexer declared again" "B/S.cs(4)" "the indexer of class S is declared again: $PL/A/S.cs:5 declares it" S
+cs_props <<<$'refines class S {\n    public int M => 7;\n}'
+mistake "cs: a property declared again with an expression body" "B/S.cs(2)" "property M of class S is declared again: $PL/A/S.cs:4 declares it" S
+cs_props <<<$'refines class S {\n    public int this[int k] => k;\n}'
+mistake "cs: an indexer declared again with an expression body" "B/S.cs(2)" "the indexer of class S is declared again: $PL/A/S.cs:5 declares it" S
 
 # The same heads, and a wider access, compose.
 new_line
@@ -294,6 +355,16 @@ put A/S.java <<<$'abstract class S {\n    int f() { return 1; }\n    static int 
 put B/S.java <<<$'refines class S {\n    public int f() { return super.f() + 10; }\n    static int g() { return super.g() + 20; }\n    int k() { return 7; }\n    java.util.List<String> l() { java.util.List<String> r = super.l(); r.add("x"); return r; }\n}'
 put B/Main.java <<<$'public class Main {\n    public static void main(String[] a) {\n        S s = new S() { };\n        System.out.println(s.f() + " " + S.g() + " " + s.k() + " " + s.l());\n    }\n}'
 accepted_like "java: refinements that keep their heads" Main "11 22 7 [x]"
+# A body given to the class's own abstract method overrides nothing: its
+# @Override (C#'s override) goes; one that the abstract version had stays.
+new_line
+put A/S.java <<<$'abstract class S implements Runnable {\n    abstract int k();\n    public abstract void run();\n    @Override public abstract String toString();\n}'
+put B/S.java <<<$'refines class S {\n    @Override int k() { return 7; }\n    @Override public void run() { }\n    @Override public String toString() { return "s" + k(); }\n}\nclass Main { public static void main(String[] a) { System.out.println(new S() { }); } }'
+accepted_like "java: @Override on the body of an abstract method" Main "s7"
+new_line
+put A/S.cs <<<$'public abstract class S {\n    public abstract int F();\n    public static void Main() { System.Console.WriteLine(new T().F()); }\n}\npublic class T : S { public override int F() { return base.F() + 100; } }'
+put B/S.cs <<<$'refines class S {\n    public override int F() { return 7; }\n}'
+accepted_like "cs: override on the body of an abstract method" x "107"
 
 # --- Text before and after the class is kept. ---
 new_line
@@ -447,6 +518,37 @@ new_line
 put A/S.cs <<<$'class S {\n    public int m;\n    public S(int x = 5) { m = x; }\n}'
 put B/S.cs <<<$'refines class S {\n    public S(int y = 6) { m += y; }\n}'
 mistake "cs: a second default argument of a constructor" "B/S.cs(2)" "parameter y of constructor S has a default argument here and in the constructor it refines at $PL/A/S.cs:3: write default arguments once" S
+
+# --- A Java-like class with modules in more than one binding unit is an
+# error at its lowest module, however the units are made; one in a single
+# unit is composed as Java or C#. ---
+for ext in jak java cs; do
+    for units in 'A\nB dynamicload' 'A bindingunit x\nB bindingunit y' 'A\nB dynamiclink' \
+        'A bindingunit x\nM bindingunit y\nB bindingunit x\nC bindingunit y'; do
+        new_line "$units"
+        put M/Q.h <<<'class Q { };'
+        put A/S.$ext <<<$'public class S {\n    public int f() { return 1; }\n}'
+        put B/S.$ext <<<$'refines class S {\n    public int f() { return super.f() + 1; }\n}'
+        [[ $units == *C* ]] && put C/S.$ext <<<$'refines class S {\n    public int f() { return super.f() + 2; }\n}'
+        mistake "$ext: a class in two binding units ($units)" "A/S.$ext(1)" \
+            "class S has modules in more than one binding unit, and only C++ classes can be composed per binding unit: put the layers of its modules into one binding unit" S
+    done
+    new_line 'A\nM dynamicload\nB'
+    put M/Q.h <<<'class Q { };'
+    put A/S.$ext <<<$'public class S {\n    public int f() { return 1; }\n}'
+    put B/S.$ext <<<$'refines class S {\n    public int f() { return super.f() + 1; }\n}'
+    compose_line
+    [ "$RC" = 0 ] && [ -e "$PL/out/S.${ext/jak/java}" ] ||
+        fail "$ext: a class in the lowest unit around another unit: exit $RC: $OUT"
+done
+
+# A Java-like class beside a C++ class composed per binding unit names its
+# own classes: it needs no product line, and holds no C++.
+new_line 'A\nB dynamicload'
+put A/Counter.h <<<$'class Counter {\npublic:\n    int f() { return 1; }\n};'
+put B/Counter.h <<<$'refines class Counter {\npublic:\n    int f() { return super::f() + 1; }\n};'
+put A/Main.java <<<$'public class Main {\n    Counter c = new Counter();\n    static int g() { return new Counter().f() + Counter.h(); }\n    public static void main(String[] a) { System.out.println(g()); }\n}\nclass Counter {\n    int f() { return 5; }\n    static int h() { return 2; }\n}'
+accepted_like "java: a class named like a C++ class composed per unit" Main "7"
 
 # --- Unbalanced text. ---
 new_line

@@ -349,10 +349,14 @@ TEST(CScanner, JavaLikeWordsAndLiterals)
     java.java = true;
     // Each text is one literal, braces and quotes inside included.
     for (std::string const text : {"\"\"\"\n  one } \"two\" \\\"\"\" three\n  \"\"\"", "$\"{{m}} is {m} {d[\"a\"]}\"",
-                                   "@\"a \"\"quoted\"\" } c:\\\"", "$@\"{(m > 1 ? \"}\" : \"{\")}\\\""}) {
+                                   "@\"a \"\"quoted\"\" } c:\\\"", "$@\"{(m > 1 ? \"}\" : \"{\")}\\\"",
+                                   // A backslash before a line end is the literal's own: a text
+                                   // block's escape, a verbatim string's character.
+                                   "\"\"\"\n  one \\\n  two\"\"\"", "@\"dir\\\r\nfile\""}) {
         Scan scan = scan_string(text + " x", java);
         EXPECT_EQ("", scan.messages) << text;
         EXPECT_EQ((std::vector<Sig>{{TOK_STRING_VAL, text, cpp}, {TOK_ID, "x", id}}), significant(scan)) << text;
+        EXPECT_EQ(0u, scan.tokens.front().cont.size()) << text;
     }
     Scan names = scan_string("a$b $c $ \"s\"", java);
     EXPECT_EQ("", names.messages);

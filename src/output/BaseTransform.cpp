@@ -278,7 +278,9 @@ void BaseTransform::CheckValueParameters(LayerStack& stack)
 bool BaseTransform::TransformFields()
 {
     LayerStack* stack = m_pLayer ? m_pLayer->m_pStack : nullptr;
-    if (!m_pClassDB || !stack || !stack->HasDynamicLayer())
+    // A Java-like module names its own classes, never a C++ class composed
+    // per unit.
+    if (!m_pClassDB || !stack || !stack->HasDynamicLayer() || IsJavaLike())
         return true;
     CheckValueParameters(*stack);
     for (int i = 0; i < m_pClassDB->GetMemberVars().GetCount(); ++i) {
@@ -534,7 +536,7 @@ void BaseTransform::OnPlacementNew(Lex::Token& newToken, Lex::Token& open, Lex::
 {
     TransformedModule* target = GetModule(Text(classToken));
     LayerStack* stack = m_pLayer ? m_pLayer->m_pStack : nullptr;
-    if (!target || !stack || !stack->HasDynamicLayer())
+    if (!target || !stack || !stack->HasDynamicLayer() || IsJavaLike())
         return;
     if (target->GetScheme().HasDynamicDelegation()) {
         // The product line makes the object: where it goes is its own.
@@ -563,7 +565,7 @@ void BaseTransform::OnLocalObject(Lex::Token& classToken, Lex::Token& name, Lex:
 {
     TransformedModule* target = GetModule(Text(classToken));
     LayerStack* stack = m_pLayer ? m_pLayer->m_pStack : nullptr;
-    if (!target || !stack || !stack->HasDynamicLayer())
+    if (!target || !stack || !stack->HasDynamicLayer() || IsJavaLike())
         return;
     if (target->GetScheme().HasDynamicDelegation()) {
         Str text;
@@ -618,7 +620,7 @@ void BaseTransform::OnMakeSmartPointer(Lex::Token& function, Lex::Token& classTo
 {
     TransformedModule* target = GetModule(Text(classToken));
     LayerStack* stack = m_pLayer ? m_pLayer->m_pStack : nullptr;
-    if (!target || !stack || !stack->HasDynamicLayer())
+    if (!target || !stack || !stack->HasDynamicLayer() || IsJavaLike())
         return;
     Lex::Token* close = TokenScan::MatchingBracket(&open);
     if (!close)

@@ -8,12 +8,18 @@
 #include "compose/Layer.h"
 #include "compose/LayerStack.h"
 #include "output/BaseTransform.h"
+#include "output/FuncHeadTokens.h"
 #include "output/ModuleIncludes.h"
 #include "output/ModuleOutput.h"
 #include "parser/NodeClassDecl.h"
 #include "parser/NodeClassDef.h"
+#include "parser/NodeFuncDecl.h"
+#include "parser/NodeFuncParams.h"
+#include "parser/NodeType.h"
+#include "parser/NodeVarDecl.h"
 #include "scanner/Token.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -84,6 +90,76 @@ Braces Enclosing(Lex::Token& token)
             return Braces::Other;
     }
     return Braces::Other;
+}
+
+Lex::Token* PrevCode(Lex::Token* t)
+{
+    for (t = t ? t->prev() : nullptr; t && BaseTransform::IsSkipped(*t); t = t->prev()) {
+    }
+    return t;
+}
+
+// A type of only built-in words (`int`, `unsigned long const`), passed on
+// as it is; any other is cast to an rvalue.
+bool IsBuiltinType(Str const& type)
+{
+    static char const* const words[] = {"const", "volatile", "bool", "char", "short", "int", "long", "signed",
+                                        "unsigned", "float", "double", "wchar_t", "char16_t", "char32_t", "size_t"};
+    std::string text(type.GetBuffer());
+    size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+            ++at;
+        size_t end = at;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+            ++end;
+        if (end == at)
+            return at == text.size();
+        std::string word = text.substr(at, end - at);
+        bool known = false;
+        for (char const* w : words)
+            known = known || word == w;
+        if (!known)
+            return false;
+        at = end;
+    }
+    return true;
+}
+
+// The last `template <..>` head that begins the declaration whose name is
+// the token: the token after its `<`, and its `>`; the number of heads.
+int TemplateHead(Lex::Token* name, Lex::Token*& open, Lex::Token*& close)
+{
+    Lex::Token* start = name;
+    for (Lex::Token* t = PrevCode(name); t; t = PrevCode(t)) {
+        if (t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_CLOSE_CURLY ||
+            t->type == Lex::TOK_COLON)
+            break;
+        start = t;
+    }
+    int heads = 0;
+    for (Lex::Token* t = start; t && t != name && t->type == Lex::TOK_TEMPLATE; t = BaseTransform::NextNonWhite(t)) {
+        Lex::Token* less = BaseTransform::NextNonWhite(t);
+        if (!less || less->type != Lex::TOK_LESS)
+            return heads;
+        int depth = 0;
+        for (t = less; t && t != name; t = BaseTransform::NextNonWhite(t)) {
+            if (t->type == Lex::TOK_LESS)
+                ++depth;
+            else if (t->type == Lex::TOK_GREATER)
+                --depth;
+            else if (t->type == Lex::TOK_RSH)
+                depth -= 2;
+            if (depth <= 0)
+                break;
+        }
+        if (!t || t == name || t->type != Lex::TOK_GREATER)
+            return heads;
+        open = less;
+        close = t;
+        ++heads;
+    }
+    return heads;
 }
 
 bool IsFeatureConfig(FOPModule& module, Layer& layer)
@@ -211,4 +287,114 @@ void DynamicLayerCode::FillFeatureConfig(FOPModule& module, Layer& layer)
         ErrorLog::OnError(text, *head);
     else
         ErrorLog::OnError(text);
+}
+
+Str DynamicLayerCode::SwitchedOffArguments(NodeFuncDecl& decl)
+{
+    NodeFuncParams* params = decl.GetParams();
+    Array<Lex::Token*> names = FuncHeadTokens::ParamNames(decl);
+    Str arguments;
+    for (int i = 0; params && i < names.GetCount(); ++i) {
+        Node* param = params->GetParam(i);
+        if (!names[i] || !param)
+            continue;
+        NodeType* type = param->GetKind() == NT_VAR_DECL ? static_cast<NodeVarDecl*>(param)->GetType() : nullptr;
+        Str text = type ? type->AsString() : Str();
+        text.Replace("...", "");
+        while (text.GetLength() > 0 && std::isspace(static_cast<unsigned char>(text.GetBuffer()[text.GetLength() - 1])))
+            text = text.Left(text.GetLength() - 1);
+        char const* name = Text(*names[i]);
+        Lex::Token* before = PrevCode(names[i]);
+        bool const pack = before && before->type == Lex::TOK_ELLIPSIS;
+        bool const lvalue = text.GetLength() > 0 && text.Right(1) == "&" && !(text.Right(2) == "&&");
+        Str argument(name);
+        if (!lvalue && !IsBuiltinType(text))
+            argument.Format("static_cast<decltype(%s)&&>(%s)", name, name);
+        if (pack)
+            argument += "...";
+        if (!arguments.IsEmpty())
+            arguments += ", ";
+        arguments += argument;
+    }
+    return arguments;
+}
+
+Str DynamicLayerCode::TemplateArguments(NodeFuncDecl& decl)
+{
+    Lex::Token* name = FuncHeadTokens::NameToken(decl);
+    Lex::Token* open = nullptr;
+    Lex::Token* close = nullptr;
+    int const heads = name ? TemplateHead(name, open, close) : 0;
+    if (heads == 0)
+        return Str();
+    // After the class, `template <class T> int A<T>::f()` is the class's
+    // head: the member's own is a second one.
+    Lex::Token* qualifier = decl.IsQualified() ? PrevCode(PrevCode(name)) : nullptr;
+    if (heads == 1 && qualifier && qualifier->type == Lex::TOK_GREATER)
+        return Str();
+    // Each parameter is named by its last word before a default; `...`
+    // marks a pack.
+    Str arguments;
+    Lex::Token* parameter = nullptr;
+    bool pack = false, inDefault = false;
+    int depth = 0;
+    for (Lex::Token* t = open->next(); t; t = t->next()) {
+        if (BaseTransform::IsSkipped(*t))
+            continue;
+        bool const end = t == close;
+        if (!end && (t->type == Lex::TOK_LESS || t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_CURLY ||
+                     t->type == Lex::TOK_OPEN_SQUARE))
+            ++depth;
+        else if (!end && (t->type == Lex::TOK_GREATER || t->type == Lex::TOK_CLOSE_ROUND ||
+                          t->type == Lex::TOK_CLOSE_CURLY || t->type == Lex::TOK_CLOSE_SQUARE))
+            --depth;
+        else if (!end && t->type == Lex::TOK_RSH)
+            depth -= 2;
+        else if (end || (depth == 0 && t->type == Lex::TOK_COMMA)) {
+            if (!parameter)
+                return Str();
+            arguments += arguments.IsEmpty() ? "<" : ", ";
+            arguments += Text(*parameter);
+            if (pack)
+                arguments += "...";
+            parameter = nullptr;
+            pack = inDefault = false;
+            if (end)
+                break;
+        } else if (depth == 0 && t->type == Lex::TOK_ASSIGN) {
+            inDefault = true;
+        } else if (depth == 0 && !inDefault && t->type == Lex::TOK_ELLIPSIS) {
+            pack = true;
+        } else if (depth == 0 && !inDefault && t->type == Lex::TOK_ID) {
+            parameter = t;
+        }
+    }
+    if (!arguments.IsEmpty())
+        arguments += ">";
+    return arguments;
+}
+
+Lex::Token* DynamicLayerCode::NoexceptToken(NodeFuncDecl& decl)
+{
+    Lex::Token* word = FuncHeadTokens::FindAfterParams(
+        decl, [](Lex::Token& t) { return FuncHeadTokens::TextIs(t, "noexcept"); });
+    Lex::Token* open = word ? BaseTransform::NextNonWhite(word) : nullptr;
+    Lex::Token* value = open && open->type == Lex::TOK_OPEN_ROUND ? BaseTransform::NextNonWhite(open) : nullptr;
+    Lex::Token* close = value ? BaseTransform::NextNonWhite(value) : nullptr;
+    if (close && close->type == Lex::TOK_CLOSE_ROUND && FuncHeadTokens::TextIs(*value, "false"))
+        return nullptr;
+    return word;
+}
+
+Lex::Token* DynamicLayerCode::ConstexprToken(NodeFuncDecl& decl)
+{
+    Lex::Token* name = FuncHeadTokens::NameToken(decl);
+    for (Lex::Token* t = PrevCode(name); t; t = PrevCode(t)) {
+        if (t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_CLOSE_CURLY ||
+            t->type == Lex::TOK_COLON)
+            break;
+        if (FuncHeadTokens::TextIs(*t, "constexpr") || FuncHeadTokens::TextIs(*t, "consteval"))
+            return t;
+    }
+    return nullptr;
 }

@@ -721,12 +721,15 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
         return false;
     if (m_bIsConstructor && m_pRefinedFunc && IsJavaLike())
         JavaConstructor::Compose(def, *m_pRefinedFunc);
-    if (!m_pLayer || !m_pLayer->DynamicIfConfig())
+    if (!m_pLayer || !m_pLayer->DynamicIfConfig() || !IsSwitchedMethod())
         return true;
     NodeBlock* body = def.GetBody();
     Lex::Token* open = body ? body->GetFirstToken() : nullptr;
-    if (!open)
+    NodeFuncDecl* decl = def.GetDecl();
+    if (!open || !decl)
         return false;
+    if (!CheckSwitchable(*decl))
+        return true;
     Str fallback;
     Str lower = GetSwitchedOffCall();
     if (!lower.IsEmpty()) {
@@ -734,8 +737,10 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
         if (!GetCallArguments(def, ",", names))
             return true;
         Str call = lower;
+        if (!m_bIsConstructor && !m_bIsDestructor)
+            call += DynamicLayerCode::TemplateArguments(*decl);
         call += "(";
-        call += names;
+        call += DynamicLayerCode::SwitchedOffArguments(*decl);
         call += ")";
         // Constructors and destructors return nothing.
         if (m_bIsConstructor || m_bIsDestructor) {
@@ -756,9 +761,43 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
         // off, it makes the object as that one does.
         fallback = "{ return; } ";
     } else {
+        if (Lex::Token* noexceptToken = DynamicLayerCode::NoexceptToken(*decl)) {
+            Str text;
+            text.Format("%s is noexcept, but no lower layer has it: while the run-time feature switch of layer %s is "
+                        "off it throws \"missing method implementation\", which would end the program; remove "
+                        "noexcept, or give a lower layer a version of it",
+                        m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "the method", m_pLayer->m_LayerName.GetBuffer());
+            ErrorLog::OnError(text, *noexceptToken);
+            return true;
+        }
         fallback.Format("throw (const char*)\"missing method implementation: %s\"",
                         m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "");
     }
     DynamicLayerCode::AddGuard(*open, *m_pLayer, fallback, *m_pModule);
     return true;
+}
+
+bool JampackTransform::IsSwitchedMethod() const
+{
+    // The switch guards the layer's refinement of a class from below: a
+    // class the layer introduces, a nested class and a function beside the
+    // class have no lower version to run instead.
+    NodeFuncDecl* decl = m_pFunc ? m_pFunc->GetDecl() : nullptr;
+    NodeClassDef* cls = m_pModule->GetMainClass();
+    return decl && cls && decl->GetClass() == cls && m_pModule->IsRefinement() && m_pRefinedModule;
+}
+
+bool JampackTransform::CheckSwitchable(NodeFuncDecl& decl)
+{
+    // A constant expression cannot ask a run-time switch.
+    Lex::Token* constant = DynamicLayerCode::ConstexprToken(decl);
+    if (!constant)
+        return true;
+    Str text;
+    text.Format("%s is %s, but layer %s has a run-time feature switch, which its methods ask each time they run, so "
+                "that none makes a constant; remove %s, or move the method to a layer without a switch",
+                m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "the method", FuncHeadTokens::Text(*constant),
+                m_pLayer->m_LayerName.GetBuffer(), FuncHeadTokens::Text(*constant));
+    ErrorLog::OnError(text, *constant);
+    return false;
 }

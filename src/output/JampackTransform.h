@@ -42,6 +42,12 @@ public:
     // What a method of a layer whose switch is off calls instead of its own
     // body: the version its `super` call reaches; empty when none is called.
     virtual Str GetSwitchedOffCall();
+    // The function being transformed is a method of the module's class
+    // that a switched layer refines from below: its body gets the guard.
+    bool IsSwitchedMethod() const;
+    // A `constexpr` or `consteval` method of a switched layer: an error,
+    // false.
+    bool CheckSwitchable(NodeFuncDecl& decl);
 
     // No class derives from a class composed per binding unit, and a class
     // composed per unit derives from no composed class with member

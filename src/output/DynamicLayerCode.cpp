@@ -177,7 +177,7 @@ bool IsFeatureConfig(FOPModule& module, Layer& layer)
 
 } // namespace
 
-void DynamicLayerCode::AddGuard(Lex::Token& open, Layer& layer, Str const& fallback, FOPModule& module)
+Str DynamicLayerCode::Condition(Layer& layer)
 {
     StringArray names;
     layer.GetDynamicIfConfigNames(names);
@@ -189,8 +189,13 @@ void DynamicLayerCode::AddGuard(Lex::Token& open, Layer& layer, Str const& fallb
         conditions += names[i];
         conditions += ")";
     }
+    return conditions;
+}
+
+void DynamicLayerCode::AddGuard(Lex::Token& open, Layer& layer, Str const& fallback, FOPModule& module)
+{
     Str text("\n\t    if (! (");
-    text += conditions;
+    text += Condition(layer);
     text += ") ) ";
     text += fallback;
     text += ";";

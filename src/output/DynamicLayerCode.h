@@ -18,6 +18,8 @@ public:
     // Writes after open, a method body's `{`, the test of the layer's
     // features, running fallback when one is off; the module's header
     // includes Config for it.
+    // The test that the layer's features are on.
+    static Str Condition(Layer& layer);
     static void AddGuard(Lex::Token& open, Layer& layer, Str const& fallback, FOPModule& module);
     // The arguments by which a switched-off method passes its parameters on
     // to the lower version: each that is no lvalue reference as an rvalue

@@ -12,6 +12,7 @@
 #include "output/ModuleTransform.h"
 #include "output/RefinementParameters.h"
 #include "output/RefinementSpecifiers.h"
+#include "output/SwitchedMembers.h"
 #include "output/TransformedFuncs.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
@@ -108,6 +109,14 @@ JampackTransform::JampackTransform(FOPModule& module) : BaseTransform(module), m
 
 JampackTransform::~JampackTransform() {}
 
+SwitchedMembers* JampackTransform::GetSwitchedMembers()
+{
+    if (!m_pSwitchedMembers && m_pLayer && m_pLayer->DynamicIfConfig() && m_pTransformedModule && m_pRefinedModule &&
+        m_pModule->IsRefinement() && m_pModule->GetMainClass() && !IsJavaLike())
+        m_pSwitchedMembers = std::make_unique<SwitchedMembers>(*m_pModule, *m_pLayer, *m_pTransformedModule);
+    return m_pSwitchedMembers.get();
+}
+
 void JampackTransform::Init()
 {
     ModuleTransform* unit = ModuleTransform::Of(*m_pModule);
@@ -127,6 +136,8 @@ bool JampackTransform::Transform()
         JavaPackage::WriteOnce(*m_pModule, m_pFirstModule);
     if (m_pLayer)
         DynamicLayerCode::FillFeatureConfig(*m_pModule, *m_pLayer);
+    if (SwitchedMembers* members = GetSwitchedMembers())
+        members->WrapDefaultInitializers();
     return true;
 }
 
@@ -637,6 +648,8 @@ std::vector<bool> const& JampackTransform::MovedParams()
 
 bool JampackTransform::TransformCtorInitializer(NodeFuncDef& def)
 {
+    if (SwitchedMembers* members = IsSwitchedMethod() ? GetSwitchedMembers() : nullptr)
+        members->WrapConstructorInitializers(def);
     if (!BaseTransform::TransformCtorInitializer(def))
         return false;
     if (!m_pRefiningFunc && !m_pRefinedFunc)

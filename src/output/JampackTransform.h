@@ -9,11 +9,13 @@
 // run-time guard DynamicLayerCode's.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "output/BaseTransform.h"
 
 class NodeInitDecl;
+class SwitchedMembers;
 
 class JampackTransform : public BaseTransform {
 public:
@@ -89,6 +91,11 @@ public:
     std::vector<bool> const& MovedParams();
 
 protected:
+    // The member initializers of a switched layer's refinement; null for
+    // any other module.
+    SwitchedMembers* GetSwitchedMembers();
+
     // The lowest module of the class in this output.
     FOPModule* m_pFirstModule;
+    std::unique_ptr<SwitchedMembers> m_pSwitchedMembers;
 };

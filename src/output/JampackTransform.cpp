@@ -783,8 +783,52 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
             ErrorLog::OnError(text, *noexceptToken);
             return true;
         }
-        fallback.Format("throw (const char*)\"missing method implementation: %s\"",
+        fallback.Format("{ throw (const char*)\"missing method implementation: %s\"; } ",
                         m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "");
+    }
+    // A function-try-block's handlers would catch what the lower version
+    // throws while the switch is off: the guard goes in front of the `try`,
+    // in a body of its own around the try block.
+    Lex::Token* tryToken = nullptr;
+    for (Lex::Token* t = FuncHeadTokens::ParamsEnd(*decl); t && t != open; t = t->next())
+        if (t->type == Lex::TOK_TRY)
+            tryToken = t;
+    if (tryToken && (m_bIsConstructor || m_bIsDestructor)) {
+        Str text;
+        text.Format("the function-try-block of %s would catch, while the run-time feature switch of layer %s is "
+                    "off, what the lower layers' %s throws: write the try block inside the body",
+                    m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "the constructor", m_pLayer->m_LayerName.GetBuffer(),
+                    m_bIsConstructor ? "initializers or constructor" : "destructor");
+        ErrorLog::OnError(text, *tryToken);
+        return true;
+    }
+    Lex::Token* handlersEnd = tryToken ? body->GetLastToken() : nullptr;
+    for (Lex::Token* t = handlersEnd ? NextNonWhite(handlersEnd) : nullptr; t && t->type == Lex::TOK_CATCH;
+         t = handlersEnd ? NextNonWhite(handlersEnd) : nullptr) {
+        Lex::Token* block = NextNonWhite(t);
+        int depth = 0;
+        for (; block; block = block->next()) {
+            if (block->type == Lex::TOK_OPEN_ROUND)
+                ++depth;
+            else if (block->type == Lex::TOK_CLOSE_ROUND)
+                --depth;
+            else if (depth == 0 && block->type == Lex::TOK_OPEN_CURLY)
+                break;
+        }
+        for (depth = 0; block; block = block->next()) {
+            if (block->type == Lex::TOK_OPEN_CURLY)
+                ++depth;
+            else if (block->type == Lex::TOK_CLOSE_CURLY && --depth == 0)
+                break;
+        }
+        handlersEnd = block;
+    }
+    if (tryToken && handlersEnd) {
+        Lex::Token& outer = tryToken->AddTokenBefore(*NewTextToken("{"));
+        tryToken->AddTokenBefore(*NewTextToken("\n\t    "));
+        handlersEnd->AddTokenAfter(*NewTextToken(" }"));
+        DynamicLayerCode::AddGuard(outer, *m_pLayer, fallback, *m_pModule);
+        return true;
     }
     DynamicLayerCode::AddGuard(*open, *m_pLayer, fallback, *m_pModule);
     return true;

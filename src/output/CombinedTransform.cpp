@@ -1,5 +1,7 @@
 #include "output/CombinedTransform.h"
 
+#include "output/SwitchedMembers.h"
+
 #include "base/ErrorLog.h"
 #include "compose/FOPModule.h"
 #include "compose/GeneratedNames.h"
@@ -13,6 +15,7 @@
 #include "output/ModuleTransform.h"
 #include "output/RefinementParameters.h"
 #include "output/SharedDeclarations.h"
+#include "output/SwitchedMembers.h"
 #include "output/UnitCallOrder.h"
 #include "output/UnitClassQualifier.h"
 #include "output/UnitConstructors.h"
@@ -321,13 +324,15 @@ Str CombinedTransform::GetSwitchedOffCall()
 {
     if (!m_pRefinedFunc || !m_pFunc)
         return Str();
+    // A constructor or destructor calls the lower one as its own chain
+    // does: the next lower version when it lies in the same unit; one in
+    // the object of another unit runs with that object.
+    if (m_bIsConstructor || m_bIsDestructor)
+        return RefinedFuncInSameBindingUnit() ? m_SuperName : Str();
     if (GetRefinedFuncInSameBindingUnit())
         return GetSuperFuncName();
     // The lower version lies in the object of the unit below, reached as a
-    // `super` call reaches it; a constructor or destructor there runs with
-    // that object.
-    if (m_bIsConstructor || m_bIsDestructor)
-        return Str();
+    // `super` call reaches it.
     FuncInfo* merged = m_Decorator.GetJampackRefinedMethod();
     Str call("super->");
     call += merged ? merged->GetNameText() : m_pFunc->GetNameText();
@@ -408,6 +413,8 @@ bool CombinedTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDec
 
 bool CombinedTransform::TransformCtorInitializer(NodeFuncDef& ctor)
 {
+    if (SwitchedMembers* members = IsSwitchedMethod() ? GetSwitchedMembers() : nullptr)
+        members->WrapConstructorInitializers(ctor);
     if (!BaseTransform::TransformCtorInitializer(ctor))
         return false;
     // The initializers go to the constructor that stays one: the highest of

@@ -123,9 +123,11 @@ void SwitchedMembers::AddMaker()
     // Overload resolution prefers the first (int for 0) unless T() does
     // not compile.
     Str text;
-    text.Format("\n    template <class T, class M> static auto %s(bool on, M make, int)"
-                " -> decltype(static_cast<void>(T()), make()) { if (!on) return T(); return make(); }"
-                "\n    template <class T, class M> static T %s(bool, M make, long) { return make(); }",
+    // The parameters' names shadow none of a class template's.
+    text.Format("\n    template <class mosa_T, class mosa_M> static auto %s(bool on, mosa_M make, int)"
+                " -> decltype(static_cast<void>(mosa_T()), make()) { if (!on) return mosa_T(); return make(); }"
+                "\n    template <class mosa_T, class mosa_M> static mosa_T %s(bool, mosa_M make, long) "
+                "{ return make(); }",
                 name, name);
     open->AddTokenAfter(*BaseTransform::NewTextToken(text));
 }

@@ -127,8 +127,9 @@ void SwitchedMembers::AddMaker()
     text.Format("\n    template <class mosa_T, class mosa_M> static auto %s(bool on, mosa_M make, int)"
                 " -> decltype(static_cast<void>(mosa_T()), make()) { if (!on) return mosa_T(); return make(); }"
                 "\n    template <class mosa_T, class mosa_M> static mosa_T %s(bool, mosa_M make, long) "
-                "{ return make(); }",
-                name, name);
+                "{ return make(); }"
+                "\n    template <class mosa_T> static mosa_T %s_value(mosa_T const*);",
+                name, name, name);
     open->AddTokenAfter(*BaseTransform::NewTextToken(text));
 }
 
@@ -136,8 +137,11 @@ void SwitchedMembers::Wrap(char const* name, Lex::Token& first, Lex::Token& last
 {
     AddMaker();
     Str before;
-    before.Format("%s<decltype(%s)>(%s, [&]() -> decltype(%s) { return ", m_Maker.GetBuffer(), name,
-                  m_Condition.GetBuffer(), name);
+    // The made value's type is the member's without a top-level const,
+    // which a return type would ignore (with a warning).
+    before.Format("%s<decltype(%s)>(%s, [&]() -> decltype(%s_value(static_cast<decltype(%s)*>(nullptr)))"
+                  " { return ",
+                  m_Maker.GetBuffer(), name, m_Condition.GetBuffer(), m_Maker.GetBuffer(), name);
     if (expression) {
         first.AddTokenBefore(*BaseTransform::NewTextToken(before));
         last.AddTokenAfter(*BaseTransform::NewTextToken("; }, 0)"));

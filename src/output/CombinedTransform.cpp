@@ -413,7 +413,7 @@ bool CombinedTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDec
 
 bool CombinedTransform::TransformCtorInitializer(NodeFuncDef& ctor)
 {
-    if (SwitchedMembers* members = IsSwitchedMethod() ? GetSwitchedMembers() : nullptr)
+    if (SwitchedMembers* members = IsSwitchedMethod() && !IsCopyOrMoveConstructor() ? GetSwitchedMembers() : nullptr)
         members->WrapConstructorInitializers(ctor);
     if (!BaseTransform::TransformCtorInitializer(ctor))
         return false;

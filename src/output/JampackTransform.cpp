@@ -648,7 +648,9 @@ std::vector<bool> const& JampackTransform::MovedParams()
 
 bool JampackTransform::TransformCtorInitializer(NodeFuncDef& def)
 {
-    if (SwitchedMembers* members = IsSwitchedMethod() ? GetSwitchedMembers() : nullptr)
+    // A copy or move constructor copies the members either way, as the
+    // compiler's one does.
+    if (SwitchedMembers* members = IsSwitchedMethod() && !IsCopyOrMoveConstructor() ? GetSwitchedMembers() : nullptr)
         members->WrapConstructorInitializers(def);
     if (!BaseTransform::TransformCtorInitializer(def))
         return false;
@@ -745,11 +747,19 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
         return true;
     Str fallback;
     Str lower = GetSwitchedOffCall();
+    // A lower version that is pure, without a body, cannot be called.
+    if (m_pRefinedFunc && !LowerHasBody(*m_pRefinedFunc))
+        lower = Str();
     if (!lower.IsEmpty()) {
         Str names;
         if (!GetCallArguments(def, ",", names))
             return true;
-        Str call = lower;
+        Str call;
+        // A `&&`-qualified version is called on an rvalue of the object.
+        if (m_pFunc && m_pFunc->GetQualifiers().GetLength() >= 2 && m_pFunc->GetQualifiers().Right(2) == "&&" &&
+            lower == m_SuperName)
+            call.Format("static_cast<%s&&>(*this).", m_pModule->GetName().GetBuffer());
+        call += lower;
         if (!m_bIsConstructor && !m_bIsDestructor)
             call += DynamicLayerCode::TemplateArguments(*decl);
         call += "(";
@@ -776,9 +786,9 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
     } else {
         if (Lex::Token* noexceptToken = DynamicLayerCode::NoexceptToken(*decl)) {
             Str text;
-            text.Format("%s is noexcept, but no lower layer has it: while the run-time feature switch of layer %s is "
-                        "off it throws \"missing method implementation\", which would end the program; remove "
-                        "noexcept, or give a lower layer a version of it",
+            text.Format("%s is noexcept, but no lower layer has a body for it: while the run-time feature switch of "
+                        "layer %s is off it throws \"missing method implementation\", which would end the program; "
+                        "remove noexcept, or give a lower layer a version of it",
                         m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "the method", m_pLayer->m_LayerName.GetBuffer());
             ErrorLog::OnError(text, *noexceptToken);
             return true;

@@ -108,8 +108,8 @@ EOF
 
 # Parameters: a switched-off method passes move-only values, rvalue
 # references and packs on, names the template arguments a call cannot
-# deduce, and keeps overloads, default arguments, statics, references
-# and void apart.
+# deduce, and keeps overloads (also by ref-qualifier), default arguments,
+# statics, references and void apart; a pure lower version is not called.
 put base/Params.h <<'EOF'
 #include <cstdio>
 #include <memory>
@@ -130,7 +130,15 @@ public:
     void act() { std::printf("base act\n"); }
     int nx() noexcept { return 1; }
     virtual int virt() const { return 10; }
+    int q() && { return 1; }
+    int q() const& { return 2; }
+    virtual int pure() const = 0;
     int m_v = 0;
+};
+
+class Derived : public Params {
+public:
+    int pure() const override { return 3; }
 };
 EOF
 put ext/Params.h <<'EOF'
@@ -153,6 +161,9 @@ public:
     void act() { std::printf("ext act\n"); super::act(); }
     int nx() noexcept { return super::nx() + 100; }
     int virt() const override { return super::virt() + 100; }
+    int q() && { return super::q() + 100; }
+    int q() const& { return super::q() + 100; }
+    int pure() const { return 4; }
     int added() noexcept(false) { return 7; }
 };
 EOF
@@ -258,7 +269,7 @@ int main(int argc, char** argv)
         Init init(1);
         std::printf("init get %d\n", init.get());
     }
-    Params p;
+    Derived p;
     std::printf("take %d\n", p.take(std::make_unique<int>(3)));
     std::printf("rv %d\n", p.rv(std::string("abc")));
     std::unique_ptr<int> u(new int(4));
@@ -266,6 +277,7 @@ int main(int argc, char** argv)
     std::printf("count %d\n", p.count(1, u, std::move(s), 2.0));
     std::printf("make %d\n", p.make<int>());
     std::printf("twice %d\n", Params::twice(3));
+    std::printf("q %d %d pure %d\n", Derived().q(), p.q(), static_cast<Params&>(p).pure());
     std::printf("over %d %g\n", p.over(1), p.over(3.0));
     std::printf("def %d\n", p.def());
     p.ref() = 7;
@@ -424,7 +436,7 @@ switched_line 'refines class K {
 public:
     int g() const noexcept { return 2; }
 };'
-mistake "noexcept method without lower version" "ext/K.h(3)" "g is noexcept, but no lower layer has it" K
+mistake "noexcept method without lower version" "ext/K.h(3)" "g is noexcept, but no lower layer has a body for it" K
 
 switched_line 'refines class K {
 public:

@@ -12,6 +12,7 @@
 #include "output/ModuleIncludes.h"
 #include "output/ModuleOutput.h"
 #include "parser/NodeClassDecl.h"
+#include "parser/Info.h"
 #include "parser/NodeClassDef.h"
 #include "parser/NodeFuncDecl.h"
 #include "parser/NodeFuncParams.h"
@@ -333,10 +334,17 @@ Str DynamicLayerCode::TemplateArguments(NodeFuncDecl& decl)
     if (heads == 0)
         return Str();
     // After the class, `template <class T> int A<T>::f()` is the class's
-    // head: the member's own is a second one.
-    Lex::Token* qualifier = decl.IsQualified() ? PrevCode(PrevCode(name)) : nullptr;
-    if (heads == 1 && qualifier && qualifier->type == Lex::TOK_GREATER)
-        return Str();
+    // head: a member template is one whose declaration in the class has a
+    // head, and its own is the last.
+    if (decl.IsQualified()) {
+        FuncInfo* info = decl.GetInfo();
+        NodeFuncDecl* inClass = info ? info->GetDecl() : nullptr;
+        Lex::Token* inClassName = inClass && inClass != &decl ? FuncHeadTokens::NameToken(*inClass) : nullptr;
+        Lex::Token* ignoredOpen = nullptr;
+        Lex::Token* ignoredClose = nullptr;
+        if (!inClassName || TemplateHead(inClassName, ignoredOpen, ignoredClose) == 0)
+            return Str();
+    }
     // Each parameter is named by its last word before a default; `...`
     // marks a pack.
     Str arguments;

@@ -201,7 +201,8 @@ inline int Trying::f(int v) try {
 }
 EOF
 
-# A class template, and a class that ext introduces: it has no lower
+# A class template with member templates (defined after the class too),
+# and a class that ext introduces: it has no lower
 # version, so it runs as written (also its noexcept and constexpr methods).
 put base/Box.h <<'EOF'
 template <class T>
@@ -211,10 +212,14 @@ public:
     T get() const { return m_v; }
     static int kind() { return 1; }
     void set(T v) { m_v = v; }
+    template <class U, int N = 3> U scaled() const { return U(N); }
+    template <class U> U conv(U u) const;
 
 protected:
     T m_v{};
 };
+
+template <class T> template <class U> U Box<T>::conv(U u) const { return u; }
 EOF
 put ext/Box.h <<'EOF'
 template <class T>
@@ -223,10 +228,14 @@ public:
     T get() const { return super::get() + m_add; }
     static int kind() { return super::kind() + 10; }
     template <class U> void setAs(U u) { set(T(u)); }
+    template <class U, int N = 3> U scaled() const { return super::scaled<U, N>() + 100; }
+    template <class U> U conv(U u) const;
 
 private:
     T m_add = T(100);
 };
+
+template <class T> template <class U> U Box<T>::conv(U u) const { return super::conv(u) + 100; }
 EOF
 put ext/Note.h <<'EOF'
 #include <cstdio>
@@ -302,7 +311,8 @@ int main(int argc, char** argv)
     }());
     Box<int> box;
     box.set(2);
-    std::printf("box %d kind %d\n", box.get(), Box<int>::kind());
+    std::printf("box %d kind %d scaled %d %d conv %d\n", box.get(), Box<int>::kind(), box.scaled<int>(),
+                box.scaled<int, 5>(), box.conv(2));
 #ifndef WITHOUT
     try {
         box.setAs(7.5);

@@ -783,13 +783,21 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
         // stands for the one the compiler gives the layers below: switched
         // off, it makes the object as that one does.
         fallback = "{ return; } ";
+    } else if (CallsBaseVersion(*body)) {
+        // The body calls the base class's version through `super`: that is
+        // the version the class has without this layer.
+        fallback.Format("{ return %s::%s%s(%s);  } ", m_pTransformedModule->GetBaseClass().GetBuffer(),
+                        m_pFunc->GetNameText(), DynamicLayerCode::TemplateArguments(*decl).GetBuffer(),
+                        DynamicLayerCode::SwitchedOffArguments(*decl).GetBuffer());
     } else {
         if (Lex::Token* noexceptToken = DynamicLayerCode::NoexceptToken(*decl)) {
             Str text;
             text.Format("%s is noexcept, but no lower layer has a body for it: while the run-time feature switch of "
                         "layer %s is off it throws \"missing method implementation\", which would end the program; "
-                        "remove noexcept, or give a lower layer a version of it",
-                        m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "the method", m_pLayer->m_LayerName.GetBuffer());
+                        "remove noexcept, give a lower layer a version of it, or, when it overrides a base class's "
+                        "method, call super::%s(..) in it: switched off, it then calls the base class's version",
+                        m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "the method", m_pLayer->m_LayerName.GetBuffer(),
+                        m_pFunc ? m_pFunc->GetNameText() : "f");
             ErrorLog::OnError(text, *noexceptToken);
             return true;
         }
@@ -866,5 +874,24 @@ bool JampackTransform::CheckSwitchable(NodeFuncDecl& decl)
                 m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "the method", FuncHeadTokens::Text(*constant),
                 m_pLayer->m_LayerName.GetBuffer(), FuncHeadTokens::Text(*constant));
     ErrorLog::OnError(text, *constant);
+    return false;
+}
+
+bool JampackTransform::CallsBaseVersion(NodeBlock& body)
+{
+    // `super::f(..)` of a method that no lower layer has became
+    // `<Base>::f(..)`.
+    Str base = m_pTransformedModule && m_pFunc && !IsJavaLike() ? m_pTransformedModule->GetBaseClass() : Str();
+    if (base.IsEmpty())
+        return false;
+    Lex::Token* close = body.GetLastToken();
+    for (Lex::Token* t = body.GetFirstToken(); t && t != close; t = t->next()) {
+        if (!t->text || !(base == t->text->text))
+            continue;
+        Lex::Token* separator = NextNonWhite(t);
+        Lex::Token* name = separator && separator->type == Lex::TOK_COLON_COLON ? NextNonWhite(separator) : nullptr;
+        if (name && name->text && std::strcmp(name->text->text, m_pFunc->GetNameText()) == 0)
+            return true;
+    }
     return false;
 }

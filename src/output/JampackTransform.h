@@ -14,6 +14,7 @@
 
 #include "output/BaseTransform.h"
 
+class NodeBlock;
 class NodeInitDecl;
 class SwitchedMembers;
 
@@ -50,6 +51,9 @@ public:
     // A `constexpr` or `consteval` method of a switched layer: an error,
     // false.
     bool CheckSwitchable(NodeFuncDecl& decl);
+    // The body calls the base class's version of the method being
+    // transformed, which no lower layer has.
+    bool CallsBaseVersion(NodeBlock& body);
 
     // No class derives from a class composed per binding unit, and a class
     // composed per unit derives from no composed class with member

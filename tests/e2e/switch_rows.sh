@@ -168,6 +168,32 @@ public:
 };
 EOF
 
+# A method that overrides a base class's and calls it through `super`
+# calls the base class's version while the switch is off (also a noexcept
+# one, which could not throw).
+put base/Shape.h <<'EOF'
+struct Figure {
+    virtual ~Figure() {}
+    virtual int sides() const { return 0; }
+    virtual char const* name() const noexcept { return "figure"; }
+};
+
+class Shape : public Figure {};
+EOF
+put ext/Shape.h <<'EOF'
+refines class Shape {
+public:
+    int sides() const override { return super::sides() + 4; }
+    char const* name() const noexcept override { return sides() ? "square" : super::name(); }
+};
+EOF
+put top/Shape.h <<'EOF'
+refines class Shape {
+public:
+    int sides() const override { return super::sides() * 10; }
+};
+EOF
+
 # A function-try-block catches what the lower version throws only while
 # the switch is on.
 put base/Trying.h <<'EOF'
@@ -258,6 +284,7 @@ put main.cpp <<'EOF'
 #include "Note.h"
 #endif
 #include "Params.h"
+#include "Shape.h"
 #include "Trying.h"
 
 #include <cstdio>
@@ -300,6 +327,9 @@ int main(int argc, char** argv)
         std::printf("ext-only: %s\n", text);
     }
 #endif
+    Shape shape;
+    Figure const& figure = shape;
+    std::printf("shape %d %s\n", figure.sides(), figure.name());
     Trying t;
     std::printf("try %d %d\n", t.f(2), [&] {
         try {

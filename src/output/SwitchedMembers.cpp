@@ -68,17 +68,19 @@ bool SameFile(Lex::Token const& a, Lex::Token const& b)
 } // namespace
 
 SwitchedMembers::SwitchedMembers(FOPModule& module, Layer& layer, TransformedModule& cls)
-    : m_Module(module), m_Layer(layer), m_bMakerAdded(false)
+    : m_Module(module), m_Layer(layer), m_Class(cls), m_bMakerAdded(false), m_bCollected(false)
 {
     m_Maker = "mosa_switched_";
     m_Maker += BaseTransform::GetTransformedLayerName(module.GetRenameLayerName());
     m_Condition = DynamicLayerCode::Condition(layer);
-    CollectMembers(cls);
 }
 
-void SwitchedMembers::CollectMembers(TransformedModule& cls)
+void SwitchedMembers::CollectMembers()
 {
-    Array<FOPModule*>& modules = cls.GetModules();
+    if (m_bCollected)
+        return;
+    m_bCollected = true;
+    Array<FOPModule*>& modules = m_Class.GetModules();
     for (int m = 0; m < modules.GetCount(); ++m) {
         SimpleTU* tu = modules[m] ? modules[m]->GetParseUnit() : nullptr;
         ClassDB* db = tu ? tu->db() : nullptr;
@@ -101,10 +103,23 @@ void SwitchedMembers::CollectMembers(TransformedModule& cls)
     }
 }
 
-bool SwitchedMembers::IsPlain(char const* name) const
+bool SwitchedMembers::IsPlain(char const* name)
 {
+    CollectMembers();
     auto found = m_Members.find(name);
     return found != m_Members.end() && found->second.plain;
+}
+
+bool SwitchedMembers::IsPlainDeclarator(Lex::Token& name)
+{
+    // `T& m = ..`, `T&& m = ..` and `T m[2] = {..}`; a static member is
+    // passed over by its declaration's word.
+    Lex::Token* before = name.prev();
+    while (before && !IsCode(*before))
+        before = before->prev();
+    Lex::Token* after = NextCode(&name);
+    return !(before && (before->type == Lex::TOK_AND || before->type == Lex::TOK_AND_AND)) &&
+           !(after && after->type == Lex::TOK_OPEN_SQUARE);
 }
 
 void SwitchedMembers::AddMaker()
@@ -292,7 +307,7 @@ void SwitchedMembers::WrapDefaultInitializers()
             Lex::Token* close = Matching(*t);
             if (!close)
                 break;
-            if (IsPlain(Text(*name)))
+            if (IsPlainDeclarator(*name))
                 found.push_back(Initializer{name, t, close, false});
             name = nullptr;
             t = close;
@@ -316,7 +331,7 @@ void SwitchedMembers::WrapDefaultInitializers()
             }
             if (!at || at == end)
                 break;
-            if (!function && !other && name && first && last && IsPlain(Text(*name)))
+            if (!function && !other && name && first && last && IsPlainDeclarator(*name))
                 found.push_back(Initializer{name, first, last, true});
             name = nullptr;
             t = at->type == Lex::TOK_SEMI_COLON ? at->prev() : at;

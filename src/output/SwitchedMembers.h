@@ -35,9 +35,14 @@ private:
     struct Member {
         bool plain; // neither a reference, nor an array, nor static
     };
-    void CollectMembers(TransformedModule& cls);
+    // Once, when a constructor's initializer asks: the member variables of
+    // every module of the class.
+    void CollectMembers();
     // Whether the member of that name may be value-initialized.
-    bool IsPlain(char const* name) const;
+    bool IsPlain(char const* name);
+    // Whether the declarator named so in the module's class body declares
+    // neither a reference nor an array.
+    static bool IsPlainDeclarator(Lex::Token& name);
     // Puts the initializer from first through last (its `(..)`, `{..}` or
     // `= ..` value without the `=`) of the member name into a call that
     // asks the switch; braced and parenthesized values stay as the
@@ -49,8 +54,10 @@ private:
 
     FOPModule& m_Module;
     Layer& m_Layer;
+    TransformedModule& m_Class;
     Str m_Maker;
     Str m_Condition;
     bool m_bMakerAdded;
+    bool m_bCollected;
     std::unordered_map<std::string, Member> m_Members;
 };

@@ -7,6 +7,7 @@
 #include "compose/FOPModule.h"
 #include "compose/Layer.h"
 #include "compose/LayerStack.h"
+#include "compose/TransformedModule.h"
 #include "output/BaseTransform.h"
 #include "output/FuncHeadTokens.h"
 #include "output/ModuleIncludes.h"
@@ -237,6 +238,27 @@ void DynamicLayerCode::FillFeatureConfig(FOPModule& module, Layer& layer)
                                   ", the enumerator of the run-time feature switch '" + (Text(*t) + 8) +
                                   "' of the equation, which the tool inserts: rename it, or name the switch otherwise",
                               *t);
+    // A module of the class in a lower configuration layer that holds a
+    // marker has the switches inserted already: a second time they would
+    // be declared twice.
+    FOPModule* listedBelow = nullptr;
+    FOPModule* mappedBelow = nullptr;
+    if (TransformedModule* cls = module.GetTransformedClass()) {
+        Array<FOPModule*>& modules = cls->GetModules();
+        for (int i = 0; i < modules.GetCount() && modules[i] != &module; ++i) {
+            FOPModule* lower = modules[i];
+            if (!lower || !lower->GetLayer() || !IsFeatureConfig(*lower, *lower->GetLayer()))
+                continue;
+            for (Lex::Token* t = lower->GetFirstToken(); t; t = t->next()) {
+                if (!(t->flags & Lex::Token::comment_flag))
+                    continue;
+                if (!listedBelow && std::strstr(Text(*t), "<ADD_FEATURES />"))
+                    listedBelow = lower;
+                else if (!mappedBelow && std::strstr(Text(*t), "<ADD_FEATURE_MAPPING />"))
+                    mappedBelow = lower;
+            }
+        }
+    }
     bool listed = false, mapped = false;
     for (Lex::Token* t = module.GetFirstToken(); t; t = t->next()) {
         if (!(t->flags & Lex::Token::comment_flag))
@@ -251,6 +273,19 @@ void DynamicLayerCode::FillFeatureConfig(FOPModule& module, Layer& layer)
         bool const second = std::strstr(text, "<ADD_FEATURES />") ? listed
                             : std::strstr(text, "<ADD_FEATURE_MAPPING />") ? mapped
                                                                            : false;
+        FOPModule* below = std::strstr(text, "<ADD_FEATURES />")          ? listedBelow
+                           : std::strstr(text, "<ADD_FEATURE_MAPPING />") ? mappedBelow
+                                                                          : nullptr;
+        if (below && names.GetCount() > 0) {
+            ErrorLog::OnError(Str("a second comment ") +
+                                  (std::strstr(text, "<ADD_FEATURES />") ? "<ADD_FEATURES />" : "<ADD_FEATURE_MAPPING />") +
+                                  " in DynamicFeatureConfig: the run-time feature switches are inserted after the one "
+                                  "in layer " + below->GetLayer()->m_LayerName +
+                                  " already, and after this one they would be written twice; keep one of them",
+                              *t);
+            t = CommentEnd(*t);
+            continue;
+        }
         if (second && names.GetCount() > 0) {
             ErrorLog::OnError(Str("a second comment ") +
                                   (listed && std::strstr(text, "<ADD_FEATURES />") ? "<ADD_FEATURES />"

@@ -490,5 +490,20 @@ put log/K.h <<<'refines class K {};'
 mistake "switch names in another letter case" "p.equation(4)" \
     "the run-time feature switch 'ext' of layer log differs only in letter case from the switch 'Ext' of layer ext"
 
+# A second configuration layer whose DynamicFeatureConfig holds the markers
+# again.
+switched_line 'refines class K {};' 'libDynConditionalConfig\nlib2DynConditionalConfig\nbase\next Ext'
+put lib2DynConditionalConfig/DynamicFeatureConfig.h <<'EOF'
+refines class DynamicFeatureConfig {
+public:
+    enum More {
+        // <ADD_FEATURES />
+        more_count
+    };
+};
+EOF
+mistake "markers in two configuration layers" "lib2DynConditionalConfig/DynamicFeatureConfig.h(4)" \
+    "a second comment <ADD_FEATURES /> in DynamicFeatureConfig: the run-time feature switches are inserted after the one in layer libDynConditionalConfig already" DynamicFeatureConfig
+
 [ "$FAILS" -eq 0 ] || { echo "$FAILS failed"; exit 1; }
 echo "all passed"

@@ -751,6 +751,7 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
     if (m_pRefinedFunc && !LowerHasBody(*m_pRefinedFunc))
         lower = Str();
     if (!lower.IsEmpty()) {
+        // Names the unnamed parameters, which the call passes on.
         Str names;
         if (!GetCallArguments(def, ",", names))
             return true;
@@ -804,11 +805,18 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
         fallback.Format("{ throw (const char*)\"missing method implementation: %s\"; } ",
                         m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "");
     }
+    PlaceGuard(*decl, *body, fallback);
+    return true;
+}
+
+void JampackTransform::PlaceGuard(NodeFuncDecl& decl, NodeBlock& body, Str const& fallback)
+{
+    Lex::Token* open = body.GetFirstToken();
     // A function-try-block's handlers would catch what the lower version
     // throws while the switch is off: the guard goes in front of the `try`,
     // in a body of its own around the try block.
     Lex::Token* tryToken = nullptr;
-    for (Lex::Token* t = FuncHeadTokens::ParamsEnd(*decl); t && t != open; t = t->next())
+    for (Lex::Token* t = FuncHeadTokens::ParamsEnd(decl); t && t != open; t = t->next())
         if (t->type == Lex::TOK_TRY)
             tryToken = t;
     if (tryToken && (m_bIsConstructor || m_bIsDestructor)) {
@@ -818,9 +826,9 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
                     m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "the constructor", m_pLayer->m_LayerName.GetBuffer(),
                     m_bIsConstructor ? "initializers or constructor" : "destructor");
         ErrorLog::OnError(text, *tryToken);
-        return true;
+        return;
     }
-    Lex::Token* handlersEnd = tryToken ? body->GetLastToken() : nullptr;
+    Lex::Token* handlersEnd = tryToken ? body.GetLastToken() : nullptr;
     for (Lex::Token* t = handlersEnd ? NextNonWhite(handlersEnd) : nullptr; t && t->type == Lex::TOK_CATCH;
          t = handlersEnd ? NextNonWhite(handlersEnd) : nullptr) {
         Lex::Token* block = NextNonWhite(t);
@@ -846,10 +854,9 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
         tryToken->AddTokenBefore(*NewTextToken("\n\t    "));
         handlersEnd->AddTokenAfter(*NewTextToken(" }"));
         DynamicLayerCode::AddGuard(outer, *m_pLayer, fallback, *m_pModule);
-        return true;
+        return;
     }
     DynamicLayerCode::AddGuard(*open, *m_pLayer, fallback, *m_pModule);
-    return true;
 }
 
 bool JampackTransform::IsSwitchedMethod() const

@@ -51,6 +51,10 @@ public:
     // A `constexpr` or `consteval` method of a switched layer: an error,
     // false.
     bool CheckSwitchable(NodeFuncDecl& decl);
+    // Writes the switch's test with the fallback at the start of the body;
+    // a function-try-block gets it in front of its `try` (a constructor's
+    // or destructor's is an error).
+    void PlaceGuard(NodeFuncDecl& decl, NodeBlock& body, Str const& fallback);
     // The body calls the base class's version of the method being
     // transformed, which no lower layer has.
     bool CallsBaseVersion(NodeBlock& body);

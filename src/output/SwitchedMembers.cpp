@@ -1,5 +1,6 @@
 #include "output/SwitchedMembers.h"
 
+#include "base/ErrorLog.h"
 #include "compose/FOPModule.h"
 #include "compose/Layer.h"
 #include "compose/TransformedModule.h"
@@ -96,9 +97,14 @@ void SwitchedMembers::CollectMembers()
             Lex::Token* after = id && id->GetLastToken() ? NextCode(id->GetLastToken()) : nullptr;
             if (after && after->type == Lex::TOK_OPEN_SQUARE)
                 plain = false;
-            auto [at, fresh] = m_Members.emplace(field->GetNameText(), Member{plain});
-            if (!fresh)
+            bool const initialized = after && (after->type == Lex::TOK_ASSIGN || after->type == Lex::TOK_OPEN_CURLY);
+            Member member{plain, modules[m] == &m_Module ? nullptr : modules[m], initialized ? after : nullptr};
+            auto [at, fresh] = m_Members.emplace(field->GetNameText(), member);
+            if (!fresh) {
                 at->second.plain = at->second.plain && plain;
+                if (!at->second.lowerDefault)
+                    at->second.lowerDefault = member.lowerDefault;
+            }
         }
     }
 }
@@ -108,6 +114,24 @@ bool SwitchedMembers::IsPlain(char const* name)
     CollectMembers();
     auto found = m_Members.find(name);
     return found != m_Members.end() && found->second.plain;
+}
+
+bool SwitchedMembers::RefuseLowerDefault(Lex::Token& name)
+{
+    CollectMembers();
+    auto found = m_Members.find(Text(name));
+    if (found == m_Members.end() || !found->second.module || !found->second.lowerDefault)
+        return false;
+    Lex::Token const& at = *found->second.lowerDefault;
+    Str text;
+    text.Format("%s is initialized here, in layer %s with a run-time feature switch, and by its default member "
+                "initializer in layer %s (%s:%d): while the switch is off the constructor cannot fall back on that "
+                "one; assign %s in the constructor's body instead",
+                Text(name), m_Layer.m_LayerName.GetBuffer(),
+                found->second.module->GetLayer() ? found->second.module->GetLayer()->m_LayerName.GetBuffer() : "",
+                at.location.filename().name(), at.location.line(), Text(name));
+    ErrorLog::OnError(text, name);
+    return true;
 }
 
 bool SwitchedMembers::IsPlainDeclarator(Lex::Token& name)
@@ -192,7 +216,7 @@ void SwitchedMembers::WrapConstructorInitializers(NodeFuncDef& def)
             break;
         Lex::Token* open = name->type == Lex::TOK_ID ? NextCode(name) : nullptr;
         Lex::Token* close = open && Opens(*open) ? Matching(*open) : nullptr;
-        if (close && SameFile(*name, *own) && IsPlain(Text(*name)))
+        if (close && SameFile(*name, *own) && !RefuseLowerDefault(*name) && IsPlain(Text(*name)))
             entries.push_back(Entry{name, open, close});
         // On to the next `,` outside brackets.
         int depth = 0;

@@ -5,7 +5,9 @@
 // initializer list or by a default member initializer, is value-initialized
 // instead. A member whose type has no default constructor gets its
 // initializer either way; a reference, an array, a static member and a
-// base class are initialized as written.
+// base class are initialized as written. A constructor initializer of a
+// lower layer's member that has a default member initializer is an error:
+// switched off, nothing could run that one instead.
 #pragma once
 
 #include "base/Str.h"
@@ -33,13 +35,19 @@ public:
 private:
     // What the class's modules declare of a member variable.
     struct Member {
-        bool plain; // neither a reference, nor an array, nor static
+        bool plain;                 // neither a reference, nor an array, nor static
+        FOPModule* module;          // the lower module declaring it; null for this one
+        Lex::Token* lowerDefault;   // the `=` or `{` of its default member initializer there
     };
     // Once, when a constructor's initializer asks: the member variables of
     // every module of the class.
     void CollectMembers();
     // Whether the member of that name may be value-initialized.
     bool IsPlain(char const* name);
+    // A member of a lower layer with a default member initializer that the
+    // constructor initializes: an error at name (switched off, nothing
+    // could run that initializer instead), true.
+    bool RefuseLowerDefault(Lex::Token& name);
     // Whether the declarator named so in the module's class body declares
     // neither a reference nor an array.
     static bool IsPlainDeclarator(Lex::Token& name);

@@ -485,6 +485,25 @@ public:
 };'
 mistake "constructor's function-try-block" "ext/K.h(3)" "the function-try-block of K would catch" K
 
+new_line 'libDynConditionalConfig\nbase\next Ext'
+cp -r "$EXAMPLES/switches/libDynConditionalConfig" "$PL/"
+put base/K.h <<'EOF'
+class K {
+public:
+    K() {}
+    virtual ~K() {}
+    int m_n = 1;
+};
+EOF
+put ext/K.h <<'EOF'
+refines class K {
+public:
+    K() : m_n(2) {}
+};
+EOF
+mistake "initializer of a lower member with a default" "ext/K.h(3)" \
+    "m_n is initialized here, in layer ext with a run-time feature switch, and by its default member initializer in layer base" K
+
 switched_line 'refines class K {};' 'libDynConditionalConfig\nbase\next Ext\nlog ext # a comment'
 put log/K.h <<<'refines class K {};'
 mistake "switch names in another letter case" "p.equation(4)" \

@@ -54,7 +54,8 @@ cp -r "$EXAMPLES/switches/libDynConditionalConfig" "$PL/"
 
 # Initializers: ext's constructor initializers and default member
 # initializers (`=`, braces, a list) run only while its switch is on, also
-# when its constructor's initializers move up to top's.
+# when its constructor's initializers move up to top's, which names the
+# parameter otherwise.
 put base/Init.h <<'EOF'
 #include <cstdio>
 
@@ -98,7 +99,7 @@ put top/Init.h <<'EOF'
 
 refines class Init {
 public:
-    Init(int x) : m_z(noisy(x + 20)) { std::printf("top ctor\n"); }
+    Init(int v) : m_z(noisy(v + 20)) { std::printf("top ctor\n"); }
     int get() const { return super::get() + m_z; }
 
 private:

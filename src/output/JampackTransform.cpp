@@ -750,6 +750,9 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
     // A lower version that is pure, without a body, cannot be called.
     if (m_pRefinedFunc && !LowerHasBody(*m_pRefinedFunc))
         lower = Str();
+    bool const callsBase = lower.IsEmpty() && !m_bIsConstructor && !m_bIsDestructor && CallsBaseVersion(*body);
+    if ((!lower.IsEmpty() || callsBase) && !CheckPassedOn(*decl))
+        return true;
     if (!lower.IsEmpty()) {
         // Names the unnamed parameters, which the call passes on.
         Str names;
@@ -784,7 +787,7 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
         // stands for the one the compiler gives the layers below: switched
         // off, it makes the object as that one does.
         fallback = "{ return; } ";
-    } else if (CallsBaseVersion(*body)) {
+    } else if (callsBase) {
         // The body calls the base class's version through `super`: that is
         // the version the class has without this layer.
         fallback.Format("{ return %s::%s%s(%s);  } ", m_pTransformedModule->GetBaseClass().GetBuffer(),
@@ -900,5 +903,28 @@ bool JampackTransform::CallsBaseVersion(NodeBlock& body)
         if (name && name->text && std::strcmp(name->text->text, m_pFunc->GetNameText()) == 0)
             return true;
     }
+    return false;
+}
+
+bool JampackTransform::CheckPassedOn(NodeFuncDecl& decl)
+{
+    // `f(char const* format, ...)`: a C variadic parameter list, whose
+    // arguments no call can pass on.
+    Lex::Token* close = FuncHeadTokens::ParamsEnd(decl);
+    Lex::Token* last = close ? close->prev() : nullptr;
+    while (last && IsSkipped(*last))
+        last = last->prev();
+    Lex::Token* before = last ? last->prev() : nullptr;
+    while (before && IsSkipped(*before))
+        before = before->prev();
+    // `Ts...` is an unnamed pack.
+    if (!last || last->type != Lex::TOK_ELLIPSIS || !before ||
+        (before->type != Lex::TOK_COMMA && before->type != Lex::TOK_OPEN_ROUND))
+        return true;
+    Str text;
+    text.Format("%s takes `...`, whose arguments cannot be passed on: while the run-time feature switch of layer %s "
+                "is off it would call the lower version without them; take a va_list or a parameter pack instead",
+                m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "the method", m_pLayer->m_LayerName.GetBuffer());
+    ErrorLog::OnError(text, *last);
     return false;
 }

@@ -123,6 +123,7 @@ public:
     int rv(std::string&& s) { return int(s.size()); }
     template <class... Ts> int count(Ts&&... ts) { return int(sizeof...(ts)); }
     template <class T> T make() { return T(1); }
+    template <class... Ts> int kinds(Ts...) { return int(sizeof...(Ts)); }
     static int twice(int x) { return 2 * x; }
     int over(int x) { return x; }
     double over(double x) { return x / 2; }
@@ -154,6 +155,7 @@ public:
     int rv(std::string&& s) { return super::rv(std::move(s)) + 100; }
     template <class... Ts> int count(Ts&&... ts) { return super::count(std::forward<Ts>(ts)...) + 100; }
     template <class T> T make() { return super::make<T>() + 100; }
+    template <class... Ts> int kinds(Ts...) { return 100; }
     static int twice(int x) { return super::twice(x) + 100; }
     int over(int x) { return super::over(x) + 100; }
     double over(double x) { return super::over(x) + 100; }
@@ -312,7 +314,7 @@ int main(int argc, char** argv)
     std::unique_ptr<int> u(new int(4));
     std::string s("xy");
     std::printf("count %d\n", p.count(1, u, std::move(s), 2.0));
-    std::printf("make %d\n", p.make<int>());
+    std::printf("make %d kinds %d\n", p.make<int>(), p.kinds(1, 'a', 2.0));
     std::printf("twice %d\n", Params::twice(3));
     std::printf("q %d %d pure %d\n", Derived().q(), p.q(), static_cast<Params&>(p).pure());
     std::printf("over %d %g\n", p.over(1), p.over(3.0));
@@ -478,6 +480,32 @@ public:
     int g() const noexcept { return 2; }
 };'
 mistake "noexcept method without lower version" "ext/K.h(3)" "g is noexcept, but no lower layer has a body for it" K
+
+new_line 'libDynConditionalConfig\nbase\next Ext'
+cp -r "$EXAMPLES/switches/libDynConditionalConfig" "$PL/"
+put base/K.h <<'EOF'
+#include <cstdarg>
+#include <cstdio>
+
+class K {
+public:
+    virtual ~K() {}
+    void log(char const* format, ...)
+    {
+        va_list args;
+        va_start(args, format);
+        std::vprintf(format, args);
+        va_end(args);
+    }
+};
+EOF
+put ext/K.h <<'EOF'
+refines class K {
+public:
+    void log(char const* format, ...) {}
+};
+EOF
+mistake "C variadic method" "ext/K.h(3)" "log takes \`...\`, whose arguments cannot be passed on" K
 
 switched_line 'refines class K {
 public:

@@ -342,14 +342,25 @@ void SwitchedMembers::WrapDefaultInitializers()
             // value runs to the `,` or `;` outside brackets.
             Lex::Token* first = NextCode(t);
             Lex::Token* last = nullptr;
-            int depth = 0;
+            // A `<` after a name opens template arguments, whose commas
+            // are no declarators' (`std::map<int, int>{}`).
+            int depth = 0, arguments = 0;
+            Lex::Token* previous = nullptr;
             Lex::Token* at = first;
-            for (; at && at != end; at = NextCode(at)) {
+            for (; at && at != end; previous = at, at = NextCode(at)) {
                 if (Opens(*at))
                     ++depth;
                 else if (Closes(*at))
                     --depth;
-                else if (depth == 0 && (at->type == Lex::TOK_COMMA || at->type == Lex::TOK_SEMI_COLON))
+                else if (at->type == Lex::TOK_LESS && previous && previous->type == Lex::TOK_ID)
+                    ++arguments;
+                else if (at->type == Lex::TOK_GREATER && arguments > 0)
+                    --arguments;
+                else if (at->type == Lex::TOK_RSH && arguments > 0)
+                    arguments = arguments > 1 ? arguments - 2 : 0;
+                else if (depth == 0 && at->type == Lex::TOK_SEMI_COLON)
+                    break;
+                else if (depth == 0 && arguments == 0 && at->type == Lex::TOK_COMMA)
                     break;
                 last = at;
             }

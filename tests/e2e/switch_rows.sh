@@ -77,6 +77,7 @@ protected:
 EOF
 put ext/Init.h <<'EOF'
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -84,12 +85,13 @@ refines class Init {
 public:
     Init(int x) : m_y(noisy(x + 10)), m_name{"ext"} { std::printf("ext ctor\n"); }
     ~Init() { std::printf("ext dtor\n"); }
-    int get() const { return super::get() + m_y + m_c + m_k + int(m_list.size() + m_name.size()); }
+    int get() const { return super::get() + m_y + m_c + m_k + int(m_list.size() + m_name.size() + m_map.size()); }
 
 private:
     int m_y;
     int m_c = noisy(3), m_d{noisy(4)};
     int const m_k = noisy(7);
+    std::map<int, int> m_map = std::map<int, int>{{noisy(8), 9}}, m_more{};
     std::vector<int> m_list{noisy(5), 6};
     std::string m_name;
 };

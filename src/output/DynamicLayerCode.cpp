@@ -277,8 +277,9 @@ void DynamicLayerCode::FillFeatureConfig(FOPModule& module, Layer& layer)
                            : std::strstr(text, "<ADD_FEATURE_MAPPING />") ? mappedBelow
                                                                           : nullptr;
         if (below && names.GetCount() > 0) {
-            ErrorLog::OnError(Str("a second comment ") +
-                                  (std::strstr(text, "<ADD_FEATURES />") ? "<ADD_FEATURES />" : "<ADD_FEATURE_MAPPING />") +
+            char const* marker =
+                std::strstr(text, "<ADD_FEATURES />") ? "<ADD_FEATURES />" : "<ADD_FEATURE_MAPPING />";
+            ErrorLog::OnError(Str("a second comment ") + marker +
                                   " in DynamicFeatureConfig: the run-time feature switches are inserted after the one "
                                   "in layer " + below->GetLayer()->m_LayerName +
                                   " already, and after this one they would be written twice; keep one of them",

@@ -794,6 +794,22 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
                         m_pFunc->GetNameText(), DynamicLayerCode::TemplateArguments(*decl).GetBuffer(),
                         DynamicLayerCode::SwitchedOffArguments(*decl).GetBuffer());
     } else {
+        // A copy or move assignment that no lower layer has stands for the
+        // compiler's one of the layers below, which nothing can call.
+        Str name = m_pFunc ? m_pFunc->GetStrName() : Str();
+        name.Replace(" ", "");
+        ParamListInfo* params = m_pFunc ? m_pFunc->GetParams() : nullptr;
+        if (name == "operator=" && params && params->GetChildCount() == 1 &&
+            std::strstr(params->TypesAsString().GetBuffer(), m_pModule->GetName().GetBuffer())) {
+            Str text;
+            text.Format("this copy or move assignment stands for the one the compiler gives the layers below, which "
+                        "cannot be called while the run-time feature switch of layer %s is off: move it to a layer "
+                        "without a switch",
+                        m_pLayer->m_LayerName.GetBuffer());
+            Lex::Token* at = FuncHeadTokens::NameToken(*decl);
+            ErrorLog::OnError(text, at ? *at : *open);
+            return true;
+        }
         if (Lex::Token* noexceptToken = DynamicLayerCode::NoexceptToken(*decl)) {
             Str text;
             text.Format("%s is noexcept, but no lower layer has a body for it: while the run-time feature switch of "

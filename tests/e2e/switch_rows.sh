@@ -511,6 +511,12 @@ mistake "C variadic method" "ext/K.h(3)" "log takes \`...\`, whose arguments can
 
 switched_line 'refines class K {
 public:
+    K& operator=(K const&) { return *this; }
+};'
+mistake "copy assignment without lower version" "ext/K.h(3)" "this copy or move assignment stands for the one the compiler gives the layers below" K
+
+switched_line 'refines class K {
+public:
     K() try { m_n = 1; } catch (...) {}
     int m_n = 0;
 };'

@@ -751,13 +751,9 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
     if (m_pRefinedFunc && !LowerHasBody(*m_pRefinedFunc))
         lower = Str();
     bool const callsBase = lower.IsEmpty() && !m_bIsConstructor && !m_bIsDestructor && CallsBaseVersion(*body);
-    if ((!lower.IsEmpty() || callsBase) && !CheckPassedOn(*decl))
+    if ((!lower.IsEmpty() || callsBase) && !CheckPassedOn(def))
         return true;
     if (!lower.IsEmpty()) {
-        // Names the unnamed parameters, which the call passes on.
-        Str names;
-        if (!GetCallArguments(def, ",", names))
-            return true;
         Str call;
         // A `&&`-qualified version is called on an rvalue of the object.
         if (m_pFunc && m_pFunc->GetQualifiers().GetLength() >= 2 && m_pFunc->GetQualifiers().Right(2) == "&&" &&
@@ -922,8 +918,24 @@ bool JampackTransform::CallsBaseVersion(NodeBlock& body)
     return false;
 }
 
-bool JampackTransform::CheckPassedOn(NodeFuncDecl& decl)
+bool JampackTransform::CheckPassedOn(NodeFuncDef& def)
 {
+    NodeFuncDecl& decl = *def.GetDecl();
+    // Names the unnamed parameters, which the call passes on; one the tool
+    // cannot name (`int (*)(int)`) is told as a warning there.
+    Str names;
+    if (!GetCallArguments(def, ",", names)) {
+        Str text;
+        text.Format("%s has an unnamed parameter that the tool cannot name, and while the run-time feature switch "
+                    "of layer %s is off it passes its parameters on: name the parameter",
+                    m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "the method", m_pLayer->m_LayerName.GetBuffer());
+        Lex::Token* at = FuncHeadTokens::NameToken(decl);
+        if (at)
+            ErrorLog::OnError(text, *at);
+        else
+            ErrorLog::OnError(text);
+        return false;
+    }
     // `f(char const* format, ...)`: a C variadic parameter list, whose
     // arguments no call can pass on.
     Lex::Token* close = FuncHeadTokens::ParamsEnd(decl);

@@ -51,9 +51,10 @@ public:
     // A `constexpr` or `consteval` method of a switched layer: an error,
     // false.
     bool CheckSwitchable(NodeFuncDecl& decl);
-    // A switched-off method passes its arguments on: a C variadic one
-    // cannot, an error, false.
-    bool CheckPassedOn(NodeFuncDecl& decl);
+    // A switched-off method passes its arguments on: a parameter without a
+    // name, which the tool names, or a C variadic list cannot be, an error,
+    // false.
+    bool CheckPassedOn(NodeFuncDef& def);
     // Writes the switch's test with the fallback at the start of the body;
     // a function-try-block gets it in front of its `try` (a constructor's
     // or destructor's is an error).

@@ -509,6 +509,23 @@ public:
 EOF
 mistake "C variadic method" "ext/K.h(3)" "log takes \`...\`, whose arguments cannot be passed on" K
 
+new_line 'libDynConditionalConfig\nbase\next Ext'
+cp -r "$EXAMPLES/switches/libDynConditionalConfig" "$PL/"
+put base/K.h <<'EOF'
+class K {
+public:
+    virtual ~K() {}
+    int apply(int (*f)(int)) { return f(1); }
+};
+EOF
+put ext/K.h <<'EOF'
+refines class K {
+public:
+    int apply(int (*)(int)) { return 2; }
+};
+EOF
+mistake "parameter the tool cannot name" "ext/K.h(3)" "apply has an unnamed parameter that the tool cannot name" K
+
 switched_line 'refines class K {
 public:
     K& operator=(K const&) { return *this; }

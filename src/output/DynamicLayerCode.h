@@ -1,7 +1,8 @@
-// The code for layers that are switched on at run time: each of their
-// methods starts with a guard that falls back to the lower version while
-// the layer's features are off, and the DynamicFeatureConfig class of the
-// configuration layer gets the list of those features.
+// The code for layers that are switched on at run time: each method of
+// their refinements starts with a guard that falls back to the lower
+// version while the layer's features are off, and the DynamicFeatureConfig
+// class of the configuration layer gets the list of those features. The
+// layers' member initializers are SwitchedMembers'.
 #pragma once
 
 #include "base/Str.h"
@@ -15,11 +16,11 @@ class NodeFuncDecl;
 
 class DynamicLayerCode {
 public:
+    // The test that the layer's features are on.
+    static Str Condition(Layer& layer);
     // Writes after open, a method body's `{`, the test of the layer's
     // features, running fallback when one is off; the module's header
     // includes Config for it.
-    // The test that the layer's features are on.
-    static Str Condition(Layer& layer);
     static void AddGuard(Lex::Token& open, Layer& layer, Str const& fallback, FOPModule& module);
     // The arguments by which a switched-off method passes its parameters on
     // to the lower version: each that is no lvalue reference as an rvalue

@@ -16,7 +16,9 @@ source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 EXAMPLES=$(cd "$2/../../examples" && pwd)
 FLAGS="-std=c++17 -g -fsanitize=address,undefined -fno-sanitize-recover=all -Wall -Wextra -Werror"
-export ASAN_OPTIONS=detect_leaks=1
+
+# Runs a built program with leak checks.
+prog() { ASAN_OPTIONS=detect_leaks=1 "$@" 2>&1; }
 
 # Composes the equation text $2 in $PL into $PL/$1 and builds $PL/$1/prog
 # from $PL/main.cpp with the further compiler flags.
@@ -363,10 +365,10 @@ EOF
 find "$PL" -type f -exec touch -d '-1 minute' {} +
 if product switched 'libDynConditionalConfig\nbase\next Ext\ntop' -DSWITCHED &&
     product with 'base\next\ntop' && product without 'base\ntop' -DWITHOUT; then
-    with=$("$PL/with/prog" 2>&1)
-    without=$("$PL/without/prog" 2>&1)
-    on=$("$PL/switched/prog" Ext 2>&1)
-    off=$("$PL/switched/prog" 2>&1)
+    with=$(prog "$PL/with/prog")
+    without=$(prog "$PL/without/prog")
+    on=$(prog "$PL/switched/prog" Ext)
+    off=$(prog "$PL/switched/prog")
     same "switch on: the static composition with ext (<) and the switched one (>) differ" "$with" "$on"
     same "switch off: the static composition without ext (<) and the switched one (>) differ" \
         "$without" "$(grep -v '^ext-only:' <<<"$off")"
@@ -450,9 +452,9 @@ find "$PL" -type f -exec touch -d '-1 minute' {} +
 if product switched 'libDynConditionalConfig\nbase\ntracing dynamicload Trace\nlimits' -DUNITS -I"$PL/runtime" &&
     product with 'base\ntracing\nlimits' -I"$PL/runtime" && product without 'base\nlimits' -I"$PL/runtime"; then
     same "unit switch on: the static composition with tracing (<) and the switched one (>) differ" \
-        "$("$PL/with/prog" 2>&1)" "$("$PL/switched/prog" Trace 2>&1)"
+        "$(prog "$PL/with/prog")" "$(prog "$PL/switched/prog" Trace)"
     same "unit switch off: the static composition without tracing (<) and the switched one (>) differ" \
-        "$("$PL/without/prog" 2>&1)" "$("$PL/switched/prog" 2>&1)"
+        "$(prog "$PL/without/prog")" "$(prog "$PL/switched/prog")"
 fi
 
 # --- What a switch cannot keep: an error at its line. ---

@@ -28,8 +28,9 @@ product() {
     printf "$lines\n" >"$PL/$name.equation"
     run_in "$PL" -noline -o="$PL/$name" "$name.equation"
     # The reader warns of the function-try-block it does not parse (row
-    # Trying); no other module may get a message.
-    if [ "$RC" != 0 ] || grep -v '/Trying\.h' <<<"$OUT" | grep -q 'warning\|error'; then
+    # Trying); nothing else may get a message.
+    if [ "$RC" != 0 ] || grep -v '/Trying\.h(.*warning: unhandled keyword: try\| : info: ' <<<"$OUT" |
+        grep -q ' : warning: \| : error: \|^mosa++ : '; then
         fail "$name: exit code $RC; console:
 $OUT"
         return 1

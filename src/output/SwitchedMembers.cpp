@@ -19,8 +19,6 @@
 #include "parser/SimpleTU.h"
 #include "scanner/Token.h"
 
-#include <cstring>
-#include <utility>
 #include <vector>
 
 namespace {

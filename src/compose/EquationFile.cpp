@@ -7,6 +7,7 @@
 #include "base/StringTokenizer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -314,15 +315,28 @@ bool EquationFile::CheckSwitches() const
             ok = false;
             continue;
         }
-        auto [earlier, fresh] = switched.emplace(std::string(name.GetBuffer(), name.GetLength()), &config);
+        // Names that differ only in letter case are two enumerators, but
+        // read as one switch: told like the same name.
+        std::string folded(name.GetBuffer(), name.GetLength());
+        for (char& c : folded)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        auto [earlier, fresh] = switched.emplace(folded, &config);
         if (fresh)
             continue;
+        LayerConfig const& other = *earlier->second;
         Str text;
-        text.Format("the run-time feature switch '%s' of layer %s is the switch of layer %s already (line %d of %s): "
-                    "DynamicFeatureConfig lists one switch per layer; give layer %s a switch name of its own",
-                    name.GetBuffer(), config.GetLayerName().GetBuffer(),
-                    earlier->second->GetLayerName().GetBuffer(), earlier->second->GetLine(),
-                    earlier->second->GetFile().GetBuffer(), config.GetLayerName().GetBuffer());
+        if (other.GetIfConfigName() == name)
+            text.Format("the run-time feature switch '%s' of layer %s is the switch of layer %s already (line %d of "
+                        "%s): DynamicFeatureConfig lists one switch per layer; give layer %s a switch name of its own",
+                        name.GetBuffer(), config.GetLayerName().GetBuffer(), other.GetLayerName().GetBuffer(),
+                        other.GetLine(), other.GetFile().GetBuffer(), config.GetLayerName().GetBuffer());
+        else
+            text.Format("the run-time feature switch '%s' of layer %s differs only in letter case from the switch "
+                        "'%s' of layer %s (line %d of %s), and would be read as that one; give layer %s a switch "
+                        "name of its own",
+                        name.GetBuffer(), config.GetLayerName().GetBuffer(), other.GetIfConfigName().GetBuffer(),
+                        other.GetLayerName().GetBuffer(), other.GetLine(), other.GetFile().GetBuffer(),
+                        config.GetLayerName().GetBuffer());
         config.Error(text);
         ok = false;
     }

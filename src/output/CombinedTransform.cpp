@@ -1,5 +1,7 @@
 #include "output/CombinedTransform.h"
 
+#include "output/SwitchedMembers.h"
+
 #include "base/ErrorLog.h"
 #include "compose/FOPModule.h"
 #include "compose/GeneratedNames.h"
@@ -15,6 +17,7 @@
 #include "output/RefinementParameters.h"
 #include "output/SharedDeclarations.h"
 #include "output/SplArguments.h"
+#include "output/SwitchedMembers.h"
 #include "output/UnitCallOrder.h"
 #include "output/UnitClassQualifier.h"
 #include "output/UnitConstructors.h"
@@ -447,6 +450,8 @@ bool CombinedTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDec
 
 bool CombinedTransform::TransformCtorInitializer(NodeFuncDef& ctor)
 {
+    if (SwitchedMembers* members = IsSwitchedMethod() && !IsCopyOrMoveConstructor() ? GetSwitchedMembers() : nullptr)
+        members->WrapConstructorInitializers(ctor);
     if (!BaseTransform::TransformCtorInitializer(ctor))
         return false;
     // The initializers go to the constructor that stays one: the highest of

@@ -12,6 +12,7 @@
 #include "output/ModuleTransform.h"
 #include "output/RefinementParameters.h"
 #include "output/RefinementSpecifiers.h"
+#include "output/SwitchedMembers.h"
 #include "output/TransformedFuncs.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
@@ -131,6 +132,14 @@ JampackTransform::JampackTransform(FOPModule& module) : BaseTransform(module), m
 
 JampackTransform::~JampackTransform() {}
 
+SwitchedMembers* JampackTransform::GetSwitchedMembers()
+{
+    if (!m_pSwitchedMembers && m_pLayer && m_pLayer->DynamicIfConfig() && m_pTransformedModule && m_pRefinedModule &&
+        m_pModule->IsRefinement() && m_pModule->GetMainClass() && !IsJavaLike())
+        m_pSwitchedMembers = std::make_unique<SwitchedMembers>(*m_pModule, *m_pLayer, *m_pTransformedModule);
+    return m_pSwitchedMembers.get();
+}
+
 void JampackTransform::Init()
 {
     ModuleTransform* unit = ModuleTransform::Of(*m_pModule);
@@ -150,6 +159,8 @@ bool JampackTransform::Transform()
         JavaPackage::WriteOnce(*m_pModule, m_pFirstModule);
     if (m_pLayer)
         DynamicLayerCode::FillFeatureConfig(*m_pModule, *m_pLayer);
+    if (SwitchedMembers* members = GetSwitchedMembers())
+        members->WrapDefaultInitializers();
     return true;
 }
 
@@ -681,6 +692,10 @@ std::vector<bool> const& JampackTransform::MovedParams()
 
 bool JampackTransform::TransformCtorInitializer(NodeFuncDef& def)
 {
+    // A copy or move constructor copies the members either way, as the
+    // compiler's one does.
+    if (SwitchedMembers* members = IsSwitchedMethod() && !IsCopyOrMoveConstructor() ? GetSwitchedMembers() : nullptr)
+        members->WrapConstructorInitializers(def);
     if (!BaseTransform::TransformCtorInitializer(def))
         return false;
     if (!m_pRefiningFunc && !m_pRefinedFunc)
@@ -765,21 +780,34 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
         return false;
     if (m_bIsConstructor && m_pRefinedFunc && IsJavaLike())
         JavaConstructor::Compose(def, *m_pRefinedFunc);
-    if (!m_pLayer || !m_pLayer->DynamicIfConfig())
+    if (!m_pLayer || !m_pLayer->DynamicIfConfig() || !IsSwitchedMethod())
         return true;
     NodeBlock* body = def.GetBody();
     Lex::Token* open = body ? body->GetFirstToken() : nullptr;
-    if (!open)
+    NodeFuncDecl* decl = def.GetDecl();
+    if (!open || !decl)
         return false;
+    if (!CheckSwitchable(*decl))
+        return true;
     Str fallback;
     Str lower = GetSwitchedOffCall();
+    // A lower version that is pure, without a body, cannot be called.
+    if (m_pRefinedFunc && !LowerHasBody(*m_pRefinedFunc))
+        lower = Str();
+    bool const callsBase = lower.IsEmpty() && !m_bIsConstructor && !m_bIsDestructor && CallsBaseVersion(*body);
+    if ((!lower.IsEmpty() || callsBase) && !CheckPassedOn(def))
+        return true;
     if (!lower.IsEmpty()) {
-        Str names;
-        if (!GetCallArguments(def, ",", names))
-            return true;
-        Str call = lower;
+        Str call;
+        // A `&&`-qualified version is called on an rvalue of the object.
+        if (m_pFunc && m_pFunc->GetQualifiers().GetLength() >= 2 && m_pFunc->GetQualifiers().Right(2) == "&&" &&
+            lower == m_SuperName)
+            call.Format("static_cast<%s&&>(*this).", m_pModule->GetName().GetBuffer());
+        call += lower;
+        if (!m_bIsConstructor && !m_bIsDestructor)
+            call += DynamicLayerCode::TemplateArguments(*decl);
         call += "(";
-        call += names;
+        call += DynamicLayerCode::SwitchedOffArguments(*decl);
         call += ")";
         // Constructors and destructors return nothing.
         if (m_bIsConstructor || m_bIsDestructor) {
@@ -799,10 +827,176 @@ bool JampackTransform::TransformFuncDefinition(NodeFuncDef& def)
         // stands for the one the compiler gives the layers below: switched
         // off, it makes the object as that one does.
         fallback = "{ return; } ";
+    } else if (callsBase) {
+        // The body calls the base class's version through `super`: that is
+        // the version the class has without this layer.
+        fallback.Format("{ return %s::%s%s(%s);  } ", m_pTransformedModule->GetBaseClass().GetBuffer(),
+                        m_pFunc->GetNameText(), DynamicLayerCode::TemplateArguments(*decl).GetBuffer(),
+                        DynamicLayerCode::SwitchedOffArguments(*decl).GetBuffer());
     } else {
-        fallback.Format("throw (const char*)\"missing method implementation: %s\"",
+        // A copy or move assignment that no lower layer has stands for the
+        // compiler's one of the layers below, which nothing can call.
+        Str name = m_pFunc ? m_pFunc->GetStrName() : Str();
+        name.Replace(" ", "");
+        ParamListInfo* params = m_pFunc ? m_pFunc->GetParams() : nullptr;
+        if (name == "operator=" && params && params->GetChildCount() == 1 &&
+            std::strstr(params->TypesAsString().GetBuffer(), m_pModule->GetName().GetBuffer())) {
+            Str text;
+            text.Format("this copy or move assignment stands for the one the compiler gives the layers below, which "
+                        "cannot be called while the run-time feature switch of layer %s is off: move it to a layer "
+                        "without a switch",
+                        m_pLayer->m_LayerName.GetBuffer());
+            Lex::Token* at = FuncHeadTokens::NameToken(*decl);
+            ErrorLog::OnError(text, at ? *at : *open);
+            return true;
+        }
+        if (Lex::Token* noexceptToken = DynamicLayerCode::NoexceptToken(*decl)) {
+            Str text;
+            text.Format("%s is noexcept, but no lower layer has a body for it: while the run-time feature switch of "
+                        "layer %s is off it throws \"missing method implementation\", which would end the program; "
+                        "remove noexcept, give a lower layer a version of it, or, when it overrides a base class's "
+                        "method, call super::%s(..) in it: switched off, it then calls the base class's version",
+                        m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "the method", m_pLayer->m_LayerName.GetBuffer(),
+                        m_pFunc ? m_pFunc->GetNameText() : "f");
+            ErrorLog::OnError(text, *noexceptToken);
+            return true;
+        }
+        fallback.Format("{ throw (const char*)\"missing method implementation: %s\"; } ",
                         m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "");
     }
-    DynamicLayerCode::AddGuard(*open, *m_pLayer, fallback, *m_pModule);
+    PlaceGuard(*decl, *body, fallback);
     return true;
+}
+
+void JampackTransform::PlaceGuard(NodeFuncDecl& decl, NodeBlock& body, Str const& fallback)
+{
+    Lex::Token* open = body.GetFirstToken();
+    // A function-try-block's handlers would catch what the lower version
+    // throws while the switch is off: the guard goes in front of the `try`,
+    // in a body of its own around the try block.
+    Lex::Token* tryToken = nullptr;
+    for (Lex::Token* t = FuncHeadTokens::ParamsEnd(decl); t && t != open; t = t->next())
+        if (t->type == Lex::TOK_TRY)
+            tryToken = t;
+    if (tryToken && (m_bIsConstructor || m_bIsDestructor)) {
+        Str text;
+        text.Format("the function-try-block of %s would catch, while the run-time feature switch of layer %s is "
+                    "off, what the lower layers' %s throws: write the try block inside the body",
+                    m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "the constructor", m_pLayer->m_LayerName.GetBuffer(),
+                    m_bIsConstructor ? "initializers or constructor" : "destructor");
+        ErrorLog::OnError(text, *tryToken);
+        return;
+    }
+    Lex::Token* handlersEnd = tryToken ? body.GetLastToken() : nullptr;
+    for (Lex::Token* t = handlersEnd ? NextNonWhite(handlersEnd) : nullptr; t && t->type == Lex::TOK_CATCH;
+         t = handlersEnd ? NextNonWhite(handlersEnd) : nullptr) {
+        Lex::Token* block = NextNonWhite(t);
+        int depth = 0;
+        for (; block; block = block->next()) {
+            if (block->type == Lex::TOK_OPEN_ROUND)
+                ++depth;
+            else if (block->type == Lex::TOK_CLOSE_ROUND)
+                --depth;
+            else if (depth == 0 && block->type == Lex::TOK_OPEN_CURLY)
+                break;
+        }
+        for (depth = 0; block; block = block->next()) {
+            if (block->type == Lex::TOK_OPEN_CURLY)
+                ++depth;
+            else if (block->type == Lex::TOK_CLOSE_CURLY && --depth == 0)
+                break;
+        }
+        handlersEnd = block;
+    }
+    if (tryToken && handlersEnd) {
+        Lex::Token& outer = tryToken->AddTokenBefore(*NewTextToken("{"));
+        tryToken->AddTokenBefore(*NewTextToken("\n\t    "));
+        handlersEnd->AddTokenAfter(*NewTextToken(" }"));
+        DynamicLayerCode::AddGuard(outer, *m_pLayer, fallback, *m_pModule);
+        return;
+    }
+    DynamicLayerCode::AddGuard(*open, *m_pLayer, fallback, *m_pModule);
+}
+
+bool JampackTransform::IsSwitchedMethod() const
+{
+    // The switch guards the layer's refinement of a class from below: a
+    // class the layer introduces, a nested class and a function beside the
+    // class have no lower version to run instead.
+    NodeFuncDecl* decl = m_pFunc ? m_pFunc->GetDecl() : nullptr;
+    NodeClassDef* cls = m_pModule->GetMainClass();
+    return decl && cls && decl->GetClass() == cls && m_pModule->IsRefinement() && m_pRefinedModule;
+}
+
+bool JampackTransform::CheckSwitchable(NodeFuncDecl& decl)
+{
+    // A constant expression cannot ask a run-time switch.
+    Lex::Token* constant = DynamicLayerCode::ConstexprToken(decl);
+    if (!constant)
+        return true;
+    Str text;
+    text.Format("%s is %s, but layer %s has a run-time feature switch, which its methods ask each time they run, so "
+                "that none makes a constant; remove %s, or move the method to a layer without a switch",
+                m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "the method", FuncHeadTokens::Text(*constant),
+                m_pLayer->m_LayerName.GetBuffer(), FuncHeadTokens::Text(*constant));
+    ErrorLog::OnError(text, *constant);
+    return false;
+}
+
+bool JampackTransform::CallsBaseVersion(NodeBlock& body)
+{
+    // `super::f(..)` of a method that no lower layer has became
+    // `<Base>::f(..)`.
+    Str base = m_pTransformedModule && m_pFunc && !IsJavaLike() ? m_pTransformedModule->GetBaseClass() : Str();
+    if (base.IsEmpty())
+        return false;
+    Lex::Token* close = body.GetLastToken();
+    for (Lex::Token* t = body.GetFirstToken(); t && t != close; t = t->next()) {
+        if (!t->text || !(base == t->text->text))
+            continue;
+        Lex::Token* separator = NextNonWhite(t);
+        Lex::Token* name = separator && separator->type == Lex::TOK_COLON_COLON ? NextNonWhite(separator) : nullptr;
+        if (name && name->text && std::strcmp(name->text->text, m_pFunc->GetNameText()) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool JampackTransform::CheckPassedOn(NodeFuncDef& def)
+{
+    NodeFuncDecl& decl = *def.GetDecl();
+    // Names the unnamed parameters, which the call passes on; one the tool
+    // cannot name (`int (*)(int)`) is told as a warning there.
+    Str names;
+    if (!GetCallArguments(def, ",", names)) {
+        Str text;
+        text.Format("%s has an unnamed parameter that the tool cannot name, and while the run-time feature switch "
+                    "of layer %s is off it passes its parameters on: name the parameter",
+                    m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "the method", m_pLayer->m_LayerName.GetBuffer());
+        Lex::Token* at = FuncHeadTokens::NameToken(decl);
+        if (at)
+            ErrorLog::OnError(text, *at);
+        else
+            ErrorLog::OnError(text);
+        return false;
+    }
+    // `f(char const* format, ...)`: a C variadic parameter list, whose
+    // arguments no call can pass on.
+    Lex::Token* close = FuncHeadTokens::ParamsEnd(decl);
+    Lex::Token* last = close ? close->prev() : nullptr;
+    while (last && IsSkipped(*last))
+        last = last->prev();
+    Lex::Token* before = last ? last->prev() : nullptr;
+    while (before && IsSkipped(*before))
+        before = before->prev();
+    // `Ts...` is an unnamed pack.
+    if (!last || last->type != Lex::TOK_ELLIPSIS || !before ||
+        (before->type != Lex::TOK_COMMA && before->type != Lex::TOK_OPEN_ROUND))
+        return true;
+    Str text;
+    text.Format("%s takes `...`, whose arguments cannot be passed on: while the run-time feature switch of layer %s "
+                "is off it would call the lower version without them; take a va_list or a parameter pack instead",
+                m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "the method", m_pLayer->m_LayerName.GetBuffer());
+    ErrorLog::OnError(text, *last);
+    return false;
 }

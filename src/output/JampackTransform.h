@@ -9,11 +9,14 @@
 // run-time guard DynamicLayerCode's.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "output/BaseTransform.h"
 
+class NodeBlock;
 class NodeInitDecl;
+class SwitchedMembers;
 
 class JampackTransform : public BaseTransform {
 public:
@@ -42,6 +45,23 @@ public:
     // What a method of a layer whose switch is off calls instead of its own
     // body: the version its `super` call reaches; empty when none is called.
     virtual Str GetSwitchedOffCall();
+    // The function being transformed is a method of the module's class
+    // that a switched layer refines from below: its body gets the guard.
+    bool IsSwitchedMethod() const;
+    // A `constexpr` or `consteval` method of a switched layer: an error,
+    // false.
+    bool CheckSwitchable(NodeFuncDecl& decl);
+    // A switched-off method passes its arguments on: a parameter without a
+    // name, which the tool names, or a C variadic list cannot be, an error,
+    // false.
+    bool CheckPassedOn(NodeFuncDef& def);
+    // Writes the switch's test with the fallback at the start of the body;
+    // a function-try-block gets it in front of its `try` (a constructor's
+    // or destructor's is an error).
+    void PlaceGuard(NodeFuncDecl& decl, NodeBlock& body, Str const& fallback);
+    // The body calls the base class's version of the method being
+    // transformed, which no lower layer has.
+    bool CallsBaseVersion(NodeBlock& body);
 
     // No class derives from a class composed per binding unit, and a class
     // composed per unit derives from no composed class with member
@@ -86,6 +106,11 @@ public:
     std::vector<bool> const& MovedParams();
 
 protected:
+    // The member initializers of a switched layer's refinement; null for
+    // any other module.
+    SwitchedMembers* GetSwitchedMembers();
+
     // The lowest module of the class in this output.
     FOPModule* m_pFirstModule;
+    std::unique_ptr<SwitchedMembers> m_pSwitchedMembers;
 };

@@ -576,7 +576,7 @@ module "$DIR/main.cpp" '#include "Stack.h"
 int main()
 {
     {
-        Audit unseen;
+        Audit audit;
     }
     Meter dull;
     Stack quiet;
@@ -601,17 +601,20 @@ compose
 has "$DIR/out/Stack.h" '#include "Config.h"'
 has "$DIR/out/Stack.h" 'int top() {
 	    if (! (Config::GetInstance().IsFeatureActive(DynamicFeatureConfig::feature_Logging)) ) { return Base_top();  } ; return Base_top(); }'
-has "$DIR/out/Stack.h" '	    if (! (Config::GetInstance().IsFeatureActive(DynamicFeatureConfig::feature_Logging)) ) { return Base_push(a,b);  } ;'
+has "$DIR/out/Stack.h" '	    if (! (Config::GetInstance().IsFeatureActive(DynamicFeatureConfig::feature_Logging)) ) { return Base_push(a, b);  } ;'
 has "$DIR/out/Stack.h" '	    if (! (Config::GetInstance().IsFeatureActive(DynamicFeatureConfig::feature_Logging)) ) { Base_Stack(); return; } ;'
-has "$DIR/out/Stack.h" '	    if (! (Config::GetInstance().IsFeatureActive(DynamicFeatureConfig::feature_Logging)) ) throw (const char*)"missing method implementation: clear";'
+has "$DIR/out/Stack.h" '	    if (! (Config::GetInstance().IsFeatureActive(DynamicFeatureConfig::feature_Logging)) ) { throw (const char*)"missing method implementation: clear"; } ;'
 has "$DIR/out/Stack.h" '	    if (! (Config::GetInstance().IsFeatureActive(DynamicFeatureConfig::feature_Logging)) ) { Base_dtor_Stack(); return; } ;'
-has "$DIR/out/Audit.h" '	    if (! (Config::GetInstance().IsFeatureActive(DynamicFeatureConfig::feature_Logging)) ) { return; } ;'
+# A class the switched layer introduces has no lower version: it runs as
+# written.
+lacks "$DIR/out/Audit.h" 'IsFeatureActive'
 has "$DIR/out/DynamicFeatureConfig.h" '// <ADD_FEATURES />
 feature_Logging,
 '
 has "$DIR/out/DynamicFeatureConfig.h" '// <ADD_FEATURE_MAPPING />
 m_FeatureNames[feature_Logging]="Logging";'
-runs 'missing method implementation: clear
+runs 'audited
+missing method implementation: clear
 meter
 15
 logging stack

@@ -96,7 +96,12 @@ public:
     ClassDB* GetDB();
     // A member variable of the class that no module of this binding unit
     // declares, named in a method of it: an error, once per method and name.
-    bool IsFieldOfOtherUnit(Lex::Token& name);
+    // A name reached through the object (`this->m_v`, `A::m_v`) is never a
+    // local of the method.
+    bool IsFieldOfOtherUnit(Lex::Token& name, bool throughObject = false);
+    // The member variable named after `this` (`this->m_v`, `(*this).m_v`);
+    // null for anything else.
+    Lex::Token* NamedField(Lex::Token& thisToken);
     bool CreateBaseClassGetter();
     bool CreateBaseClassGetter(Str const& base);
 

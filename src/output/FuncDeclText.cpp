@@ -16,6 +16,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -237,7 +238,41 @@ bool FuncDeclText::IsAllocationFunction(FuncInfo& f)
     return n > 0 && !IsIdentChar(rest[n]);
 }
 
-bool FuncDeclText::NameParams(NodeFuncParams* params, std::vector<Str>& added, Str& names)
+namespace {
+
+// The parameter's type is an lvalue reference (`T&`, `T const &`): the text
+// before its name and default argument ends with a single `&`.
+bool IsLvalueReference(Str const& text, Str const& name)
+{
+    std::string type(text.GetBuffer());
+    int depth = 0;
+    for (size_t i = 0; i < type.size(); ++i) {
+        char c = type[i];
+        depth += c == '(' || c == '<' || c == '[' || c == '{' ? 1 : c == ')' || c == '>' || c == ']' || c == '}' ? -1 : 0;
+        if (depth == 0 && c == '=') {
+            type.resize(i);
+            break;
+        }
+    }
+    auto trim = [&type]() {
+        while (!type.empty() && std::isspace(static_cast<unsigned char>(type.back())))
+            type.pop_back();
+    };
+    trim();
+    std::string own(name.GetBuffer());
+    if (!own.empty() && type.size() >= own.size() && type.compare(type.size() - own.size(), own.size(), own) == 0)
+        type.resize(type.size() - own.size());
+    trim();
+    while (type.size() >= 5 && type.compare(type.size() - 5, 5, "const") == 0) {
+        type.resize(type.size() - 5);
+        trim();
+    }
+    return !type.empty() && type.back() == '&' && (type.size() < 2 || type[type.size() - 2] != '&');
+}
+
+} // namespace
+
+bool FuncDeclText::NameParams(NodeFuncParams* params, std::vector<Str>& added, Str& names, bool move)
 {
     added.clear();
     names = Str();
@@ -271,7 +306,7 @@ bool FuncDeclText::NameParams(NodeFuncParams* params, std::vector<Str>& added, S
         }
         if (i)
             names += ",";
-        names += name;
+        names += move && !IsLvalueReference(text, list ? name : Str()) ? "std::move(" + name + ")" : name;
     }
     return true;
 }

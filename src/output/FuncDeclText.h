@@ -45,7 +45,10 @@ public:
     // names every name in order, comma-separated. False when an unnamed
     // parameter cannot simply be named after its text (an array, a function
     // pointer, "...").
-    static bool NameParams(NodeFuncParams* params, std::vector<Str>& added, Str& names);
+    // With move, a parameter that is no lvalue reference is passed as
+    // std::move(name): a forwarder hands on a move-only or `T&&` argument,
+    // which it owns, without copying it.
+    static bool NameParams(NodeFuncParams* params, std::vector<Str>& added, Str& names, bool move = false);
 
     // Puts `[[maybe_unused]]` before every parameter not marked so: a body
     // that lost the initializers using them need not use them.

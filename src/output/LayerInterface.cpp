@@ -106,7 +106,18 @@ bool LayerInterface::CreateLayerDecorator()
         else
             creator.m_ClassFile.AddForward(cls);
     }
+    Str forwarders;
     for (auto* node = statics.GetFirst(); node; node = statics.GetNext(node))
-        body += "\t" + node->GetKey() + "\n";
+        forwarders += "\t" + node->GetKey() + "\n";
+    body += forwarders;
+    // A static forwarder (`<Class>__<name>`) names the types of the static
+    // method's parameters as a factory does.
+    for (auto* node = decls.GetFirst(); node && !forwarders.IsEmpty(); node = decls.GetNext(node)) {
+        Str key = node->GetKey();
+        Str method = key.Left(static_cast<size_t>(std::strchr(key.GetBuffer(), '(') - key.GetBuffer()));
+        Str cls = method.Right(method.GetLength() - 4);
+        if (std::strstr(forwarders.GetBuffer(), (" " + cls + "__").GetBuffer()))
+            AddParameterIncludes(cls, creator.m_ClassFile, includes);
+    }
     return creator.WriteFile(m_pLayerStack->GetOutDir());
 }

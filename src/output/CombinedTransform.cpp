@@ -13,6 +13,7 @@
 #include "output/ModuleTransform.h"
 #include "output/RefinementParameters.h"
 #include "output/SharedDeclarations.h"
+#include "output/TransformedFuncs.h"
 #include "output/UnitCallOrder.h"
 #include "output/UnitClassQualifier.h"
 #include "output/UnitConstructors.h"
@@ -406,8 +407,34 @@ bool CombinedTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDec
     return BaseTransform::TransformFuncDeclStmt(isDefinitionDecl, decl);
 }
 
+bool CombinedTransform::RefuseDelegation(NodeFuncDef& ctor)
+{
+    // `A(..)` (or `A<..>(..)`, `A{..}`) as the first initializer: the
+    // constructor delegates to another one of the class.
+    NodeInitDecl* init = ctor.GetInitDecl();
+    Lex::Token* t = init ? init->GetFirstToken() : nullptr;
+    while (t && (IsSkipped(*t) || t->type == Lex::TOK_COLON))
+        t = t->next();
+    Str cls = m_pModule->GetName();
+    if (!t || t->type != Lex::TOK_ID || !(cls == t->text->text))
+        return false;
+    Lex::Token* next = NextNonWhite(t);
+    if (!next || (next->type != Lex::TOK_OPEN_ROUND && next->type != Lex::TOK_OPEN_CURLY && next->type != Lex::TOK_LESS))
+        return false;
+    Str text;
+    text.Format("constructor %s delegates to another constructor of %s, which is composed per binding unit: each "
+                "unit's part is made by its own constructor with the factory's arguments, and the delegated one's "
+                "initializers would run in one part only; write the initializers in this constructor, and move "
+                "the shared statements into a method that both constructor bodies call",
+                m_pFunc ? TransformedFuncs::GetFuncName(*m_pFunc).GetBuffer() : cls.GetBuffer(), cls.GetBuffer());
+    ErrorLog::OnError(text, *t);
+    return true;
+}
+
 bool CombinedTransform::TransformCtorInitializer(NodeFuncDef& ctor)
 {
+    if (RefuseDelegation(ctor))
+        return false;
     if (!BaseTransform::TransformCtorInitializer(ctor))
         return false;
     // The initializers go to the constructor that stays one: the highest of

@@ -28,6 +28,8 @@ public:
     bool OnModuleInstantiation(TransformedModule& cls, Lex::Token& newToken, Lex::Token& className) override;
     bool TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl& decl) override;
     bool TransformCtorInitializer(NodeFuncDef& ctor) override;
+    // A constructor that delegates to another of the class: an error, true.
+    bool RefuseDelegation(NodeFuncDef& ctor);
     bool Transform() override;
     bool TransformFuncDecl(FuncNode& func) override;
     bool TransformDeclarations() override;

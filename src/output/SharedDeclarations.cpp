@@ -1,11 +1,13 @@
 #include "output/SharedDeclarations.h"
 
+#include "base/ErrorLog.h"
 #include "compose/FOPModule.h"
 #include "compose/TransformedModule.h"
 #include "output/BaseTransform.h"
 #include "output/ClassInterface.h"
 #include "output/ClassOutput.h"
 #include "parser/AccessTypes.h"
+#include "parser/Info.h"
 #include "parser/NodeBaseClass.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeClassDecl.h"
@@ -118,6 +120,27 @@ void SharedDeclarations::CollectIncludes(FOPModule& module, ClassInterface& cls)
     }
 }
 
+void SharedDeclarations::ReportFriendFields(FOPModule& module, Lex::Token* first, Lex::Token* last)
+{
+    TransformedModule* cls = module.GetTransformedClass();
+    for (Lex::Token* t = first; cls && t && t != last; t = t->next()) {
+        if (!Is(t, ".") && !Is(t, "->"))
+            continue;
+        Lex::Token* name = NextCode(t->next(), last);
+        MemberInfo* member = name && name->type == Lex::TOK_ID ? cls->GetMember(Text(*name)) : nullptr;
+        if (!member || !member->IsField())
+            continue;
+        Str text;
+        text.Format("friend function of %s names the member variable %s of an object of it, but %s is composed per "
+                    "binding unit: the friend stands in the class's interface, which holds no member variables; "
+                    "call a method of %s instead",
+                    module.GetName().GetBuffer(), Text(*name), module.GetName().GetBuffer(),
+                    module.GetName().GetBuffer());
+        ErrorLog::OnError(text, *name);
+        return;
+    }
+}
+
 void SharedDeclarations::MoveNestedTypes(FOPModule& module, ClassInterface& cls)
 {
     NodeClassDef* main = module.GetMainClass();
@@ -179,7 +202,13 @@ void SharedDeclarations::MoveNestedTypes(FOPModule& module, ClassInterface& cls)
                       (Is(first, "enum") && hasBrace && Is(beforeEnd, "}")) ||
                       ((Is(first, "class") || Is(first, "struct") || Is(first, "union")) && hasBrace &&
                        Is(last, ";") && Is(beforeEnd, "}"));
-        if (isType) {
+        // A friend defined in the class is found through the class's
+        // objects: the interface, which every user names, holds it. Its body
+        // reaches the object through the interface's methods only.
+        bool isFriend = Is(first, "friend") && hasBrace && Is(last, "}");
+        if (isFriend)
+            ReportFriendFields(module, first, last);
+        if (isType || isFriend) {
             Str text;
             for (Lex::Token* u = first;; u = u->next()) {
                 text += Text(*u);

@@ -11,6 +11,10 @@ class FOPModule;
 class NodeBaseClass;
 class TransformedModule;
 
+namespace Lex {
+class Token;
+}
+
 class SharedDeclarations {
 public:
     // The unconditional include lines before the module's class; one inside
@@ -19,7 +23,11 @@ public:
     // Moves the types declared directly in the class body (enums, aliases,
     // typedefs, nested class definitions) into the interface, with the
     // access they had; private becomes protected, so the units see them.
+    // A friend function defined in the class moves there too.
     static void MoveNestedTypes(FOPModule& module, ClassInterface& cls);
+    // An error at a member variable that a friend's body, from first to
+    // last, names through an object (`a.m_v`, `p->m_v`).
+    static void ReportFriendFields(FOPModule& module, Lex::Token* first, Lex::Token* last);
     // Declares the base, a composed class named name, as the module did: a
     // virtual base stays virtual, template arguments stay.
     static void AddBase(TransformedModule& cls, NodeBaseClass& base, Str const& name);

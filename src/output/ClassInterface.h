@@ -5,6 +5,7 @@
 // header includes where the template holds "<INCLUDES>".
 #pragma once
 
+#include "base/Map.h"
 #include "base/Str.h"
 #include "base/StringArray.h"
 #include "output/ModuleIncludes.h"
@@ -33,6 +34,10 @@ public:
     // access it had there); the interface declares it ahead of its methods,
     // once, so that they and the classes of every unit can name it.
     void AddNestedType(char const* access, char const* text);
+    // The names such a type brings into the class (the type's, and the
+    // enumerators of an unscoped enum).
+    void AddNestedName(char const* name) { m_NestedNames.Add(name); }
+    bool IsNestedName(char const* name) const { return m_NestedNames.Contains(name); }
     // Appends a method of the decorator (its whole text, line feed and all).
     void AddDecoratorMethod(Str const& text) { m_DecoratorMethods += text; }
     // The include lines recorded by AddModuleInclude.
@@ -64,4 +69,5 @@ private:
     StringArray m_ModuleIncludes;
     StringArray m_NestedTypes;
     Str m_NestedTypeText;
+    StringSet m_NestedNames;
 };

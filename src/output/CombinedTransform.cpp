@@ -6,7 +6,9 @@
 #include "compose/Layer.h"
 #include "compose/LayerStack.h"
 #include "compose/TransformedModule.h"
+#include "output/ClassInterface.h"
 #include "output/ClassOutput.h"
+#include "output/FuncDeclText.h"
 #include "output/FuncHeadTokens.h"
 #include "output/LayerDecorator.h"
 #include "output/ModuleOutput.h"
@@ -22,6 +24,8 @@
 #include "parser/NodeBaseClass.h"
 #include "parser/NodeFuncDecl.h"
 #include "parser/NodeFuncDef.h"
+#include "parser/NodeBrace.h"
+#include "parser/NodeFuncParams.h"
 #include "parser/NodeInitDecl.h"
 #include "parser/NodeID.h"
 #include "scanner/Token.h"
@@ -102,13 +106,53 @@ bool CombinedTransform::Transform()
         SharedDeclarations::CollectIncludes(*m_pModule, *cls);
     if (TrailingCode* code = ModuleOutput::Of(*m_pModule).GetTrailingCode())
         UnitClassQualifier::RequalifyTrailingCode(*code, m_pModule->GetName(), m_ClassName);
-    if (cls)
+    if (cls) {
         SharedDeclarations::MoveNestedTypes(*m_pModule, *cls);
+        if (!RefuseNestedTypesOfFactories(*cls))
+            return false;
+    }
     if (!RemoveBaseClasses())
         return false;
     if (!m_Decorator.CreateBaseDefinition())
         return false;
     return m_Decorator.CreateFactoryMethod();
+}
+
+bool CombinedTransform::RefuseNestedTypesOfFactories(ClassInterface& cls)
+{
+    // The product line's factories and static forwarders are declared
+    // before the class: they cannot name a type declared in it.
+    bool ok = true;
+    for (int i = 0; m_pClassDB && i < m_pClassDB->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* decl = m_pClassDB->GetFuncDecls()[i];
+        FuncInfo* f = decl ? decl->GetInfo() : nullptr;
+        if (!f || (!f->IsConstructor() && !f->IsStatic()) || f->GetAccess() == ACCESS_PRIVATE)
+            continue;
+        NodeFuncParams* params = decl->GetParams();
+        NodeRoundBrace* brace = params ? params->GetBrace() : nullptr;
+        Lex::Token* first = f->IsConstructor() ? (brace ? brace->GetFirstToken() : nullptr)
+                                               : FuncDeclText::GetReportToken(*decl);
+        Lex::Token* last = f->IsConstructor() ? (brace ? brace->GetLastToken() : nullptr) : decl->GetLastToken();
+        for (Lex::Token* t = first; t; t = t == last ? nullptr : t->next()) {
+            if (IsSkipped(*t) || t->type != Lex::TOK_ID || !cls.IsNestedName(t->text->text))
+                continue;
+            Str name = f->IsConstructor() ? m_pModule->GetName() + "(" +
+                                                (f->GetParams() ? f->GetParams()->TypesAsString() : Str()) + ")"
+                                          : TransformedFuncs::GetFuncName(*f);
+            Str text;
+            text.Format("%s %s names %s, which is declared inside %s; %s is composed per binding unit, and the "
+                        "product line's %s, declared before the class, cannot name it; declare %s before the "
+                        "class, outside it",
+                        f->IsConstructor() ? "constructor" : "static method",
+                        name.GetBuffer(), t->text->text, m_pModule->GetName().GetBuffer(),
+                        m_pModule->GetName().GetBuffer(),
+                        f->IsConstructor() ? "factories" : "forwarders of static methods", t->text->text);
+            ErrorLog::OnErrorOnce(text, t->location.filename().name(), t->location.line());
+            ok = false;
+            break;
+        }
+    }
+    return ok;
 }
 
 bool CombinedTransform::RemoveBase(NodeBaseClass& base)

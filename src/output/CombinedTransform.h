@@ -11,6 +11,8 @@
 #include "output/DecoratorTransform.h"
 #include "output/JampackTransform.h"
 
+class ClassInterface;
+
 class CombinedTransform : public JampackTransform {
 public:
     explicit CombinedTransform(FOPModule& module);
@@ -28,6 +30,9 @@ public:
     bool OnModuleInstantiation(TransformedModule& cls, Lex::Token& newToken, Lex::Token& className) override;
     bool TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl& decl) override;
     bool TransformCtorInitializer(NodeFuncDef& ctor) override;
+    // A constructor or static method that names a type declared in the
+    // class: an error each; false when any.
+    bool RefuseNestedTypesOfFactories(ClassInterface& cls);
     // A constructor that delegates to another of the class: an error, true.
     bool RefuseDelegation(NodeFuncDef& ctor);
     bool Transform() override;

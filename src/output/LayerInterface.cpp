@@ -110,6 +110,8 @@ bool LayerInterface::CreateLayerDecorator()
     for (auto* node = statics.GetFirst(); node; node = statics.GetNext(node))
         forwarders += "\t" + node->GetKey() + "\n";
     body += forwarders;
+    if (std::strstr(forwarders.GetBuffer(), "std::move("))
+        creator.m_ClassFile.AddForwardText("#include <utility>\n");
     // A static forwarder (`<Class>__<name>`) names the types of the static
     // method's parameters as a factory does.
     for (auto* node = decls.GetFirst(); node && !forwarders.IsEmpty(); node = decls.GetNext(node)) {

@@ -76,6 +76,59 @@ Lex::Token* NextCode(Lex::Token* t, Lex::Token* end)
 
 bool Is(Lex::Token* t, char const* text) { return t && std::strcmp(Text(*t), text) == 0; }
 
+// The names the type declaration from first to last declares: the alias's,
+// the class's or enum's, and an unscoped enum's enumerators.
+void AddNestedNames(Lex::Token* first, Lex::Token* last, ClassInterface& cls)
+{
+    auto isId = [](Lex::Token* t) { return t && t->type == Lex::TOK_ID; };
+    Lex::Token* second = NextCode(first->next(), last);
+    if (Is(first, "using")) {
+        if (isId(second))
+            cls.AddNestedName(Text(*second));
+        return;
+    }
+    if (Is(first, "typedef")) {
+        // The last name at depth 0, or the one after `(*` of a function pointer.
+        Lex::Token* name = nullptr;
+        for (Lex::Token* t = second; t && t != last; t = NextCode(t->next(), last)) {
+            if (Is(t, "*") && Is(t->prev(), "(") && isId(NextCode(t->next(), last))) {
+                name = NextCode(t->next(), last);
+                break;
+            }
+            if (isId(t))
+                name = t;
+        }
+        if (name)
+            cls.AddNestedName(Text(*name));
+        return;
+    }
+    bool scoped = Is(first, "enum") && (Is(second, "class") || Is(second, "struct"));
+    Lex::Token* name = scoped ? NextCode(second->next(), last) : second;
+    if (isId(name))
+        cls.AddNestedName(Text(*name));
+    if (!Is(first, "enum") || scoped)
+        return;
+    int depth = 0;
+    bool expectName = false;
+    for (Lex::Token* t = second; t && t != last; t = NextCode(t->next(), last)) {
+        if (Is(t, "{") || Is(t, "(")) {
+            expectName = ++depth == 1 && Is(t, "{");
+            continue;
+        }
+        if (Is(t, "}") || Is(t, ")")) {
+            --depth;
+            continue;
+        }
+        if (depth == 1 && Is(t, ",")) {
+            expectName = true;
+            continue;
+        }
+        if (expectName && isId(t))
+            cls.AddNestedName(Text(*t));
+        expectName = false;
+    }
+}
+
 } // namespace
 
 void SharedDeclarations::AddBase(TransformedModule& cls, NodeBaseClass& base, Str const& name)
@@ -208,6 +261,8 @@ void SharedDeclarations::MoveNestedTypes(FOPModule& module, ClassInterface& cls)
         bool isFriend = Is(first, "friend") && hasBrace && Is(last, "}");
         if (isFriend)
             ReportFriendFields(module, first, last);
+        if (isType)
+            AddNestedNames(first, last, cls);
         if (isType || isFriend) {
             Str text;
             for (Lex::Token* u = first;; u = u->next()) {

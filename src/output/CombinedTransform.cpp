@@ -180,7 +180,7 @@ bool CombinedTransform::TransformFuncDecl(FuncNode& func)
         if (outside && outside != f->GetDecl())
             UnitClassQualifier::RequalifyDefinition(*outside, m_pModule->GetName(), m_ClassName);
     }
-    if (!CheckUnitOrder() || !CheckStaticAcrossUnits())
+    if (!CheckUnitOrder() || !CheckStaticAcrossUnits() || !RefuseFunctionTryBlock())
         return false;
     if (!BaseTransform::TransformFuncDecl(func))
         return false;
@@ -262,6 +262,33 @@ bool CombinedTransform::CheckUnitOrder()
         ErrorLog::OnErrorOnce(text, file, at->location.line());
     else
         m_pModule->PrintError(text, 0);
+    return false;
+}
+
+bool CombinedTransform::RefuseFunctionTryBlock()
+{
+    NodeFuncDef* def = m_pFunc ? m_pFunc->GetDef() : nullptr;
+    NodeFuncDecl* decl = def ? def->GetDecl() : nullptr;
+    Lex::Token* t = decl ? decl->GetLastToken() : nullptr;
+    // `try` ending the declaration or between it and the body (or the
+    // initializers).
+    for (; t; t = NextNonWhite(t)) {
+        if (t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_COLON ||
+            t->type == Lex::TOK_ASSIGN)
+            return true;
+        if (t->type == Lex::TOK_TRY)
+            break;
+    }
+    if (!t)
+        return true;
+    Str text;
+    text.Format("function-try-block of %s in class %s, which is composed per binding unit: %s; write the try "
+                "block inside the body",
+                m_pFunc->GetNameText(), m_pModule->GetName().GetBuffer(),
+                m_bIsConstructor ? "each unit's part runs its initializers apart from the constructor bodies, "
+                                   "which run once the whole chain is made, so no handler covers both"
+                                 : "the unit's class keeps no handler after the body");
+    ErrorLog::OnErrorOnce(text, t->location.filename().name(), t->location.line());
     return false;
 }
 

@@ -33,6 +33,8 @@ public:
     // A constructor or static method that names a type declared in the
     // class: an error each; false when any.
     bool RefuseNestedTypesOfFactories(ClassInterface& cls);
+    // A function-try-block: an error, false.
+    bool RefuseFunctionTryBlock();
     // A constructor that delegates to another of the class: an error, true.
     bool RefuseDelegation(NodeFuncDef& ctor);
     bool Transform() override;

@@ -227,6 +227,8 @@ void DecoratorTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name,
     FuncInfo* called = decl ? decl->GetInfo() : nullptr;
     if (called && called->GetAccess() == ACCESS_PRIVATE)
         return;
+    if (IsMemberTemplateCall(name, decl))
+        return;
     // A static member is called on the class, not on the final object.
     if (called && called->IsStatic())
         return;
@@ -373,6 +375,29 @@ bool DeclaredLocally(FuncInfo& f, Lex::Token& use)
 }
 
 } // namespace
+
+bool DecoratorTransform::IsMemberTemplateCall(Lex::Token& name, NodeFuncDecl* own)
+{
+    // A member template has no interface method: the unit's own part runs
+    // it, and another unit's code cannot reach it.
+    NodeFuncDecl* decl = own;
+    MemberInfo* member = decl || !m_pClass ? nullptr : m_pClass->GetMember(Text(name));
+    if (member && member->IsMethod())
+        decl = static_cast<FuncInfo*>(member)->GetDecl();
+    if (!decl || !FuncDeclText::IsMemberTemplate(*decl))
+        return false;
+    if (own)
+        return true;
+    ModuleTransform* unit = ModuleTransform::Of(*m_pModule);
+    Str text;
+    text.Format("%s is a member template of %s in another binding unit: a member template gets no interface "
+                "method, so code of binding unit %s cannot call it; call it in a method of the unit that declares "
+                "it, or make it a method that is no template",
+                Text(name), m_pModule->GetName().GetBuffer(), unit ? unit->GetBindingUnitName().GetBuffer() : "");
+    Lex::Token* at = &name;
+    ErrorLog::OnErrorOnce(text, at->location.filename().name(), at->location.line());
+    return true;
+}
 
 bool DecoratorTransform::IsFieldOfOtherUnit(Lex::Token& name, bool throughObject)
 {

@@ -99,6 +99,9 @@ public:
     // A name reached through the object (`this->m_v`, `A::m_v`) is never a
     // local of the method.
     bool IsFieldOfOtherUnit(Lex::Token& name, bool throughObject = false);
+    // A call of a member template: true, and an error when no module of
+    // this binding unit declares it (own is this unit's declaration).
+    bool IsMemberTemplateCall(Lex::Token& name, NodeFuncDecl* own);
     // The member variable named after `this` (`this->m_v`, `(*this).m_v`);
     // null for anything else.
     Lex::Token* NamedField(Lex::Token& thisToken);

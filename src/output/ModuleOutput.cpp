@@ -319,9 +319,9 @@ TrailingCode* ModuleOutput::GetTrailingCode()
     Lex::Token* token = Main()->GetBody()->GetLastToken();
     while (token && token->type != Lex::TOK_SEMI_COLON)
         token = token->next();
-    // The header of a class composed per binding unit is no header that
-    // other files include: all the code goes to its implementation file.
-    bool separate = m_Module.IsCppModule() && (!Class() || Class()->GetScheme().IsPureJampack());
+    // The header of a unit's class of a class composed per binding unit
+    // holds the inline definitions of its members as a class's header does.
+    bool separate = m_Module.IsCppModule();
     if (m_Module.IsMixin())
         m_pTrailingCode->SetMixinCopy(m_Module.GetMixinName(), m_Module.GetName());
     m_pTrailingCode->SetMacroBeforeClass(MacroBeforeClass());

@@ -267,6 +267,9 @@ bool CombinedTransform::CheckUnitOrder()
 
 bool CombinedTransform::RefuseFunctionTryBlock()
 {
+    // A method's handlers stay with its body in the unit's class.
+    if (!m_bIsConstructor && !m_bIsDestructor)
+        return true;
     NodeFuncDef* def = m_pFunc ? m_pFunc->GetDef() : nullptr;
     NodeFuncDecl* decl = def ? def->GetDecl() : nullptr;
     Lex::Token* t = decl ? decl->GetLastToken() : nullptr;
@@ -287,7 +290,8 @@ bool CombinedTransform::RefuseFunctionTryBlock()
                 m_pFunc->GetNameText(), m_pModule->GetName().GetBuffer(),
                 m_bIsConstructor ? "each unit's part runs its initializers apart from the constructor bodies, "
                                    "which run once the whole chain is made, so no handler covers both"
-                                 : "the unit's class keeps no handler after the body");
+                                 : "the destructor bodies of the units run one by one along the chain, so no "
+                                   "handler covers the lower ones");
     ErrorLog::OnErrorOnce(text, t->location.filename().name(), t->location.line());
     return false;
 }

@@ -355,8 +355,9 @@ Str FuncDeclText::GetDeclaration(NodeFuncDecl& decl, KeepDefaultFunc const& keep
             continue;
         }
         char const* word = Text(*t);
+        // `try` of a function-try-block begins the body.
         if (t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_ASSIGN ||
-            t->type == Lex::TOK_COLON || t->type == Lex::TOK_CLOSE_CURLY)
+            t->type == Lex::TOK_COLON || t->type == Lex::TOK_CLOSE_CURLY || t->type == Lex::TOK_TRY)
             break;
         if (std::strcmp(word, "noexcept") == 0 || std::strcmp(word, "throw") == 0) {
             Lex::Token* next = t->next();

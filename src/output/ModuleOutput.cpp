@@ -325,6 +325,8 @@ TrailingCode* ModuleOutput::GetTrailingCode()
     if (m_Module.IsMixin())
         m_pTrailingCode->SetMixinCopy(m_Module.GetMixinName(), m_Module.GetName());
     m_pTrailingCode->SetMacroBeforeClass(MacroBeforeClass());
+    if (Class() && !Class()->GetScheme().IsPureJampack() && m_Module.IsCppModule())
+        m_pTrailingCode->SetPerUnitClass(m_Module.GetName());
     // A refinement's '}' is not written: a comment between it and the ';'
     // stays with the code after the class, the ';' an empty declaration.
     Lex::Token* from = token ? token->next() : nullptr;

@@ -214,6 +214,8 @@ void TrailingCode::Split(Token* first, bool separate)
                 piece.m_bCode = true;
                 if (separate && macro)
                     CheckAfterMacro(piece, s, macro);
+                if (!m_PerUnitClass.IsEmpty())
+                    CheckPerUnitDeclaration(s, last);
             }
         }
         piece.m_pLast = last;
@@ -225,6 +227,30 @@ void TrailingCode::Split(Token* first, bool separate)
         m_Pieces.push_back(piece);
         t = last->next();
     }
+}
+
+void TrailingCode::CheckPerUnitDeclaration(Token* first, Token* last)
+{
+    if ((Is(first, "using") && Is(SignificantAfter(first), "namespace")) || Is(first, "static_assert"))
+        return;
+    // A definition of a member names the class before `::` outside brackets.
+    int depth = 0;
+    for (Token* t = first; t; t = t == last ? nullptr : SignificantAfter(t)) {
+        char const* w = t->text ? t->text->text : "";
+        if (Is(t, "(") || Is(t, "{") || Is(t, "["))
+            ++depth;
+        else if ((Is(t, ")") || Is(t, "}") || Is(t, "]")) && depth > 0)
+            --depth;
+        else if (depth == 0 && m_PerUnitClass == w && Is(SignificantAfter(t), "::"))
+            return;
+    }
+    Str text;
+    text.Format("this declaration after class %s defines no member of it, but %s is composed per binding unit: the "
+                "code after its class goes to the files of a unit's class, which its users do not include; make "
+                "it a member of %s (a static method, a nested type, a friend defined in the class), or put it "
+                "into a class of its own",
+                m_PerUnitClass.GetBuffer(), m_PerUnitClass.GetBuffer(), m_PerUnitClass.GetBuffer());
+    AddError(first, text);
 }
 
 void TrailingCode::CheckAfterMacro(Piece const& piece, Token* first, Token* macro)

@@ -71,6 +71,12 @@ public:
     // the code needs.
     void SetMacroBeforeClass(Lex::Token* invocation) { m_pMacroBefore = invocation; }
 
+    // Before Split, for a module of a class composed per binding unit: the
+    // code after it goes to the files of the unit's class, which no user of
+    // the class includes. A declaration there that defines no member of the
+    // class (a free function, variable or type) is an error.
+    void SetPerUnitClass(Str const& className) { m_PerUnitClass = className; }
+
     // Whether a piece with code goes to the given place (as tokens or as a
     // declaration in the header).
     bool HasCode(int place) const;
@@ -95,11 +101,15 @@ private:
     // A piece that goes to the implementation file after the macro
     // invocation (see SetMacroBeforeClass) is reported.
     void CheckAfterMacro(Piece const& piece, Lex::Token* first, Lex::Token* macro);
+    // The declaration from first to last after a class composed per unit
+    // (see SetPerUnitClass) is reported unless it defines a member of it.
+    void CheckPerUnitDeclaration(Lex::Token* first, Lex::Token* last);
 
     std::vector<Piece> m_Pieces;
     std::vector<Message> m_Errors;
     bool m_bSeparate = true;
     Str m_MixinName;
     Str m_ClassName;
+    Str m_PerUnitClass;
     Lex::Token* m_pMacroBefore = nullptr;
 };

@@ -214,8 +214,8 @@ void TrailingCode::Split(Token* first, bool separate)
                 piece.m_bCode = true;
                 if (separate && macro)
                     CheckAfterMacro(piece, s, macro);
-                if (!m_PerUnitClass.IsEmpty())
-                    CheckPerUnitDeclaration(s, last);
+                if (!m_PerUnitClass.IsEmpty() && separate)
+                    CheckPerUnitDeclaration(piece, s, last);
             }
         }
         piece.m_pLast = last;
@@ -229,14 +229,28 @@ void TrailingCode::Split(Token* first, bool separate)
     }
 }
 
-void TrailingCode::CheckPerUnitDeclaration(Token* first, Token* last)
+void TrailingCode::CheckPerUnitDeclaration(Piece const& piece, Token* first, Token* last)
 {
-    if ((Is(first, "using") && Is(SignificantAfter(first), "namespace")) || Is(first, "static_assert"))
+    // A definition compiled once (a function or variable that is not
+    // inline) links wherever it lies; users declare it themselves.
+    if (piece.m_Place == PLACE_IMPL)
         return;
-    // A definition of a member names the class before `::` outside brackets.
+    if ((Is(first, "using") && Is(SignificantAfter(first), "namespace")) || Is(first, "static_assert") ||
+        Is(first, "extern"))
+        return;
+    // A definition of a member names the class before `::` outside brackets;
+    // a declaration of a function has parentheses and no body or value.
     int depth = 0;
+    bool call = false;
+    bool plain = !Is(first, "typedef") && !Is(first, "using") && !Is(first, "template") && !Is(first, "inline") &&
+                 !Is(first, "constexpr") && !Is(first, "static") && !Is(first, "class") && !Is(first, "struct") &&
+                 !Is(first, "union") && !Is(first, "enum");
     for (Token* t = first; t; t = t == last ? nullptr : SignificantAfter(t)) {
         char const* w = t->text ? t->text->text : "";
+        if (depth == 0 && (Is(t, "{") || Is(t, "=")))
+            plain = false;
+        if (depth == 0 && Is(t, "("))
+            call = true;
         if (Is(t, "(") || Is(t, "{") || Is(t, "["))
             ++depth;
         else if ((Is(t, ")") || Is(t, "}") || Is(t, "]")) && depth > 0)
@@ -244,6 +258,8 @@ void TrailingCode::CheckPerUnitDeclaration(Token* first, Token* last)
         else if (depth == 0 && m_PerUnitClass == w && Is(SignificantAfter(t), "::"))
             return;
     }
+    if (plain && call)
+        return;
     Str text;
     text.Format("this declaration after class %s defines no member of it, but %s is composed per binding unit: the "
                 "code after its class goes to the files of a unit's class, which its users do not include; make "

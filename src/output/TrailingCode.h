@@ -73,8 +73,8 @@ public:
 
     // Before Split, for a module of a class composed per binding unit: the
     // code after it goes to the files of the unit's class, which no user of
-    // the class includes. A declaration there that defines no member of the
-    // class (a free function, variable or type) is an error.
+    // the class includes. A declaration there that users would need from a
+    // header (an inline function, a type, a template) is an error.
     void SetPerUnitClass(Str const& className) { m_PerUnitClass = className; }
 
     // Whether a piece with code goes to the given place (as tokens or as a
@@ -101,9 +101,11 @@ private:
     // A piece that goes to the implementation file after the macro
     // invocation (see SetMacroBeforeClass) is reported.
     void CheckAfterMacro(Piece const& piece, Lex::Token* first, Lex::Token* macro);
-    // The declaration from first to last after a class composed per unit
-    // (see SetPerUnitClass) is reported unless it defines a member of it.
-    void CheckPerUnitDeclaration(Lex::Token* first, Lex::Token* last);
+    // The declaration from first to last, classified as piece, after a class
+    // composed per unit (see SetPerUnitClass) is reported when users would
+    // need it from a header: unless it defines a member of the class, is a
+    // plain function declaration, or is compiled once in the unit's file.
+    void CheckPerUnitDeclaration(Piece const& piece, Lex::Token* first, Lex::Token* last);
 
     std::vector<Piece> m_Pieces;
     std::vector<Message> m_Errors;

@@ -31,6 +31,7 @@
 #include "scanner/Token.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 CombinedTransform::CombinedTransform(FOPModule& module) : JampackTransform(module), m_Decorator(*this) {}
@@ -118,6 +119,46 @@ bool CombinedTransform::Transform()
     return m_Decorator.CreateFactoryMethod();
 }
 
+bool CombinedTransform::RefuseMovedParameters(FuncInfo& ctor, NodeFuncParams& params, Lex::Token& at)
+{
+    // Every unit's part is made with the constructor's arguments: a
+    // parameter that can only be moved cannot be handed to each.
+    NodeRoundBrace* brace = params.GetBrace();
+    Lex::Token* open = brace ? brace->GetFirstToken() : nullptr;
+    Lex::Token* close = brace ? brace->GetLastToken() : nullptr;
+    Str param;
+    Str name;
+    int depth = 0;
+    for (Lex::Token* t = open ? open->next() : nullptr; t; t = t->next()) {
+        bool end = t == close || NodeFuncParams::IsParamSeparator(*t, depth);
+        if (!end) {
+            if (!IsSkipped(*t))
+                param += Str(t->text ? t->text->text : "") + " ";
+            if (t->type == Lex::TOK_ID && !std::strchr(param.GetBuffer(), '='))
+                name = t->text->text;
+            continue;
+        }
+        bool rvalue = std::strstr(param.GetBuffer(), "&&") != nullptr;
+        bool unique = std::strstr(param.GetBuffer(), "unique_ptr") && !FuncDeclText::IsLvalueReference(param, name);
+        if (rvalue || unique) {
+            Str error;
+            error.Format("constructor %s(%s) takes a parameter that can only be moved (%s), but %s is composed per "
+                         "binding unit and every unit's part is made with the constructor's arguments; take it by "
+                         "const reference, or hand it over in a method called after the object is made",
+                         m_pModule->GetName().GetBuffer(),
+                         ctor.GetParams() ? ctor.GetParams()->TypesAsString().GetBuffer() : "",
+                         rvalue ? "an rvalue reference" : "a std::unique_ptr", m_pModule->GetName().GetBuffer());
+            ErrorLog::OnErrorOnce(error, at.location.filename().name(), at.location.line());
+            return false;
+        }
+        param = Str();
+        name = Str();
+        if (t == close)
+            break;
+    }
+    return true;
+}
+
 bool CombinedTransform::RefuseNestedTypesOfFactories(ClassInterface& cls)
 {
     // The product line's factories and static forwarders are declared
@@ -133,6 +174,8 @@ bool CombinedTransform::RefuseNestedTypesOfFactories(ClassInterface& cls)
         Lex::Token* first = f->IsConstructor() ? (brace ? brace->GetFirstToken() : nullptr)
                                                : FuncDeclText::GetReportToken(*decl);
         Lex::Token* last = f->IsConstructor() ? (brace ? brace->GetLastToken() : nullptr) : decl->GetLastToken();
+        if (f->IsConstructor() && first && !RefuseMovedParameters(*f, *params, *first))
+            ok = false;
         for (Lex::Token* t = first; t; t = t == last ? nullptr : t->next()) {
             if (IsSkipped(*t) || t->type != Lex::TOK_ID || !cls.IsNestedName(t->text->text))
                 continue;

@@ -12,6 +12,7 @@
 #include "output/JampackTransform.h"
 
 class ClassInterface;
+class NodeFuncParams;
 
 class CombinedTransform : public JampackTransform {
 public:
@@ -33,6 +34,9 @@ public:
     // A constructor or static method that names a type declared in the
     // class: an error each; false when any.
     bool RefuseNestedTypesOfFactories(ClassInterface& cls);
+    // A constructor parameter that can only be moved (`T&&`, a
+    // std::unique_ptr): an error at `at`, false.
+    bool RefuseMovedParameters(FuncInfo& ctor, NodeFuncParams& params, Lex::Token& at);
     // A function-try-block: an error, false.
     bool RefuseFunctionTryBlock();
     // A constructor that delegates to another of the class: an error, true.

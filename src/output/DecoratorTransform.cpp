@@ -118,13 +118,19 @@ namespace {
 
 Lex::Token* PrevWord(Lex::Token* t);
 
-// `this` in a lambda's capture list (`[this]`, `[&, this]`, `[*this]`):
-// walking back from it reaches the `[` before any bracket or statement
-// boundary.
+// `this` captured by a lambda (`[this]`, `[&, this]`, `[*this]`): walking
+// back from it reaches the `[` before any bracket or statement boundary. An
+// init-capture (`[self = this]`) names the whole object, as `this` does
+// elsewhere.
 bool InCaptureList(Lex::Token& token)
 {
     Lex::Token* next = BaseTransform::NextNonWhite(&token);
     if (!next || (next->type != Lex::TOK_CLOSE_SQUARE && next->type != Lex::TOK_COMMA))
+        return false;
+    Lex::Token* prev = PrevWord(&token);
+    if (prev && prev->type == Lex::TOK_MUL)
+        prev = PrevWord(prev);
+    if (!prev || (prev->type != Lex::TOK_OPEN_SQUARE && prev->type != Lex::TOK_COMMA))
         return false;
     for (Lex::Token* t = PrevWord(&token); t; t = PrevWord(t)) {
         if (t->type == Lex::TOK_OPEN_SQUARE)

@@ -238,11 +238,9 @@ bool FuncDeclText::IsAllocationFunction(FuncInfo& f)
     return n > 0 && !IsIdentChar(rest[n]);
 }
 
-namespace {
-
 // The parameter's type is an lvalue reference (`T&`, `T const &`): the text
 // before its name and default argument ends with a single `&`.
-bool IsLvalueReference(Str const& text, Str const& name)
+bool FuncDeclText::IsLvalueReference(Str const& text, Str const& name)
 {
     std::string type(text.GetBuffer());
     int depth = 0;
@@ -270,7 +268,34 @@ bool IsLvalueReference(Str const& text, Str const& name)
     return !type.empty() && type.back() == '&' && (type.size() < 2 || type[type.size() - 2] != '&');
 }
 
-} // namespace
+bool FuncDeclText::IsMovedOn(Str const& text, Str const& name)
+{
+    if (std::strstr(text.GetBuffer(), "&&"))
+        return true;
+    if (IsLvalueReference(text, name) || std::strchr(text.GetBuffer(), '*'))
+        return false;
+    // A value of a built-in type is as good copied.
+    static char const* const scalars[] = {"bool", "char", "short", "int", "long", "float", "double", "unsigned",
+                                          "signed", "size_t", "wchar_t", "char16_t", "char32_t"};
+    std::string words(text.GetBuffer());
+    for (char& c : words)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            c = ' ';
+    std::string word;
+    for (size_t i = 0; i <= words.size(); ++i) {
+        if (i < words.size() && words[i] != ' ') {
+            word += words[i];
+            continue;
+        }
+        bool scalar = false;
+        for (char const* s : scalars)
+            scalar = scalar || word == s;
+        if (!word.empty() && !scalar && word != "const" && word != "volatile" && word != name.GetBuffer())
+            return true;
+        word.clear();
+    }
+    return false;
+}
 
 bool FuncDeclText::NameParams(NodeFuncParams* params, std::vector<Str>& added, Str& names, bool move)
 {
@@ -306,7 +331,7 @@ bool FuncDeclText::NameParams(NodeFuncParams* params, std::vector<Str>& added, S
         }
         if (i)
             names += ",";
-        names += move && !IsLvalueReference(text, list ? name : Str()) ? "std::move(" + name + ")" : name;
+        names += move && IsMovedOn(text, list ? name : Str()) ? "std::move(" + name + ")" : name;
     }
     return true;
 }

@@ -94,6 +94,21 @@ mistake "a static method naming a nested type" "A/K.h(6)" \
     "static method scale(Level) names Level, which is declared inside K" K
 
 k_line <<'EOF'
+    explicit K(std::unique_ptr<int> p) : m_v(*p) {}
+    int f() { return m_v; }
+    int m_v;
+EOF
+mistake "a move-only constructor parameter" "A/K.h(5)" \
+    "constructor K(std::unique_ptr<int>) takes a parameter that can only be moved (a std::unique_ptr)" K
+
+k_line <<'EOF'
+    K(const std::unique_ptr<int>& p, int&& k) : m_v(*p + k) {}
+    int f() { return m_v; }
+    int m_v;
+EOF
+mistake "an rvalue-reference constructor parameter" "A/K.h(5)" "takes a parameter that can only be moved (an rvalue reference)" K
+
+k_line <<'EOF'
     K(int v) try : m_v(v) {} catch (...) { throw; }
     int f() { return m_v; }
     int m_v;

@@ -184,8 +184,8 @@ bool CombinedTransform::RefuseNestedTypesOfFactories(ClassInterface& cls)
                                           : TransformedFuncs::GetFuncName(*f);
             Str text;
             text.Format("%s %s names %s, which is declared inside %s; %s is composed per binding unit, and the "
-                        "product line's %s, declared before the class, cannot name it; declare %s before the "
-                        "class, outside it",
+                        "product line's %s, declared before the class, cannot name it; declare %s in a header "
+                        "of its own (a file of the layer that holds no class) and include it",
                         f->IsConstructor() ? "constructor" : "static method",
                         name.GetBuffer(), t->text->text, m_pModule->GetName().GetBuffer(),
                         m_pModule->GetName().GetBuffer(),

@@ -75,7 +75,7 @@ k_line <<'EOF'
     int m_v;
 EOF
 mistake "a constructor parameter of a nested type" "A/K.h(6)" \
-    "constructor K(Opt) names Opt, which is declared inside K; K is composed per binding unit, and the product line's factories, declared before the class, cannot name it; declare Opt before the class, outside it" K
+    "constructor K(Opt) names Opt, which is declared inside K; K is composed per binding unit, and the product line's factories, declared before the class, cannot name it; declare Opt in a header of its own" K
 
 k_line <<'EOF'
     enum Mode { Low, High };

@@ -38,6 +38,9 @@ public:
     // enumerators of an unscoped enum).
     void AddNestedName(char const* name) { m_NestedNames.Add(name); }
     bool IsNestedName(char const* name) const { return m_NestedNames.Contains(name); }
+    // The names of types declared before a module's class, outside it.
+    void AddPreClassName(char const* name) { m_PreClassNames.Add(name); }
+    bool IsPreClassName(char const* name) const { return m_PreClassNames.Contains(name); }
     // Appends a method of the decorator (its whole text, line feed and all).
     void AddDecoratorMethod(Str const& text) { m_DecoratorMethods += text; }
     // The include lines recorded by AddModuleInclude.
@@ -70,4 +73,5 @@ private:
     StringArray m_NestedTypes;
     Str m_NestedTypeText;
     StringSet m_NestedNames;
+    StringSet m_PreClassNames;
 };

@@ -103,8 +103,10 @@ bool CombinedTransform::Transform()
     if (!JampackTransform::Transform())
         return false;
     ClassInterface* cls = m_pTransformedModule ? ClassOutput::Of(*m_pTransformedModule).GetInterface() : nullptr;
-    if (cls)
+    if (cls) {
         SharedDeclarations::CollectIncludes(*m_pModule, *cls);
+        SharedDeclarations::CollectPreClassNames(*m_pModule, *cls);
+    }
     if (TrailingCode* code = ModuleOutput::Of(*m_pModule).GetTrailingCode())
         UnitClassQualifier::RequalifyTrailingCode(*code, m_pModule->GetName(), m_ClassName);
     if (cls) {
@@ -162,13 +164,16 @@ bool CombinedTransform::RefuseMovedParameters(FuncInfo& ctor, NodeFuncParams& pa
 bool CombinedTransform::RefuseNestedTypesOfFactories(ClassInterface& cls)
 {
     // The product line's factories and static forwarders are declared
-    // before the class: they cannot name a type declared in it.
+    // before the class: they cannot name a type declared in it. The
+    // interface's methods cannot name a type that a module declares before
+    // its class: that code goes with the unit's class.
     bool ok = true;
     for (int i = 0; m_pClassDB && i < m_pClassDB->GetFuncDecls().GetCount(); ++i) {
         NodeFuncDecl* decl = m_pClassDB->GetFuncDecls()[i];
         FuncInfo* f = decl ? decl->GetInfo() : nullptr;
-        if (!f || (!f->IsConstructor() && !f->IsStatic()) || f->GetAccess() == ACCESS_PRIVATE)
+        if (!f || f->IsDestructor() || f->GetAccess() == ACCESS_PRIVATE)
             continue;
+        bool factory = f->IsConstructor() || f->IsStatic();
         NodeFuncParams* params = decl->GetParams();
         NodeRoundBrace* brace = params ? params->GetBrace() : nullptr;
         Lex::Token* first = f->IsConstructor() ? (brace ? brace->GetFirstToken() : nullptr)
@@ -177,19 +182,30 @@ bool CombinedTransform::RefuseNestedTypesOfFactories(ClassInterface& cls)
         if (f->IsConstructor() && first && !RefuseMovedParameters(*f, *params, *first))
             ok = false;
         for (Lex::Token* t = first; t; t = t == last ? nullptr : t->next()) {
-            if (IsSkipped(*t) || t->type != Lex::TOK_ID || !cls.IsNestedName(t->text->text))
+            if (IsSkipped(*t) || t->type != Lex::TOK_ID)
+                continue;
+            bool nested = factory && cls.IsNestedName(t->text->text);
+            if (!nested && !cls.IsPreClassName(t->text->text))
                 continue;
             Str name = f->IsConstructor() ? m_pModule->GetName() + "(" +
                                                 (f->GetParams() ? f->GetParams()->TypesAsString() : Str()) + ")"
                                           : TransformedFuncs::GetFuncName(*f);
             Str text;
-            text.Format("%s %s names %s, which is declared inside %s; %s is composed per binding unit, and the "
-                        "product line's %s, declared before the class, cannot name it; declare %s in a header "
-                        "of its own (a file of the layer that holds no class) and include it",
-                        f->IsConstructor() ? "constructor" : "static method",
-                        name.GetBuffer(), t->text->text, m_pModule->GetName().GetBuffer(),
-                        m_pModule->GetName().GetBuffer(),
-                        f->IsConstructor() ? "factories" : "forwarders of static methods", t->text->text);
+            if (nested)
+                text.Format("%s %s names %s, which is declared inside %s; %s is composed per binding unit, and the "
+                            "product line's %s, declared before the class, cannot name it",
+                            f->IsConstructor() ? "constructor" : "static method", name.GetBuffer(), t->text->text,
+                            m_pModule->GetName().GetBuffer(), m_pModule->GetName().GetBuffer(),
+                            f->IsConstructor() ? "factories" : "forwarders of static methods");
+            else
+                text.Format("%s %s names %s, which a module of %s declares before the class; %s is composed per "
+                            "binding unit, and the code before a module's class goes with a unit's class, which "
+                            "the class's interface does not see",
+                            f->IsConstructor() ? "constructor" : "method", name.GetBuffer(), t->text->text,
+                            m_pModule->GetName().GetBuffer(), m_pModule->GetName().GetBuffer());
+            text += Str().Format("; declare %s in a header of its own (a file of the layer that holds no class) "
+                                 "and include it",
+                                 t->text->text);
             ErrorLog::OnErrorOnce(text, t->location.filename().name(), t->location.line());
             ok = false;
             break;

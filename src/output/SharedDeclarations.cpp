@@ -78,13 +78,14 @@ bool Is(Lex::Token* t, char const* text) { return t && std::strcmp(Text(*t), tex
 
 // The names the type declaration from first to last declares: the alias's,
 // the class's or enum's, and an unscoped enum's enumerators.
-void AddNestedNames(Lex::Token* first, Lex::Token* last, ClassInterface& cls)
+void AddNestedNames(Lex::Token* first, Lex::Token* last, ClassInterface& cls, bool preClass = false)
 {
+    auto add = [&cls, preClass](char const* name) { preClass ? cls.AddPreClassName(name) : cls.AddNestedName(name); };
     auto isId = [](Lex::Token* t) { return t && t->type == Lex::TOK_ID; };
     Lex::Token* second = NextCode(first->next(), last);
     if (Is(first, "using")) {
         if (isId(second))
-            cls.AddNestedName(Text(*second));
+            add(Text(*second));
         return;
     }
     if (Is(first, "typedef")) {
@@ -99,13 +100,13 @@ void AddNestedNames(Lex::Token* first, Lex::Token* last, ClassInterface& cls)
                 name = t;
         }
         if (name)
-            cls.AddNestedName(Text(*name));
+            add(Text(*name));
         return;
     }
     bool scoped = Is(first, "enum") && (Is(second, "class") || Is(second, "struct"));
     Lex::Token* name = scoped ? NextCode(second->next(), last) : second;
     if (isId(name))
-        cls.AddNestedName(Text(*name));
+        add(Text(*name));
     if (!Is(first, "enum") || scoped)
         return;
     int depth = 0;
@@ -124,7 +125,7 @@ void AddNestedNames(Lex::Token* first, Lex::Token* last, ClassInterface& cls)
             continue;
         }
         if (expectName && isId(t))
-            cls.AddNestedName(Text(*t));
+            add(Text(*t));
         expectName = false;
     }
 }
@@ -170,6 +171,44 @@ void SharedDeclarations::CollectIncludes(FOPModule& module, ClassInterface& cls)
             t = u;
         }
         cls.AddModuleInclude(line.GetBuffer());
+    }
+}
+
+void SharedDeclarations::CollectPreClassNames(FOPModule& module, ClassInterface& cls)
+{
+    NodeClassDef* main = module.GetMainClass();
+    NodeClassDecl* head = main ? main->GetClassDecl() : nullptr;
+    Lex::Token* end = head ? head->GetFirstToken() : nullptr;
+    if (!end)
+        return;
+    // Each type definition (`struct P {..};`, `enum E {..};`) and alias
+    // at namespace scope before the class.
+    for (Lex::Token* t = NextCode(module.GetFirstToken(), end); t && t != end; t = NextCode(t->next(), end)) {
+        if (t->language == Lex::Token::pre_id)
+            continue;
+        bool key = Is(t, "struct") || Is(t, "class") || Is(t, "union") || Is(t, "enum") || Is(t, "typedef") ||
+                   (Is(t, "using") && !Is(NextCode(t->next(), end), "namespace"));
+        if (!key)
+            continue;
+        // The declaration ends at its `;` outside braces.
+        int depth = 0;
+        bool body = false;
+        Lex::Token* last = t;
+        for (Lex::Token* u = t; u && u != end; u = NextCode(u->next(), end)) {
+            last = u;
+            if (Is(u, "{")) {
+                ++depth;
+                body = true;
+            } else if (Is(u, "}")) {
+                --depth;
+            } else if (Is(u, ";") && depth <= 0) {
+                break;
+            }
+        }
+        // A forward declaration (`class B;`) defines nothing.
+        if (body || Is(t, "typedef") || Is(t, "using"))
+            AddNestedNames(t, last, cls, true);
+        t = last;
     }
 }
 

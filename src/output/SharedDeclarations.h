@@ -20,6 +20,9 @@ public:
     // The unconditional include lines before the module's class; one inside
     // #if .. #endif is left to the module's own header.
     static void CollectIncludes(FOPModule& module, ClassInterface& cls);
+    // The names of the types the module declares before its class, which
+    // go with the unit's class, not with the interface.
+    static void CollectPreClassNames(FOPModule& module, ClassInterface& cls);
     // Moves the types declared directly in the class body (enums, aliases,
     // typedefs, nested class definitions) into the interface, with the
     // access they had; private becomes protected, so the units see them.

@@ -161,6 +161,26 @@ EOF
 mistake "a class template in two units" "A/K.h(1)" \
     "class template K has modules in more than one binding unit, and a class template cannot be composed per binding unit" K
 
+# A type declared before the class, named by a method of the interface.
+new_line 'A\nB dynamicload'
+put A/K.h <<'EOF'
+enum Color { Red, Green };
+class K {
+public:
+    virtual ~K() {}
+    int f() { return 1; }
+    int paint(Color c = Green) { return c; }
+};
+EOF
+put B/K.h <<'EOF'
+refines class K {
+public:
+    int f() { return super::f() + 1; }
+};
+EOF
+mistake "a method naming a type declared before the class" "A/K.h(6)" \
+    "method paint(Color) names Color, which a module of K declares before the class" K
+
 # Code after the class that users would need from a header.
 for after in 'inline int twice(int x) { return 2 * x; }' 'struct Point { int x; };' 'using Size = int;' \
     'template <typename T> T one() { return T(1); }' 'constexpr int limit = 3;'; do

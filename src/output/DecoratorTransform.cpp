@@ -103,16 +103,60 @@ FuncInfo* DecoratorTransform::GetRefiningInSameUnit()
 
 // ---- Body events ----
 
-char const* DecoratorTransform::GetThisName()
+namespace {
+
+Lex::Token* PrevWord(Lex::Token* t);
+
+// The token lies in the body of a lambda inside the function whose body
+// opens at start: an enclosing `{` follows a capture list or a lambda's
+// parameters (`[..] {`, `[..](..) {`, `.. mutable {`).
+bool InLambda(Lex::Token& token, Lex::Token* start)
+{
+    int depth = 0;
+    for (Lex::Token* t = PrevWord(&token); t && t != start; t = PrevWord(t)) {
+        if (t->type == Lex::TOK_CLOSE_CURLY) {
+            ++depth;
+            continue;
+        }
+        if (t->type != Lex::TOK_OPEN_CURLY || depth-- > 0)
+            continue;
+        depth = 0;
+        Lex::Token* before = PrevWord(t);
+        while (before && before->type == Lex::TOK_ID && std::strcmp(Text(*before), "mutable") == 0)
+            before = PrevWord(before);
+        if (before && before->type == Lex::TOK_CLOSE_ROUND) {
+            int round = 0;
+            for (; before; before = PrevWord(before)) {
+                round += before->type == Lex::TOK_CLOSE_ROUND ? 1 : before->type == Lex::TOK_OPEN_ROUND ? -1 : 0;
+                if (round == 0)
+                    break;
+            }
+            before = before ? PrevWord(before) : nullptr;
+        }
+        if (before && before->type == Lex::TOK_CLOSE_SQUARE)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+char const* DecoratorTransform::GetThisName(Lex::Token* at)
 {
     // A constructor that a higher one of its unit refines becomes a method
-    // without the pFinal parameter.
-    if (m_pTransform->IsConstructor() && !GetRefiningInSameUnit())
-        return "pFinal";
+    // without the pFinal parameter. A lambda in a constructor's body, which
+    // has no pFinal to capture, reaches the object as a method does.
+    if (m_pTransform->IsConstructor() && !GetRefiningInSameUnit()) {
+        FuncInfo* f = m_pTransform->GetFunc();
+        NodeFuncDef* def = f ? f->GetDef() : nullptr;
+        NodeBlock* body = def ? def->GetBody() : nullptr;
+        if (!at || !InLambda(*at, body ? body->GetFirstToken() : nullptr))
+            return "pFinal";
+    }
     return "this->final";
 }
 
-void DecoratorTransform::RenameThis(Lex::Token& token) { SetText(token, GetThisName()); }
+void DecoratorTransform::RenameThis(Lex::Token& token) { SetText(token, GetThisName(&token)); }
 
 namespace {
 
@@ -255,7 +299,7 @@ void DecoratorTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name,
     }
     if (!called)
         return;
-    Str text = GetThisName();
+    Str text = GetThisName(&name);
     text += "->";
     name.AddTokenBefore(*BaseTransform::NewTextToken(text));
 }

@@ -35,7 +35,8 @@ public:
 
     // "pFinal" in a constructor that stays a constructor (pFinal is its
     // parameter), else "this->final".
-    char const* GetThisName();
+    // In a lambda inside a constructor's body (at), "this->final" too.
+    char const* GetThisName(Lex::Token* at = nullptr);
     void RenameThis(Lex::Token& token);
 
     // Body events.

@@ -348,13 +348,16 @@ EOF2
 }
 
 # Lambdas capture `this`, the unit's part, and reach the whole object
-# through it; `[=]` and `[&]` do so too.
+# through it, in a constructor's body too; `[=]` and `[&]` do so as well.
 row_lambdas() {
     module base/Lambda.h <<'EOF2'
 #include "Class.h"
 
+#include <cstdio>
+
 class Lambda {
 public:
+    Lambda() { auto f = [this] { return get(); }; std::printf("made %d\n", f()); }
     virtual ~Lambda() {}
     int get() const { return m_v; }
     int twice() const { auto f = [this]() { return get() * 2; }; return f(); }
@@ -379,6 +382,8 @@ public:
 };
 EOF2
     program lambdas 'get
+made 40
+get
 get
 get
 get

@@ -201,7 +201,8 @@ bool CombinedTransform::RefuseNestedTypesOfFactories(ClassInterface& cls)
                 text.Format("%s %s names %s, which a module of %s declares before the class; %s is composed per "
                             "binding unit, and the code before a module's class goes with a unit's class, which "
                             "the class's interface does not see",
-                            f->IsConstructor() ? "constructor" : "method", name.GetBuffer(), t->text->text,
+                            f->IsConstructor() ? "constructor" : f->IsStatic() ? "static method" : "method",
+                            name.GetBuffer(), t->text->text,
                             m_pModule->GetName().GetBuffer(), m_pModule->GetName().GetBuffer());
             text += Str().Format("; declare %s in a header of its own (a file of the layer that holds no class) "
                                  "and include it",

@@ -12,6 +12,7 @@
 #include "output/ModuleTransform.h"
 #include "output/OutFile.h"
 #include "output/TrailingCode.h"
+#include "parser/Info.h"
 #include "parser/ClassEnd.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeClassDecl.h"
@@ -325,8 +326,13 @@ TrailingCode* ModuleOutput::GetTrailingCode()
     if (m_Module.IsMixin())
         m_pTrailingCode->SetMixinCopy(m_Module.GetMixinName(), m_Module.GetName());
     m_pTrailingCode->SetMacroBeforeClass(MacroBeforeClass());
-    if (Class() && !Class()->GetScheme().IsPureJampack() && m_Module.IsCppModule())
-        m_pTrailingCode->SetPerUnitClass(m_Module.GetName());
+    if (Class() && !Class()->GetScheme().IsPureJampack() && m_Module.IsCppModule()) {
+        TransformedModule* cls = Class();
+        m_pTrailingCode->SetPerUnitClass(m_Module.GetName(), [cls](char const* name) {
+            MemberInfo* member = cls->GetMember(name);
+            return member && member->IsField();
+        });
+    }
     // A refinement's '}' is not written: a comment between it and the ';'
     // stays with the code after the class, the ';' an empty declaration.
     Lex::Token* from = token ? token->next() : nullptr;

@@ -300,6 +300,11 @@ void SharedDeclarations::MoveNestedTypes(FOPModule& module, ClassInterface& cls)
         bool isFriend = Is(first, "friend") && hasBrace && Is(last, "}");
         if (isFriend)
             ReportFriendFields(module, first, last);
+        // A friend function declared here and defined after the class too.
+        if (Is(first, "friend") && Is(last, ";") && !Is(second, "class") && !Is(second, "struct")) {
+            for (Lex::Token* u = second; u && u != last && !isFriend; u = NextCode(u->next(), last))
+                isFriend = Is(u, "(");
+        }
         if (isType)
             AddNestedNames(first, last, cls);
         if (isType || isFriend) {

@@ -232,9 +232,28 @@ void TrailingCode::Split(Token* first, bool separate)
 void TrailingCode::CheckPerUnitDeclaration(Piece const& piece, Token* first, Token* last)
 {
     // A definition compiled once (a function or variable that is not
-    // inline) links wherever it lies; users declare it themselves.
-    if (piece.m_Place == PLACE_IMPL)
+    // inline) links wherever it lies; users declare it themselves. It sees
+    // the class's interface only.
+    if (piece.m_Place == PLACE_IMPL) {
+        // A member's definition names the class in its head.
+        bool member = false;
+        for (Token* t = first; t && !member && t->type != Lex::TOK_OPEN_CURLY; t = t == last ? nullptr : SignificantAfter(t))
+            member = m_PerUnitClass == (t->text ? t->text->text : "") && Is(SignificantAfter(t), "::");
+        for (Token* t = first; !member && m_IsField && t; t = t == last ? nullptr : SignificantAfter(t)) {
+            Token* name = Is(t, ".") || Is(t, "->") ? SignificantAfter(t) : nullptr;
+            if (!name || name->type != Lex::TOK_ID || !m_IsField(name->text->text))
+                continue;
+            Str text;
+            text.Format("this function after class %s names the member variable %s of an object of it, but %s is "
+                        "composed per binding unit: the function sees the class's interface, which holds no member "
+                        "variables; call a method of %s instead",
+                        m_PerUnitClass.GetBuffer(), name->text->text, m_PerUnitClass.GetBuffer(),
+                        m_PerUnitClass.GetBuffer());
+            AddError(name, text);
+            break;
+        }
         return;
+    }
     if ((Is(first, "using") && Is(SignificantAfter(first), "namespace")) || Is(first, "static_assert") ||
         Is(first, "extern"))
         return;

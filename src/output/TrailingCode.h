@@ -11,6 +11,8 @@
 
 #include "base/Str.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace Lex {
@@ -75,7 +77,13 @@ public:
     // code after it goes to the files of the unit's class, which no user of
     // the class includes. A declaration there that users would need from a
     // header (an inline function, a type, a template) is an error.
-    void SetPerUnitClass(Str const& className) { m_PerUnitClass = className; }
+    // isField tells the class's member variables, which a function there
+    // cannot name through an object of the class: the interface has none.
+    void SetPerUnitClass(Str const& className, std::function<bool(char const*)> isField)
+    {
+        m_PerUnitClass = className;
+        m_IsField = std::move(isField);
+    }
 
     // Whether a piece with code goes to the given place (as tokens or as a
     // declaration in the header).
@@ -113,5 +121,6 @@ private:
     Str m_MixinName;
     Str m_ClassName;
     Str m_PerUnitClass;
+    std::function<bool(char const*)> m_IsField;
     Lex::Token* m_pMacroBefore = nullptr;
 };

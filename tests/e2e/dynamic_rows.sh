@@ -460,8 +460,8 @@ int main()
 EOF2
 }
 
-# Friends defined in the class stand in its interface, where the program
-# finds them by the objects it holds.
+# Friends defined or declared in the class stand in its interface, where
+# the program finds them by the objects it holds.
 row_friends() {
     module base/Pal.h <<'EOF2'
 #include "Class.h"
@@ -472,7 +472,10 @@ public:
     virtual ~Pal() {}
     int get() const { return 3; }
     friend std::ostream& operator<<(std::ostream& os, const Pal& p) { return os << "Pal" << p.get(); }
+    friend int weight(const Pal& p);
 };
+
+int weight(const Pal& p) { return p.get() * 100; }
 EOF2
     module ext/Pal.h <<'EOF2'
 refines class Pal {
@@ -487,7 +490,7 @@ public:
     int get() const { return super::get() * 2; }
 };
 EOF2
-    program friends 'Pal8 1' <<'EOF2'
+    program friends 'Pal8 1 800' <<'EOF2'
 #include "Pal.h"
 #include "Setup.h"
 #include <cstdio>
@@ -499,7 +502,7 @@ int main()
     Pal* b = spl.New_Pal();
     std::ostringstream s;
     s << *a;
-    std::printf("%s %d\n", s.str().c_str(), same(*a, *b) ? 1 : 0);
+    std::printf("%s %d %d\n", s.str().c_str(), same(*a, *b) ? 1 : 0, weight(*a));
     return 0;
 }
 EOF2

@@ -129,6 +129,27 @@ put A/K.h <<'EOF'
 class K {
 public:
     virtual ~K() {}
+    int f() { return m_v; }
+    friend int peek(const K& k);
+    int m_v = 1;
+};
+
+int peek(const K& k) { return k.m_v; }
+EOF
+put B/K.h <<'EOF'
+refines class K {
+public:
+    int f() { return super::f() + 1; }
+};
+EOF
+mistake "a function after the class naming a member variable" "A/K.h(9)" \
+    "this function after class K names the member variable m_v of an object of it" K
+
+new_line 'A\nB dynamicload'
+put A/K.h <<'EOF'
+class K {
+public:
+    virtual ~K() {}
     template <typename T> T twice(T t) const { return t + t; }
     int f() { return twice(1); }
 };

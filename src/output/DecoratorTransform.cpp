@@ -34,278 +34,6 @@ char const* Text(Lex::Token const& token) { return token.text ? token.text->text
 
 void SetText(Lex::Token& token, char const* text) { token.text = Lex::StrHashTable::insert(text); }
 
-} // namespace
-
-Str DecoratorTransform::GetNameSpace(FOPModule& module)
-{
-    // An unnamed namespace cannot be named from outside it.
-    Str name = module.GetNameSpaceName();
-    return std::strstr(name.GetBuffer(), "(unnamed)") ? Str() : name;
-}
-
-Str DecoratorTransform::Qualified(Str const& name)
-{
-    Str space = GetNameSpace(*m_pModule);
-    return space.IsEmpty() ? name : space + "::" + name;
-}
-
-// ---- Construction ----
-
-DecoratorTransform::DecoratorTransform(BaseTransform& transform)
-    : m_pTransform(&transform), m_pModule(transform.GetFopModule()), m_pClass(m_pModule->GetTransformedClass()),
-      m_pSignatures(m_pClass ? &ClassOutput::Of(*m_pClass).GetInterfaceSignatures() : nullptr), m_pLayer(m_pModule->GetLayer()),
-      m_pIncludes(ModuleOutput::Of(*m_pModule).GetIncludes())
-{
-}
-
-// ---- Binding units ----
-
-LayerDecorator* DecoratorTransform::GetBindingUnit(FuncInfo& f)
-{
-    Layer* layer = f.GetModule() ? f.GetModule()->GetLayer() : nullptr;
-    return layer ? LayerDecorator::Of(*layer) : nullptr;
-}
-
-bool DecoratorTransform::FuncInSameBindingUnit(FuncInfo& f)
-{
-    LayerDecorator* own = m_pLayer ? LayerDecorator::Of(*m_pLayer) : nullptr;
-    return GetBindingUnit(f) == own;
-}
-
-bool DecoratorTransform::HasRefiningInBindingUnit(LayerDecorator& unit)
-{
-    FuncInfo* current = m_pTransform->GetFunc();
-    for (FuncInfo* f = current ? current->GetRefining() : nullptr; f; f = f->GetRefining())
-        if (GetBindingUnit(*f) == &unit)
-            return true;
-    return false;
-}
-
-FuncInfo* DecoratorTransform::GetJampackRefinedMethod()
-{
-    FuncInfo* current = m_pTransform->GetFunc();
-    for (FuncInfo* f = current ? current->GetRefined() : nullptr; f; f = f->GetRefined()) {
-        LayerDecorator* unit = GetBindingUnit(*f);
-        if (unit && HasRefiningInBindingUnit(*unit))
-            return f;
-    }
-    return nullptr;
-}
-
-FuncInfo* DecoratorTransform::GetRefiningInSameUnit()
-{
-    FuncInfo* current = m_pTransform->GetFunc();
-    for (FuncInfo* f = current ? current->GetRefining() : nullptr; f; f = f->GetRefining())
-        if (FuncInSameBindingUnit(*f))
-            return f;
-    return nullptr;
-}
-
-// ---- Body events ----
-
-namespace {
-
-Lex::Token* PrevWord(Lex::Token* t);
-
-// The token lies in the body of a lambda inside the function whose body
-// opens at start: an enclosing `{` follows a capture list or a lambda's
-// parameters (`[..] {`, `[..](..) {`, `.. mutable {`).
-bool InLambda(Lex::Token& token, Lex::Token* start)
-{
-    int depth = 0;
-    for (Lex::Token* t = PrevWord(&token); t && t != start; t = PrevWord(t)) {
-        if (t->type == Lex::TOK_CLOSE_CURLY) {
-            ++depth;
-            continue;
-        }
-        if (t->type != Lex::TOK_OPEN_CURLY || depth-- > 0)
-            continue;
-        depth = 0;
-        Lex::Token* before = PrevWord(t);
-        while (before && before->type == Lex::TOK_ID && std::strcmp(Text(*before), "mutable") == 0)
-            before = PrevWord(before);
-        if (before && before->type == Lex::TOK_CLOSE_ROUND) {
-            int round = 0;
-            for (; before; before = PrevWord(before)) {
-                round += before->type == Lex::TOK_CLOSE_ROUND ? 1 : before->type == Lex::TOK_OPEN_ROUND ? -1 : 0;
-                if (round == 0)
-                    break;
-            }
-            before = before ? PrevWord(before) : nullptr;
-        }
-        if (before && before->type == Lex::TOK_CLOSE_SQUARE)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-char const* DecoratorTransform::GetThisName(Lex::Token* at)
-{
-    // A constructor that a higher one of its unit refines becomes a method
-    // without the pFinal parameter. A lambda in a constructor's body, which
-    // has no pFinal to capture, reaches the object as a method does.
-    if (m_pTransform->IsConstructor() && !GetRefiningInSameUnit()) {
-        FuncInfo* f = m_pTransform->GetFunc();
-        NodeFuncDef* def = f ? f->GetDef() : nullptr;
-        NodeBlock* body = def ? def->GetBody() : nullptr;
-        if (!at || !InLambda(*at, body ? body->GetFirstToken() : nullptr))
-            return "pFinal";
-    }
-    return "this->final";
-}
-
-void DecoratorTransform::RenameThis(Lex::Token& token) { SetText(token, GetThisName(&token)); }
-
-namespace {
-
-Lex::Token* PrevWord(Lex::Token* t);
-
-// `this` captured by a lambda (`[this]`, `[&, this]`, `[*this]`): walking
-// back from it reaches the `[` before any bracket or statement boundary. An
-// init-capture (`[self = this]`) names the whole object, as `this` does
-// elsewhere.
-bool InCaptureList(Lex::Token& token)
-{
-    Lex::Token* next = BaseTransform::NextNonWhite(&token);
-    if (!next || (next->type != Lex::TOK_CLOSE_SQUARE && next->type != Lex::TOK_COMMA))
-        return false;
-    Lex::Token* prev = PrevWord(&token);
-    if (prev && prev->type == Lex::TOK_MUL)
-        prev = PrevWord(prev);
-    if (!prev || (prev->type != Lex::TOK_OPEN_SQUARE && prev->type != Lex::TOK_COMMA))
-        return false;
-    for (Lex::Token* t = PrevWord(&token); t; t = PrevWord(t)) {
-        if (t->type == Lex::TOK_OPEN_SQUARE)
-            return true;
-        if (t->type != Lex::TOK_COMMA && t->type != Lex::TOK_ID && t->type != Lex::TOK_AND &&
-            t->type != Lex::TOK_ASSIGN && t->type != Lex::TOK_MUL)
-            return false;
-    }
-    return false;
-}
-
-} // namespace
-
-Lex::Token* DecoratorTransform::NamedField(Lex::Token& thisToken)
-{
-    // `this->m_v` or `(*this).m_v`.
-    Lex::Token* sep = BaseTransform::NextNonWhite(&thisToken);
-    if (sep && sep->type == Lex::TOK_CLOSE_ROUND) {
-        Lex::Token* star = PrevWord(&thisToken);
-        Lex::Token* open = star && star->type == Lex::TOK_MUL ? PrevWord(star) : nullptr;
-        sep = open && open->type == Lex::TOK_OPEN_ROUND ? BaseTransform::NextNonWhite(sep) : nullptr;
-        if (!sep || sep->type != Lex::TOK_DOT)
-            return nullptr;
-    } else if (!sep || sep->type != Lex::TOK_PTS) {
-        return nullptr;
-    }
-    Lex::Token* name = BaseTransform::NextNonWhite(sep);
-    MemberInfo* member = name && name->type == Lex::TOK_ID && m_pClass ? m_pClass->GetMember(Text(*name)) : nullptr;
-    return member && member->IsField() ? name : nullptr;
-}
-
-void DecoratorTransform::OnTokThis(Lex::Token& token, bool beforeBody)
-{
-    // A lambda captures the unit's own part; its body reaches the whole
-    // object through it (`this->final`).
-    if (InCaptureList(token)) {
-        Lex::Token* star = PrevWord(&token);
-        if (star && star->type == Lex::TOK_MUL) {
-            Str text;
-            text.Format("[*this] copies the object, but an object of %s, which is composed per binding unit, is a "
-                        "chain of one object per unit that cannot be copied; capture [this] instead",
-                        m_pModule->GetName().GetBuffer());
-            ErrorLog::OnError(text, token);
-        }
-        return;
-    }
-    // A member variable reached through `this` lies in the unit's own part
-    // (or in another unit's, which it cannot reach).
-    if (Lex::Token* field = NamedField(token)) {
-        IsFieldOfOtherUnit(*field, true);
-        return;
-    }
-    // In an initializer list the final object is pFinal, or this part
-    // itself when it is the outermost one.
-    if (beforeBody && m_pTransform->IsConstructor()) {
-        SetText(token, "(pFinal ? pFinal : this)");
-        return;
-    }
-    RenameThis(token);
-}
-
-void DecoratorTransform::ReportInitializerCall(Lex::Token& token)
-{
-    // The object's parts in the other units are joined after the
-    // initializers run: only the constructor body may call its methods.
-    Str text;
-    text.Format("%s in the initializer list of a constructor of %s, which is composed per binding unit: "
-                "the object is not made yet; use it in the constructor body",
-                Text(token), m_pModule->GetName().GetBuffer());
-    ErrorLog::OnError(text, token);
-}
-
-namespace {
-
-bool DeclaredLocally(FuncInfo& f, Lex::Token& use);
-
-} // namespace
-
-void DecoratorTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name, bool beforeBody)
-{
-    // A static function has no object to go through.
-    FuncInfo* current = m_pTransform->GetFunc();
-    if (current && current->IsStatic())
-        return;
-    // `A::m_v`: the unit's own member variable lies in its class.
-    Lex::Token* scope = thisToken ? nullptr : PrevWord(&name);
-    if (scope && scope->type == Lex::TOK_COLON_COLON) {
-        Lex::Token* cls = PrevWord(scope);
-        if (cls && !IsFieldOfOtherUnit(name, true))
-            SetText(*cls, m_pTransform->GetClassName().GetBuffer());
-        return;
-    }
-    // A parameter or local of that name hides the member, as in C++.
-    if (!thisToken && current && DeclaredLocally(*current, name))
-        return;
-    if (IsFieldOfOtherUnit(name))
-        return;
-    ClassDB* db = GetDB();
-    NodeFuncDecl* decl = db ? db->GetFuncDecl(Text(name)) : nullptr;
-    FuncInfo* called = decl ? decl->GetInfo() : nullptr;
-    if (called && called->GetAccess() == ACCESS_PRIVATE)
-        return;
-    if (IsMemberTemplateCall(name, decl))
-        return;
-    // A static member is called on the class, not on the final object.
-    if (called && called->IsStatic())
-        return;
-    // A constructor or destructor named here is a qualifier or a type
-    // (Stack::f, new Stack), never a member call.
-    if (called && (called->IsConstructor() || called->IsDestructor()))
-        return;
-    Lex::Token* next = BaseTransform::NextNonWhite(&name);
-    if (!thisToken && next && next->type == Lex::TOK_COLON_COLON)
-        return;
-    if (beforeBody && m_pTransform->IsConstructor() && (thisToken || called)) {
-        ReportInitializerCall(name);
-        return;
-    }
-    if (thisToken) {
-        RenameThis(*thisToken);
-        return;
-    }
-    if (!called)
-        return;
-    Str text = GetThisName(&name);
-    text += "->";
-    name.AddTokenBefore(*BaseTransform::NewTextToken(text));
-}
-
-namespace {
-
 Lex::Token* PrevWord(Lex::Token* t)
 {
     for (t = t ? t->prev() : nullptr; t && BaseTransform::IsSkipped(*t); t = t->prev())
@@ -424,7 +152,257 @@ bool DeclaredLocally(FuncInfo& f, Lex::Token& use)
     return false;
 }
 
+// The token lies in the body of a lambda inside the function whose body
+// opens at start: an enclosing `{` follows a capture list or a lambda's
+// parameters (`[..] {`, `[..](..) {`, `.. mutable {`).
+bool InLambda(Lex::Token& token, Lex::Token* start)
+{
+    int depth = 0;
+    for (Lex::Token* t = PrevWord(&token); t && t != start; t = PrevWord(t)) {
+        if (t->type == Lex::TOK_CLOSE_CURLY) {
+            ++depth;
+            continue;
+        }
+        if (t->type != Lex::TOK_OPEN_CURLY || depth-- > 0)
+            continue;
+        depth = 0;
+        Lex::Token* before = PrevWord(t);
+        while (before && before->type == Lex::TOK_ID && std::strcmp(Text(*before), "mutable") == 0)
+            before = PrevWord(before);
+        if (before && before->type == Lex::TOK_CLOSE_ROUND) {
+            int round = 0;
+            for (; before; before = PrevWord(before)) {
+                round += before->type == Lex::TOK_CLOSE_ROUND ? 1 : before->type == Lex::TOK_OPEN_ROUND ? -1 : 0;
+                if (round == 0)
+                    break;
+            }
+            before = before ? PrevWord(before) : nullptr;
+        }
+        if (before && before->type == Lex::TOK_CLOSE_SQUARE)
+            return true;
+    }
+    return false;
+}
+
+// `this` captured by a lambda (`[this]`, `[&, this]`, `[*this]`): walking
+// back from it reaches the `[` before any bracket or statement boundary. An
+// init-capture (`[self = this]`) names the whole object, as `this` does
+// elsewhere.
+bool InCaptureList(Lex::Token& token)
+{
+    Lex::Token* next = BaseTransform::NextNonWhite(&token);
+    if (!next || (next->type != Lex::TOK_CLOSE_SQUARE && next->type != Lex::TOK_COMMA))
+        return false;
+    Lex::Token* prev = PrevWord(&token);
+    if (prev && prev->type == Lex::TOK_MUL)
+        prev = PrevWord(prev);
+    if (!prev || (prev->type != Lex::TOK_OPEN_SQUARE && prev->type != Lex::TOK_COMMA))
+        return false;
+    for (Lex::Token* t = PrevWord(&token); t; t = PrevWord(t)) {
+        if (t->type == Lex::TOK_OPEN_SQUARE)
+            return true;
+        if (t->type != Lex::TOK_COMMA && t->type != Lex::TOK_ID && t->type != Lex::TOK_AND &&
+            t->type != Lex::TOK_ASSIGN && t->type != Lex::TOK_MUL)
+            return false;
+    }
+    return false;
+}
+
 } // namespace
+
+Str DecoratorTransform::GetNameSpace(FOPModule& module)
+{
+    // An unnamed namespace cannot be named from outside it.
+    Str name = module.GetNameSpaceName();
+    return std::strstr(name.GetBuffer(), "(unnamed)") ? Str() : name;
+}
+
+Str DecoratorTransform::Qualified(Str const& name)
+{
+    Str space = GetNameSpace(*m_pModule);
+    return space.IsEmpty() ? name : space + "::" + name;
+}
+
+// ---- Construction ----
+
+DecoratorTransform::DecoratorTransform(BaseTransform& transform)
+    : m_pTransform(&transform), m_pModule(transform.GetFopModule()), m_pClass(m_pModule->GetTransformedClass()),
+      m_pSignatures(m_pClass ? &ClassOutput::Of(*m_pClass).GetInterfaceSignatures() : nullptr), m_pLayer(m_pModule->GetLayer()),
+      m_pIncludes(ModuleOutput::Of(*m_pModule).GetIncludes())
+{
+}
+
+// ---- Binding units ----
+
+LayerDecorator* DecoratorTransform::GetBindingUnit(FuncInfo& f)
+{
+    Layer* layer = f.GetModule() ? f.GetModule()->GetLayer() : nullptr;
+    return layer ? LayerDecorator::Of(*layer) : nullptr;
+}
+
+bool DecoratorTransform::FuncInSameBindingUnit(FuncInfo& f)
+{
+    LayerDecorator* own = m_pLayer ? LayerDecorator::Of(*m_pLayer) : nullptr;
+    return GetBindingUnit(f) == own;
+}
+
+bool DecoratorTransform::HasRefiningInBindingUnit(LayerDecorator& unit)
+{
+    FuncInfo* current = m_pTransform->GetFunc();
+    for (FuncInfo* f = current ? current->GetRefining() : nullptr; f; f = f->GetRefining())
+        if (GetBindingUnit(*f) == &unit)
+            return true;
+    return false;
+}
+
+FuncInfo* DecoratorTransform::GetJampackRefinedMethod()
+{
+    FuncInfo* current = m_pTransform->GetFunc();
+    for (FuncInfo* f = current ? current->GetRefined() : nullptr; f; f = f->GetRefined()) {
+        LayerDecorator* unit = GetBindingUnit(*f);
+        if (unit && HasRefiningInBindingUnit(*unit))
+            return f;
+    }
+    return nullptr;
+}
+
+FuncInfo* DecoratorTransform::GetRefiningInSameUnit()
+{
+    FuncInfo* current = m_pTransform->GetFunc();
+    for (FuncInfo* f = current ? current->GetRefining() : nullptr; f; f = f->GetRefining())
+        if (FuncInSameBindingUnit(*f))
+            return f;
+    return nullptr;
+}
+
+// ---- Body events ----
+
+char const* DecoratorTransform::GetThisName(Lex::Token* at)
+{
+    // A constructor that a higher one of its unit refines becomes a method
+    // without the pFinal parameter. A lambda in a constructor's body, which
+    // has no pFinal to capture, reaches the object as a method does.
+    if (m_pTransform->IsConstructor() && !GetRefiningInSameUnit()) {
+        FuncInfo* f = m_pTransform->GetFunc();
+        NodeFuncDef* def = f ? f->GetDef() : nullptr;
+        NodeBlock* body = def ? def->GetBody() : nullptr;
+        if (!at || !InLambda(*at, body ? body->GetFirstToken() : nullptr))
+            return "pFinal";
+    }
+    return "this->final";
+}
+
+void DecoratorTransform::RenameThis(Lex::Token& token) { SetText(token, GetThisName(&token)); }
+
+Lex::Token* DecoratorTransform::NamedField(Lex::Token& thisToken)
+{
+    // `this->m_v` or `(*this).m_v`.
+    Lex::Token* sep = BaseTransform::NextNonWhite(&thisToken);
+    if (sep && sep->type == Lex::TOK_CLOSE_ROUND) {
+        Lex::Token* star = PrevWord(&thisToken);
+        Lex::Token* open = star && star->type == Lex::TOK_MUL ? PrevWord(star) : nullptr;
+        sep = open && open->type == Lex::TOK_OPEN_ROUND ? BaseTransform::NextNonWhite(sep) : nullptr;
+        if (!sep || sep->type != Lex::TOK_DOT)
+            return nullptr;
+    } else if (!sep || sep->type != Lex::TOK_PTS) {
+        return nullptr;
+    }
+    Lex::Token* name = BaseTransform::NextNonWhite(sep);
+    MemberInfo* member = name && name->type == Lex::TOK_ID && m_pClass ? m_pClass->GetMember(Text(*name)) : nullptr;
+    return member && member->IsField() ? name : nullptr;
+}
+
+void DecoratorTransform::OnTokThis(Lex::Token& token, bool beforeBody)
+{
+    // A lambda captures the unit's own part; its body reaches the whole
+    // object through it (`this->final`).
+    if (InCaptureList(token)) {
+        Lex::Token* star = PrevWord(&token);
+        if (star && star->type == Lex::TOK_MUL) {
+            Str text;
+            text.Format("[*this] copies the object, but an object of %s, which is composed per binding unit, is a "
+                        "chain of one object per unit that cannot be copied; capture [this] instead",
+                        m_pModule->GetName().GetBuffer());
+            ErrorLog::OnError(text, token);
+        }
+        return;
+    }
+    // A member variable reached through `this` lies in the unit's own part
+    // (or in another unit's, which it cannot reach).
+    if (Lex::Token* field = NamedField(token)) {
+        IsFieldOfOtherUnit(*field, true);
+        return;
+    }
+    // In an initializer list the final object is pFinal, or this part
+    // itself when it is the outermost one.
+    if (beforeBody && m_pTransform->IsConstructor()) {
+        SetText(token, "(pFinal ? pFinal : this)");
+        return;
+    }
+    RenameThis(token);
+}
+
+void DecoratorTransform::ReportInitializerCall(Lex::Token& token)
+{
+    // The object's parts in the other units are joined after the
+    // initializers run: only the constructor body may call its methods.
+    Str text;
+    text.Format("%s in the initializer list of a constructor of %s, which is composed per binding unit: "
+                "the object is not made yet; use it in the constructor body",
+                Text(token), m_pModule->GetName().GetBuffer());
+    ErrorLog::OnError(text, token);
+}
+
+void DecoratorTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name, bool beforeBody)
+{
+    // A static function has no object to go through.
+    FuncInfo* current = m_pTransform->GetFunc();
+    if (current && current->IsStatic())
+        return;
+    // `A::m_v`: the unit's own member variable lies in its class.
+    Lex::Token* scope = thisToken ? nullptr : PrevWord(&name);
+    if (scope && scope->type == Lex::TOK_COLON_COLON) {
+        Lex::Token* cls = PrevWord(scope);
+        if (cls && !IsFieldOfOtherUnit(name, true))
+            SetText(*cls, m_pTransform->GetClassName().GetBuffer());
+        return;
+    }
+    // A parameter or local of that name hides the member, as in C++.
+    if (!thisToken && current && DeclaredLocally(*current, name))
+        return;
+    if (IsFieldOfOtherUnit(name))
+        return;
+    ClassDB* db = GetDB();
+    NodeFuncDecl* decl = db ? db->GetFuncDecl(Text(name)) : nullptr;
+    FuncInfo* called = decl ? decl->GetInfo() : nullptr;
+    if (called && called->GetAccess() == ACCESS_PRIVATE)
+        return;
+    if (IsMemberTemplateCall(name, decl))
+        return;
+    // A static member is called on the class, not on the final object.
+    if (called && called->IsStatic())
+        return;
+    // A constructor or destructor named here is a qualifier or a type
+    // (Stack::f, new Stack), never a member call.
+    if (called && (called->IsConstructor() || called->IsDestructor()))
+        return;
+    Lex::Token* next = BaseTransform::NextNonWhite(&name);
+    if (!thisToken && next && next->type == Lex::TOK_COLON_COLON)
+        return;
+    if (beforeBody && m_pTransform->IsConstructor() && (thisToken || called)) {
+        ReportInitializerCall(name);
+        return;
+    }
+    if (thisToken) {
+        RenameThis(*thisToken);
+        return;
+    }
+    if (!called)
+        return;
+    Str text = GetThisName(&name);
+    text += "->";
+    name.AddTokenBefore(*BaseTransform::NewTextToken(text));
+}
 
 bool DecoratorTransform::IsMemberTemplateCall(Lex::Token& name, NodeFuncDecl* own)
 {

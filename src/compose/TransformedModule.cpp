@@ -1,5 +1,6 @@
 #include "compose/TransformedModule.h"
 
+
 #include "base/Diagnostics.h"
 #include "base/DiskInterface.h"
 #include "base/ErrorLog.h"
@@ -20,9 +21,13 @@
 #include "compose/TransformationUnit.h"
 #include "parser/ForwardDeclaration.h"
 #include "parser/Info.h"
+#include "parser/NodeClassDecl.h"
+#include "parser/NodeClassDef.h"
 #include "parser/NodeFuncDecl.h"
+#include "parser/NodeTemplateDef.h"
 #include "parser/SimpleTU.h"
 #include "scanner/SysCall.h"
+#include "scanner/Token.h"
 
 #include <strings.h>
 #include <utility>
@@ -433,6 +438,22 @@ bool TransformedModule::PrepareTransform()
                                          0);
                 return false;
             }
+    // A class template has no objects for the product line to make: each
+    // instance would need its own chain of unit classes.
+    if (!m_Scheme.IsPureJampack())
+        for (int i = 0; i < m_Modules.GetCount(); ++i) {
+            NodeClassDef* cls = m_Modules[i]->GetMainClass();
+            NodeClassDecl* head = cls ? cls->GetClassDecl() : nullptr;
+            NodeTemplateDef* templ = head ? head->GetTemplDef() : nullptr;
+            Lex::Token* at = templ ? templ->GetFirstToken() : nullptr;
+            if (!at)
+                continue;
+            ErrorLog::OnError("class template " + m_Name + " has modules in more than one binding unit, and a class "
+                              "template cannot be composed per binding unit: put the layers of its modules into "
+                              "one binding unit",
+                              *at);
+            return false;
+        }
     // The delegation objects of a class composed per binding unit lie in
     // their layers' output folders.
     if (!m_Scheme.IsPureJampack())

@@ -137,6 +137,9 @@ void ClassInterface::CreateInterface()
     names.InsertAt(0, spl);
     // std::abort, which a forwarder calls when there is no object below.
     Str includes(std::strstr(m_InterfaceMethods.GetBuffer(), "std::abort") ? "#include <cstdlib>\n" : "");
+    // std::move, with which a forwarder hands on its by-value and `T&&` arguments.
+    if (std::strstr(m_InterfaceMethods.GetBuffer(), "std::move(") || std::strstr(m_DecoratorMethods.GetBuffer(), "std::move("))
+        includes += "#include <utility>\n";
     for (int i = 0; i < m_ModuleIncludes.GetCount(); ++i)
         includes += m_ModuleIncludes[i] + "\n";
     for (int i = 0; i < names.GetCount(); ++i)

@@ -5,6 +5,7 @@
 // header includes where the template holds "<INCLUDES>".
 #pragma once
 
+#include "base/Map.h"
 #include "base/Str.h"
 #include "base/StringArray.h"
 #include "output/ModuleIncludes.h"
@@ -40,6 +41,13 @@ public:
     // access it had there); the interface declares it ahead of its methods,
     // once, so that they and the classes of every unit can name it.
     void AddNestedType(char const* access, char const* text);
+    // The names such a type brings into the class (the type's, and the
+    // enumerators of an unscoped enum).
+    void AddNestedName(char const* name) { m_NestedNames.Add(name); }
+    bool IsNestedName(char const* name) const { return m_NestedNames.Contains(name); }
+    // The names of types declared before a module's class, outside it.
+    void AddPreClassName(char const* name) { m_PreClassNames.Add(name); }
+    bool IsPreClassName(char const* name) const { return m_PreClassNames.Contains(name); }
     // Appends a method of the decorator (its whole text, line feed and all).
     void AddDecoratorMethod(Str const& text) { m_DecoratorMethods += text; }
     // Records a constructor or destructor body of a module (once); the
@@ -85,4 +93,6 @@ private:
     std::unordered_set<std::string> m_BodyKeys;
     std::unordered_map<std::string, std::vector<size_t>> m_UnitBodies;
     std::unordered_map<FOPModule*, int> m_ModuleIndexes;
+    StringSet m_NestedNames;
+    StringSet m_PreClassNames;
 };

@@ -10,6 +10,7 @@
 #include "compose/TransformedModule.h"
 #include "output/ClassInterface.h"
 #include "output/ClassOutput.h"
+#include "output/FuncDeclText.h"
 #include "output/FuncHeadTokens.h"
 #include "output/LayerDecorator.h"
 #include "output/ModuleOutput.h"
@@ -18,6 +19,7 @@
 #include "output/SharedDeclarations.h"
 #include "output/SplArguments.h"
 #include "output/SwitchedMembers.h"
+#include "output/TransformedFuncs.h"
 #include "output/UnitCallOrder.h"
 #include "output/UnitClassQualifier.h"
 #include "output/UnitConstructors.h"
@@ -27,11 +29,13 @@
 #include "parser/NodeFuncDecl.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeFuncDef.h"
+#include "parser/NodeFuncParams.h"
 #include "parser/NodeInitDecl.h"
 #include "parser/NodeID.h"
 #include "scanner/Token.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 CombinedTransform::CombinedTransform(FOPModule& module) : JampackTransform(module), m_Decorator(*this) {}
@@ -97,17 +101,116 @@ bool CombinedTransform::Transform()
     if (!JampackTransform::Transform())
         return false;
     ClassInterface* cls = m_pTransformedModule ? ClassOutput::Of(*m_pTransformedModule).GetInterface() : nullptr;
-    if (cls)
+    if (cls) {
         SharedDeclarations::CollectIncludes(*m_pModule, *cls);
+        SharedDeclarations::CollectPreClassNames(*m_pModule, *cls);
+    }
     if (TrailingCode* code = ModuleOutput::Of(*m_pModule).GetTrailingCode())
         UnitClassQualifier::RequalifyTrailingCode(*code, m_pModule->GetName(), m_ClassName);
-    if (cls)
+    if (cls) {
         SharedDeclarations::MoveNestedTypes(*m_pModule, *cls);
+        if (!RefuseNestedTypesOfFactories(*cls))
+            return false;
+    }
     if (!RemoveBaseClasses())
         return false;
     if (!m_Decorator.CreateBaseDefinition())
         return false;
     return m_Decorator.CreateFactoryMethod();
+}
+
+bool CombinedTransform::RefuseMovedParameters(FuncInfo& ctor, NodeFuncParams& params, Lex::Token& at)
+{
+    // Every unit's part is made with the constructor's arguments: a
+    // parameter that can only be moved cannot be handed to each.
+    NodeRoundBrace* brace = params.GetBrace();
+    Lex::Token* open = brace ? brace->GetFirstToken() : nullptr;
+    Lex::Token* close = brace ? brace->GetLastToken() : nullptr;
+    Str param;
+    Str name;
+    int depth = 0;
+    for (Lex::Token* t = open ? open->next() : nullptr; t; t = t->next()) {
+        bool end = t == close || NodeFuncParams::IsParamSeparator(*t, depth);
+        if (!end) {
+            if (!IsSkipped(*t))
+                param += Str(t->text ? t->text->text : "") + " ";
+            if (t->type == Lex::TOK_ID && !std::strchr(param.GetBuffer(), '='))
+                name = t->text->text;
+            continue;
+        }
+        bool rvalue = std::strstr(param.GetBuffer(), "&&") != nullptr;
+        bool unique = std::strstr(param.GetBuffer(), "unique_ptr") && !FuncDeclText::IsLvalueReference(param, name);
+        if (rvalue || unique) {
+            Str error;
+            error.Format("constructor %s(%s) takes a parameter that can only be moved (%s), but %s is composed per "
+                         "binding unit and every unit's part is made with the constructor's arguments; take it by "
+                         "const reference, or hand it over in a method called after the object is made",
+                         m_pModule->GetName().GetBuffer(),
+                         ctor.GetParams() ? ctor.GetParams()->TypesAsString().GetBuffer() : "",
+                         rvalue ? "an rvalue reference" : "a std::unique_ptr", m_pModule->GetName().GetBuffer());
+            ErrorLog::OnErrorOnce(error, at.location.filename().name(), at.location.line());
+            return false;
+        }
+        param = Str();
+        name = Str();
+        if (t == close)
+            break;
+    }
+    return true;
+}
+
+bool CombinedTransform::RefuseNestedTypesOfFactories(ClassInterface& cls)
+{
+    // The product line's factories and static forwarders are declared
+    // before the class: they cannot name a type declared in it. The
+    // interface's methods cannot name a type that a module declares before
+    // its class: that code goes with the unit's class.
+    bool ok = true;
+    for (int i = 0; m_pClassDB && i < m_pClassDB->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* decl = m_pClassDB->GetFuncDecls()[i];
+        FuncInfo* f = decl ? decl->GetInfo() : nullptr;
+        if (!f || f->IsDestructor() || f->GetAccess() == ACCESS_PRIVATE)
+            continue;
+        bool factory = f->IsConstructor() || f->IsStatic();
+        NodeFuncParams* params = decl->GetParams();
+        NodeRoundBrace* brace = params ? params->GetBrace() : nullptr;
+        Lex::Token* first = f->IsConstructor() ? (brace ? brace->GetFirstToken() : nullptr)
+                                               : FuncDeclText::GetReportToken(*decl);
+        Lex::Token* last = f->IsConstructor() ? (brace ? brace->GetLastToken() : nullptr) : decl->GetLastToken();
+        if (f->IsConstructor() && first && !RefuseMovedParameters(*f, *params, *first))
+            ok = false;
+        for (Lex::Token* t = first; t; t = t == last ? nullptr : t->next()) {
+            if (IsSkipped(*t) || t->type != Lex::TOK_ID)
+                continue;
+            bool nested = factory && cls.IsNestedName(t->text->text);
+            if (!nested && !cls.IsPreClassName(t->text->text))
+                continue;
+            Str name = f->IsConstructor() ? m_pModule->GetName() + "(" +
+                                                (f->GetParams() ? f->GetParams()->TypesAsString() : Str()) + ")"
+                                          : TransformedFuncs::GetFuncName(*f);
+            Str text;
+            if (nested)
+                text.Format("%s %s names %s, which is declared inside %s; %s is composed per binding unit, and the "
+                            "product line's %s, declared before the class, cannot name it",
+                            f->IsConstructor() ? "constructor" : "static method", name.GetBuffer(), t->text->text,
+                            m_pModule->GetName().GetBuffer(), m_pModule->GetName().GetBuffer(),
+                            f->IsConstructor() ? "factories" : "forwarders of static methods");
+            else
+                text.Format("%s %s names %s, which a module of %s declares before the class; %s is composed per "
+                            "binding unit, and the code before a module's class goes with a unit's class, which "
+                            "the class's interface does not see",
+                            f->IsConstructor() ? "constructor" : f->IsStatic() ? "static method" : "method",
+                            name.GetBuffer(), t->text->text,
+                            m_pModule->GetName().GetBuffer(), m_pModule->GetName().GetBuffer());
+            text += Str().Format("; declare %s in a header of its own (a file of the layer that holds no class) "
+                                 "and include it",
+                                 t->text->text);
+            ErrorLog::OnErrorOnce(text, t->location.filename().name(), t->location.line());
+            ok = false;
+            break;
+        }
+    }
+    return ok;
 }
 
 bool CombinedTransform::RemoveBase(NodeBaseClass& base)
@@ -135,7 +238,7 @@ bool CombinedTransform::TransformFuncDecl(FuncNode& func)
         if (outside && outside != f->GetDecl())
             UnitClassQualifier::RequalifyDefinition(*outside, m_pModule->GetName(), m_ClassName);
     }
-    if (!CheckUnitOrder() || !CheckStaticAcrossUnits())
+    if (!CheckUnitOrder() || !CheckStaticAcrossUnits() || !RefuseFunctionTryBlock())
         return false;
     if (!BaseTransform::TransformFuncDecl(func))
         return false;
@@ -222,6 +325,37 @@ bool CombinedTransform::CheckUnitOrder()
         ErrorLog::OnErrorOnce(text, file, at->location.line());
     else
         m_pModule->PrintError(text, 0);
+    return false;
+}
+
+bool CombinedTransform::RefuseFunctionTryBlock()
+{
+    // A method's handlers stay with its body in the unit's class.
+    if (!m_bIsConstructor && !m_bIsDestructor)
+        return true;
+    NodeFuncDef* def = m_pFunc ? m_pFunc->GetDef() : nullptr;
+    NodeFuncDecl* decl = def ? def->GetDecl() : nullptr;
+    Lex::Token* t = decl ? decl->GetLastToken() : nullptr;
+    // `try` ending the declaration or between it and the body (or the
+    // initializers).
+    for (; t; t = NextNonWhite(t)) {
+        if (t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_COLON ||
+            t->type == Lex::TOK_ASSIGN)
+            return true;
+        if (t->type == Lex::TOK_TRY)
+            break;
+    }
+    if (!t)
+        return true;
+    Str text;
+    text.Format("function-try-block of %s in class %s, which is composed per binding unit: %s; write the try "
+                "block inside the body",
+                m_pFunc->GetNameText(), m_pModule->GetName().GetBuffer(),
+                m_bIsConstructor ? "each unit's part runs its initializers apart from the constructor bodies, "
+                                   "which run once the whole chain is made, so no handler covers both"
+                                 : "the destructor bodies of the units run one by one along the chain, so no "
+                                   "handler covers the lower ones");
+    ErrorLog::OnErrorOnce(text, t->location.filename().name(), t->location.line());
     return false;
 }
 
@@ -448,8 +582,34 @@ bool CombinedTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDec
     return BaseTransform::TransformFuncDeclStmt(isDefinitionDecl, decl);
 }
 
+bool CombinedTransform::RefuseDelegation(NodeFuncDef& ctor)
+{
+    // `A(..)` (or `A<..>(..)`, `A{..}`) as the first initializer: the
+    // constructor delegates to another one of the class.
+    NodeInitDecl* init = ctor.GetInitDecl();
+    Lex::Token* t = init ? init->GetFirstToken() : nullptr;
+    while (t && (IsSkipped(*t) || t->type == Lex::TOK_COLON))
+        t = t->next();
+    Str cls = m_pModule->GetName();
+    if (!t || t->type != Lex::TOK_ID || !(cls == t->text->text))
+        return false;
+    Lex::Token* next = NextNonWhite(t);
+    if (!next || (next->type != Lex::TOK_OPEN_ROUND && next->type != Lex::TOK_OPEN_CURLY && next->type != Lex::TOK_LESS))
+        return false;
+    Str text;
+    text.Format("constructor %s delegates to another constructor of %s, which is composed per binding unit: each "
+                "unit's part is made by its own constructor with the factory's arguments, and the delegated one's "
+                "initializers would run in one part only; write the initializers in this constructor, and move "
+                "the shared statements into a method that both constructor bodies call",
+                m_pFunc ? TransformedFuncs::GetFuncName(*m_pFunc).GetBuffer() : cls.GetBuffer(), cls.GetBuffer());
+    ErrorLog::OnError(text, *t);
+    return true;
+}
+
 bool CombinedTransform::TransformCtorInitializer(NodeFuncDef& ctor)
 {
+    if (RefuseDelegation(ctor))
+        return false;
     if (SwitchedMembers* members = IsSwitchedMethod() && !IsCopyOrMoveConstructor() ? GetSwitchedMembers() : nullptr)
         members->WrapConstructorInitializers(ctor);
     if (!BaseTransform::TransformCtorInitializer(ctor))

@@ -11,6 +11,9 @@
 #include "output/DecoratorTransform.h"
 #include "output/JampackTransform.h"
 
+class ClassInterface;
+class NodeFuncParams;
+
 class CombinedTransform : public JampackTransform {
 public:
     explicit CombinedTransform(FOPModule& module);
@@ -31,6 +34,16 @@ public:
     bool OnModuleInstantiation(TransformedModule& cls, Lex::Token& newToken, Lex::Token& className) override;
     bool TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl& decl) override;
     bool TransformCtorInitializer(NodeFuncDef& ctor) override;
+    // A constructor or static method that names a type declared in the
+    // class: an error each; false when any.
+    bool RefuseNestedTypesOfFactories(ClassInterface& cls);
+    // A constructor parameter that can only be moved (`T&&`, a
+    // std::unique_ptr): an error at `at`, false.
+    bool RefuseMovedParameters(FuncInfo& ctor, NodeFuncParams& params, Lex::Token& at);
+    // A function-try-block: an error, false.
+    bool RefuseFunctionTryBlock();
+    // A constructor that delegates to another of the class: an error, true.
+    bool RefuseDelegation(NodeFuncDef& ctor);
     bool Transform() override;
     bool TransformFuncDecl(FuncNode& func) override;
     bool TransformDeclarations() override;

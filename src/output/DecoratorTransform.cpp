@@ -26,6 +26,7 @@
 #include "parser/SimpleTU.h"
 #include "scanner/Token.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -33,6 +34,180 @@ namespace {
 char const* Text(Lex::Token const& token) { return token.text ? token.text->text : ""; }
 
 void SetText(Lex::Token& token, char const* text) { token.text = Lex::StrHashTable::insert(text); }
+
+Lex::Token* PrevWord(Lex::Token* t)
+{
+    for (t = t ? t->prev() : nullptr; t && BaseTransform::IsSkipped(*t); t = t->prev())
+        ;
+    return t;
+}
+
+bool Is(Lex::Token const* t, char const* text) { return t && std::strcmp(Text(*t), text) == 0; }
+
+bool IsBuiltinType(Lex::Token const& t)
+{
+    static char const* const names[] = {"int",  "char",   "bool",     "double",   "float",    "long",
+                                        "short", "unsigned", "signed", "auto",     "void",     "wchar_t",
+                                        "char16_t", "char32_t", "const", "volatile"};
+    for (char const* name : names)
+        if (std::strcmp(Text(t), name) == 0)
+            return true;
+    return false;
+}
+
+// Back from the `>` that would close a template argument list to its `<`;
+// null when a token no type argument holds comes first (`s > m_v` is a
+// comparison).
+Lex::Token* TemplateOpen(Lex::Token* close)
+{
+    int depth = 0;
+    for (Lex::Token* t = close; t; t = PrevWord(t)) {
+        if (t->type == Lex::TOK_GREATER)
+            ++depth;
+        else if (t->type == Lex::TOK_RSH)
+            depth += 2;
+        else if (t->type == Lex::TOK_LESS && --depth == 0)
+            return t;
+        else if (t->type != Lex::TOK_ID && t->type != Lex::TOK_COLON_COLON && t->type != Lex::TOK_COMMA &&
+                 t->type != Lex::TOK_MUL && t->type != Lex::TOK_AND && !IsBuiltinType(*t) &&
+                 !(t->text && std::isdigit(static_cast<unsigned char>(Text(*t)[0]))))
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// The token before a name ends the type of a declaration of that name: the
+// type (`int`, `Shape*`, `std::vector<int> const&`) starts a statement, a
+// condition or a parameter list. `a * m_v`, `s > m_v` and `x & m_v` are
+// expressions.
+bool EndsDeclaredType(Lex::Token* prev)
+{
+    Lex::Token* t = prev;
+    while (t && (t->type == Lex::TOK_MUL || t->type == Lex::TOK_AND || t->type == Lex::TOK_AND_AND || Is(t, "const")))
+        t = PrevWord(t);
+    if (!t)
+        return false;
+    if (t->type == Lex::TOK_GREATER || t->type == Lex::TOK_RSH) {
+        Lex::Token* open = TemplateOpen(t);
+        t = open ? PrevWord(open) : nullptr;
+        if (!t || t->type != Lex::TOK_ID)
+            return false;
+    } else if (t->type != Lex::TOK_ID && !IsBuiltinType(*t)) {
+        return false;
+    }
+    // Back over the rest of the type: scopes, qualifiers and keywords.
+    for (;;) {
+        Lex::Token* before = PrevWord(t);
+        if (before && before->type == Lex::TOK_COLON_COLON) {
+            Lex::Token* scope = PrevWord(before);
+            t = scope && scope->type == Lex::TOK_ID ? scope : before;
+            continue;
+        }
+        if (before && (IsBuiltinType(*before) || Is(before, "static") || Is(before, "struct") ||
+                       Is(before, "class") || Is(before, "enum") || Is(before, "typename"))) {
+            t = before;
+            continue;
+        }
+        break;
+    }
+    Lex::Token* before = PrevWord(t);
+    if (!before || before->type == Lex::TOK_SEMI_COLON || before->type == Lex::TOK_OPEN_CURLY ||
+        before->type == Lex::TOK_CLOSE_CURLY || before->type == Lex::TOK_COMMA || Is(before, "else") ||
+        Is(before, "do"))
+        return true;
+    if (before->type != Lex::TOK_OPEN_ROUND)
+        return false;
+    // `for (int i..`, `if (Shape* s = ..`, `catch (E& e)` or a lambda's
+    // parameter list `[..](Shape* s)`.
+    Lex::Token* head = PrevWord(before);
+    return head && (Is(head, "for") || Is(head, "if") || Is(head, "while") || Is(head, "switch") ||
+                    Is(head, "catch") || head->type == Lex::TOK_CLOSE_SQUARE);
+}
+
+// The name is declared in the function before the token: a parameter, or a
+// local whose name follows a type (`int m_w`, `Shape* m_w`).
+bool DeclaredLocally(FuncInfo& f, Lex::Token& use)
+{
+    NodeFuncDef* def = f.GetDef();
+    NodeFuncDecl* decl = def ? def->GetDecl() : f.GetDecl();
+    NodeFuncParams* params = decl ? decl->GetParams() : nullptr;
+    Str names(",");
+    if (params) {
+        names += params->GetParamNames(",");
+        names += ",";
+    }
+    Str key(",");
+    key += Text(use);
+    key += ",";
+    if (std::strstr(names.GetBuffer(), key.GetBuffer()))
+        return true;
+    NodeBlock* body = def ? def->GetBody() : nullptr;
+    for (Lex::Token* t = body ? body->GetFirstToken() : nullptr; t; t = t->next()) {
+        if (BaseTransform::IsSkipped(*t))
+            continue;
+        if (t->text == use.text && EndsDeclaredType(PrevWord(t)))
+            return true;
+        if (t == &use)
+            break;
+    }
+    return false;
+}
+
+// The token lies in the body of a lambda inside the function whose body
+// opens at start: an enclosing `{` follows a capture list or a lambda's
+// parameters (`[..] {`, `[..](..) {`, `.. mutable {`).
+bool InLambda(Lex::Token& token, Lex::Token* start)
+{
+    int depth = 0;
+    for (Lex::Token* t = PrevWord(&token); t && t != start; t = PrevWord(t)) {
+        if (t->type == Lex::TOK_CLOSE_CURLY) {
+            ++depth;
+            continue;
+        }
+        if (t->type != Lex::TOK_OPEN_CURLY || depth-- > 0)
+            continue;
+        depth = 0;
+        Lex::Token* before = PrevWord(t);
+        while (before && before->type == Lex::TOK_ID && std::strcmp(Text(*before), "mutable") == 0)
+            before = PrevWord(before);
+        if (before && before->type == Lex::TOK_CLOSE_ROUND) {
+            int round = 0;
+            for (; before; before = PrevWord(before)) {
+                round += before->type == Lex::TOK_CLOSE_ROUND ? 1 : before->type == Lex::TOK_OPEN_ROUND ? -1 : 0;
+                if (round == 0)
+                    break;
+            }
+            before = before ? PrevWord(before) : nullptr;
+        }
+        if (before && before->type == Lex::TOK_CLOSE_SQUARE)
+            return true;
+    }
+    return false;
+}
+
+// `this` captured by a lambda (`[this]`, `[&, this]`, `[*this]`): walking
+// back from it reaches the `[` before any bracket or statement boundary. An
+// init-capture (`[self = this]`) names the whole object, as `this` does
+// elsewhere.
+bool InCaptureList(Lex::Token& token)
+{
+    Lex::Token* next = BaseTransform::NextNonWhite(&token);
+    if (!next || (next->type != Lex::TOK_CLOSE_SQUARE && next->type != Lex::TOK_COMMA))
+        return false;
+    Lex::Token* prev = PrevWord(&token);
+    if (prev && prev->type == Lex::TOK_MUL)
+        prev = PrevWord(prev);
+    if (!prev || (prev->type != Lex::TOK_OPEN_SQUARE && prev->type != Lex::TOK_COMMA))
+        return false;
+    for (Lex::Token* t = PrevWord(&token); t; t = PrevWord(t)) {
+        if (t->type == Lex::TOK_OPEN_SQUARE)
+            return true;
+        if (t->type != Lex::TOK_COMMA && t->type != Lex::TOK_ID && t->type != Lex::TOK_AND &&
+            t->type != Lex::TOK_ASSIGN && t->type != Lex::TOK_MUL)
+            return false;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -110,19 +285,62 @@ FuncInfo* DecoratorTransform::GetRefinedInSameUnit()
 
 // ---- Body events ----
 
-char const* DecoratorTransform::GetThisName()
+char const* DecoratorTransform::GetThisName(Lex::Token* at)
 {
     // A constructor that a higher one of its unit refines becomes a method
-    // without the pFinal parameter.
-    if (m_pTransform->IsConstructor() && !GetRefiningInSameUnit())
-        return "pFinal";
+    // without the pFinal parameter. A lambda in a constructor's body, which
+    // has no pFinal to capture, reaches the object as a method does.
+    if (m_pTransform->IsConstructor() && !GetRefiningInSameUnit()) {
+        FuncInfo* f = m_pTransform->GetFunc();
+        NodeFuncDef* def = f ? f->GetDef() : nullptr;
+        NodeBlock* body = def ? def->GetBody() : nullptr;
+        if (!at || !InLambda(*at, body ? body->GetFirstToken() : nullptr))
+            return "pFinal";
+    }
     return "this->final";
 }
 
-void DecoratorTransform::RenameThis(Lex::Token& token) { SetText(token, GetThisName()); }
+void DecoratorTransform::RenameThis(Lex::Token& token) { SetText(token, GetThisName(&token)); }
+
+Lex::Token* DecoratorTransform::NamedField(Lex::Token& thisToken)
+{
+    // `this->m_v` or `(*this).m_v`.
+    Lex::Token* sep = BaseTransform::NextNonWhite(&thisToken);
+    if (sep && sep->type == Lex::TOK_CLOSE_ROUND) {
+        Lex::Token* star = PrevWord(&thisToken);
+        Lex::Token* open = star && star->type == Lex::TOK_MUL ? PrevWord(star) : nullptr;
+        sep = open && open->type == Lex::TOK_OPEN_ROUND ? BaseTransform::NextNonWhite(sep) : nullptr;
+        if (!sep || sep->type != Lex::TOK_DOT)
+            return nullptr;
+    } else if (!sep || sep->type != Lex::TOK_PTS) {
+        return nullptr;
+    }
+    Lex::Token* name = BaseTransform::NextNonWhite(sep);
+    MemberInfo* member = name && name->type == Lex::TOK_ID && m_pClass ? m_pClass->GetMember(Text(*name)) : nullptr;
+    return member && member->IsField() ? name : nullptr;
+}
 
 void DecoratorTransform::OnTokThis(Lex::Token& token, bool beforeBody)
 {
+    // A lambda captures the unit's own part; its body reaches the whole
+    // object through it (`this->final`).
+    if (InCaptureList(token)) {
+        Lex::Token* star = PrevWord(&token);
+        if (star && star->type == Lex::TOK_MUL) {
+            Str text;
+            text.Format("[*this] copies the object, but an object of %s, which is composed per binding unit, is a "
+                        "chain of one object per unit that cannot be copied; capture [this] instead",
+                        m_pModule->GetName().GetBuffer());
+            ErrorLog::OnError(text, token);
+        }
+        return;
+    }
+    // A member variable reached through `this` lies in the unit's own part
+    // (or in another unit's, which it cannot reach).
+    if (Lex::Token* field = NamedField(token)) {
+        IsFieldOfOtherUnit(*field, true);
+        return;
+    }
     // In an initializer list the final object is pFinal, or this part
     // itself when it is the outermost one.
     if (beforeBody && m_pTransform->IsConstructor()) {
@@ -143,18 +361,20 @@ void DecoratorTransform::ReportInitializerCall(Lex::Token& token)
     ErrorLog::OnError(text, token);
 }
 
-namespace {
-
-bool DeclaredLocally(FuncInfo& f, Lex::Token& use);
-
-} // namespace
-
 void DecoratorTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name, bool beforeBody)
 {
     // A static function has no object to go through.
     FuncInfo* current = m_pTransform->GetFunc();
     if (current && current->IsStatic())
         return;
+    // `A::m_v`: the unit's own member variable lies in its class.
+    Lex::Token* scope = thisToken ? nullptr : PrevWord(&name);
+    if (scope && scope->type == Lex::TOK_COLON_COLON) {
+        Lex::Token* cls = PrevWord(scope);
+        if (cls && !IsFieldOfOtherUnit(name, true))
+            SetText(*cls, m_pTransform->GetClassName().GetBuffer());
+        return;
+    }
     // A parameter or local of that name hides the member, as in C++.
     if (!thisToken && current && DeclaredLocally(*current, name))
         return;
@@ -164,6 +384,8 @@ void DecoratorTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name,
     NodeFuncDecl* decl = db ? db->GetFuncDecl(Text(name)) : nullptr;
     FuncInfo* called = decl ? decl->GetInfo() : nullptr;
     if (called && called->GetAccess() == ACCESS_PRIVATE)
+        return;
+    if (IsMemberTemplateCall(name, decl))
         return;
     // A static member is called on the class, not on the final object.
     if (called && called->IsStatic())
@@ -185,52 +407,35 @@ void DecoratorTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name,
     }
     if (!called)
         return;
-    Str text = GetThisName();
+    Str text = GetThisName(&name);
     text += "->";
     name.AddTokenBefore(*BaseTransform::NewTextToken(text));
 }
 
-namespace {
-
-// The name is declared in the function before the token: a parameter, or a
-// local whose name follows a type (`int m_w`, `Shape* m_w`).
-bool DeclaredLocally(FuncInfo& f, Lex::Token& use)
+bool DecoratorTransform::IsMemberTemplateCall(Lex::Token& name, NodeFuncDecl* own)
 {
-    NodeFuncDef* def = f.GetDef();
-    NodeFuncDecl* decl = def ? def->GetDecl() : f.GetDecl();
-    NodeFuncParams* params = decl ? decl->GetParams() : nullptr;
-    Str names(",");
-    if (params) {
-        names += params->GetParamNames(",");
-        names += ",";
-    }
-    Str key(",");
-    key += Text(use);
-    key += ",";
-    if (std::strstr(names.GetBuffer(), key.GetBuffer()))
+    // A member template has no interface method: the unit's own part runs
+    // it, and another unit's code cannot reach it.
+    NodeFuncDecl* decl = own;
+    MemberInfo* member = decl || !m_pClass ? nullptr : m_pClass->GetMember(Text(name));
+    if (member && member->IsMethod())
+        decl = static_cast<FuncInfo*>(member)->GetDecl();
+    if (!decl || !FuncDeclText::IsMemberTemplate(*decl))
+        return false;
+    if (own)
         return true;
-    NodeBlock* body = def ? def->GetBody() : nullptr;
-    Lex::Token* prev = nullptr;
-    for (Lex::Token* t = body ? body->GetFirstToken() : nullptr; t; t = t->next()) {
-        if (BaseTransform::IsSkipped(*t))
-            continue;
-        if (t->text == use.text && prev &&
-            (prev->type == Lex::TOK_ID || prev->type == Lex::TOK_MUL || prev->type == Lex::TOK_AND ||
-             prev->type == Lex::TOK_AND_AND || prev->type == Lex::TOK_GREATER || prev->type == Lex::TOK_INT ||
-             prev->type == Lex::TOK_CHAR || prev->type == Lex::TOK_BOOL || prev->type == Lex::TOK_DOUBLE ||
-             prev->type == Lex::TOK_FLOAT || prev->type == Lex::TOK_LONG || prev->type == Lex::TOK_SHORT ||
-             prev->type == Lex::TOK_UNSIGNED || prev->type == Lex::TOK_AUTO))
-            return true;
-        if (t == &use)
-            break;
-        prev = t;
-    }
-    return false;
+    ModuleTransform* unit = ModuleTransform::Of(*m_pModule);
+    Str text;
+    text.Format("%s is a member template of %s in another binding unit: a member template gets no interface "
+                "method, so code of binding unit %s cannot call it; call it in a method of the unit that declares "
+                "it, or make it a method that is no template",
+                Text(name), m_pModule->GetName().GetBuffer(), unit ? unit->GetBindingUnitName().GetBuffer() : "");
+    Lex::Token* at = &name;
+    ErrorLog::OnErrorOnce(text, at->location.filename().name(), at->location.line());
+    return true;
 }
 
-} // namespace
-
-bool DecoratorTransform::IsFieldOfOtherUnit(Lex::Token& name)
+bool DecoratorTransform::IsFieldOfOtherUnit(Lex::Token& name, bool throughObject)
 {
     MemberInfo* member = m_pClass ? m_pClass->GetMember(Text(name)) : nullptr;
     ModuleTransform* unit = ModuleTransform::Of(*m_pModule);
@@ -242,7 +447,7 @@ bool DecoratorTransform::IsFieldOfOtherUnit(Lex::Token& name)
         if (tu && tu->db()->GetField(Text(name)))
             return false;
     }
-    if (DeclaredLocally(*current, name))
+    if (!throughObject && DeclaredLocally(*current, name))
         return false;
     // Each unit's object holds only its own unit's fields.
     Str key;

@@ -35,7 +35,8 @@ public:
 
     // "pFinal" in a constructor that stays a constructor (pFinal is its
     // parameter), else "this->final".
-    char const* GetThisName();
+    // In a lambda inside a constructor's body (at), "this->final" too.
+    char const* GetThisName(Lex::Token* at = nullptr);
     void RenameThis(Lex::Token& token);
 
     // Body events.
@@ -98,7 +99,15 @@ public:
     ClassDB* GetDB();
     // A member variable of the class that no module of this binding unit
     // declares, named in a method of it: an error, once per method and name.
-    bool IsFieldOfOtherUnit(Lex::Token& name);
+    // A name reached through the object (`this->m_v`, `A::m_v`) is never a
+    // local of the method.
+    bool IsFieldOfOtherUnit(Lex::Token& name, bool throughObject = false);
+    // A call of a member template: true, and an error when no module of
+    // this binding unit declares it (own is this unit's declaration).
+    bool IsMemberTemplateCall(Lex::Token& name, NodeFuncDecl* own);
+    // The member variable named after `this` (`this->m_v`, `(*this).m_v`);
+    // null for anything else.
+    Lex::Token* NamedField(Lex::Token& thisToken);
     bool CreateBaseClassGetter();
     bool CreateBaseClassGetter(Str const& base);
 

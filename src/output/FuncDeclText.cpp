@@ -16,6 +16,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -237,7 +238,66 @@ bool FuncDeclText::IsAllocationFunction(FuncInfo& f)
     return n > 0 && !IsIdentChar(rest[n]);
 }
 
-bool FuncDeclText::NameParams(NodeFuncParams* params, std::vector<Str>& added, Str& names)
+// The parameter's type is an lvalue reference (`T&`, `T const &`): the text
+// before its name and default argument ends with a single `&`.
+bool FuncDeclText::IsLvalueReference(Str const& text, Str const& name)
+{
+    std::string type(text.GetBuffer());
+    int depth = 0;
+    for (size_t i = 0; i < type.size(); ++i) {
+        char c = type[i];
+        depth += c == '(' || c == '<' || c == '[' || c == '{' ? 1 : c == ')' || c == '>' || c == ']' || c == '}' ? -1 : 0;
+        if (depth == 0 && c == '=') {
+            type.resize(i);
+            break;
+        }
+    }
+    auto trim = [&type]() {
+        while (!type.empty() && std::isspace(static_cast<unsigned char>(type.back())))
+            type.pop_back();
+    };
+    trim();
+    std::string own(name.GetBuffer());
+    if (!own.empty() && type.size() >= own.size() && type.compare(type.size() - own.size(), own.size(), own) == 0)
+        type.resize(type.size() - own.size());
+    trim();
+    while (type.size() >= 5 && type.compare(type.size() - 5, 5, "const") == 0) {
+        type.resize(type.size() - 5);
+        trim();
+    }
+    return !type.empty() && type.back() == '&' && (type.size() < 2 || type[type.size() - 2] != '&');
+}
+
+bool FuncDeclText::IsMovedOn(Str const& text, Str const& name)
+{
+    if (std::strstr(text.GetBuffer(), "&&"))
+        return true;
+    if (IsLvalueReference(text, name) || std::strchr(text.GetBuffer(), '*'))
+        return false;
+    // A value of a built-in type is as good copied.
+    static char const* const scalars[] = {"bool", "char", "short", "int", "long", "float", "double", "unsigned",
+                                          "signed", "size_t", "wchar_t", "char16_t", "char32_t"};
+    std::string words(text.GetBuffer());
+    for (char& c : words)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            c = ' ';
+    std::string word;
+    for (size_t i = 0; i <= words.size(); ++i) {
+        if (i < words.size() && words[i] != ' ') {
+            word += words[i];
+            continue;
+        }
+        bool scalar = false;
+        for (char const* s : scalars)
+            scalar = scalar || word == s;
+        if (!word.empty() && !scalar && word != "const" && word != "volatile" && word != name.GetBuffer())
+            return true;
+        word.clear();
+    }
+    return false;
+}
+
+bool FuncDeclText::NameParams(NodeFuncParams* params, std::vector<Str>& added, Str& names, bool move)
 {
     added.clear();
     names = Str();
@@ -271,7 +331,7 @@ bool FuncDeclText::NameParams(NodeFuncParams* params, std::vector<Str>& added, S
         }
         if (i)
             names += ",";
-        names += name;
+        names += move && IsMovedOn(text, list ? name : Str()) ? "std::move(" + name + ")" : name;
     }
     return true;
 }
@@ -320,8 +380,9 @@ Str FuncDeclText::GetDeclaration(NodeFuncDecl& decl, KeepDefaultFunc const& keep
             continue;
         }
         char const* word = Text(*t);
+        // `try` of a function-try-block begins the body.
         if (t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_ASSIGN ||
-            t->type == Lex::TOK_COLON || t->type == Lex::TOK_CLOSE_CURLY)
+            t->type == Lex::TOK_COLON || t->type == Lex::TOK_CLOSE_CURLY || t->type == Lex::TOK_TRY)
             break;
         if (std::strcmp(word, "noexcept") == 0 || std::strcmp(word, "throw") == 0) {
             Lex::Token* next = t->next();

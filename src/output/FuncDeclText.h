@@ -45,7 +45,16 @@ public:
     // names every name in order, comma-separated. False when an unnamed
     // parameter cannot simply be named after its text (an array, a function
     // pointer, "...").
-    static bool NameParams(NodeFuncParams* params, std::vector<Str>& added, Str& names);
+    // The parameter declared by text (its name given, a default allowed)
+    // is an lvalue reference (`T&`, `T const&`).
+    static bool IsLvalueReference(Str const& text, Str const& name);
+    // A parameter that a forwarder hands on with std::move: an rvalue
+    // reference, or a value of a type that is not built in.
+    static bool IsMovedOn(Str const& text, Str const& name);
+    // With move, such a parameter is passed as std::move(name): a
+    // forwarder hands on a move-only or `T&&` argument, which it owns,
+    // without copying it.
+    static bool NameParams(NodeFuncParams* params, std::vector<Str>& added, Str& names, bool move = false);
 
     // Puts `[[maybe_unused]]` before every parameter not marked so: a body
     // that lost the initializers using them need not use them.

@@ -90,7 +90,7 @@ bool InterfaceMethodBuilder::AddInterfaceMethod(FuncNode& func)
     NodeFuncParams* params = decl->GetParams();
     std::vector<Str> added;
     Str paramNames;
-    if (!FuncDeclText::NameParams(params, added, paramNames)) {
+    if (!FuncDeclText::NameParams(params, added, paramNames, true)) {
         Warn(*m_pModule, *decl,
              "unnamed parameter in " + f->GetStrName() + ": no interface method is generated for it");
         return true;
@@ -171,7 +171,7 @@ bool InterfaceMethodBuilder::AddHookMethod(FuncNode& func, FuncNode* refined)
     NodeFuncParams* params = decl->GetParams();
     std::vector<Str> added;
     Str paramNames;
-    if (!FuncDeclText::NameParams(params, added, paramNames)) {
+    if (!FuncDeclText::NameParams(params, added, paramNames, true)) {
         Warn(*m_pModule, *decl, "unnamed parameter in " + f->GetStrName() + ": no hook method is generated for it");
         return true;
     }

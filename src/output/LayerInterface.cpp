@@ -30,7 +30,8 @@ void LayerInterface::AddParameterIncludes(Str const& cls, ClassFile& file, Strin
 {
     // The factory methods name the types of the constructor's parameters:
     // the includes of the class's modules declare them. The header of a
-    // composed class includes this one, so it is not included here.
+    // class composed per unit or of one that needs the product line
+    // includes this one, so it is not included here.
     TransformedModule* module = m_pLayerStack->GetModule(cls.GetBuffer());
     ClassInterface* interface = module ? ClassOutput::Of(*module).GetInterface() : nullptr;
     for (int i = 0; interface && i < interface->GetModuleIncludes().GetCount(); ++i) {
@@ -41,7 +42,10 @@ void LayerInterface::AddParameterIncludes(Str const& cls, ClassFile& file, Strin
             char const* end = std::strpbrk(name.GetBuffer(), ".\"");
             if (end)
                 name = name.Left(static_cast<size_t>(end - name.GetBuffer()));
-            if (m_pLayerStack->GetModule(name.GetBuffer()))
+            // A class that names the product line includes this header; a
+            // plain class or a header of types (a struct, an enum) does not.
+            TransformedModule* named = m_pLayerStack->GetModule(name.GetBuffer());
+            if (named && (!named->GetScheme().IsPureJampack() || named->IsSplPtrNeeded()))
                 continue;
         }
         if (done.Contains(line))
@@ -106,7 +110,20 @@ bool LayerInterface::CreateLayerDecorator()
         else
             creator.m_ClassFile.AddForward(cls);
     }
+    Str forwarders;
     for (auto* node = statics.GetFirst(); node; node = statics.GetNext(node))
-        body += "\t" + node->GetKey() + "\n";
+        forwarders += "\t" + node->GetKey() + "\n";
+    body += forwarders;
+    if (std::strstr(forwarders.GetBuffer(), "std::move("))
+        creator.m_ClassFile.AddForwardText("#include <utility>\n");
+    // A static forwarder (`<Class>__<name>`) names the types of the static
+    // method's parameters as a factory does.
+    for (auto* node = decls.GetFirst(); node && !forwarders.IsEmpty(); node = decls.GetNext(node)) {
+        Str key = node->GetKey();
+        Str method = key.Left(static_cast<size_t>(std::strchr(key.GetBuffer(), '(') - key.GetBuffer()));
+        Str cls = method.Right(method.GetLength() - 4);
+        if (std::strstr(forwarders.GetBuffer(), (" " + cls + "__").GetBuffer()))
+            AddParameterIncludes(cls, creator.m_ClassFile, includes);
+    }
     return creator.WriteFile(m_pLayerStack->GetOutDir());
 }

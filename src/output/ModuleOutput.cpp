@@ -12,6 +12,7 @@
 #include "output/ModuleTransform.h"
 #include "output/OutFile.h"
 #include "output/TrailingCode.h"
+#include "parser/Info.h"
 #include "parser/ClassEnd.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeClassDecl.h"
@@ -319,12 +320,19 @@ TrailingCode* ModuleOutput::GetTrailingCode()
     Lex::Token* token = Main()->GetBody()->GetLastToken();
     while (token && token->type != Lex::TOK_SEMI_COLON)
         token = token->next();
-    // The header of a class composed per binding unit is no header that
-    // other files include: all the code goes to its implementation file.
-    bool separate = m_Module.IsCppModule() && (!Class() || Class()->GetScheme().IsPureJampack());
+    // The header of a unit's class of a class composed per binding unit
+    // holds the inline definitions of its members as a class's header does.
+    bool separate = m_Module.IsCppModule();
     if (m_Module.IsMixin())
         m_pTrailingCode->SetMixinCopy(m_Module.GetMixinName(), m_Module.GetName());
     m_pTrailingCode->SetMacroBeforeClass(MacroBeforeClass());
+    if (Class() && !Class()->GetScheme().IsPureJampack() && m_Module.IsCppModule()) {
+        TransformedModule* cls = Class();
+        m_pTrailingCode->SetPerUnitClass(m_Module.GetName(), [cls](char const* name) {
+            MemberInfo* member = cls->GetMember(name);
+            return member && member->IsField();
+        });
+    }
     // A refinement's '}' is not written: a comment between it and the ';'
     // stays with the code after the class, the ';' an empty declaration.
     Lex::Token* from = token ? token->next() : nullptr;

@@ -1,11 +1,13 @@
 #include "output/SharedDeclarations.h"
 
+#include "base/ErrorLog.h"
 #include "compose/FOPModule.h"
 #include "compose/TransformedModule.h"
 #include "output/BaseTransform.h"
 #include "output/ClassInterface.h"
 #include "output/ClassOutput.h"
 #include "parser/AccessTypes.h"
+#include "parser/Info.h"
 #include "parser/NodeBaseClass.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeClassDecl.h"
@@ -74,6 +76,60 @@ Lex::Token* NextCode(Lex::Token* t, Lex::Token* end)
 
 bool Is(Lex::Token* t, char const* text) { return t && std::strcmp(Text(*t), text) == 0; }
 
+// The names the type declaration from first to last declares: the alias's,
+// the class's or enum's, and an unscoped enum's enumerators.
+void AddNestedNames(Lex::Token* first, Lex::Token* last, ClassInterface& cls, bool preClass = false)
+{
+    auto add = [&cls, preClass](char const* name) { preClass ? cls.AddPreClassName(name) : cls.AddNestedName(name); };
+    auto isId = [](Lex::Token* t) { return t && t->type == Lex::TOK_ID; };
+    Lex::Token* second = NextCode(first->next(), last);
+    if (Is(first, "using")) {
+        if (isId(second))
+            add(Text(*second));
+        return;
+    }
+    if (Is(first, "typedef")) {
+        // The last name at depth 0, or the one after `(*` of a function pointer.
+        Lex::Token* name = nullptr;
+        for (Lex::Token* t = second; t && t != last; t = NextCode(t->next(), last)) {
+            if (Is(t, "*") && Is(t->prev(), "(") && isId(NextCode(t->next(), last))) {
+                name = NextCode(t->next(), last);
+                break;
+            }
+            if (isId(t))
+                name = t;
+        }
+        if (name)
+            add(Text(*name));
+        return;
+    }
+    bool scoped = Is(first, "enum") && (Is(second, "class") || Is(second, "struct"));
+    Lex::Token* name = scoped ? NextCode(second->next(), last) : second;
+    if (isId(name))
+        add(Text(*name));
+    if (!Is(first, "enum") || scoped)
+        return;
+    int depth = 0;
+    bool expectName = false;
+    for (Lex::Token* t = second; t && t != last; t = NextCode(t->next(), last)) {
+        if (Is(t, "{") || Is(t, "(")) {
+            expectName = ++depth == 1 && Is(t, "{");
+            continue;
+        }
+        if (Is(t, "}") || Is(t, ")")) {
+            --depth;
+            continue;
+        }
+        if (depth == 1 && Is(t, ",")) {
+            expectName = true;
+            continue;
+        }
+        if (expectName && isId(t))
+            add(Text(*t));
+        expectName = false;
+    }
+}
+
 } // namespace
 
 void SharedDeclarations::AddBase(TransformedModule& cls, NodeBaseClass& base, Str const& name)
@@ -115,6 +171,65 @@ void SharedDeclarations::CollectIncludes(FOPModule& module, ClassInterface& cls)
             t = u;
         }
         cls.AddModuleInclude(line.GetBuffer());
+    }
+}
+
+void SharedDeclarations::CollectPreClassNames(FOPModule& module, ClassInterface& cls)
+{
+    NodeClassDef* main = module.GetMainClass();
+    NodeClassDecl* head = main ? main->GetClassDecl() : nullptr;
+    Lex::Token* end = head ? head->GetFirstToken() : nullptr;
+    if (!end)
+        return;
+    // Each type definition (`struct P {..};`, `enum E {..};`) and alias
+    // at namespace scope before the class.
+    for (Lex::Token* t = NextCode(module.GetFirstToken(), end); t && t != end; t = NextCode(t->next(), end)) {
+        if (t->language == Lex::Token::pre_id)
+            continue;
+        bool key = Is(t, "struct") || Is(t, "class") || Is(t, "union") || Is(t, "enum") || Is(t, "typedef") ||
+                   (Is(t, "using") && !Is(NextCode(t->next(), end), "namespace"));
+        if (!key)
+            continue;
+        // The declaration ends at its `;` outside braces.
+        int depth = 0;
+        bool body = false;
+        Lex::Token* last = t;
+        for (Lex::Token* u = t; u && u != end; u = NextCode(u->next(), end)) {
+            last = u;
+            if (Is(u, "{")) {
+                ++depth;
+                body = true;
+            } else if (Is(u, "}")) {
+                --depth;
+            } else if (Is(u, ";") && depth <= 0) {
+                break;
+            }
+        }
+        // A forward declaration (`class B;`) defines nothing.
+        if (body || Is(t, "typedef") || Is(t, "using"))
+            AddNestedNames(t, last, cls, true);
+        t = last;
+    }
+}
+
+void SharedDeclarations::ReportFriendFields(FOPModule& module, Lex::Token* first, Lex::Token* last)
+{
+    TransformedModule* cls = module.GetTransformedClass();
+    for (Lex::Token* t = first; cls && t && t != last; t = t->next()) {
+        if (!Is(t, ".") && !Is(t, "->"))
+            continue;
+        Lex::Token* name = NextCode(t->next(), last);
+        MemberInfo* member = name && name->type == Lex::TOK_ID ? cls->GetMember(Text(*name)) : nullptr;
+        if (!member || !member->IsField())
+            continue;
+        Str text;
+        text.Format("friend function of %s names the member variable %s of an object of it, but %s is composed per "
+                    "binding unit: the friend stands in the class's interface, which holds no member variables; "
+                    "call a method of %s instead",
+                    module.GetName().GetBuffer(), Text(*name), module.GetName().GetBuffer(),
+                    module.GetName().GetBuffer());
+        ErrorLog::OnError(text, *name);
+        return;
     }
 }
 
@@ -179,7 +294,20 @@ void SharedDeclarations::MoveNestedTypes(FOPModule& module, ClassInterface& cls)
                       (Is(first, "enum") && hasBrace && Is(beforeEnd, "}")) ||
                       ((Is(first, "class") || Is(first, "struct") || Is(first, "union")) && hasBrace &&
                        Is(last, ";") && Is(beforeEnd, "}"));
-        if (isType) {
+        // A friend defined in the class is found through the class's
+        // objects: the interface, which every user names, holds it. Its body
+        // reaches the object through the interface's methods only.
+        bool isFriend = Is(first, "friend") && hasBrace && Is(last, "}");
+        if (isFriend)
+            ReportFriendFields(module, first, last);
+        // A friend function declared here and defined after the class too.
+        if (Is(first, "friend") && Is(last, ";") && !Is(second, "class") && !Is(second, "struct")) {
+            for (Lex::Token* u = second; u && u != last && !isFriend; u = NextCode(u->next(), last))
+                isFriend = Is(u, "(");
+        }
+        if (isType)
+            AddNestedNames(first, last, cls);
+        if (isType || isFriend) {
             Str text;
             for (Lex::Token* u = first;; u = u->next()) {
                 text += Text(*u);

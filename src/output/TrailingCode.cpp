@@ -214,6 +214,8 @@ void TrailingCode::Split(Token* first, bool separate)
                 piece.m_bCode = true;
                 if (separate && macro)
                     CheckAfterMacro(piece, s, macro);
+                if (!m_PerUnitClass.IsEmpty() && separate)
+                    CheckPerUnitDeclaration(piece, s, last);
             }
         }
         piece.m_pLast = last;
@@ -225,6 +227,65 @@ void TrailingCode::Split(Token* first, bool separate)
         m_Pieces.push_back(piece);
         t = last->next();
     }
+}
+
+void TrailingCode::CheckPerUnitDeclaration(Piece const& piece, Token* first, Token* last)
+{
+    // A definition compiled once (a function or variable that is not
+    // inline) links wherever it lies; users declare it themselves. It sees
+    // the class's interface only.
+    if (piece.m_Place == PLACE_IMPL) {
+        // A member's definition names the class in its head.
+        bool member = false;
+        for (Token* t = first; t && !member && t->type != Lex::TOK_OPEN_CURLY; t = t == last ? nullptr : SignificantAfter(t))
+            member = m_PerUnitClass == (t->text ? t->text->text : "") && Is(SignificantAfter(t), "::");
+        for (Token* t = first; !member && m_IsField && t; t = t == last ? nullptr : SignificantAfter(t)) {
+            Token* name = Is(t, ".") || Is(t, "->") ? SignificantAfter(t) : nullptr;
+            if (!name || name->type != Lex::TOK_ID || !m_IsField(name->text->text))
+                continue;
+            Str text;
+            text.Format("this function after class %s names the member variable %s of an object of it, but %s is "
+                        "composed per binding unit: the function sees the class's interface, which holds no member "
+                        "variables; call a method of %s instead",
+                        m_PerUnitClass.GetBuffer(), name->text->text, m_PerUnitClass.GetBuffer(),
+                        m_PerUnitClass.GetBuffer());
+            AddError(name, text);
+            break;
+        }
+        return;
+    }
+    if ((Is(first, "using") && Is(SignificantAfter(first), "namespace")) || Is(first, "static_assert") ||
+        Is(first, "extern"))
+        return;
+    // A definition of a member names the class before `::` outside brackets;
+    // a declaration of a function has parentheses and no body or value.
+    int depth = 0;
+    bool call = false;
+    bool plain = !Is(first, "typedef") && !Is(first, "using") && !Is(first, "template") && !Is(first, "inline") &&
+                 !Is(first, "constexpr") && !Is(first, "static") && !Is(first, "class") && !Is(first, "struct") &&
+                 !Is(first, "union") && !Is(first, "enum");
+    for (Token* t = first; t; t = t == last ? nullptr : SignificantAfter(t)) {
+        char const* w = t->text ? t->text->text : "";
+        if (depth == 0 && (Is(t, "{") || Is(t, "=")))
+            plain = false;
+        if (depth == 0 && Is(t, "("))
+            call = true;
+        if (Is(t, "(") || Is(t, "{") || Is(t, "["))
+            ++depth;
+        else if ((Is(t, ")") || Is(t, "}") || Is(t, "]")) && depth > 0)
+            --depth;
+        else if (depth == 0 && m_PerUnitClass == w && Is(SignificantAfter(t), "::"))
+            return;
+    }
+    if (plain && call)
+        return;
+    Str text;
+    text.Format("this declaration after class %s defines no member of it, but %s is composed per binding unit: the "
+                "code after its class goes to the files of a unit's class, which its users do not include; make "
+                "it a member of %s (a static method, a nested type, a friend defined in the class), or put it "
+                "into a class of its own",
+                m_PerUnitClass.GetBuffer(), m_PerUnitClass.GetBuffer(), m_PerUnitClass.GetBuffer());
+    AddError(first, text);
 }
 
 void TrailingCode::CheckAfterMacro(Piece const& piece, Token* first, Token* macro)

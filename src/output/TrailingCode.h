@@ -11,6 +11,8 @@
 
 #include "base/Str.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace Lex {
@@ -71,6 +73,18 @@ public:
     // the code needs.
     void SetMacroBeforeClass(Lex::Token* invocation) { m_pMacroBefore = invocation; }
 
+    // Before Split, for a module of a class composed per binding unit: the
+    // code after it goes to the files of the unit's class, which no user of
+    // the class includes. A declaration there that users would need from a
+    // header (an inline function, a type, a template) is an error.
+    // isField tells the class's member variables, which a function there
+    // cannot name through an object of the class: the interface has none.
+    void SetPerUnitClass(Str const& className, std::function<bool(char const*)> isField)
+    {
+        m_PerUnitClass = className;
+        m_IsField = std::move(isField);
+    }
+
     // Whether a piece with code goes to the given place (as tokens or as a
     // declaration in the header).
     bool HasCode(int place) const;
@@ -95,11 +109,18 @@ private:
     // A piece that goes to the implementation file after the macro
     // invocation (see SetMacroBeforeClass) is reported.
     void CheckAfterMacro(Piece const& piece, Lex::Token* first, Lex::Token* macro);
+    // The declaration from first to last, classified as piece, after a class
+    // composed per unit (see SetPerUnitClass) is reported when users would
+    // need it from a header: unless it defines a member of the class, is a
+    // plain function declaration, or is compiled once in the unit's file.
+    void CheckPerUnitDeclaration(Piece const& piece, Lex::Token* first, Lex::Token* last);
 
     std::vector<Piece> m_Pieces;
     std::vector<Message> m_Errors;
     bool m_bSeparate = true;
     Str m_MixinName;
     Str m_ClassName;
+    Str m_PerUnitClass;
+    std::function<bool(char const*)> m_IsField;
     Lex::Token* m_pMacroBefore = nullptr;
 };

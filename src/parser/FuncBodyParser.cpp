@@ -696,8 +696,14 @@ bool FuncBodyParser::ParseID(Lex::Token& token)
     if (ParseObjectOfClass(token, *next, previous == Lex::TOK_COLON_COLON))
         return true;
     if (previous == Lex::TOK_COLON_COLON && m_pPrevPrev) {
-        if (!IsStaticMember(m_pPrevPrev->text->text, token.text->text))
+        if (!IsStaticMember(m_pPrevPrev->text->text, token.text->text)) {
+            // `A::m_v`: a member variable named through the class's name.
+            MemberInfo* member = m_pModule->GetMember(token.text->text);
+            if (member && member->IsField() && m_pPrevPrev->type == Lex::TOK_ID &&
+                GetModule(m_pPrevPrev->text->text) == m_pModule)
+                m_pEvents->OnMemberAccess(nullptr, token, BeforeBody());
             return false;
+        }
         m_pEvents->OnStaticMemberAccess(*m_pPrevPrev, token, *next);
         return true;
     }

@@ -347,6 +347,322 @@ int main()
 EOF2
 }
 
+# Lambdas capture `this`, the unit's part, and reach the whole object
+# through it, in a constructor's body too; `[=]` and `[&]` do so as well.
+row_lambdas() {
+    module base/Lambda.h <<'EOF2'
+#include "Class.h"
+
+#include <cstdio>
+
+class Lambda {
+public:
+    Lambda() { auto f = [this] { return get(); }; std::printf("made %d\n", f()); }
+    virtual ~Lambda() {}
+    int get() const { return m_v; }
+    int twice() const { auto f = [this]() { return get() * 2; }; return f(); }
+    void bump() { auto f = [&] { ++m_v; }; f(); }
+private:
+    int m_v = 3;
+};
+EOF2
+    module ext/Lambda.h <<'EOF2'
+refines class Lambda {
+public:
+    int get() const { return super::get() + 1; }
+    int all() { auto f = [=] { return twice() + 1; }; return f(); }
+};
+EOF2
+    module trace/Lambda.h <<'EOF2'
+#include <cstdio>
+refines class Lambda {
+public:
+    int get() const { std::printf("get\n"); return super::get() * 10; }
+    int sum() { int s = 0; auto add = [this, &s](int k) { s += get() * k; }; add(1); add(2); return s; }
+};
+EOF2
+    program lambdas 'get
+made 40
+get
+get
+get
+get
+100 101 150' <<'EOF2'
+#include "Lambda.h"
+#include "Setup.h"
+#include <cstdio>
+int main()
+{
+    Lambda* l = Setup::Build().New_Lambda();
+    l->bump();
+    int t = l->twice();
+    int a = l->all();
+    std::printf("%d %d %d\n", t, a, l->sum());
+    return 0;
+}
+EOF2
+}
+
+# A unit's own member variables named through `this`, `(*this)` and the
+# class's name, beside comparisons and products that read like
+# declarations (`s > m_v`, `2 * m_v`), a parameter hiding a member and a
+# static member named through the class.
+row_ownfields() {
+    module base/Own.h <<'EOF2'
+#include "Class.h"
+#include <vector>
+
+class Own {
+public:
+    Own(int v) : m_v(v) { this->m_w = v * 2; }
+    virtual ~Own() {}
+    int get() const { return this->m_v + Own::m_w + (*this).m_v; }
+    int cmp(int s) const
+    {
+        int k = 2 * m_v;
+        std::vector<int> m_x{1, 2};
+        return (s > m_v) + (s < m_v) * 10 + k + static_cast<int>(m_x.size());
+    }
+    int prod(int m_v) const { return m_v * this->m_v; }
+    int stat() const { return Own::s_k + s_k; }
+    static int s_k;
+protected:
+    int m_v;
+    int m_w;
+};
+
+int Own::s_k = 4;
+EOF2
+    module ext/Own.h <<'EOF2'
+refines class Own {
+public:
+    int get() const { return super::get() + this->m_e + Own::m_e + (*this).m_e; }
+private:
+    int m_e = 1;
+};
+EOF2
+    module trace/Own.h <<'EOF2'
+refines class Own {
+public:
+    int cmp(int s) const { return super::cmp(s) * 100; }
+};
+EOF2
+    program ownfields '15 900 1800 15 8' <<'EOF2'
+#include "Own.h"
+#include "Setup.h"
+#include <cstdio>
+int main()
+{
+    Own* o = Setup::Build().New_Own(3);
+    std::printf("%d %d %d %d %d\n", o->get(), o->cmp(5), o->cmp(1), o->prod(5), o->stat());
+    return 0;
+}
+EOF2
+}
+
+# Friends defined or declared in the class stand in its interface, where
+# the program finds them by the objects it holds.
+row_friends() {
+    module base/Pal.h <<'EOF2'
+#include "Class.h"
+#include <ostream>
+
+class Pal {
+public:
+    virtual ~Pal() {}
+    int get() const { return 3; }
+    friend std::ostream& operator<<(std::ostream& os, const Pal& p) { return os << "Pal" << p.get(); }
+    friend int weight(const Pal& p);
+};
+
+int weight(const Pal& p) { return p.get() * 100; }
+EOF2
+    module ext/Pal.h <<'EOF2'
+refines class Pal {
+public:
+    int get() const { return super::get() + 1; }
+    friend bool same(const Pal& x, const Pal& y) noexcept { return x.get() == y.get(); }
+};
+EOF2
+    module trace/Pal.h <<'EOF2'
+refines class Pal {
+public:
+    int get() const { return super::get() * 2; }
+};
+EOF2
+    program friends 'Pal8 1 800' <<'EOF2'
+#include "Pal.h"
+#include "Setup.h"
+#include <cstdio>
+#include <sstream>
+int main()
+{
+    dyn& spl = Setup::Build();
+    Pal* a = spl.New_Pal();
+    Pal* b = spl.New_Pal();
+    std::ostringstream s;
+    s << *a;
+    std::printf("%s %d %d\n", s.str().c_str(), same(*a, *b) ? 1 : 0, weight(*a));
+    return 0;
+}
+EOF2
+}
+
+# Move-only and rvalue-reference parameters: the forwarders of the
+# interface and of static methods move their arguments on.
+row_moves() {
+    module base/Mover.h <<'EOF2'
+#include "Class.h"
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Mover {
+public:
+    virtual ~Mover() {}
+    void take(std::unique_ptr<int> p, const std::string& tag = "t") { m_v += *p; m_s += tag; }
+    void put(std::string&& s) noexcept { m_s += std::move(s); }
+    void keep(std::vector<int> v, int& out) { out = static_cast<int>(v.size()); }
+    static int peek(std::unique_ptr<int> p) { return *p; }
+    int get() const { return m_v; }
+    std::string str() const { return m_s; }
+private:
+    int m_v = 0;
+    std::string m_s;
+};
+EOF2
+    module ext/Mover.h <<'EOF2'
+refines class Mover {
+public:
+    void put(std::string&& s) noexcept { super::put(s + "!"); }
+    int twice(std::unique_ptr<int>&& p) { return *p * 2; }
+};
+EOF2
+    module trace/Mover.h <<'EOF2'
+#include <cstdio>
+refines class Mover {
+public:
+    void take(std::unique_ptr<int> p, const std::string& tag) { std::printf("take %d\n", *p); super::take(std::move(p), tag); }
+    int nine() { return peek(std::make_unique<int>(9)); }
+};
+EOF2
+    program moves 'take 4
+4 tx! 3 6 9 5' <<'EOF2'
+#include "Mover.h"
+#include "Setup.h"
+#include <cstdio>
+int main()
+{
+    dyn& spl = Setup::Build();
+    Mover* m = spl.New_Mover();
+    m->take(std::make_unique<int>(4));
+    m->put(std::string("x"));
+    int n = 0;
+    m->keep({1, 2, 3}, n);
+    std::printf("%d %s %d %d %d %d\n", m->get(), m->str().c_str(), n, m->twice(std::make_unique<int>(3)), m->nine(),
+                Mover::peek(spl, std::make_unique<int>(5)));
+    return 0;
+}
+EOF2
+}
+
+# Members defined after the class: inline definitions go to the header of
+# the unit's class, the others to its source file.
+row_after() {
+    module base/After.h <<'EOF2'
+#include "Class.h"
+
+class After {
+public:
+    virtual ~After() {}
+    int get() const;
+    int slow() const;
+    static int s_k;
+    static constexpr int s_c = 2;
+};
+
+inline int After::get() const { return 3 + s_k; }
+int After::slow() const { return 7 + s_c; }
+int After::s_k = 1;
+EOF2
+    module ext/After.h <<'EOF2'
+refines class After {
+public:
+    int get() const;
+    int slow() const { return super::slow() + 20; }
+};
+
+inline int After::get() const { return super::get() + 1; }
+EOF2
+    module trace/After.h <<'EOF2'
+refines class After {
+public:
+    int get() const { return super::get() * 2; }
+};
+EOF2
+    program after '10 29' <<'EOF2'
+#include "After.h"
+#include "Setup.h"
+#include <cstdio>
+int main()
+{
+    After* a = Setup::Build().New_After();
+    std::printf("%d %d\n", a->get(), a->slow());
+    return 0;
+}
+EOF2
+}
+
+# Types of constructor and static method parameters from a header of the
+# layer that holds no per-unit class: the product-line interface includes it.
+row_typeheader() {
+    module base/Spec.h <<'EOF2'
+struct Spec {
+    int k;
+};
+enum Grade { Low = 1, High = 2 };
+EOF2
+    module base/Built.h <<'EOF2'
+#include "Class.h"
+#include "Spec.h"
+
+class Built {
+public:
+    Built(Spec s, Grade g = High) : m_v(s.k + g) {}
+    virtual ~Built() {}
+    int get(Spec s) const { return m_v + s.k; }
+    static int twice(Spec s) { return s.k * 2; }
+private:
+    int m_v;
+};
+EOF2
+    module ext/Built.h <<'EOF2'
+refines class Built {
+public:
+    int get(Spec s) const { return super::get(s) + twice(s); }
+};
+EOF2
+    module trace/Built.h <<'EOF2'
+refines class Built {
+public:
+    int get(Spec s) const { return super::get(s) * 10; }
+};
+EOF2
+    program typeheader '80 4' <<'EOF2'
+#include "Built.h"
+#include "Setup.h"
+#include <cstdio>
+int main()
+{
+    dyn& spl = Setup::Build();
+    Built* b = spl.New_Built(Spec{3});
+    std::printf("%d %d\n", b->get(Spec{1}), Built::twice(spl, Spec{2}));
+    return 0;
+}
+EOF2
+}
+
 ALL_ROWS=$(declare -F | sed -n 's/^declare -f row_//p' | sort)
 CHECKED=$(echo ${ROWS:-$ALL_ROWS})
 case " $CHECKED " in *" setup "*) ;; *) CHECKED="setup $CHECKED" ;; esac

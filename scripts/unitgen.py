@@ -21,10 +21,11 @@ a class composed per unit held by value). Such a line that composes fails.
 
 The forms are a table (FORMS); --forms and --without pick them. A form is
 used in a line with some probability, drawn from the seed, so a seed makes
-the same line with the same forms every time.
+the same line with the same forms every time; --always puts forms into
+every line.
 
   unitgen.py <mosa++> [--count N] [--seed S] [--forms a,b] [--without a,b]
-             [--keep DIR] [--jobs J] [--list]
+             [--always a,b] [--keep DIR] [--jobs J] [--list] [--verbose]
 
 Prints a summary for each failing line (the seed reproduces it) and exits 1
 when a line fails; --keep DIR keeps the folders of the failing lines there.
@@ -109,10 +110,11 @@ class Cls:
 
 
 class Line:
-    def __init__(self, seed, forms):
+    def __init__(self, seed, forms, always=()):
         self.seed = seed
         rng = self.rng = random.Random(seed)
         self.forms = {f for f in sorted(forms) if rng.random() < (REFUSED_CHANCE if FORMS[f][1] else FORM_CHANCE)}
+        self.forms |= set(always)
         self.make_layout()
         self.make_classes()
         self.refusals = []   # (reason, files the error may name, message part)
@@ -249,17 +251,20 @@ class Line:
     def find_refusals(self):
         for c in self.classes:
             for m in c.callables:
-                ranks = [self.rank(l) for l in self.versions(c, m)]
-                # A unit's versions before and after another's, or below the lowest one's unit.
-                split = any(ranks[a] == ranks[b] != ranks[a + 1] for a in range(len(ranks)) for b in range(a + 2, len(ranks)))
-                if split or any(r < ranks[0] for r in ranks):
-                    files = [os.path.join(self.layers[l], c.name + '.h') for l in c.layers]
-                    self.refusals.append(('order', files, ORDER_ERROR))
-                    break
+                layers = self.versions(c, m)
+                ranks = [self.rank(l) for l in layers]
+                # Versions whose units do not rise with the layers: the chain
+                # may not run them in layer order (the README's layout, a
+                # higher layer of the lowest unit above another unit, is one
+                # the chain can keep).
+                if any(ranks[k + 1] < ranks[k] for k in range(len(ranks) - 1)):
+                    files = [os.path.join(self.layers[l], c.name + '.h') for l in layers]
+                    self.refusals.append(('order', files, '%s::%s %s' % (c.name, m.name, ORDER_ERROR)))
             if c.by_value:
                 self.refusals.append(('by_value', [os.path.join('l0', c.name + '.h')], ''))
         if self.zed:
-            self.refusals.append(('intro_above', [os.path.join(self.layers[self.zed[1]], 'Zed.h')], ORDER_ERROR))
+            self.refusals.append(('intro_above', [os.path.join(self.layers[self.zed[1]], 'Zed.h')],
+                                  'Zed::z ' + ORDER_ERROR))
 
     def must_refuse(self):
         return [r for r in self.refusals if r[0] != 'order']
@@ -279,9 +284,10 @@ class Line:
         return out
 
     def call(self, c, m, arg):
-        rng = self.rng
-        ways = ['plain'] + [w for w in ('qualified', 'this') if self.on(w) and not (w == 'this' and m.static)]
-        way = rng.choice(ways) if self.on('plain') or len(ways) == 1 else rng.choice(ways[1:])
+        """A call of m from a body of class c, in one of the call forms on
+        (`this->f(..)` when none is; a static method by its plain name)."""
+        ways = [w for w in ('plain', 'qualified', 'this') if self.on(w) and not (w == 'this' and m.static)]
+        way = self.rng.choice(ways) if ways else 'plain' if m.static else 'this'
         args = arg if m.arg else ''
         if way == 'qualified':
             return '%s::%s(%s)' % (c.name, m.name, args)
@@ -608,8 +614,9 @@ def check(tool, line, folder):
         if not errors:
             return 'error without file and line', console
         for reason, files, text in line.refusals:
-            if any(f in files and text in msg for f, msg in errors):
-                return 'ok', 'refused (%s)' % reason
+            for f, msg in errors:
+                if f in files and msg.startswith(text):
+                    return 'ok', 'refused (%s): %s: %s' % (reason, f, msg)
         return 'refused (must compose)', console
     must = line.must_refuse()
     if must:
@@ -662,9 +669,11 @@ def main():
     ap.add_argument('--seed', type=int, default=1)
     ap.add_argument('--forms', help='only these forms (comma-separated)')
     ap.add_argument('--without', help='leave out these forms (comma-separated)')
+    ap.add_argument('--always', help='use these forms in every line (comma-separated)')
     ap.add_argument('--keep', help='keep the folders of failing lines below this folder')
     ap.add_argument('--jobs', type=int, default=int(os.environ.get('MOSA_UNITGEN_JOBS', str(os.cpu_count() or 2))))
     ap.add_argument('--list', action='store_true', help='list the forms and exit')
+    ap.add_argument('--verbose', action='store_true', help='print the lines refused as expected too')
     ap.add_argument('--show', action='store_true', help='write the line of --seed to --keep and exit')
     args = ap.parse_args()
     if args.list:
@@ -672,7 +681,8 @@ def main():
             print('%-13s %s%s%s' % (name, text, ' (refused)' if refused else '', '' if on else ' [off]'))
         return 0
     forms = {f for f, v in FORMS.items() if v[2]}
-    for opt in (args.forms, args.without):
+    always = [f for f in (args.always or '').split(',') if f]
+    for opt in (args.forms, args.without, args.always):
         for f in (opt or '').split(','):
             if f and f not in FORMS:
                 ap.error('no form %s (see --list)' % f)
@@ -682,7 +692,7 @@ def main():
         forms -= set(args.without.split(','))
     if args.show:
         folder = os.path.join(args.keep or '.', 'line%d' % args.seed)
-        write(Line(args.seed, forms), folder)
+        write(Line(args.seed, forms, always), folder)
         print(folder)
         return 0
     if not args.tool:
@@ -692,7 +702,7 @@ def main():
     work = tempfile.mkdtemp(prefix='mosa-unitgen.')
 
     def one(seed):
-        line = Line(seed, forms)
+        line = Line(seed, forms, always)
         folder = os.path.join(work, 'line%d' % seed)
         os.makedirs(folder)
         verdict, detail = check(tool, line, folder)
@@ -712,6 +722,8 @@ def main():
             for line, verdict, detail in pool.map(one, seeds):
                 if verdict == 'ok':
                     refused += detail.startswith('refused')
+                    if args.verbose and detail:
+                        print('seed %d: %s' % (line.seed, detail))
                     continue
                 failed += 1
                 print('=== FAIL seed %d: %s' % (line.seed, verdict))

@@ -72,8 +72,17 @@ FORMS = {
     'maker_local': ('a local object of such a class inside a method', False, True),
     'maker_member': ('a member object of such a class', False, True),
     'dotted': ('unit names with a dot (`x.u1`)', False, True),
+    'lambda': ('a lambda capturing `this` that calls a method', False, True),
+    'rvalue': ('a refined method with an rvalue-reference parameter', False, True),
+    'after_class': ('a method of the introduction defined after the class', False, True),
+    'nested': ('a nested enum as a parameter of a refined method', False, True),
+    'template': ('a member template called in its own module', False, True),
+    'friend': ('a hidden friend function called from main', False, True),
+    'try_block': ('a refinement\'s method with a function-try-block', False, True),
+    'delegating': ('a delegating constructor', False, True),
     'intro_above': ('a class introduced in a higher unit and refined in a lower one', True, True),
     'by_value': ('a member object of a class composed per unit held by value', True, True),
+    'foreign_member': ('a refinement in another unit that reads the introduction\'s member variable', True, True),
 }
 FORM_CHANCE = 0.6
 REFUSED_CHANCE = 0.12
@@ -90,8 +99,9 @@ class Callable:
     """A method the bodies may call: name, order (a body calls only lower
     orders, so no call cycles), const, static, the layer that declares it."""
 
-    def __init__(self, name, order, const=False, static=False, layer=0, arg=True):
+    def __init__(self, name, order, const=False, static=False, layer=0, arg=True, own=False):
         self.name, self.order, self.const, self.static, self.layer, self.arg = name, order, const, static, layer, arg
+        self.own = own  # called only in the module that declares it
 
 
 class Cls:
@@ -209,9 +219,11 @@ class Line:
                 c.callables.append(Callable('s', 5, static=True))
             if self.on('throw'):
                 c.callables.append(Callable('risky', 12))
+            if self.on('template'):
+                c.callables.append(Callable('twice', 21, own=True))
             # The methods each refinement refines.
             for layer in c.layers[1:]:
-                names = [m for m in c.callables if not m.static]
+                names = [m for m in c.callables if not m.static and not m.own]
                 c.refined[layer] = [m for m in names if rng.random() < 0.5] or [rng.choice(names)]
             if self.on('new_method'):
                 for layer in c.layers[1:]:
@@ -236,6 +248,15 @@ class Line:
         for c in self.classes:
             if self.on('ctor_throw') and c.ctor_args and c.uses is None and not c.maker_member and rng.random() < 0.7:
                 c.throws_in = rng.choice(c.layers)
+        for c in self.classes:
+            c.take = self.on('rvalue') and [l for l in c.layers[1:] if rng.random() < 0.5]
+            c.mode = self.on('nested') and [l for l in c.layers[1:] if rng.random() < 0.5]
+            c.after = self.on('after_class') and rng.random() < 0.7
+            c.friend = self.on('friend') and rng.random() < 0.7
+            c.delegating = self.on('delegating') and c.ctor_args and rng.random() < 0.7
+            c.try_layer = rng.choice(c.layers[1:]) if self.on('try_block') and len(c.layers) > 1 else None
+            foreign = [l for l in c.layers if self.rank(l) > 0]
+            c.foreign = rng.choice(foreign) if self.on('foreign_member') and foreign and c.idx == 0 else None
         self.zed = None
         if self.on('intro_above'):
             for i in range(1, n):
@@ -262,6 +283,8 @@ class Line:
                     self.refusals.append(('order', files, '%s::%s %s' % (c.name, m.name, ORDER_ERROR)))
             if c.by_value:
                 self.refusals.append(('by_value', [os.path.join('l0', c.name + '.h')], ''))
+            if c.foreign is not None:
+                self.refusals.append(('foreign_member', [os.path.join(self.layers[c.foreign], c.name + '.h')], ''))
         if self.zed:
             self.refusals.append(('intro_above', [os.path.join(self.layers[self.zed[1]], 'Zed.h')],
                                   'Zed::z ' + ORDER_ERROR))
@@ -276,7 +299,7 @@ class Line:
         for m in c.callables:
             if m.order >= order or (const and not m.const and not m.static):
                 continue
-            if m.layer > layer or self.rank(m.layer) > self.rank(layer):
+            if m.layer > layer or self.rank(m.layer) > self.rank(layer) or (m.own and m.layer != layer):
                 continue
             if m.name == 'get' and m.const != const:
                 continue  # the overload a plain call reaches from here
@@ -315,6 +338,12 @@ class Line:
         tag = '%s.%s%s@%s' % (c.name, m.name, ' const' if m.const else '', self.layers[layer])
         params = 'int x' if m.arg else ''
         head = '%sint %s(%s)%s' % ('static ' if m.static else '', m.name, params, ' const' if m.const else '')
+        if m.name == 'twice':
+            head = 'template <class T>\n    int twice(T v)'
+            f0 = next(f for f in c.callables if f.name == 'f0')
+            return ['    ' + head, '    {', '        ' + self.say(tag),
+                    '        int r = %s * 2;' % self.call(c, f0, 'static_cast<int>(v)'),
+                    '        return r % 1000;', '    }']
         body = ['        ' + self.say(tag, ['x'] if m.arg else [])]
         intro = layer == m.layer
         if intro:
@@ -358,13 +387,24 @@ class Line:
         if c.maker_local and m.name.startswith('f') and not m.const and self.rng.random() < 0.4:
             body.append('        Maker maker;')
             body.append('        r += maker.make(x) % 1000;')
-        if layer in c.members and not m.static and not (m.const and False):
+        if layer in c.members and not m.static:
             body.append('        r += %s;' % c.members[layer])
+        if not intro and self.on('lambda') and m.name.startswith('f') and self.rng.random() < 0.5:
+            pool = [f for f in self.visible(c, layer, m.order, False) if f.arg and not f.static]
+            if pool:
+                body.append('        auto call = [this](int v) { return %s; };' % self.call(c, self.rng.choice(pool), 'v'))
+                body.append('        r += call(%d) %% 1000;' % self.rng.randint(0, 9))
+        if c.foreign == layer and not intro and not m.static and not getattr(c, 'foreign_done', False):
+            c.foreign_done = True
+            body.append('        r += %s;' % self.rng.choice(['m_v', 'this->m_v', '%s::m_v' % c.name, '(*this).m_v']))
         # A new method of this layer, called from the version it belongs to.
         for h in c.callables:
             if h.layer == layer and layer > 0 and h.order == m.order - 5 and h is not m and not m.const:
                 body.append('        r += %s;' % self.call(c, h, 'x'))
         body.append('        return r % 1000;')
+        if c.try_layer == layer and not intro and m.name.startswith('f'):
+            return ['    %s' % head, '    try {'] + body + \
+                ['    } catch (std::logic_error const&) {', '        throw;', '    }']
         return ['    %s' % head, '    {'] + body + ['    }']
 
     def ctor_call_args(self, c):
@@ -378,7 +418,8 @@ class Line:
         intro = layer == 0
         lines = []
         if intro:
-            lines += ['#include <cstdio>', '#include <iostream>', '#include <stdexcept>', '#include <string>']
+            lines += ['#include <cstdio>', '#include <iostream>', '#include <stdexcept>', '#include <string>',
+                      '#include <utility>']
             if c.uses:
                 lines.append('#include "%s.h"' % c.uses.name)
             if c.by_value and c.by_value is not c.uses:
@@ -390,6 +431,8 @@ class Line:
             lines.append('refines class %s {' % c.name)
         lines.append('public:')
         ctag = '%s@%s' % (c.name, L)
+        if intro and c.mode:
+            lines.append('    enum Mode { quiet, loud };')
         # Constructors.
         throw = ['        if (a < 0)', '            throw std::runtime_error("%s ctor");' % ctag] \
             if c.throws_in == layer else []
@@ -405,6 +448,9 @@ class Line:
                 lines.append('    %s(int a, int b = %d) : m_v(a * 10 + b)%s' % (c.name, c.default, hold))
                 lines += ['    {', '        ' + self.say(ctag + ' ctor', ['a', 'b'])] + throw + \
                     self.ctor_calls(c, layer) + ['    }']
+            if c.delegating:
+                lines += ['    %s(int a, int b, int c) : %s(a, b + c)' % (c.name, c.name), '    {',
+                          '        ' + self.say(ctag + ' delegated', ['a', 'b', 'c']), '    }']
         else:
             if self.on('ctor') and rng.random() < 0.6:
                 lines += ['    %s()' % c.name, '    {', '        ' + self.say(ctag + ' ctor')] + \
@@ -427,9 +473,28 @@ class Line:
             lines += ['    ~%s()' % c.name, '    {', '        ' + self.say(ctag + ' dtor')] + \
                 self.dtor_calls(c, layer) + ['    }']
         # Methods: those introduced here, and the refined ones.
+        after = []
         for m in c.callables:
             if (m.layer == layer and (intro or m.name.startswith('h_'))) or (not intro and m in c.refined.get(layer, ())):
-                lines += self.method(c, m, layer)
+                text = self.method(c, m, layer)
+                if intro and c.after and m.name == 'f0':
+                    lines.append(text[0] + ';')
+                    after += ['', 'inline int %s::f0(int x)' % c.name] + [t[4:] for t in text[1:]]
+                else:
+                    lines += text
+        if c.take and (intro or layer in c.take):
+            tag = '%s.take@%s' % (c.name, L)
+            lines += ['    int take(std::string&& s)', '    {', '        ' + self.say(tag, ['static_cast<int>(s.size())'])]
+            lines += ['        return static_cast<int>(s.size()) + m_v;'] if intro else \
+                ['        return super::take(std::move(s)) + %d;' % layer]
+            lines.append('    }')
+        if c.mode and (intro or layer in c.mode):
+            tag = '%s.mode@%s' % (c.name, L)
+            lines += ['    int mode(Mode m)', '    {', '        ' + self.say(tag, ['static_cast<int>(m)'])]
+            lines += ['        return m == loud ? 2 : 1;'] if intro else ['        return super::mode(m) + %d;' % layer]
+            lines.append('    }')
+        if intro and c.friend:
+            lines += ['    friend int value_of(%s const& object) { return object.m_v; }' % c.name]
         if intro:
             lines += ['', 'protected:', '    int m_v;']
             if getattr(c, 'holds', False):
@@ -441,7 +506,7 @@ class Line:
         if layer in c.members:
             lines += ['', 'private:', '    int %s = %d;' % (c.members[layer], layer)]
         lines.append('};')
-        return '\n'.join(lines) + '\n'
+        return '\n'.join(lines + after) + '\n'
 
     def ctor_calls(self, c, layer):
         if not self.on('ctor_call') or self.rng.random() < 0.5:
@@ -477,7 +542,7 @@ class Line:
 
     def main(self):
         rng = self.rng
-        out = ['#include <cstdio>', '#include <exception>']
+        out = ['#include <cstdio>', '#include <exception>', '#include <string>']
         out += ['#include "%s.h"' % c.name for c in self.classes]
         if self.on('maker'):
             out.append('#include "Maker.h"')
@@ -517,9 +582,18 @@ class Line:
                         out.append('        sum += o->%s();' % m.name)
                     else:
                         out.append('        sum += o->%s(%d);' % (m.name, rng.randint(0, 9)))
+                if c.take:
+                    out.append('        sum += o->take(std::string("%s"));' % ('ab' * rng.randint(1, 3)))
+                if c.mode:
+                    out.append('        sum += o->mode(%s::%s);' % (c.name, rng.choice(['quiet', 'loud'])))
+                if c.friend:
+                    out.append('        sum += value_of(*o);')
                 out.append('        std::printf("sum %ld\\n", sum);')
                 out.append('        delete o;')
                 out.append('    }')
+            if c.delegating:
+                out += ['    {', '        %s* o = NEW(%s)(1, 2, 3);' % (c.name, c.name), '        sum += o->f0(1);',
+                        '        delete o;', '    }']
             if c.throws_in is not None:
                 out += ['    try {', '        %s* bad = NEW(%s)(-1, 2);' % (c.name, c.name), '        delete bad;',
                         '    } catch (std::exception const& e) {', '        std::printf("caught %s\\n", e.what());',

@@ -80,12 +80,21 @@ FORMS = {
     'friend': ('a hidden friend function called from main', False, True),
     'try_block': ('a refinement\'s method with a function-try-block', False, True),
     'delegating': ('a delegating constructor', False, True),
+    'make_unique': ('std::make_unique of another composed class (or a located error)', False, True),
+    'make_shared': ('std::make_shared of another composed class (or a located error)', False, True),
+    'nothrow': ('new (std::nothrow) of another composed class (or a located error)', False, True),
+    'array': ('an array of objects of another composed class (or a located error)', False, True),
+    'clash': ('a method of the user named like a renamed lower version (or a located error)', False, True),
     'intro_above': ('a class introduced in a higher unit and refined in a lower one', True, True),
     'by_value': ('a member object of a class composed per unit held by value', True, True),
+    'bad_unit_name': ('a unit named like a keyword, a runtime class or no identifier', True, True),
     'foreign_member': ('a refinement in another unit that reads the introduction\'s member variable', True, True),
 }
 FORM_CHANCE = 0.6
 REFUSED_CHANCE = 0.12
+# Forms the tool may keep or refuse at a located error: (form, message start).
+EITHER = ('make_unique', 'make_shared', 'nothrow', 'array', 'clash')
+BAD_UNIT_NAMES = ['class', 'export', 'std', 'Feature', 'Class', '2fast', 'spell-check', 'int', 'a__b']
 
 
 # ---------------------------------------------------------------- the line
@@ -128,6 +137,7 @@ class Line:
         self.make_layout()
         self.make_classes()
         self.refusals = []   # (reason, files the error may name, message part)
+        self.safe = False    # the reference variant: the user's names clash with nothing
         self.find_refusals()
 
     def on(self, form):
@@ -168,6 +178,14 @@ class Line:
             unit = Unit(rank, name)
             unit.layers = layers
             self.units.append(unit)
+        self.bad_unit = None
+        if self.on('bad_unit_name'):
+            # A unit of one dynamicload layer is named after the layer.
+            self.bad_unit = rng.choice(self.units[1:])
+            bad = rng.choice(BAD_UNIT_NAMES)
+            if self.bad_unit.name == self.layers[self.bad_unit.layers[0]]:
+                self.layers[self.bad_unit.layers[0]] = bad
+            self.bad_unit.name = bad
         self.words = {}
         for unit in self.units[1:]:
             for k, i in enumerate(unit.layers):
@@ -255,6 +273,14 @@ class Line:
             c.friend = self.on('friend') and rng.random() < 0.7
             c.delegating = self.on('delegating') and c.ctor_args and rng.random() < 0.7
             c.try_layer = rng.choice(c.layers[1:]) if self.on('try_block') and len(c.layers) > 1 else None
+            c.either = set()
+            if c.uses:
+                c.either = {f for f in EITHER[:4] if self.on(f) and rng.random() < 0.6}
+            refined = [m for m in c.callables if m.name.startswith('f') and
+                       any(m in c.refined.get(l, ()) for l in c.layers[1:])]
+            c.clash = rng.choice(refined) if self.on('clash') and refined else None
+            if c.clash:
+                c.either.add('clash')
             foreign = [l for l in c.layers if self.rank(l) > 0]
             c.foreign = rng.choice(foreign) if self.on('foreign_member') and foreign and c.idx == 0 else None
         self.zed = None
@@ -285,12 +311,19 @@ class Line:
                 self.refusals.append(('by_value', [os.path.join('l0', c.name + '.h')], ''))
             if c.foreign is not None:
                 self.refusals.append(('foreign_member', [os.path.join(self.layers[c.foreign], c.name + '.h')], ''))
+        if self.bad_unit:
+            self.refusals.append(('bad_unit_name', ['pl.equation'], ''))
+        for c in self.classes:
+            for form in EITHER:
+                if form in c.either:
+                    self.refusals.append(('either:' + form, [os.path.join(self.layers[l], c.name + '.h')
+                                                              for l in c.layers], ''))
         if self.zed:
             self.refusals.append(('intro_above', [os.path.join(self.layers[self.zed[1]], 'Zed.h')],
                                   'Zed::z ' + ORDER_ERROR))
 
     def must_refuse(self):
-        return [r for r in self.refusals if r[0] != 'order']
+        return [r for r in self.refusals if r[0] != 'order' and not r[0].startswith('either:')]
 
     # ---- module text
 
@@ -367,7 +400,7 @@ class Line:
         if intro and layer == 0 and not m.static and not m.const and m.name.startswith('f'):
             if c.uses and c.uses is not c.by_value:
                 other = c.uses
-                if self.on('member') and getattr(c, 'holds', False):
+                if self.on('member') and c.holds:
                     body.append('        r += m_o->f0(x);')
                 else:
                     body.append('        %s* o = new %s(%s);' % (other.name, other.name, self.ctor_call_args(other)))
@@ -376,6 +409,18 @@ class Line:
                 body.append('        r %= 1000;')
             if c.maker_member:
                 body.append('        r += m_maker.make(x) % 1000;')
+            other, args = c.uses, self.ctor_call_args(c.uses) if c.uses else ''
+            for form in sorted(c.either):
+                if form == 'make_unique':
+                    body.append('        r += std::make_unique<%s>(%s)->f0(x) %% 1000;' % (other.name, args))
+                elif form == 'make_shared':
+                    body.append('        r += std::make_shared<%s>(%s)->f0(x) %% 1000;' % (other.name, args))
+                elif form == 'nothrow':
+                    body += ['        {', '            %s* p = new (std::nothrow) %s(%s);' % (other.name, other.name, args),
+                             '            r += p->f0(x) % 1000;', '            delete p;', '        }']
+                elif form == 'array':
+                    body += ['        {', '            %s* p = new %s[2];' % (other.name, other.name),
+                             '            r += p[1].f0(x) % 1000;', '            delete[] p;', '        }']
         if not intro and not m.static and m.name.startswith('f') and self.on('local') and c.uses and self.rng.random() < 0.3:
             other = c.uses
             body.append('        {')
@@ -394,7 +439,7 @@ class Line:
             if pool:
                 body.append('        auto call = [this](int v) { return %s; };' % self.call(c, self.rng.choice(pool), 'v'))
                 body.append('        r += call(%d) %% 1000;' % self.rng.randint(0, 9))
-        if c.foreign == layer and not intro and not m.static and not getattr(c, 'foreign_done', False):
+        if c.foreign == layer and not intro and not m.static and not c.foreign_done:
             c.foreign_done = True
             body.append('        r += %s;' % self.rng.choice(['m_v', 'this->m_v', '%s::m_v' % c.name, '(*this).m_v']))
         # A new method of this layer, called from the version it belongs to.
@@ -418,8 +463,8 @@ class Line:
         intro = layer == 0
         lines = []
         if intro:
-            lines += ['#include <cstdio>', '#include <iostream>', '#include <stdexcept>', '#include <string>',
-                      '#include <utility>']
+            lines += ['#include <cstdio>', '#include <iostream>', '#include <memory>', '#include <new>',
+                      '#include <stdexcept>', '#include <string>', '#include <utility>']
             if c.uses:
                 lines.append('#include "%s.h"' % c.uses.name)
             if c.by_value and c.by_value is not c.uses:
@@ -441,7 +486,7 @@ class Line:
             if c.uses and self.on('member') and rng.random() < 0.7:
                 c.holds = True
                 inits += ', m_o(new %s(%s))' % (c.uses.name, self.ctor_call_args(c.uses))
-            hold = ', m_o(new %s(%s))' % (c.uses.name, self.ctor_call_args(c.uses)) if getattr(c, 'holds', False) else ''
+            hold = ', m_o(new %s(%s))' % (c.uses.name, self.ctor_call_args(c.uses)) if c.holds else ''
             lines.append('    %s() : %s' % (c.name, inits))
             lines += ['    {', '        ' + self.say(ctag + ' ctor')] + self.ctor_calls(c, layer) + ['    }']
             if c.ctor_args:
@@ -466,7 +511,7 @@ class Line:
         if intro:
             lines += ['    virtual ~%s()' % c.name, '    {', '        ' + self.say(ctag + ' dtor')] + \
                 self.dtor_calls(c, layer)
-            if getattr(c, 'holds', False):
+            if c.holds:
                 lines.append('        delete m_o;')
             lines.append('    }')
         elif self.on('dtor') and rng.random() < 0.6:
@@ -493,11 +538,14 @@ class Line:
             lines += ['    int mode(Mode m)', '    {', '        ' + self.say(tag, ['static_cast<int>(m)'])]
             lines += ['        return m == loud ? 2 : 1;'] if intro else ['        return super::mode(m) + %d;' % layer]
             lines.append('    }')
+        if intro and c.clash:
+            lines += ['    int %s(long v)' % self.clash_name(c), '    {', '        ' + self.say(c.name + '.clash', ['static_cast<int>(v)']),
+                      '        return static_cast<int>(v) * 3;', '    }']
         if intro and c.friend:
             lines += ['    friend int value_of(%s const& object) { return object.m_v; }' % c.name]
         if intro:
             lines += ['', 'protected:', '    int m_v;']
-            if getattr(c, 'holds', False):
+            if c.holds:
                 lines.append('    %s* m_o;' % c.uses.name)
             if c.maker_member:
                 lines.append('    Maker m_maker;')
@@ -507,6 +555,11 @@ class Line:
             lines += ['', 'private:', '    int %s = %d;' % (c.members[layer], layer)]
         lines.append('};')
         return '\n'.join(lines + after) + '\n'
+
+    def clash_name(self, c):
+        """The user's method named like the renamed lowest version of c.clash
+        (another name in the reference variant of the line)."""
+        return ('u0_' if self.safe else 'l0_') + c.clash.name
 
     def ctor_calls(self, c, layer):
         if not self.on('ctor_call') or self.rng.random() < 0.5:
@@ -588,6 +641,8 @@ class Line:
                     out.append('        sum += o->mode(%s::%s);' % (c.name, rng.choice(['quiet', 'loud'])))
                 if c.friend:
                     out.append('        sum += value_of(*o);')
+                if c.clash:
+                    out.append('        sum += o->%s(2);' % self.clash_name(c))
                 out.append('        std::printf("sum %ld\\n", sum);')
                 out.append('        delete o;')
                 out.append('    }')
@@ -607,7 +662,12 @@ class Line:
         return '\n'.join(out)
 
     def files(self):
-        """Relative path -> text of every file of the line."""
+        """Relative path -> text of every file of the line (None: a folder)."""
+        # The texts draw from a generator of their own, so the reference
+        # variant gets the same texts.
+        self.rng = random.Random(self.seed * 7919 + 1)
+        for c in self.classes:
+            c.holds = c.foreign_done = False
         files = {}
         for c in self.classes:
             for layer in c.layers:
@@ -660,8 +720,11 @@ def located(folder, console):
     return found
 
 
-def write(line, folder):
-    for rel, text in line.files().items():
+def write(line, folder, safe=False):
+    line.safe = safe
+    files = line.files()
+    line.safe = False
+    for rel, text in files.items():
         path = os.path.join(folder, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         if text is not None:
@@ -698,21 +761,26 @@ def check(tool, line, folder):
     ok, gxx = build(folder, dyn, os.path.join(folder, 'dyn_prog'), True)
     if not ok:
         return 'dynamic product does not compile', '\n'.join(gxx.splitlines()[:25])
+    # With a user's name like a renamed version, the static composition of
+    # the line with that name changed tells what both products must do.
+    ref = None
+    if any(c.clash for c in line.classes):
+        ref = os.path.join(folder, 'ref')
+        write(line, ref, safe=True)
     for k in range(len(line.units)):
-        ranks = list(range(k + 1))
         name = 'static%d' % k
-        with open(os.path.join(folder, name + '.equation'), 'w') as f:
-            f.write(line.equation(ranks))
-        out = os.path.join(folder, name)
-        rc, o, e = run([tool, '-noline', '-o=' + out, name + '.equation'], cwd=folder)
-        if rc != 0:
-            return 'static composition fails (%s)' % name, o + e
-        ok, gxx = build(folder, out, os.path.join(folder, name + '_prog'), False)
-        if not ok:
-            return 'static product does not compile (%s)' % name, '\n'.join(gxx.splitlines()[:25])
-        want = execute(os.path.join(folder, name + '_prog'), [])
-        if want[0] == 'timeout' or SANITIZER.search(want[2]):
-            return 'static product fails (%s)' % name, want[2][-3000:]
+        verdict, want = static_run(tool, line, folder, k)
+        if verdict:
+            return verdict, want
+        if ref:
+            verdict, clean = static_run(tool, line, ref, k)
+            if verdict:
+                return 'reference ' + verdict, clean
+            if clean[:2] != want[:2]:
+                diff = difflib.unified_diff(clean[1].splitlines(), want[1].splitlines(), 'other name', 'static',
+                                            lineterm='', n=2)
+                return 'static composition differs with a user\'s name like a renamed version (%s)' % name, \
+                    '\n'.join(list(diff)[:40])
         args = [u.name for u in line.units[1:k + 1]]
         got = execute(os.path.join(folder, 'dyn_prog'), args)
         where = 'units %s' % ' '.join(['base'] + args)
@@ -726,6 +794,25 @@ def check(tool, line, folder):
             return 'differs from the static composition (%s)' % where, \
                 'exit %s, static %s\n%s\n%s' % (got[0], want[0], text, got[2][-1500:])
     return 'ok', ''
+
+
+def static_run(tool, line, folder, k):
+    """Composes, builds and runs the static composition of the first k + 1
+    units in folder: (None, (exit, stdout, stderr)) or (verdict, detail)."""
+    name = 'static%d' % k
+    with open(os.path.join(folder, name + '.equation'), 'w') as f:
+        f.write(line.equation(list(range(k + 1))))
+    out = os.path.join(folder, name)
+    rc, o, e = run([tool, '-noline', '-o=' + out, name + '.equation'], cwd=folder)
+    if rc != 0:
+        return 'static composition fails (%s)' % name, o + e
+    ok, gxx = build(folder, out, os.path.join(folder, name + '_prog'), False)
+    if not ok:
+        return 'static product does not compile (%s)' % name, '\n'.join(gxx.splitlines()[:25])
+    want = execute(os.path.join(folder, name + '_prog'), [])
+    if want[0] == 'timeout' or SANITIZER.search(want[2]):
+        return 'static product fails (%s)' % name, want[2][-3000:]
+    return None, want
 
 
 def tail_report(text):

@@ -15,9 +15,14 @@ that set does.
 
 Where the tool exits 1 the line passes only when the message is
 `file(line) : error:` at a file of the line and the line holds a form that
-the tool is to refuse (a method whose versions the chain of unit objects
-cannot run in layer order, a class introduced above a unit that refines it,
-a class composed per unit held by value). Such a line that composes fails.
+the tool is to refuse (a method whose versions the chain of unit objects may
+not run in layer order, a class introduced above a unit that refines it, a
+class composed per unit held by value, another unit's member variable, a
+unit named like a keyword) or may refuse (std::make_unique and the like of a
+class composed per unit, a user's method named like a renamed version). A
+line with a form to refuse that composes fails. Where a user's method is
+named like a renamed version, the static composition of the line with the
+method named otherwise says what both products must print.
 
 The forms are a table (FORMS); --forms and --without pick them. A form is
 used in a line with some probability, drawn from the seed, so a seed makes
@@ -26,9 +31,11 @@ every line.
 
   unitgen.py <mosa++> [--count N] [--seed S] [--forms a,b] [--without a,b]
              [--always a,b] [--keep DIR] [--jobs J] [--list] [--verbose]
+  unitgen.py --show --seed S [--keep DIR] [forms]
 
 Prints a summary for each failing line (the seed reproduces it) and exits 1
 when a line fails; --keep DIR keeps the folders of the failing lines there.
+--show writes the line of the seed into DIR/line<S> and runs nothing.
 """
 import argparse
 import concurrent.futures
@@ -85,6 +92,7 @@ FORMS = {
     'nothrow': ('new (std::nothrow) of another composed class (or a located error)', False, True),
     'array': ('an array of objects of another composed class (or a located error)', False, True),
     'clash': ('a method of the user named like a renamed lower version (or a located error)', False, True),
+    'mixin': ('a refinement taking a mixin whose method calls the class\'s method', False, True),
     'intro_above': ('a class introduced in a higher unit and refined in a lower one', True, True),
     'by_value': ('a member object of a class composed per unit held by value', True, True),
     'bad_unit_name': ('a unit named like a keyword, a runtime class or no identifier', True, True),
@@ -92,7 +100,7 @@ FORMS = {
 }
 FORM_CHANCE = 0.6
 REFUSED_CHANCE = 0.12
-# Forms the tool may keep or refuse at a located error: (form, message start).
+# Forms the tool may keep or refuse at a located error.
 EITHER = ('make_unique', 'make_shared', 'nothrow', 'array', 'clash')
 BAD_UNIT_NAMES = ['class', 'export', 'std', 'Feature', 'Class', '2fast', 'spell-check', 'int', 'a__b']
 
@@ -117,7 +125,7 @@ class Cls:
     def __init__(self, name, idx):
         self.name, self.idx = name, idx
         self.layers = [0]          # layers with a module, bottom first
-        self.refined = {}          # layer -> set of callable names refined there
+        self.refined = {}          # layer -> the callables refined there
         self.callables = []
         self.uses = None           # class held through m_o / made in locals
         self.maker_local = False
@@ -281,6 +289,8 @@ class Line:
             c.clash = rng.choice(refined) if self.on('clash') and refined else None
             if c.clash:
                 c.either.add('clash')
+            hosts = [l for l in c.layers[1:] if any(m.name.startswith('f') and m.order > 20 for m in c.refined[l])]
+            c.mixin = rng.choice(hosts) if self.on('mixin') and hosts else None
             foreign = [l for l in c.layers if self.rank(l) > 0]
             c.foreign = rng.choice(foreign) if self.on('foreign_member') and foreign and c.idx == 0 else None
         self.zed = None
@@ -439,6 +449,8 @@ class Line:
             if pool:
                 body.append('        auto call = [this](int v) { return %s; };' % self.call(c, self.rng.choice(pool), 'v'))
                 body.append('        r += call(%d) %% 1000;' % self.rng.randint(0, 9))
+        if c.mixin == layer and not intro and m.name.startswith('f') and m.order > 20:
+            body.append('        r += mixed(x) % 1000;')
         if c.foreign == layer and not intro and not m.static and not c.foreign_done:
             c.foreign_done = True
             body.append('        r += %s;' % self.rng.choice(['m_v', 'this->m_v', '%s::m_v' % c.name, '(*this).m_v']))
@@ -472,6 +484,8 @@ class Line:
             if c.maker_local or c.maker_member:
                 lines.append('#include "Maker.h"')
             lines += ['', 'class %s {' % c.name]
+        elif c.mixin == layer:
+            lines.append('refines class %s : mixin Mix%s {' % (c.name, c.name))
         else:
             lines.append('refines class %s {' % c.name)
         lines.append('public:')
@@ -681,6 +695,13 @@ class Line:
             '    static Feature* Layer(char const* name) { return PlCreate::CreateLayer(name); }', '};', ''])
         if self.zed:
             files.update(self.zed_modules())
+        for c in self.classes:
+            if c.mixin:
+                files[os.path.join(self.layers[c.mixin], 'Mix%s.h' % c.name)] = '\n'.join([
+                    '// Doubles what f0 of the class that takes it gives.',
+                    'class Mix%s {' % c.name, 'public:', '    int f0(int x);', '    int mixed(int x)', '    {',
+                    '        ' + self.say('Mix%s.mixed' % c.name, ['x']),
+                    '        return %s * 2 %% 1000;' % self.call(c, c.callables[0], 'x'), '    }', '};', ''])
         files['pl.equation'] = self.equation()
         files['main.cpp'] = self.main()
         return files

@@ -83,6 +83,7 @@ FORMS = {
     'rvalue': ('a refined method with an rvalue-reference parameter', False, True),
     'after_class': ('a method of the introduction defined after the class', False, True),
     'nested': ('a nested enum as a parameter of a refined method', False, True),
+    'nested_ctor': ('a constructor taking a nested enum', False, True),
     'template': ('a member template called in its own module', False, True),
     'friend': ('a hidden friend function called from main', False, True),
     'try_block': ('a refinement\'s method with a function-try-block', False, True),
@@ -277,6 +278,7 @@ class Line:
         for c in self.classes:
             c.take = self.on('rvalue') and [l for l in c.layers[1:] if rng.random() < 0.5]
             c.mode = self.on('nested') and [l for l in c.layers[1:] if rng.random() < 0.5]
+            c.mode_ctor = self.on('nested_ctor') and rng.random() < 0.7
             c.after = self.on('after_class') and rng.random() < 0.7
             c.friend = self.on('friend') and rng.random() < 0.7
             c.delegating = self.on('delegating') and c.ctor_args and rng.random() < 0.7
@@ -490,7 +492,7 @@ class Line:
             lines.append('refines class %s {' % c.name)
         lines.append('public:')
         ctag = '%s@%s' % (c.name, L)
-        if intro and c.mode:
+        if intro and (c.mode or c.mode_ctor):
             lines.append('    enum Mode { quiet, loud };')
         # Constructors.
         throw = ['        if (a < 0)', '            throw std::runtime_error("%s ctor");' % ctag] \
@@ -507,6 +509,9 @@ class Line:
                 lines.append('    %s(int a, int b = %d) : m_v(a * 10 + b)%s' % (c.name, c.default, hold))
                 lines += ['    {', '        ' + self.say(ctag + ' ctor', ['a', 'b'])] + throw + \
                     self.ctor_calls(c, layer) + ['    }']
+            if c.mode_ctor:
+                lines += ['    %s(Mode m) : m_v(m == loud ? 5 : 3)%s' % (c.name, hold), '    {',
+                          '        ' + self.say(ctag + ' ctor mode', ['static_cast<int>(m)']), '    }']
             if c.delegating:
                 lines += ['    %s(int a, int b, int c) : %s(a, b + c)' % (c.name, c.name), '    {',
                           '        ' + self.say(ctag + ' delegated', ['a', 'b', 'c']), '    }']
@@ -660,6 +665,9 @@ class Line:
                 out.append('        std::printf("sum %ld\\n", sum);')
                 out.append('        delete o;')
                 out.append('    }')
+            if c.mode_ctor:
+                out += ['    {', '        %s* o = NEW(%s)(%s::loud);' % (c.name, c.name, c.name), '        sum += o->f0(1);',
+                        '        delete o;', '    }']
             if c.delegating:
                 out += ['    {', '        %s* o = NEW(%s)(1, 2, 3);' % (c.name, c.name), '        sum += o->f0(1);',
                         '        delete o;', '    }']

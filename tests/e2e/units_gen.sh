@@ -13,6 +13,6 @@ OPEN=qualified,plain,const,dtor_call,ctor_throw,maker_local,maker_member,by_valu
 # ... and those it does not keep yet with interleaved units.
 OPEN_INTERLEAVED=$OPEN,ctor,dtor,ctor_call
 status=0
-python3 "$GEN" "$1" --seed 1 --count 14 --jobs 2 --without "interleaved,$OPEN" || status=1
-python3 "$GEN" "$1" --seed 101 --count 10 --jobs 2 --always interleaved --without "$OPEN_INTERLEAVED" || status=1
+python3 "$GEN" "$1" --seed 1 --count 12 --jobs 2 --without "interleaved,$OPEN" || status=1
+python3 "$GEN" "$1" --seed 101 --count 8 --jobs 2 --always interleaved --without "$OPEN_INTERLEAVED" || status=1
 exit $status

@@ -69,6 +69,7 @@ FORMS = {
     'dtor_call': ('calls of methods in destructor bodies', False, True),
     'new_method': ('methods introduced in a higher layer, called from layers above', False, True),
     'layer_member': ('member variables of a refinement, set in its constructor', False, True),
+    'tracer': ('member objects that print when made and destroyed, in several layers', False, True),
     'member': ('a member pointer to an object of another composed class', False, True),
     'local': ('local objects of other composed classes made with new', False, True),
     'static': ('a static method called inside the class and from main', False, True),
@@ -258,6 +259,7 @@ class Line:
                         host = rng.choice(c.refined[layer])
                         if host.order > 10 and not host.const:
                             c.callables.append(Callable('h_' + self.layers[layer], host.order - 5, layer=layer))
+            c.tracers = [l for l in c.layers if self.on('tracer') and rng.random() < 0.5]
             if self.on('layer_member'):
                 for layer in c.layers[1:]:
                     if rng.random() < 0.5:
@@ -485,6 +487,8 @@ class Line:
                 lines.append('#include "%s.h"' % c.by_value.name)
             if c.maker_local or c.maker_member:
                 lines.append('#include "Maker.h"')
+            if any(x.tracers for x in self.classes):
+                lines.append('#include "Tracer.h"')
             lines += ['', 'class %s {' % c.name]
         elif c.mixin == layer:
             lines.append('refines class %s : mixin Mix%s {' % (c.name, c.name))
@@ -570,8 +574,12 @@ class Line:
                 lines.append('    Maker m_maker;')
             if c.by_value:
                 lines.append('    %s m_value;' % c.by_value.name)
+        if layer in c.members or layer in c.tracers:
+            lines += ['', 'private:']
         if layer in c.members:
-            lines += ['', 'private:', '    int %s = %d;' % (c.members[layer], layer)]
+            lines.append('    int %s = %d;' % (c.members[layer], layer))
+        if layer in c.tracers:
+            lines.append('    Tracer m_tracer_%s{"%s"};' % (L, ctag))
         lines.append('};')
         return '\n'.join(lines + after) + '\n'
 
@@ -703,6 +711,12 @@ class Line:
             '    static Feature* Layer(char const* name) { return PlCreate::CreateLayer(name); }', '};', ''])
         if self.zed:
             files.update(self.zed_modules())
+        if any(c.tracers for c in self.classes):
+            files[os.path.join('l0', 'Tracer.h')] = '\n'.join([
+                '#include <cstdio>', '', '// Says when it is made and destroyed.', 'class Tracer {', 'public:',
+                '    explicit Tracer(char const* name) : m_name(name) { std::printf("make %s\\n", m_name); }',
+                '    ~Tracer() { std::printf("drop %s\\n", m_name); }', '    Tracer(Tracer const&) = delete;',
+                '    Tracer& operator=(Tracer const&) = delete;', '', 'private:', '    char const* m_name;', '};', ''])
         for c in self.classes:
             if c.mixin:
                 files[os.path.join(self.layers[c.mixin], 'Mix%s.h' % c.name)] = '\n'.join([

@@ -9,7 +9,7 @@
 set -u
 GEN="$(dirname "$0")/../../scripts/unitgen.py"
 # Forms the per-unit composition does not keep yet.
-OPEN=qualified,plain,const,dtor_call,ctor_throw,maker_local,maker_member,by_value,lambda,rvalue,after_class,template,friend,try_block,delegating,foreign_member,make_unique,make_shared,nothrow,array,clash,nested_ctor
+OPEN=qualified,plain,const,dtor_call,ctor_throw,maker_local,maker_member,by_value,lambda,rvalue,after_class,template,friend,try_block,delegating,foreign_member,make_unique,make_shared,nothrow,array,clash,nested_ctor,tracer
 # ... and those it does not keep yet with interleaved units.
 OPEN_INTERLEAVED=$OPEN,ctor,dtor,ctor_call
 status=0

@@ -647,7 +647,7 @@ class Line:
                 out.append('    {')
                 out.append('        %s* o = NEW(%s)(%s);' % (c.name, c.name, self.ctor_call_args(c)))
                 for m in rng.sample(c.callables, len(c.callables)):
-                    if m.layer != 0 or rng.random() < 0.3:
+                    if m.layer != 0 or m.own or rng.random() < 0.3:
                         continue
                     if m.static:
                         out.append('        sum += %s::s(SPL %d);' % (c.name, rng.randint(0, 9)))

@@ -312,15 +312,9 @@ class Line:
     def find_refusals(self):
         for c in self.classes:
             for m in c.callables:
-                layers = self.versions(c, m)
-                ranks = [self.rank(l) for l in layers]
-                # Versions whose units do not rise with the layers: the chain
-                # may not run them in layer order (the README's layout, a
-                # higher layer of the lowest unit above another unit, is one
-                # the chain can keep).
-                if any(ranks[k + 1] < ranks[k] for k in range(len(ranks) - 1)):
-                    files = [os.path.join(self.layers[l], c.name + '.h') for l in layers]
-                    self.refusals.append(('order', files, '%s::%s %s' % (c.name, m.name, ORDER_ERROR)))
+                self.check_order(c, m.name, self.versions(c, m))
+            self.check_order(c, 'take', [0] + (c.take or []))
+            self.check_order(c, 'mode', [0] + (c.mode or []))
             if c.by_value:
                 self.refusals.append(('by_value', [os.path.join('l0', c.name + '.h')], ''))
             if c.foreign is not None:
@@ -335,6 +329,16 @@ class Line:
         if self.zed:
             self.refusals.append(('intro_above', [os.path.join(self.layers[self.zed[1]], 'Zed.h')],
                                   'Zed::z ' + ORDER_ERROR))
+
+    def check_order(self, c, name, layers):
+        """Versions in layers whose units do not rise with the layers: the
+        chain may not run them in layer order (the README's layout, a higher
+        layer of the lowest unit above another unit, is one it can keep), so
+        the tool may refuse them."""
+        ranks = [self.rank(l) for l in layers]
+        if any(ranks[k + 1] < ranks[k] for k in range(len(ranks) - 1)):
+            files = [os.path.join(self.layers[l], c.name + '.h') for l in layers]
+            self.refusals.append(('order', files, '%s::%s %s' % (c.name, name, ORDER_ERROR)))
 
     def must_refuse(self):
         return [r for r in self.refusals if r[0] != 'order' and not r[0].startswith('either:')]

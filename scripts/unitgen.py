@@ -315,6 +315,12 @@ class Line:
                 self.check_order(c, m.name, self.versions(c, m))
             self.check_order(c, 'take', [0] + (c.take or []))
             self.check_order(c, 'mode', [0] + (c.mode or []))
+            # Member objects of a unit's part are made together: where their
+            # layers' units do not rise, the tool may refuse them.
+            ranks = [self.rank(l) for l in c.tracers]
+            if any(ranks[k + 1] < ranks[k] for k in range(len(ranks) - 1)):
+                self.refusals.append(('either:tracer', [os.path.join(self.layers[l], c.name + '.h')
+                                                        for l in c.layers], ''))
             if c.by_value:
                 self.refusals.append(('by_value', [os.path.join('l0', c.name + '.h')], ''))
             if c.foreign is not None:
@@ -322,7 +328,7 @@ class Line:
         if self.bad_unit:
             self.refusals.append(('bad_unit_name', ['pl.equation'], ''))
         for c in self.classes:
-            for form in EITHER:
+            for form in EITHER:  # kept or refused
                 if form in c.either:
                     self.refusals.append(('either:' + form, [os.path.join(self.layers[l], c.name + '.h')
                                                               for l in c.layers], ''))

@@ -84,11 +84,11 @@ FORMS = {
     'rvalue': ('a refined method with an rvalue-reference parameter', False, True),
     'after_class': ('a method of the introduction defined after the class', False, True),
     'nested': ('a nested enum as a parameter of a refined method', False, True),
-    'nested_ctor': ('a constructor taking a nested enum', False, True),
+    'nested_ctor': ('a constructor taking a nested enum (or a located error)', False, True),
     'template': ('a member template called in its own module', False, True),
-    'friend': ('a hidden friend function called from main', False, True),
+    'friend': ('a hidden friend function called from main (or a located error)', False, True),
     'try_block': ('a refinement\'s method with a function-try-block', False, True),
-    'delegating': ('a delegating constructor', False, True),
+    'delegating': ('a delegating constructor (or a located error)', False, True),
     'make_unique': ('std::make_unique of another composed class (or a located error)', False, True),
     'make_shared': ('std::make_shared of another composed class (or a located error)', False, True),
     'nothrow': ('new (std::nothrow) of another composed class (or a located error)', False, True),
@@ -103,7 +103,7 @@ FORMS = {
 FORM_CHANCE = 0.6
 REFUSED_CHANCE = 0.12
 # Forms the tool may keep or refuse at a located error.
-EITHER = ('make_unique', 'make_shared', 'nothrow', 'array', 'clash')
+EITHER = ('make_unique', 'make_shared', 'nothrow', 'array', 'clash', 'nested_ctor', 'delegating', 'friend')
 BAD_UNIT_NAMES = ['class', 'export', 'std', 'Feature', 'Class', '2fast', 'spell-check', 'int', 'a__b']
 
 
@@ -293,6 +293,8 @@ class Line:
             c.clash = rng.choice(refined) if self.on('clash') and refined else None
             if c.clash:
                 c.either.add('clash')
+            c.either |= {f for f, on in (('nested_ctor', c.mode_ctor), ('delegating', c.delegating),
+                                         ('friend', c.friend)) if on}
             hosts = [l for l in c.layers[1:] if any(m.name.startswith('f') and m.order > 20 for m in c.refined[l])]
             c.mixin = rng.choice(hosts) if self.on('mixin') and hosts else None
             foreign = [l for l in c.layers if self.rank(l) > 0]

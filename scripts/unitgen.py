@@ -933,9 +933,14 @@ def main():
 
     failed = 0
     refused = 0
+    per_form = {}
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
             for line, verdict, detail in pool.map(one, seeds):
+                for form in line.forms:
+                    tally = per_form.setdefault(form, [0, 0])
+                    tally[0] += 1
+                    tally[1] += verdict != 'ok'
                 if verdict == 'ok':
                     refused += detail.startswith('refused')
                     if args.verbose and detail:
@@ -951,6 +956,10 @@ def main():
                 print()
     finally:
         shutil.rmtree(work, ignore_errors=True)
+    if failed:
+        print('--- per form (lines, failing):')
+        for form in sorted(per_form):
+            print('  %-14s %4d %4d' % (form, per_form[form][0], per_form[form][1]))
     print('%d lines, %d failing, %d refused as expected' % (len(seeds), failed, refused))
     return 1 if failed else 0
 

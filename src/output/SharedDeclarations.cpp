@@ -265,20 +265,32 @@ void SharedDeclarations::MoveNestedTypes(FOPModule& module, ClassInterface& cls)
         for (Lex::Token* u = t; u && u != close; u = u->next()) {
             if (BaseTransform::IsSkipped(*u))
                 continue;
-            // Only single brackets: a generated "{}" opens nothing.
-            char const* w = Text(*u);
-            char c = w[0] && !w[1] ? w[0] : 0;
+            // Brackets by their token kind: a generated text ("{}", or a
+            // body written after a closing brace) opens nothing, while a
+            // bracket whose text the composition replaced still counts. The
+            // depth is read as at least 0.
+            char c = 0;
+            switch (u->type) {
+            case Lex::TOK_OPEN_ROUND: c = '('; break;
+            case Lex::TOK_CLOSE_ROUND: c = ')'; break;
+            case Lex::TOK_OPEN_CURLY: c = '{'; break;
+            case Lex::TOK_CLOSE_CURLY: c = '}'; break;
+            case Lex::TOK_OPEN_SQUARE: c = '['; break;
+            case Lex::TOK_CLOSE_SQUARE: c = ']'; break;
+            case Lex::TOK_SEMI_COLON: c = ';'; break;
+            default: break;
+            }
             if (c == '(' || c == '{' || c == '[') {
                 ++depth;
                 hasBrace = hasBrace || c == '{';
             } else if (c == ')' || c == ']') {
                 --depth;
             } else if (c == '}') {
-                if (--depth == 0 && !Is(NextCode(u->next(), close), ";")) {
+                if (--depth <= 0 && !Is(NextCode(u->next(), close), ";")) {
                     last = u;
                     break;
                 }
-            } else if (c == ';' && depth == 0) {
+            } else if (c == ';' && depth <= 0) {
                 last = u;
                 break;
             }

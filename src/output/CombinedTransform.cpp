@@ -7,6 +7,7 @@
 #include "compose/LayerStack.h"
 #include "compose/TransformedModule.h"
 #include "output/ClassOutput.h"
+#include "output/FuncDeclText.h"
 #include "output/FuncHeadTokens.h"
 #include "output/LayerDecorator.h"
 #include "output/ModuleOutput.h"
@@ -312,7 +313,8 @@ Str CombinedTransform::GetSuperFuncName()
     FuncInfo* r = GetRefinedFuncInSameBindingUnit();
     if (!r || RefinedFuncInSameBindingUnit())
         return m_SuperName;
-    Str name("final->");
+    Str name = m_Decorator.ObjectText("final");
+    name += "->";
     name += r->GetNameText();
     return name;
 }
@@ -329,7 +331,7 @@ Str CombinedTransform::GetSwitchedOffCall()
     if (m_bIsConstructor || m_bIsDestructor)
         return Str();
     FuncInfo* merged = m_Decorator.GetJampackRefinedMethod();
-    Str call("super->");
+    Str call = m_Decorator.ObjectText("super") + "->";
     call += merged ? merged->GetNameText() : m_pFunc->GetNameText();
     return call;
 }
@@ -361,6 +363,22 @@ void CombinedTransform::OnTokThis(Lex::Token& thisToken, bool beforeBody)
 void CombinedTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name, bool beforeBody)
 {
     m_Decorator.OnMemberAccess(thisToken, name, beforeBody);
+}
+
+void CombinedTransform::OnQualifiedMemberAccess(Lex::Token& qualifier, Lex::Token& separator, Lex::Token& name,
+                                                bool throughObject, bool beforeBody)
+{
+    m_Decorator.OnQualifiedMemberAccess(qualifier, separator, name, throughObject, beforeBody);
+}
+
+bool CombinedTransform::TransformFuncDefinition(NodeFuncDef& def)
+{
+    // A const member function reaches the other parts as const objects.
+    NodeFuncDecl* decl = def.GetDecl();
+    m_Decorator.SetConstBody(decl && FuncDeclText::IsConstMember(*decl));
+    bool result = JampackTransform::TransformFuncDefinition(def);
+    m_Decorator.SetConstBody(false);
+    return result;
 }
 
 bool CombinedTransform::OnModuleInstantiation(TransformedModule& cls, Lex::Token& newToken, Lex::Token& className)

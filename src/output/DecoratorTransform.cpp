@@ -102,16 +102,25 @@ FuncInfo* DecoratorTransform::GetRefiningInSameUnit()
 
 // ---- Body events ----
 
-char const* DecoratorTransform::GetThisName()
+Str DecoratorTransform::GetThisName()
 {
     // A constructor that a higher one of its unit refines becomes a method
     // without the pFinal parameter.
     if (m_pTransform->IsConstructor() && !GetRefiningInSameUnit())
         return "pFinal";
-    return "this->final";
+    return ObjectText("this->final");
 }
 
-void DecoratorTransform::RenameThis(Lex::Token& token) { SetText(token, GetThisName()); }
+Str DecoratorTransform::ObjectText(char const* pointer) const
+{
+    // The parts are held as pointers to non-const: through them a const
+    // method would reach the non-const overload of a method.
+    if (!m_bConstBody || !m_pClass)
+        return pointer;
+    return "static_cast<" + m_pClass->GetName() + " const*>(" + pointer + ")";
+}
+
+void DecoratorTransform::RenameThis(Lex::Token& token) { SetText(token, GetThisName().GetBuffer()); }
 
 void DecoratorTransform::OnTokThis(Lex::Token& token, bool beforeBody)
 {
@@ -152,9 +161,7 @@ void DecoratorTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name,
         return;
     if (IsFieldOfOtherUnit(name))
         return;
-    ClassDB* db = GetDB();
-    NodeFuncDecl* decl = db ? db->GetFuncDecl(Text(name)) : nullptr;
-    FuncInfo* called = decl ? decl->GetInfo() : nullptr;
+    FuncInfo* called = GetCalledFunc(name);
     if (called && called->GetAccess() == ACCESS_PRIVATE)
         return;
     // A static member is called on the class, not on the final object.
@@ -180,6 +187,39 @@ void DecoratorTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name,
     Str text = GetThisName();
     text += "->";
     name.AddTokenBefore(*BaseTransform::NewTextToken(text));
+}
+
+FuncInfo* DecoratorTransform::GetCalledFunc(Lex::Token& name)
+{
+    ClassDB* db = GetDB();
+    NodeFuncDecl* decl = db ? db->GetFuncDecl(Text(name)) : nullptr;
+    if (FuncInfo* own = decl ? decl->GetInfo() : nullptr)
+        return own;
+    // A module that only calls the method (a higher layer of the unit, a
+    // mixin's copy) reaches it as the composed class has it.
+    MemberInfo* member = m_pClass ? m_pClass->GetMember(Text(name)) : nullptr;
+    return member && member->IsMethod() ? static_cast<FuncInfo*>(member) : nullptr;
+}
+
+void DecoratorTransform::OnQualifiedMemberAccess(Lex::Token& qualifier, Lex::Token& separator, Lex::Token& name,
+                                                 bool throughObject, bool beforeBody)
+{
+    FuncInfo* current = m_pTransform->GetFunc();
+    FuncInfo* called = GetCalledFunc(name);
+    if (!called || called->IsStatic() || called->IsConstructor() || called->IsDestructor() ||
+        called->GetAccess() == ACCESS_PRIVATE || (current && current->IsStatic()))
+        return;
+    if (beforeBody && m_pTransform->IsConstructor()) {
+        ReportInitializerCall(name);
+        return;
+    }
+    // In the interface A::f is the forwarder to the unit below; the
+    // composed class's f is the one a virtual call reaches.
+    BaseTransform::DeleteToken(separator);
+    if (throughObject)
+        BaseTransform::DeleteToken(qualifier);
+    else
+        SetText(qualifier, (GetThisName() + "->").GetBuffer());
 }
 
 namespace {
@@ -250,10 +290,12 @@ bool DecoratorTransform::IsFieldOfOtherUnit(Lex::Token& name)
     return true;
 }
 
-void DecoratorTransform::OnTokSuperCall(Lex::Token*, Lex::Token* separator, Lex::Token* name)
+void DecoratorTransform::OnTokSuperCall(Lex::Token* super, Lex::Token* separator, Lex::Token* name)
 {
     if (!separator)
         return;
+    if (super && m_bConstBody)
+        SetText(*super, ObjectText("super").GetBuffer());
     SetText(*separator, "->");
     if (!name)
         return;

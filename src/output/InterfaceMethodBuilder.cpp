@@ -23,6 +23,14 @@
 
 namespace {
 
+// A signature key of a const member function: "const" after the parameters.
+bool IsConstSignature(Str const& signature)
+{
+    char const* close = std::strrchr(signature.GetBuffer(), ')');
+    char const* word = close ? std::strstr(close, "const") : nullptr;
+    return word && (word[5] == '\0' || word[5] == ' ' || word[5] == '&');
+}
+
 void Warn(FOPModule& module, NodeFuncDecl& decl, Str const& text)
 {
     if (Lex::Token* token = FuncDeclText::GetReportToken(decl))
@@ -91,8 +99,10 @@ bool InterfaceMethodBuilder::AddInterfaceMethod(Str const& name, Str const& sign
     // method: the program stops rather than follow a null pointer.
     Str body;
     if (!isStatic) {
-        body.Format("{ auto* below = GetSuper_%s(); if (!below) std::abort(); return below->%s(%s); }",
-                    module.GetBuffer(), name.GetBuffer(), paramNames.GetBuffer());
+        // A const method forwards to the const overload below.
+        body.Format("{ %s below = GetSuper_%s(); if (!below) std::abort(); return below->%s(%s); }",
+                    IsConstSignature(signature) ? "auto const*" : "auto*", module.GetBuffer(), name.GetBuffer(),
+                    paramNames.GetBuffer());
     } else {
         Str forwardName = module + "__" + name;
         Str unitDecl = plainDeclaration.IsEmpty() ? declaration : plainDeclaration;

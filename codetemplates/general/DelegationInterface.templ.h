@@ -9,6 +9,7 @@ class <INTERFACE_NAME> <BASE_CLASSES>
 public:
 	virtual ~<INTERFACE_NAME>() {}
 	virtual <INTERFACE_NAME>* GetSuper_<CLASS_NAME>() const = 0;
+	virtual <INTERFACE_NAME>* GetFinal_<CLASS_NAME>() const = 0;
 <INTERFACE_METHODS>
 };
 
@@ -27,10 +28,23 @@ public:
 	<INTERFACE_NAME>* super;
 	<LAYER_INTERFACE_NAME>* __SPL_PTR;
 	<INTERFACE_NAME>* GetSuper_<CLASS_NAME>() const { return super; }
+	<INTERFACE_NAME>* GetFinal_<CLASS_NAME>() const { return final; }
 //<IF_BASE>	<BASE_NAME>* GetSuper_<BASE_NAME>() const { return super; }
+//<IF_BASE>	<BASE_NAME>* GetFinal_<BASE_NAME>() const { return final; }
 	void SetFinal(<INTERFACE_NAME>* object) { final = object; }
 	void SetSuper(<INTERFACE_NAME>* object) { super = object; }
 	<LAYER_INTERFACE_NAME>& GetSPL() const { return *__SPL_PTR; }
 	void SetSplPtr(<LAYER_INTERFACE_NAME>& spl) { __SPL_PTR = &spl; }
+	// A part's destructor body. The outermost part's destructor runs those
+	// of the whole chain, its own first, before any part is destroyed, so
+	// that calls in them reach every unit's versions.
+	virtual void Destruct__() {}
+	void DestructChain__()
+	{
+		if (final != this)
+			return;
+		for (<INTERFACE_NAME>* part = this; part; part = part->GetSuper_<CLASS_NAME>())
+			static_cast<<DECORATOR_NAME>*>(part)->Destruct__();
+	}
 <DECORATOR_METHODS>
 };

@@ -378,6 +378,8 @@ bool CombinedTransform::TransformFuncDefinition(NodeFuncDef& def)
     m_Decorator.SetConstBody(decl && FuncDeclText::IsConstMember(*decl));
     bool result = JampackTransform::TransformFuncDefinition(def);
     m_Decorator.SetConstBody(false);
+    if (result && m_bIsDestructor && !GetRefiningFuncInSameBindingUnit())
+        UnitConstructors::SplitDestructor(def, m_ClassName);
     return result;
 }
 

@@ -122,8 +122,40 @@ Str DecoratorTransform::ObjectText(char const* pointer) const
 
 void DecoratorTransform::RenameThis(Lex::Token& token) { SetText(token, GetThisName().GetBuffer()); }
 
+namespace {
+
+// `this` in the capture list of a lambda: the innermost bracket open
+// around it is a `[`.
+bool IsCaptured(Lex::Token& token)
+{
+    int depth = 0;
+    for (Lex::Token* t = token.prev(); t; t = t->prev()) {
+        if (BaseTransform::IsSkipped(*t))
+            continue;
+        int type = t->type;
+        if (type == Lex::TOK_CLOSE_ROUND || type == Lex::TOK_CLOSE_SQUARE || type == Lex::TOK_CLOSE_CURLY)
+            ++depth;
+        else if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_CURLY || type == Lex::TOK_OPEN_SQUARE) {
+            if (depth == 0)
+                return type == Lex::TOK_OPEN_SQUARE;
+            --depth;
+        } else if (depth == 0 && type == Lex::TOK_SEMI_COLON)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
 void DecoratorTransform::OnTokThis(Lex::Token& token, bool beforeBody)
 {
+    // A lambda's body reaches the object through the captured `this`; one
+    // in a constructor body needs the final object's local too.
+    if (IsCaptured(token)) {
+        if (!beforeBody && GetThisName() == "pFinal")
+            SetText(token, "this, pFinal");
+        return;
+    }
     // In an initializer list the final object is pFinal, or this part
     // itself when it is the outermost one.
     if (beforeBody && m_pTransform->IsConstructor()) {

@@ -99,9 +99,16 @@ bool InterfaceMethodBuilder::AddInterfaceMethod(Str const& name, Str const& sign
     // method: the program stops rather than follow a null pointer.
     Str body;
     if (!isStatic) {
-        // A const method forwards to the const overload below.
-        body.Format("{ %s below = GetSuper_%s(); if (!below) std::abort(); return below->%s(%s); }",
-                    IsConstSignature(signature) ? "auto const*" : "auto*", module.GetBuffer(), name.GetBuffer(),
+        // A const method forwards to the const overload below. A call of a
+        // non-const overload that no loaded unit provides reaches its const
+        // twin, as the compiler picks it where the overload is missing.
+        bool isConst = IsConstSignature(signature);
+        Str missing("std::abort();");
+        if (!isConst && m_pSignatures && m_pSignatures->Contains(signature + " const"))
+            missing.Format("return static_cast<%s const*>(GetFinal_%s())->%s(%s);", module.GetBuffer(),
+                           module.GetBuffer(), name.GetBuffer(), paramNames.GetBuffer());
+        body.Format("{ %s below = GetSuper_%s(); if (!below) %s return below->%s(%s); }",
+                    isConst ? "auto const*" : "auto*", module.GetBuffer(), missing.GetBuffer(), name.GetBuffer(),
                     paramNames.GetBuffer());
     } else {
         Str forwardName = module + "__" + name;

@@ -285,6 +285,51 @@ bool UnitConstructors::SplitBody(NodeFuncDef& ctor, FOPModule& module, Str const
     return true;
 }
 
+void UnitConstructors::SplitDestructor(NodeFuncDef& dtor, Str const& className)
+{
+    NodeFuncDecl* decl = dtor.GetDecl();
+    FuncInfo* f = decl ? decl->GetInfo() : nullptr;
+    NodeBlock* body = dtor.GetBody();
+    Lex::Token* open = body ? body->GetFirstToken() : nullptr;
+    if (!f || !open || open->type != Lex::TOK_OPEN_CURLY)
+        return;
+    // Defined outside the class: the class declares the body method beside
+    // the destructor.
+    Str owner;
+    if (NodeFuncDecl* inClass = f->GetDecl(); inClass && inClass != decl) {
+        NodeFuncParams* list = inClass->GetParams();
+        NodeRoundBrace* round = list ? list->GetBrace() : nullptr;
+        Lex::Token* end = round ? round->GetLastToken() : nullptr;
+        while (end && end->type != Lex::TOK_SEMI_COLON)
+            end = end->next();
+        if (!end)
+            return;
+        end->AddTokenAfter(*BaseTransform::NewTextToken("\n\tvoid Destruct__() override;"));
+        owner = className + "::";
+    }
+    open->AddTokenBefore(*BaseTransform::NewTextToken("{ DestructChain__(); }\n\tvoid " + owner + "Destruct__()" +
+                                                      (owner.IsEmpty() ? " override" : "") + "\n\t"));
+}
+
+namespace {
+
+// The destructor of the module's own class; null when it has none.
+NodeFuncDecl* OwnDestructor(FOPModule& module)
+{
+    SimpleTU* tu = module.GetParseUnit();
+    ClassDB* db = tu ? tu->db() : nullptr;
+    NodeClassDef* main = module.GetMainClass();
+    for (int i = 0; db && i < db->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* decl = db->GetFuncDecls()[i];
+        FuncInfo* f = decl ? decl->GetInfo() : nullptr;
+        if (f && f->IsDestructor() && f->GetDecl() == decl && decl->GetClass() == main)
+            return decl;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void UnitConstructors::AddMissing(FOPModule& last, FOPModule* firstOfUnit, Str const& className, Str const& splType,
                                   std::function<void(Lex::Token&)> const& passSplToMembers)
 {
@@ -310,6 +355,26 @@ void UnitConstructors::AddMissing(FOPModule& last, FOPModule* firstOfUnit, Str c
         close->AddTokenBefore(*token);
         return *token;
     };
+    // The unit's highest destructor runs the chain's destructor bodies; a
+    // defaulted one gets a body for that, a unit without one a destructor.
+    NodeFuncDecl* dtor = nullptr;
+    for (FOPModule* module = &last; module && !dtor; module = module->GetRefinedModule()) {
+        dtor = OwnDestructor(*module);
+        if (module == firstOfUnit)
+            break;
+    }
+    Lex::Token* assign = dtor ? BaseTransform::DefaultedOrDeleted(*dtor) : nullptr;
+    Lex::Token* word = assign ? BaseTransform::NextNonWhite(assign) : nullptr;
+    if (word && word->type == Lex::TOK_DEFAULT) {
+        Lex::Token* end = BaseTransform::NextNonWhite(word);
+        BaseTransform::DeleteToken(*assign);
+        BaseTransform::DeleteToken(*word);
+        if (end && end->type == Lex::TOK_SEMI_COLON)
+            BaseTransform::DeleteToken(*end);
+        word->AddTokenAfter(*BaseTransform::NewTextToken("{ DestructChain__(); }"));
+    } else if (!dtor) {
+        write("\n\t~" + className + "() { DestructChain__(); }\n");
+    }
     for (Signature const& s : GetSignatures(*cls)) {
         Signature const* mine = nullptr;
         for (Signature const& o : own)

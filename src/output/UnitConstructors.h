@@ -49,9 +49,15 @@ public:
     // member of className. False (with an error) when a definition outside
     // the class has no declaration in it.
     static bool SplitBody(NodeFuncDef& ctor, FOPModule& module, Str const& splType, Str const& className);
+    // Makes the highest destructor of a unit run the destructor bodies of
+    // the whole chain before any part is destroyed (DestructChain__): its
+    // own body becomes the method Destruct__, a member of className.
+    static void SplitDestructor(NodeFuncDef& dtor, Str const& className);
     // Gives the unit's last module a constructor and an empty Construct__
-    // for every constructor of the class that no module of the unit has;
-    // passSplToMembers is called with each new constructor's opening brace.
+    // for every constructor of the class that no module of the unit has,
+    // and a destructor that runs the chain's destructor bodies unless a
+    // module of the unit has one with a body; passSplToMembers is called
+    // with each new constructor's opening brace.
     static void AddMissing(FOPModule& last, FOPModule* firstOfUnit, Str const& className, Str const& splType,
                            std::function<void(Lex::Token&)> const& passSplToMembers);
 };

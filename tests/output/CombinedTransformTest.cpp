@@ -89,8 +89,10 @@ TEST_F(CombinedTransformTest, InterfaceMethodsByKindOfMember)
     EXPECT_TRUE(Contains(header, "#include \"pl.h\"\n#include \"Class.h\"\n")) << header;
     EXPECT_TRUE(Contains(header, "class Stack : public Class\n")) << header;
     EXPECT_TRUE(Contains(header, "\tvirtual int push(int x) { auto* below = GetSuper_Stack(); if (!below) std::abort(); return below->push(x); }\n")) << header;
-    EXPECT_TRUE(Contains(header, "\tvirtual int top()const { auto* below = GetSuper_Stack(); if (!below) std::abort(); return below->top(); }\n")) << header;
-    EXPECT_TRUE(Contains(header, "\tvirtual int top() { auto* below = GetSuper_Stack(); if (!below) std::abort(); return below->top(); }\n")) << header;
+    // A const method forwards to the const overload below; the non-const
+    // overload falls back to it when no loaded unit has one.
+    EXPECT_TRUE(Contains(header, "\tvirtual int top()const { auto const* below = GetSuper_Stack(); if (!below) std::abort(); return below->top(); }\n")) << header;
+    EXPECT_TRUE(Contains(header, "\tvirtual int top() { auto* below = GetSuper_Stack(); if (!below) return static_cast<Stack const*>(GetFinal_Stack())->top(); return below->top(); }\n")) << header;
     EXPECT_TRUE(Contains(header, "\tstatic int count(pl& spl, int x) { return spl.Stack__count(x); }\n")) << header;
     EXPECT_TRUE(Contains(header, "\tstatic int total(pl& spl) { return spl.Stack__total(); }\n")) << header;
     EXPECT_TRUE(Contains(header, "\tvirtual void guard() { auto* below = GetSuper_Stack(); if (!below) std::abort(); return below->guard(); }\n")) << header;
@@ -127,7 +129,8 @@ TEST_F(CombinedTransformTest, InterfaceMethodsByKindOfMember)
     EXPECT_TRUE(Contains(base, "class Stack__base : public Stack__Decorator{")) << base;
     EXPECT_TRUE(Contains(base, "#include \"Stack.h\"\n")) << base;
     EXPECT_TRUE(Contains(base, "Stack__base([[maybe_unused]] Stack* pFinal, [[maybe_unused]] pl& spl) {}")) << base;
-    EXPECT_TRUE(Contains(base, "~Stack__base() {}")) << base;
+    // The outermost part's destructor runs the bodies of the whole chain.
+    EXPECT_TRUE(Contains(base, "~Stack__base() { DestructChain__(); }\n\tvoid Destruct__() override\n\t{}")) << base;
     std::string top = Out("Stack__L2.h");
     EXPECT_TRUE(Contains(top, "class Stack__L2 : public Stack__Decorator")) << top;
     EXPECT_TRUE(Contains(top, "return super->push(x);")) << top;
@@ -225,14 +228,16 @@ TEST_F(CombinedTransformTest, ConstructorsMergedInAUnit)
     std::string base = Out("Foo__base.h");
     // The lower constructor became a method: no pFinal there.
     EXPECT_TRUE(Contains(base, "L1_Foo__base() { this->final->f(); }")) << base;
-    // f is not declared in L2: the call stays within the unit's object.
+    // f is not declared in L2: the call still goes through the final object.
     EXPECT_TRUE(Contains(base, "Foo__base([[maybe_unused]] Foo* pFinal, [[maybe_unused]] pl& spl) : n(1) {}")) << base;
-    EXPECT_TRUE(Contains(base, "pl& spl = GetSPL();\n\tL1_Foo__base(); f(); }")) << base;
+    EXPECT_TRUE(Contains(base, "pl& spl = GetSPL();\n\tL1_Foo__base(); pFinal->f(); }")) << base;
     EXPECT_TRUE(Contains(base, "L1_dtor_Foo__base() {}")) << base;
-    EXPECT_TRUE(Contains(base, "~Foo__base() {\tL1_dtor_Foo__base();\n}")) << base;
+    EXPECT_TRUE(Contains(base, "~Foo__base() { DestructChain__(); }\n\tvoid Destruct__() override\n\t{\tL1_dtor_Foo__base();\n}"))
+        << base;
     std::string top = Out("Foo__L3.h");
-    // The destructor of the other unit's object is not called from here.
-    EXPECT_TRUE(Contains(top, "~Foo__L3() {}")) << top;
+    // The body of the other unit's destructor is not called from here: the
+    // outermost part runs every part's.
+    EXPECT_TRUE(Contains(top, "~Foo__L3() { DestructChain__(); }\n\tvoid Destruct__() override\n\t{}")) << top;
 }
 
 TEST_F(CombinedTransformTest, BaseClasses)

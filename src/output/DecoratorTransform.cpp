@@ -194,7 +194,10 @@ void DecoratorTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name,
     if (IsFieldOfOtherUnit(name))
         return;
     FuncInfo* called = GetCalledFunc(name);
-    if (called && called->GetAccess() == ACCESS_PRIVATE)
+    // Without an interface method (private, a member template) the call
+    // stays with this part, where the method must lie.
+    if (called && !called->IsConstructor() && !called->IsDestructor() && !called->IsStatic() &&
+        !InterfaceMethodBuilder::HasInterfaceMethod(*called))
         return;
     // A static member is called on the class, not on the final object.
     if (called && called->IsStatic())
@@ -238,8 +241,8 @@ void DecoratorTransform::OnQualifiedMemberAccess(Lex::Token& qualifier, Lex::Tok
 {
     FuncInfo* current = m_pTransform->GetFunc();
     FuncInfo* called = GetCalledFunc(name);
-    if (!called || called->IsStatic() || called->IsConstructor() || called->IsDestructor() ||
-        called->GetAccess() == ACCESS_PRIVATE || (current && current->IsStatic()))
+    if (!called || called->IsStatic() || !InterfaceMethodBuilder::HasInterfaceMethod(*called) ||
+        (current && current->IsStatic()))
         return;
     if (beforeBody && m_pTransform->IsConstructor()) {
         ReportInitializerCall(name);

@@ -63,6 +63,16 @@ bool InterfaceMethodBuilder::AddInterfaceMethodSignature(Str const& signature)
     return true;
 }
 
+bool InterfaceMethodBuilder::HasInterfaceMethod(FuncInfo& f)
+{
+    NodeFuncDecl* decl = f.GetDecl();
+    std::vector<Str> added;
+    Str names;
+    return decl && !f.IsConstructor() && !f.IsDestructor() && f.GetAccess() != ACCESS_PRIVATE &&
+           !FuncDeclText::IsAllocationFunction(f) && !FuncDeclText::IsMemberTemplate(*decl) &&
+           FuncDeclText::NameParams(decl->GetParams(), added, names);
+}
+
 bool InterfaceMethodBuilder::AddInterfaceMethod(FuncNode& func)
 {
     NodeFuncDecl* decl = func.GetDecl();

@@ -20,6 +20,7 @@
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
 #include "parser/NodeBaseClass.h"
+#include "parser/NodeBrace.h"
 #include "parser/NodeFuncDecl.h"
 #include "parser/NodeFuncDef.h"
 #include "parser/NodeInitDecl.h"
@@ -438,6 +439,13 @@ bool CombinedTransform::TransformCtorInitializer(NodeFuncDef& ctor)
     for (FuncInfo* f = refining; f; f = f->GetRefining())
         if (FuncInSameBindingUnit(*f))
             refining = f;
+    // This constructor becomes a method that the unit's constructor body
+    // calls: its calls of static methods and factories take the product
+    // line from a local, as that body does.
+    NodeBlock* body = ctor.GetBody();
+    Lex::Token* open = body ? body->GetFirstToken() : nullptr;
+    if (open && open->type == Lex::TOK_OPEN_CURLY)
+        open->AddTokenAfter(*NewTextToken(" [[maybe_unused]] " + GetLayerInterfaceName() + "& spl = GetSPL();"));
     FuncNode* node = refining->GetNode();
     NodeFuncDef* target = node ? node->GetDef() : nullptr;
     if (target) {

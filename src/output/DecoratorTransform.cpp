@@ -241,20 +241,22 @@ void DecoratorTransform::OnQualifiedMemberAccess(Lex::Token& qualifier, Lex::Tok
 {
     FuncInfo* current = m_pTransform->GetFunc();
     FuncInfo* called = GetCalledFunc(name);
-    if (!called || called->IsStatic() || !InterfaceMethodBuilder::HasInterfaceMethod(*called) ||
+    if (!called || called->IsStatic() || called->IsConstructor() || called->IsDestructor() ||
         (current && current->IsStatic()))
         return;
-    if (beforeBody && m_pTransform->IsConstructor()) {
+    // In the interface A::f is the forwarder to the unit below; the
+    // composed class's f is the one a virtual call reaches. A method
+    // without interface method is called on this part, as a plain call is.
+    bool viaFinal = !throughObject && InterfaceMethodBuilder::HasInterfaceMethod(*called);
+    if (viaFinal && beforeBody && m_pTransform->IsConstructor()) {
         ReportInitializerCall(name);
         return;
     }
-    // In the interface A::f is the forwarder to the unit below; the
-    // composed class's f is the one a virtual call reaches.
     BaseTransform::DeleteToken(separator);
-    if (throughObject)
-        BaseTransform::DeleteToken(qualifier);
-    else
+    if (viaFinal)
         SetText(qualifier, (GetThisName() + "->").GetBuffer());
+    else
+        BaseTransform::DeleteToken(qualifier);
 }
 
 namespace {

@@ -51,7 +51,8 @@ public:
     void OnMemberAccess(Lex::Token* thisToken, Lex::Token& name, bool beforeBody);
     // `A::f(..)` of the class's own method: the composed class's version,
     // which is the outermost object's; `x->A::f(..)` drops the qualifier,
-    // which would call the interface's forwarder.
+    // which would call the interface's forwarder. A method without
+    // interface method (a member template) is called on this part.
     void OnQualifiedMemberAccess(Lex::Token& qualifier, Lex::Token& separator, Lex::Token& name, bool throughObject,
                                  bool beforeBody);
     void OnTokSuperCall(Lex::Token* super, Lex::Token* separator, Lex::Token* name);

@@ -30,7 +30,8 @@ public:
     virtual void OnMemberAccess(Lex::Token* thisToken, Lex::Token& name, bool beforeBody) = 0;
     // A call of a member function of the composed class qualified with the
     // class's own name (`A::f(..)`); throughObject when `.` or `->` comes
-    // before the qualifier (`this->A::f(..)`).
+    // before the qualifier (`this->A::f(..)`, whose `this` and f come to
+    // OnMemberAccess first).
     virtual void OnQualifiedMemberAccess(Lex::Token& qualifier, Lex::Token& separator, Lex::Token& name,
                                          bool throughObject, bool beforeBody)
     {

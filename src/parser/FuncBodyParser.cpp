@@ -253,7 +253,7 @@ bool FuncBodyParser::ParseThis(Lex::Token& token)
             // `this->A::f(..)`: the class's own f, qualified.
             Lex::Token* member = open->type == Lex::TOK_COLON_COLON ? Peek() : nullptr;
             if (member && IsOwnMethodCall(*name, *member)) {
-                m_pEvents->OnTokThis(token, BeforeBody());
+                m_pEvents->OnMemberAccess(&token, *member, BeforeBody());
                 while (Lex::Token* t = Consume())
                     if (t == member)
                         break;

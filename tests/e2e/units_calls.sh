@@ -13,7 +13,8 @@
 # undefined-behaviour checkers; every row must print in the dynamic product
 # what it prints in the static one.
 # Usage: units_calls.sh <mosa++> <fixtures-dir>
-#        ROWS="row ..." units_calls.sh ... checks only the given rows.
+#        ROWS="row ..." units_calls.sh ... checks only the given rows (with
+#        rows that give every layer of their layouts a module).
 set -u
 source "$(dirname "$0")/lib/common.bash" "$1"
 RUNTIME=$(cd "$2/../../examples/units/runtime" && pwd)
@@ -334,6 +335,65 @@ EOF
 EOF
 }
 
+# A unit's lower constructor, which runs as a method of its higher one,
+# calls a static method of another unit and makes an object of a class
+# composed per unit.
+row_static() {
+    LAYOUT=three
+    module b/Meter.h <<'EOF'
+#include <cstdio>
+class Meter {
+public:
+    virtual ~Meter() {}
+    static int unit() { return 3; }
+    void put(int x) { std::printf("b put %d\n", x); }
+};
+EOF
+    module b/Part.h <<'EOF'
+class Part {
+public:
+    virtual ~Part() {}
+    int size() const { return 1; }
+};
+EOF
+    module t/Part.h <<'EOF'
+refines class Part {
+public:
+    int size() const { return super::size() + 1; }
+};
+EOF
+    module m/Meter.h <<'EOF'
+#include "Part.h"
+refines class Meter {
+public:
+    Meter()
+    {
+        Part* part = new Part;
+        std::printf("m ctor %d part %d\n", Meter::unit(), part->size());
+        put(1);
+        delete part;
+    }
+};
+EOF
+    module t/Meter.h <<'EOF'
+refines class Meter {
+public:
+    void put(int x) { std::printf("t put %d\n", x); super::put(x); }
+};
+EOF
+    module top/Meter.h <<'EOF'
+refines class Meter {
+public:
+    Meter() { std::printf("top ctor %d\n", unit()); }
+};
+EOF
+    program Meter <<'EOF'
+    Meter* m = NEW(Meter)();
+    m->put(9);
+    delete m;
+EOF
+}
+
 # A lower layer calls a method that only the upper unit provides.
 row_higher() {
     LAYOUT=needs
@@ -358,7 +418,7 @@ EOF
 EOF
 }
 
-ALL_ROWS="plain qualified const overload destructor mixin lambda chain higher"
+ALL_ROWS="plain qualified const overload destructor mixin lambda chain static higher"
 for ROW in ${ROWS:-$ALL_ROWS}; do
     "row_$ROW"
 done

@@ -226,8 +226,9 @@ TEST_F(CombinedTransformTest, ConstructorsMergedInAUnit)
     m_line.AddModule(l3, "Foo.h", "refines class Foo {\npublic:\n    ~Foo() {}\n};\n");
     ASSERT_TRUE(m_line.Run());
     std::string base = Out("Foo__base.h");
-    // The lower constructor became a method: no pFinal there.
-    EXPECT_TRUE(Contains(base, "L1_Foo__base() { this->final->f(); }")) << base;
+    // The lower constructor became a method: no pFinal there, and the
+    // product line comes from a local, as in Construct__.
+    EXPECT_TRUE(Contains(base, "L1_Foo__base() { [[maybe_unused]] pl& spl = GetSPL(); this->final->f(); }")) << base;
     // f is not declared in L2: the call still goes through the final object.
     EXPECT_TRUE(Contains(base, "Foo__base([[maybe_unused]] Foo* pFinal, [[maybe_unused]] pl& spl) : n(1) {}")) << base;
     EXPECT_TRUE(Contains(base, "pl& spl = GetSPL();\n\tL1_Foo__base(); pFinal->f(); }")) << base;

@@ -233,7 +233,13 @@ FuncInfo* DecoratorTransform::GetCalledFunc(Lex::Token& name)
     // A module that only calls the method (a higher layer of the unit, a
     // mixin's copy) reaches it as the composed class has it.
     MemberInfo* member = m_pClass ? m_pClass->GetMember(Text(name)) : nullptr;
-    return member && member->IsMethod() ? static_cast<FuncInfo*>(member) : nullptr;
+    FuncInfo* f = member && member->IsMethod() ? static_cast<FuncInfo*>(member) : nullptr;
+    // Not a method of a helper class beside the class.
+    NodeFuncDecl* fdecl = f ? f->GetDecl() : nullptr;
+    FOPModule* module = f ? f->GetModule() : nullptr;
+    if (fdecl && module && fdecl->GetClass() != module->GetMainClass())
+        return nullptr;
+    return f;
 }
 
 void DecoratorTransform::OnQualifiedMemberAccess(Lex::Token& qualifier, Lex::Token& separator, Lex::Token& name,

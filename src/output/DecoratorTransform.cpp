@@ -259,10 +259,9 @@ void DecoratorTransform::OnQualifiedMemberAccess(Lex::Token& qualifier, Lex::Tok
         return;
     }
     BaseTransform::DeleteToken(separator);
+    BaseTransform::DeleteToken(qualifier);
     if (viaFinal)
-        SetText(qualifier, (GetThisName() + "->").GetBuffer());
-    else
-        BaseTransform::DeleteToken(qualifier);
+        name.AddTokenBefore(*BaseTransform::NewTextToken(GetThisName() + "->"));
 }
 
 namespace {

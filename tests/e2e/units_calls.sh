@@ -96,7 +96,7 @@ EOF
     module b2/Named.h <<'EOF'
 refines class Named {
 public:
-    void go() { Named::put(2); this->Named::put(3); (*this).Named::put(4); run(); }
+    void go() { Named::put(2); this->Named::put(3); (*this).Named::put(4); put(5); run(); }
 };
 EOF
     module t/Named.h <<'EOF'

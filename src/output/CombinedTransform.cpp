@@ -13,6 +13,7 @@
 #include "output/ModuleOutput.h"
 #include "output/ModuleTransform.h"
 #include "output/RefinementParameters.h"
+#include "output/RefinementSpecifiers.h"
 #include "output/SharedDeclarations.h"
 #include "output/UnitCallOrder.h"
 #include "output/UnitClassQualifier.h"
@@ -424,6 +425,18 @@ bool CombinedTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDec
 {
     if (GetRefiningFuncInSameBindingUnit())
         return JampackTransform::TransformFuncDeclStmt(isDefinitionDecl, decl);
+    // The unit's highest destructor, defaulted, still runs the unit's lower
+    // ones, in its part's turn of the chain.
+    Lex::Token* assign = m_bIsDestructor ? DefaultedOrDeleted(decl) : nullptr;
+    Lex::Token* word = assign ? NextNonWhite(assign) : nullptr;
+    FuncInfo* lower = GetRefinedFuncInSameBindingUnit();
+    if (lower && word && word->type == Lex::TOK_DEFAULT) {
+        Lex::Token* end = NextNonWhite(word);
+        Str body = "{ DestructChain__(); }\n\tvoid Destruct__() override { " + lower->GetStrName() + "(); }";
+        RefinementSpecifiers::ReplaceDefaulted(*assign, body.GetBuffer());
+        if (end && end->type == Lex::TOK_SEMI_COLON)
+            FuncHeadTokens::Blank(*end);
+    }
     return BaseTransform::TransformFuncDeclStmt(isDefinitionDecl, decl);
 }
 

@@ -6,6 +6,8 @@
 #include "output/BaseTransform.h"
 #include "output/DeclText.h"
 #include "output/FuncDeclText.h"
+#include "output/FuncHeadTokens.h"
+#include "output/RefinementSpecifiers.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
 #include "parser/NodeBrace.h"
@@ -367,11 +369,9 @@ void UnitConstructors::AddMissing(FOPModule& last, FOPModule* firstOfUnit, Str c
     Lex::Token* word = assign ? BaseTransform::NextNonWhite(assign) : nullptr;
     if (word && word->type == Lex::TOK_DEFAULT) {
         Lex::Token* end = BaseTransform::NextNonWhite(word);
-        BaseTransform::DeleteToken(*assign);
-        BaseTransform::DeleteToken(*word);
+        RefinementSpecifiers::ReplaceDefaulted(*assign, "{ DestructChain__(); }");
         if (end && end->type == Lex::TOK_SEMI_COLON)
-            BaseTransform::DeleteToken(*end);
-        word->AddTokenAfter(*BaseTransform::NewTextToken("{ DestructChain__(); }"));
+            FuncHeadTokens::Blank(*end);
     } else if (!dtor) {
         write("\n\t~" + className + "() { DestructChain__(); }\n");
     }

@@ -215,6 +215,36 @@ EOF
 EOF
 }
 
+# A defaulted destructor above one with a body still runs that body, with
+# the whole chain: its call reaches the upper unit's version.
+row_defaulted() {
+    LAYOUT=stack
+    module b1/Ended.h <<'EOF'
+#include <cstdio>
+class Ended {
+public:
+    virtual ~Ended() { std::printf("dtor b1\n"); put(1); }
+    void put(int x) { std::printf("b1 put %d\n", x); }
+};
+EOF
+    module b2/Ended.h <<'EOF'
+refines class Ended {
+public:
+    ~Ended() = default;
+};
+EOF
+    module t/Ended.h <<'EOF'
+refines class Ended {
+public:
+    void put(int x) { std::printf("t put %d\n", x); super::put(x); }
+};
+EOF
+    program Ended <<'EOF'
+    Ended* p = NEW(Ended)();
+    delete p;
+EOF
+}
+
 # A mixin's method calls a method the class's upper unit refines.
 row_mixin() {
     LAYOUT=stack
@@ -418,7 +448,7 @@ EOF
 EOF
 }
 
-ALL_ROWS="plain qualified const overload destructor mixin lambda chain static higher"
+ALL_ROWS="plain qualified const overload destructor defaulted mixin lambda chain static higher"
 for ROW in ${ROWS:-$ALL_ROWS}; do
     "row_$ROW"
 done

@@ -23,12 +23,16 @@
 
 namespace {
 
-// A signature key of a const member function: "const" after the parameters.
+// A signature key of a const member function: "const" right after the
+// parameters (not in a trailing return type).
 bool IsConstSignature(Str const& signature)
 {
-    char const* close = std::strrchr(signature.GetBuffer(), ')');
-    char const* word = close ? std::strstr(close, "const") : nullptr;
-    return word && (word[5] == '\0' || word[5] == ' ' || word[5] == '&');
+    char const* word = std::strrchr(signature.GetBuffer(), ')');
+    if (!word)
+        return false;
+    for (++word; *word == ' '; ++word)
+        ;
+    return std::strncmp(word, "const", 5) == 0 && (word[5] == '\0' || word[5] == ' ' || word[5] == '&');
 }
 
 void Warn(FOPModule& module, NodeFuncDecl& decl, Str const& text)

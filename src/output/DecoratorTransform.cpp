@@ -124,10 +124,18 @@ void DecoratorTransform::RenameThis(Lex::Token& token) { SetText(token, GetThisN
 
 namespace {
 
-// `this` in the capture list of a lambda: the innermost bracket open
-// around it is a `[`.
+// `this` captured by a lambda (`[this]`, `[=, this]`): an entry of its own
+// in a list whose innermost open bracket is a `[`. An init-capture
+// (`[self = this]`) takes the final object as any expression does.
 bool IsCaptured(Lex::Token& token)
 {
+    Lex::Token* before = token.prev();
+    while (before && (BaseTransform::IsSkipped(*before) || before->language == Lex::Token::white_id))
+        before = before->prev();
+    Lex::Token* after = BaseTransform::NextNonWhite(&token);
+    if (!before || !after || (before->type != Lex::TOK_OPEN_SQUARE && before->type != Lex::TOK_COMMA) ||
+        (after->type != Lex::TOK_CLOSE_SQUARE && after->type != Lex::TOK_COMMA))
+        return false;
     int depth = 0;
     for (Lex::Token* t = token.prev(); t; t = t->prev()) {
         if (BaseTransform::IsSkipped(*t))

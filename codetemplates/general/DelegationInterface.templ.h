@@ -10,6 +10,7 @@ class <INTERFACE_NAME> <BASE_CLASSES>
 public:
 	virtual ~<INTERFACE_NAME>() {}
 	virtual <INTERFACE_NAME>* GetSuper_<CLASS_NAME>() const = 0;
+	virtual <INTERFACE_NAME>* GetFinal_<CLASS_NAME>() const = 0;
 <INTERFACE_METHODS>
 };
 
@@ -28,7 +29,9 @@ public:
 	<INTERFACE_NAME>* super;
 	<LAYER_INTERFACE_NAME>* __SPL_PTR;
 	<INTERFACE_NAME>* GetSuper_<CLASS_NAME>() const { return super; }
+	<INTERFACE_NAME>* GetFinal_<CLASS_NAME>() const { return final; }
 //<IF_BASE>	<BASE_NAME>* GetSuper_<BASE_NAME>() const { return super; }
+//<IF_BASE>	<BASE_NAME>* GetFinal_<BASE_NAME>() const { return final; }
 	void SetFinal(<INTERFACE_NAME>* object) { final = object; }
 	void SetSuper(<INTERFACE_NAME>* object) { super = object; }
 	<LAYER_INTERFACE_NAME>& GetSPL() const { return *__SPL_PTR; }

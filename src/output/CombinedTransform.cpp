@@ -16,6 +16,7 @@
 #include "output/ModuleOutput.h"
 #include "output/ModuleTransform.h"
 #include "output/RefinementParameters.h"
+#include "output/RefinementSpecifiers.h"
 #include "output/SharedDeclarations.h"
 #include "output/SplArguments.h"
 #include "output/SwitchedMembers.h"
@@ -26,6 +27,7 @@
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
 #include "parser/NodeBaseClass.h"
+#include "parser/NodeBrace.h"
 #include "parser/NodeFuncDecl.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeFuncDef.h"
@@ -445,7 +447,8 @@ Str CombinedTransform::GetSuperFuncName()
     FuncInfo* r = GetRefinedFuncInSameBindingUnit();
     if (!r || RefinedFuncInSameBindingUnit())
         return m_SuperName;
-    Str name("final->");
+    Str name = m_Decorator.ObjectText("final");
+    name += "->";
     name += r->GetNameText();
     return name;
 }
@@ -463,7 +466,7 @@ Str CombinedTransform::GetSwitchedOffCall()
     // The lower version lies in the object of the unit below, reached as a
     // `super` call reaches it.
     FuncInfo* merged = m_Decorator.GetJampackRefinedMethod();
-    Str call("super->");
+    Str call = m_Decorator.ObjectText("super") + "->";
     call += merged ? merged->GetNameText() : m_pFunc->GetNameText();
     return call;
 }
@@ -495,6 +498,12 @@ void CombinedTransform::OnTokThis(Lex::Token& thisToken, bool beforeBody)
 void CombinedTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name, bool beforeBody)
 {
     m_Decorator.OnMemberAccess(thisToken, name, beforeBody);
+}
+
+void CombinedTransform::OnQualifiedMemberAccess(Lex::Token& qualifier, Lex::Token& separator, Lex::Token& name,
+                                                bool throughObject, bool beforeBody)
+{
+    m_Decorator.OnQualifiedMemberAccess(qualifier, separator, name, throughObject, beforeBody);
 }
 
 bool CombinedTransform::OnModuleInstantiation(TransformedModule& cls, Lex::Token& newToken, Lex::Token& className)
@@ -534,7 +543,12 @@ bool CombinedTransform::AddDtorFuncCall(NodeFuncDef&)
 
 bool CombinedTransform::TransformFuncDefinition(NodeFuncDef& def)
 {
-    if (!JampackTransform::TransformFuncDefinition(def))
+    // A const member function reaches the other parts as const objects.
+    NodeFuncDecl* decl = def.GetDecl();
+    m_Decorator.SetConstBody(decl && FuncDeclText::IsConstMember(*decl));
+    bool const transformed = JampackTransform::TransformFuncDefinition(def);
+    m_Decorator.SetConstBody(false);
+    if (!transformed)
         return false;
     if ((!m_bIsConstructor && !m_bIsDestructor) || !m_pFunc || !m_pTransformedModule || IsCopyOrMoveConstructor())
         return true;

@@ -22,6 +22,8 @@ public:
     void OnTokSuperCall(Lex::Token* superToken, Lex::Token* separator, Lex::Token* name) override;
     void OnTokThis(Lex::Token& thisToken, bool beforeBody) override;
     void OnMemberAccess(Lex::Token* thisToken, Lex::Token& name, bool beforeBody) override;
+    void OnQualifiedMemberAccess(Lex::Token& qualifier, Lex::Token& separator, Lex::Token& name, bool throughObject,
+                                 bool beforeBody) override;
     Str GetTransformedClassName() override;
     bool AddCtorFuncCall(NodeFuncDef& ctor) override;
     bool AddDtorFuncCall(NodeFuncDef& dtor) override;

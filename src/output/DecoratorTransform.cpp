@@ -285,7 +285,7 @@ FuncInfo* DecoratorTransform::GetRefinedInSameUnit()
 
 // ---- Body events ----
 
-char const* DecoratorTransform::GetThisName(Lex::Token* at)
+Str DecoratorTransform::GetThisName(Lex::Token* at)
 {
     // A constructor that a higher one of its unit refines becomes a method
     // without the pFinal parameter. A lambda in a constructor's body, which
@@ -297,10 +297,19 @@ char const* DecoratorTransform::GetThisName(Lex::Token* at)
         if (!at || !InLambda(*at, body ? body->GetFirstToken() : nullptr))
             return "pFinal";
     }
-    return "this->final";
+    return ObjectText("this->final");
 }
 
-void DecoratorTransform::RenameThis(Lex::Token& token) { SetText(token, GetThisName(&token)); }
+Str DecoratorTransform::ObjectText(char const* pointer) const
+{
+    // The parts are held as pointers to non-const: through them a const
+    // method would reach the non-const overload of a method.
+    if (!m_bConstBody || !m_pClass)
+        return pointer;
+    return "static_cast<" + m_pClass->GetName() + " const*>(" + pointer + ")";
+}
+
+void DecoratorTransform::RenameThis(Lex::Token& token) { SetText(token, GetThisName(&token).GetBuffer()); }
 
 Lex::Token* DecoratorTransform::NamedField(Lex::Token& thisToken)
 {
@@ -382,10 +391,14 @@ void DecoratorTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name,
         return;
     ClassDB* db = GetDB();
     NodeFuncDecl* decl = db ? db->GetFuncDecl(Text(name)) : nullptr;
-    FuncInfo* called = decl ? decl->GetInfo() : nullptr;
-    if (called && called->GetAccess() == ACCESS_PRIVATE)
-        return;
+    // A member template of another unit is an error.
     if (IsMemberTemplateCall(name, decl))
+        return;
+    FuncInfo* called = GetCalledFunc(name);
+    // Without an interface method (private, a member template) the call
+    // stays with this part, where the method must lie.
+    if (called && !called->IsConstructor() && !called->IsDestructor() && !called->IsStatic() &&
+        !InterfaceMethodBuilder::HasInterfaceMethod(*called))
         return;
     // A static member is called on the class, not on the final object.
     if (called && called->IsStatic())
@@ -410,6 +423,46 @@ void DecoratorTransform::OnMemberAccess(Lex::Token* thisToken, Lex::Token& name,
     Str text = GetThisName(&name);
     text += "->";
     name.AddTokenBefore(*BaseTransform::NewTextToken(text));
+}
+
+FuncInfo* DecoratorTransform::GetCalledFunc(Lex::Token& name)
+{
+    ClassDB* db = GetDB();
+    NodeFuncDecl* decl = db ? db->GetFuncDecl(Text(name)) : nullptr;
+    if (FuncInfo* own = decl ? decl->GetInfo() : nullptr)
+        return own;
+    // A module that only calls the method (a higher layer of the unit, a
+    // mixin's copy) reaches it as the composed class has it.
+    MemberInfo* member = m_pClass ? m_pClass->GetMember(Text(name)) : nullptr;
+    FuncInfo* f = member && member->IsMethod() ? static_cast<FuncInfo*>(member) : nullptr;
+    // Not a method of a helper class beside the class.
+    NodeFuncDecl* fdecl = f ? f->GetDecl() : nullptr;
+    FOPModule* module = f ? f->GetModule() : nullptr;
+    if (fdecl && module && fdecl->GetClass() != module->GetMainClass())
+        return nullptr;
+    return f;
+}
+
+void DecoratorTransform::OnQualifiedMemberAccess(Lex::Token& qualifier, Lex::Token& separator, Lex::Token& name,
+                                                 bool throughObject, bool beforeBody)
+{
+    FuncInfo* current = m_pTransform->GetFunc();
+    FuncInfo* called = GetCalledFunc(name);
+    if (!called || called->IsStatic() || called->IsConstructor() || called->IsDestructor() ||
+        (current && current->IsStatic()))
+        return;
+    // In the interface A::f is the forwarder to the unit below; the
+    // composed class's f is the one a virtual call reaches. A method
+    // without interface method is called on this part, as a plain call is.
+    bool viaFinal = !throughObject && InterfaceMethodBuilder::HasInterfaceMethod(*called);
+    if (viaFinal && beforeBody && m_pTransform->IsConstructor()) {
+        ReportInitializerCall(name);
+        return;
+    }
+    BaseTransform::DeleteToken(separator);
+    BaseTransform::DeleteToken(qualifier);
+    if (viaFinal)
+        name.AddTokenBefore(*BaseTransform::NewTextToken(GetThisName() + "->"));
 }
 
 bool DecoratorTransform::IsMemberTemplateCall(Lex::Token& name, NodeFuncDecl* own)
@@ -463,10 +516,12 @@ bool DecoratorTransform::IsFieldOfOtherUnit(Lex::Token& name, bool throughObject
     return true;
 }
 
-void DecoratorTransform::OnTokSuperCall(Lex::Token*, Lex::Token* separator, Lex::Token* name)
+void DecoratorTransform::OnTokSuperCall(Lex::Token* super, Lex::Token* separator, Lex::Token* name)
 {
     if (!separator)
         return;
+    if (super && m_bConstBody)
+        SetText(*super, ObjectText("super").GetBuffer());
     SetText(*separator, "->");
     if (!name)
         return;

@@ -34,16 +34,28 @@ public:
     DecoratorTransform& operator=(DecoratorTransform const&) = delete;
 
     // "pFinal" in a constructor that stays a constructor (pFinal is its
-    // parameter), else "this->final".
-    // In a lambda inside a constructor's body (at), "this->final" too.
-    char const* GetThisName(Lex::Token* at = nullptr);
+    // parameter), else "this->final"; in a lambda inside a constructor's
+    // body (at), "this->final" too. In a const member function seen as a
+    // pointer to const (ObjectText), so that calls pick the const overloads.
+    Str GetThisName(Lex::Token* at = nullptr);
     void RenameThis(Lex::Token& token);
+    // A pointer to another part of the object (final, super) as the body
+    // being parsed sees it: a const member function's is a pointer to const.
+    Str ObjectText(char const* pointer) const;
+    // Whether the function body being parsed is that of a const member function.
+    void SetConstBody(bool isConst) { m_bConstBody = isConst; }
 
     // Body events.
     void OnTokThis(Lex::Token& token, bool beforeBody);
     // The object used in a constructor's initializer list: an error.
     void ReportInitializerCall(Lex::Token& token);
     void OnMemberAccess(Lex::Token* thisToken, Lex::Token& name, bool beforeBody);
+    // `A::f(..)` of the class's own method: the composed class's version,
+    // which is the outermost object's; `x->A::f(..)` drops the qualifier,
+    // which would call the interface's forwarder. A method without
+    // interface method (a member template) is called on this part.
+    void OnQualifiedMemberAccess(Lex::Token& qualifier, Lex::Token& separator, Lex::Token& name, bool throughObject,
+                                 bool beforeBody);
     void OnTokSuperCall(Lex::Token* super, Lex::Token* separator, Lex::Token* name);
     // Always true.
     bool OnModuleInstantiation(TransformedModule& cls, Lex::Token& newToken, Lex::Token& className);
@@ -97,6 +109,10 @@ public:
     // Not called in a composition run.
     Str GetHookName(char const* name);
     ClassDB* GetDB();
+    // The member function of the class that a name in a body calls: the
+    // module's own declaration, else one of any module of the class (a
+    // version of a higher layer or unit); null for none.
+    FuncInfo* GetCalledFunc(Lex::Token& name);
     // A member variable of the class that no module of this binding unit
     // declares, named in a method of it: an error, once per method and name.
     // A name reached through the object (`this->m_v`, `A::m_v`) is never a
@@ -119,6 +135,7 @@ private:
     Layer* m_pLayer;
     ModuleIncludes* m_pIncludes;
     StringSet m_ReportedFields;
+    bool m_bConstBody = false;
     // The composed base classes that the transformation removed from the
     // class head, in order.
     StringArray m_BaseNames;

@@ -44,6 +44,18 @@ Str FreeName(char const* wanted, Str const& paramNames)
     return Str(name.c_str());
 }
 
+// A signature key of a const member function: "const" right after the
+// parameters (not in a trailing return type).
+bool IsConstSignature(Str const& signature)
+{
+    char const* word = std::strrchr(signature.GetBuffer(), ')');
+    if (!word)
+        return false;
+    for (++word; *word == ' '; ++word)
+        ;
+    return std::strncmp(word, "const", 5) == 0 && (word[5] == '\0' || word[5] == ' ' || word[5] == '&');
+}
+
 void Warn(FOPModule& module, NodeFuncDecl& decl, Str const& text)
 {
     if (Lex::Token* token = FuncDeclText::GetReportToken(decl))
@@ -74,6 +86,16 @@ bool InterfaceMethodBuilder::AddInterfaceMethodSignature(Str const& signature)
     if (m_pSignatures)
         m_pSignatures->Add(signature);
     return true;
+}
+
+bool InterfaceMethodBuilder::HasInterfaceMethod(FuncInfo& f)
+{
+    NodeFuncDecl* decl = f.GetDecl();
+    std::vector<Str> added;
+    Str names;
+    return decl && !f.IsConstructor() && !f.IsDestructor() && f.GetAccess() != ACCESS_PRIVATE &&
+           !FuncDeclText::IsAllocationFunction(f) && !FuncDeclText::IsMemberTemplate(*decl) &&
+           FuncDeclText::NameParams(decl->GetParams(), added, names);
 }
 
 bool InterfaceMethodBuilder::AddInterfaceMethod(FuncNode& func)
@@ -112,9 +134,18 @@ bool InterfaceMethodBuilder::AddInterfaceMethod(Str const& name, Str const& sign
     // method: the program stops rather than follow a null pointer.
     Str body;
     if (!isStatic) {
+        // A const method forwards to the const overload below. A call of a
+        // non-const overload that no loaded unit provides reaches its const
+        // twin, as the compiler picks it where the overload is missing.
         Str below = FreeName("below", paramNames);
-        body.Format("{ auto* %s = GetSuper_%s(); if (!%s) std::abort(); return %s->%s(%s); }", below.GetBuffer(),
-                    module.GetBuffer(), below.GetBuffer(), below.GetBuffer(), name.GetBuffer(),
+        bool isConst = IsConstSignature(signature);
+        Str missing("std::abort();");
+        if (!isConst && m_pSignatures && m_pSignatures->Contains(signature + " const"))
+            missing.Format("return static_cast<%s const*>(GetFinal_%s())->%s(%s);", module.GetBuffer(),
+                           module.GetBuffer(), name.GetBuffer(), paramNames.GetBuffer());
+        body.Format("{ %s %s = GetSuper_%s(); if (!%s) %s return %s->%s(%s); }", isConst ? "auto const*" : "auto*",
+                    below.GetBuffer(), module.GetBuffer(), below.GetBuffer(), missing.GetBuffer(), below.GetBuffer(),
+                    name.GetBuffer(),
                     paramNames.GetBuffer());
     } else {
         Str forwardName = module + "__" + name;

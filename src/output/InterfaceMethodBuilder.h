@@ -10,6 +10,7 @@
 
 class DecoratorTransform;
 class FOPModule;
+class FuncInfo;
 class FuncNode;
 class Layer;
 class StringSet;
@@ -23,6 +24,11 @@ public:
     InterfaceMethodBuilder& operator=(InterfaceMethodBuilder const&) = delete;
 
     bool AddInterfaceMethod(FuncNode& func);
+    // Whether a member function gets a method in the interface, through
+    // which other parts call it: not a constructor or destructor, private,
+    // an allocation function, a member template, nor one with a parameter
+    // that cannot be passed on by name.
+    static bool HasInterfaceMethod(FuncInfo& f);
     // declaration keeps the default arguments, which calls through the
     // interface rely on; the layer classes' static forwarders take
     // plainDeclaration, without them.

@@ -28,6 +28,15 @@ public:
     // A member of the composed class; thisToken is null when the member is
     // used without `this`.
     virtual void OnMemberAccess(Lex::Token* thisToken, Lex::Token& name, bool beforeBody) = 0;
+    // A call of a member function of the composed class qualified with the
+    // class's own name (`A::f(..)`); throughObject when `.` or `->` comes
+    // before the qualifier (`this->A::f(..)`, whose `this` and f come to
+    // OnMemberAccess first).
+    virtual void OnQualifiedMemberAccess(Lex::Token& qualifier, Lex::Token& separator, Lex::Token& name,
+                                         bool throughObject, bool beforeBody)
+    {
+        (void)qualifier, (void)separator, (void)name, (void)throughObject, (void)beforeBody;
+    }
     // Class name, static member name and the first non-white token after it.
     virtual void OnStaticMemberAccess(Lex::Token& className, Lex::Token& member, Lex::Token& next) = 0;
     // `new` and the first non-white token after it.

@@ -215,6 +215,17 @@ bool FuncBodyParser::IsStaticMember(char const* className, char const* memberNam
     return type && type->IsStatic();
 }
 
+bool FuncBodyParser::IsOwnMethodCall(Lex::Token& qualifier, Lex::Token& name)
+{
+    if (!m_bReportMemberUses || !m_pModule || name.type != Lex::TOK_ID || !qualifier.text ||
+        GetModule(qualifier.text->text) != m_pModule)
+        return false;
+    MemberInfo* member = m_pModule->GetMember(name.text->text);
+    TypeInfo* type = member && member->IsMethod() ? member->GetTypeInfo() : nullptr;
+    Lex::Token* open = TokenScan::NextSignificant(&name);
+    return member && member->IsMethod() && !(type && type->IsStatic()) && open && open->type == Lex::TOK_OPEN_ROUND;
+}
+
 Lex::Token* FuncBodyParser::Consume()
 {
     return m_Iter.Next();
@@ -249,6 +260,16 @@ bool FuncBodyParser::ParseThis(Lex::Token& token)
             Lex::Token* open = Consume();
             if (open->type == Lex::TOK_OPEN_ROUND) {
                 m_pEvents->OnMemberAccess(&token, *name, BeforeBody());
+                return true;
+            }
+            // `this->A::f(..)`: the class's own f, qualified.
+            Lex::Token* member = open->type == Lex::TOK_COLON_COLON ? Peek() : nullptr;
+            if (member && IsOwnMethodCall(*name, *member)) {
+                m_pEvents->OnMemberAccess(&token, *member, BeforeBody());
+                while (Lex::Token* t = Consume())
+                    if (t == member)
+                        break;
+                m_pEvents->OnQualifiedMemberAccess(*name, *open, *member, true, BeforeBody());
                 return true;
             }
         }
@@ -696,6 +717,15 @@ bool FuncBodyParser::ParseID(Lex::Token& token)
     if (ParseObjectOfClass(token, *next, previous == Lex::TOK_COLON_COLON))
         return true;
     if (previous == Lex::TOK_COLON_COLON && m_pPrevPrev) {
+        if (m_pPrevPrev->type == Lex::TOK_ID && IsOwnMethodCall(*m_pPrevPrev, token)) {
+            // `A::f(..)` or `x.A::f(..)`; not `N::A::f` nor `&A::f`.
+            Lex::Token* before = PrevSignificant(m_pPrevPrev);
+            int type = before ? before->type : -1;
+            bool object = type == Lex::TOK_DOT || type == Lex::TOK_PTS;
+            if (object || (type != Lex::TOK_COLON_COLON && type != Lex::TOK_AND))
+                m_pEvents->OnQualifiedMemberAccess(*m_pPrevPrev, *m_pPrev, token, object, BeforeBody());
+            return true;
+        }
         if (!IsStaticMember(m_pPrevPrev->text->text, token.text->text)) {
             // `A::m_v`: a member variable named through the class's name.
             MemberInfo* member = m_pModule->GetMember(token.text->text);

@@ -126,6 +126,9 @@ private:
     // True when `::` follows the name (after its template arguments, if
     // any) within the range: the name qualifies another one.
     bool IsQualifier(Lex::Token& name) const;
+    // True when qualifier names the composed class itself and name one of
+    // its non-static member functions, called: `A::f(`.
+    bool IsOwnMethodCall(Lex::Token& qualifier, Lex::Token& name);
     // The text of the private-refinement error for the name token.
     Str PrivateRefinementText(Lex::Token& name) const;
 };

@@ -215,7 +215,8 @@ EOF2
 fi
 
 # What a unit's constructor cannot do: each case replaces trace/Shape.h and
-# expects one error at the line named.
+# expects one error at the line named. A method of another layer called in
+# an initializer list would run before the parts are joined.
 CASE=refused
 # text of trace/Shape.h | line | message
 while IFS='|' read -r text at message; do
@@ -232,6 +233,7 @@ while IFS='|' read -r text at message; do
     fi
 done <<'EOF2'
 refines class Shape {\npublic:\n    Shape(int size, std::string name) : m_count(this->area()) {}\n    int area() const { return 1; }\nprivate:\n    int m_count;\n};\n|3|area in the initializer list of a constructor of Shape, which is composed per binding unit: the object is not made yet; use it in the constructor body
+refines class Shape {\npublic:\n    Shape(int s, std::string n) : m_count(size()) {}\nprivate:\n    int m_count;\n};\n|3|size in the initializer list of a constructor of Shape, which is composed per binding unit: the object is not made yet; use it in the constructor body
 EOF2
 
 # The example prints what its README section says.

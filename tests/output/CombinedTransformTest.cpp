@@ -89,8 +89,10 @@ TEST_F(CombinedTransformTest, InterfaceMethodsByKindOfMember)
     EXPECT_TRUE(Contains(header, "#include \"pl.h\"\n#include \"Class.h\"\n")) << header;
     EXPECT_TRUE(Contains(header, "class Stack : public Class\n")) << header;
     EXPECT_TRUE(Contains(header, "\tvirtual int push(int x) { auto* below = GetSuper_Stack(); if (!below) std::abort(); return below->push(x); }\n")) << header;
-    EXPECT_TRUE(Contains(header, "\tvirtual int top()const { auto* below = GetSuper_Stack(); if (!below) std::abort(); return below->top(); }\n")) << header;
-    EXPECT_TRUE(Contains(header, "\tvirtual int top() { auto* below = GetSuper_Stack(); if (!below) std::abort(); return below->top(); }\n")) << header;
+    // A const method forwards to the const overload below; the non-const
+    // overload falls back to it when no loaded unit has one.
+    EXPECT_TRUE(Contains(header, "\tvirtual int top()const { auto const* below = GetSuper_Stack(); if (!below) std::abort(); return below->top(); }\n")) << header;
+    EXPECT_TRUE(Contains(header, "\tvirtual int top() { auto* below = GetSuper_Stack(); if (!below) return static_cast<Stack const*>(GetFinal_Stack())->top(); return below->top(); }\n")) << header;
     EXPECT_TRUE(Contains(header, "\tstatic int count(pl& spl, int x) { return spl.Stack__count(x); }\n")) << header;
     EXPECT_TRUE(Contains(header, "\tstatic int total(pl& spl) { return spl.Stack__total(); }\n")) << header;
     EXPECT_TRUE(Contains(header, "\tvirtual void guard() { auto* below = GetSuper_Stack(); if (!below) std::abort(); return below->guard(); }\n")) << header;
@@ -223,10 +225,11 @@ TEST_F(CombinedTransformTest, ConstructorsMergedInAUnit)
     std::string base = Out("Foo__base.h");
     // The lower constructor became a method: no pFinal there.
     EXPECT_TRUE(Contains(base, "L1_Foo__base() { [[maybe_unused]] pl& spl = GetSPL(); this->final->f(); }")) << base;
-    // f is not declared in L2: the call stays within the unit's object.
     EXPECT_TRUE(Contains(base, "Foo__base([[maybe_unused]] Foo* pFinal, [[maybe_unused]] pl& spl) : n(1) {}")) << base;
-    // Each body runs on its own, in layer order, through the unit's steps.
-    EXPECT_TRUE(Contains(base, "pl& spl = GetSPL(); f(); }")) << base;
+    // Each body runs on its own, in layer order, through the unit's steps;
+    // f is not declared in L2, and the call still goes through the final
+    // object.
+    EXPECT_TRUE(Contains(base, "pl& spl = GetSPL(); pFinal->f(); }")) << base;
     EXPECT_TRUE(Contains(base, "L1_dtor_Foo__base() {}")) << base;
     EXPECT_TRUE(Contains(base, "~Foo__base() { DestroyAll__(); }\n\tvoid Destruct__()")) << base;
     EXPECT_TRUE(Contains(base, "case 0: L1_Foo__base(); break;\n\t\tcase 1: Construct__(); break;")) << base;

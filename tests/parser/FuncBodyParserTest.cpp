@@ -39,6 +39,12 @@ public:
     {
         Add("member(" + (thisToken ? T(thisToken) : "-") + "," + T(&name) + "," + F(beforeBody) + ")");
     }
+    void OnQualifiedMemberAccess(Lex::Token& qualifier, Lex::Token& separator, Lex::Token& name, bool throughObject,
+                                 bool beforeBody) override
+    {
+        Add("qualified(" + T(&qualifier) + "," + T(&separator) + "," + T(&name) + "," + F(throughObject) + "," +
+            F(beforeBody) + ")");
+    }
     void OnStaticMemberAccess(Lex::Token& cls, Lex::Token& member, Lex::Token& next) override
     {
         Add("static(" + T(&cls) + "," + T(&member) + "," + T(&next) + ")");
@@ -85,8 +91,8 @@ private:
 };
 
 // The composed classes of the walks: A (the walked class) with the members
-// m and x, and X (also found as CX) with the static member s, the non-static
-// t and u without type.
+// m and x and the method g, and X (also found as CX) with the static member
+// s, the non-static t and u without type.
 struct Classes {
     Classes()
     {
@@ -95,6 +101,7 @@ struct Classes {
         composition["CX"] = &x;
         a.members["m"] = &m;
         a.members["x"] = &xField;
+        a.members["g"] = &g;
         staticType.SetStatic(true);
         s.SetType(&staticType);
         t.SetType(&plainType);
@@ -108,6 +115,7 @@ struct Classes {
     MemberVarInfo m{Name::GetName("m")}, xField{Name::GetName("x")};
     TypeInfo staticType{Name::GetName("int")}, plainType{Name::GetName("int")};
     MemberVarInfo s{Name::GetName("s")}, t{Name::GetName("t")}, u{Name::GetName("u")};
+    FuncInfo g{Name::GetName("g")};
 };
 
 // Console output and log element of what run reports.
@@ -202,6 +210,16 @@ TEST(FuncBodyParser, ReportsTheUsesInSmallBodies)
         {"void f() { X::s = 1; }", "A.h", false, false, true, NONE, "", "", ""},
         {"void f() { o.m = p->m + q->*m; m = 1; }", "A.h", false, true, true, NONE, "member(-,m,0)", "", ""},
         {"void f() { m = 1; X::s = 2; this->m(); }", "A.h", false, true, false, NONE, "member(this,m,0)", "", ""},
+        // calls of the class's own method qualified with its name; not a
+        // name of another scope or an address; a data member named through
+        // the class is a member use
+        {"void f() { A::g(); this->A::g(); (*this).A::g(); o->A::g(); N::A::g(); p = &A::g; A::m = 1; }", "A.h",
+         false, true, true, NONE,
+         "qualified(A,::,g,0,0) member(this,g,0) qualified(A,::,g,1,0) this(this,0) qualified(A,::,g,1,0) "
+         "qualified(A,::,g,1,0) member(-,m,0)",
+         "", ""},
+        {"A() : x(A::g()) {}", "A.h", false, true, true, NONE, "member(-,x,1) qualified(A,::,g,0,1)", "", ""},
+        {"void f() { A::g(); }", "A.h", false, false, true, NONE, "", "", ""},
         // meta variables
         {"void f() { T< SplType >* p; T<SplType> q; List<Other> r; a < b > c; }", "A.h", false, false, true, NONE,
          "meta(SplType) meta(SplType)", "", ""},

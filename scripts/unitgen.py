@@ -577,7 +577,9 @@ class Line:
             lines += ['    int %s(long v)' % self.clash_name(c), '    {', '        ' + self.say(c.name + '.clash', ['static_cast<int>(v)']),
                       '        return static_cast<int>(v) * 3;', '    }']
         if intro and c.friend:
-            lines += ['    friend int value_of(%s const& object) { return object.m_v; }' % c.name]
+            # A friend reaches the object through its methods: a member
+            # variable named through an object is refused per unit.
+            lines += ['    friend int value_of(%s& object) { return object.f0(1); }' % c.name]
         if intro:
             lines += ['', 'protected:', '    int m_v;']
             if c.holds:

@@ -247,6 +247,71 @@ TransformedModule* PerUnitByValue(TypeInfo* type, LayerStack& stack)
 
 } // namespace
 
+namespace {
+
+// The first member object of the module's class: a member held by value
+// whose type is no built-in one nor one of the standard library, whose
+// making and destruction may show. Null when there is none.
+MemberVarInfo* FirstMemberObject(ClassDB* db)
+{
+    static char const* const builtins[] = {"bool", "char", "short", "int", "long", "float", "double", "unsigned",
+                                           "signed", "auto", "wchar_t", "char16_t", "char32_t", "size_t", nullptr};
+    for (int i = 0; db && i < db->GetMemberVars().GetCount(); ++i) {
+        MemberVarInfo* field = db->GetMemberVars()[i];
+        TypeInfo* type = field ? field->GetType() : nullptr;
+        Name* name = type && type->GetIndirection() == TypeInfo::BY_VALUE && !type->IsStatic() ? type->GetName()
+                                                                                               : nullptr;
+        char const* text = name ? name->c_str() : nullptr;
+        if (!text || !*text || std::strncmp(text, "std::", 5) == 0)
+            continue;
+        bool builtin = false;
+        for (char const* const* b = builtins; *b && !builtin; ++b)
+            builtin = std::strcmp(*b, text) == 0;
+        if (!builtin)
+            return field;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void BaseTransform::CheckMemberObjectOrder()
+{
+    // A unit's part makes the member objects of all the unit's layers at
+    // once. When a layer of another unit lies between two of its layers,
+    // and both the upper layer and that one hold member objects, the parts
+    // would make them in another order than the static composition.
+    TransformedModule* cls = m_pTransformedModule;
+    if (!cls || !cls->GetScheme().IsPerUnit() || !m_pModule)
+        return;
+    MemberVarInfo* mine = FirstMemberObject(m_pClassDB);
+    NodeID* id = mine && mine->GetNode() ? mine->GetNode()->GetID() : nullptr;
+    if (!id)
+        return;
+    Str const unit = m_pModule->GetBindingUnitName();
+    FOPModule* between = nullptr;
+    for (FOPModule* lower = m_pModule->GetRefinedModule(); lower; lower = lower->GetRefinedModule()) {
+        if (lower->GetBindingUnitName() != unit) {
+            SimpleTU* tu = lower->GetParseUnit();
+            if (!between && FirstMemberObject(tu ? tu->db() : nullptr))
+                between = lower;
+            continue;
+        }
+        if (!between)
+            continue;
+        Str text;
+        text.Format("%s is a member object of %s in binding unit %s, whose part makes the member objects of all its "
+                    "layers at once: it would be made before those of layer %s of binding unit %s below it, unlike "
+                    "the static composition; hold it through a pointer made in the constructor's body, or put this "
+                    "layer into a binding unit of its own",
+                    Text(*id->GetFirstToken()), m_pModule->GetName().GetBuffer(), unit.GetBuffer(),
+                    between->GetLayer() ? between->GetLayer()->m_LayerName.GetBuffer() : "",
+                    between->GetBindingUnitName().GetBuffer());
+        ErrorLog::OnError(text, *id->GetFirstToken());
+        return;
+    }
+}
+
 void BaseTransform::CheckValueParameters(LayerStack& stack)
 {
     // An object of a class composed per unit is never copied: one taken or
@@ -283,6 +348,7 @@ bool BaseTransform::TransformFields()
     if (!m_pClassDB || !stack || !stack->HasDynamicLayer() || IsJavaLike())
         return true;
     CheckValueParameters(*stack);
+    CheckMemberObjectOrder();
     for (int i = 0; i < m_pClassDB->GetMemberVars().GetCount(); ++i) {
         MemberVarInfo* field = m_pClassDB->GetMemberVars()[i];
         TypeInfo* type = field ? field->GetType() : nullptr;

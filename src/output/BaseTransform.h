@@ -55,6 +55,10 @@ public:
     virtual bool TransformFields();
     // Methods that take or return an object of a class composed per unit by
     // value: errors.
+    // A member object of a layer of a class composed per unit that a layer
+    // of another unit holding member objects lies below, above a layer of
+    // its own unit: an error, as the parts cannot make them in layer order.
+    void CheckMemberObjectOrder();
     void CheckValueParameters(LayerStack& stack);
     virtual bool TransformDeclarations();
     virtual bool TransformFuncDefinition(NodeFuncDef& def);

@@ -331,5 +331,41 @@ EOF
 main_with_units
 same_as_static "a method's function-try-block" 70
 
+# Member objects of a unit's layers on both sides of another unit's layer
+# that holds member objects: the parts cannot make them in layer order.
+new_line 'A\nT dynamicload\nL'
+put A/Probe.h <<'EOF'
+#include <cstdio>
+struct Probe {
+    explicit Probe(char const* n) : m_n(n) { std::printf("make %s\\n", n); }
+    char const* m_n;
+};
+EOF
+put A/K.h <<'EOF'
+#include "Probe.h"
+class K {
+public:
+    K() : m_a("A") {}
+    virtual ~K() {}
+    Probe m_a;
+};
+EOF
+put T/K.h <<'EOF'
+refines class K {
+public:
+    K() : m_t("T") {}
+    Probe m_t;
+};
+EOF
+put L/K.h <<'EOF'
+refines class K {
+public:
+    K() : m_l("L") {}
+    Probe m_l;
+};
+EOF
+mistake "member objects on both sides of another unit's layer" "L/K.h(4)" \
+    "m_l is a member object of K in binding unit base, whose part makes the member objects of all its layers at once: it would be made before those of layer T of binding unit T below it" K
+
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "all per-unit forms hold or are errors"

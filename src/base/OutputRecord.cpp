@@ -135,6 +135,32 @@ void ReportWriteFailure(char const* path, char const* reason)
     ErrorLog::OnError(Str().Format("cannot write file %s: %s", ErrorLog::Escape(path).GetBuffer(), reason));
 }
 
+// Removes what a stopped run of the tool may have left at the temporary
+// name of a file of the record; a name of the user's is never removed.
+void RemoveLeftTemporary(std::string const& relative)
+{
+    OutputRecord::State& state = Record();
+    if (relative == OutputRecord::FileName || (state.interrupted && state.files.count(relative)))
+        DiskInterface::Get().RemoveFile(OutputRecord::TemporaryName((state.folder + "/" + relative.c_str()).GetBuffer()));
+}
+
+// Tells why an existing file could not be written: a file or folder at its
+// temporary name that the tool did not leave, or errno's reason.
+void ReportReplaceFailure(char const* path)
+{
+    int const error = errno;
+    Str temporary = OutputRecord::TemporaryName(path);
+    struct stat record;
+    if (error == EEXIST && DiskInterface::Get().LinkStat(temporary, record)) {
+        ReportWriteFailure(path, (Str(S_ISDIR(record.st_mode) ? "a folder" : "a file") +
+                                  " that mosa++ did not make has its temporary name " + ErrorLog::Escape(temporary) +
+                                  "; move it away")
+                                     .GetBuffer());
+        return;
+    }
+    ReportWriteFailure(path, strerror(error));
+}
+
 // A device, pipe or socket.
 bool IsSpecial(struct stat const& record)
 {
@@ -194,6 +220,7 @@ bool OutputRecord::Start()
     }
     Str text = RecordText(false);
     Str path = RecordPath();
+    RemoveLeftTemporary(FileName);
     if (!DiskInterface::Get().ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666, nullptr)) {
         ReportRecordFailure();
         return false;
@@ -219,20 +246,31 @@ void OutputRecord::Open(Str const& folder)
     if (Directory::exists(folder))
         Lock(folder);
     Str text;
+    struct stat record;
     if (!TextFile::GetFileContent(RecordPath(), text)) {
-        struct stat record;
         state.adoptExisting = DiskInterface::Get().LinkStat(folder + "/" + LogName, record);
+        state.lost = state.adoptExisting;
         return;
     }
+    // A record is read whole or not trusted: one cut short, emptied or
+    // rewritten with other line ends is damaged. What it still names is
+    // the tool's; the run composes every class anew and takes an existing
+    // file at an output's name as its own, as after a lost record.
     char const* p = text.GetBuffer();
     char const* end = p + text.GetLength();
+    bool whole = p < end && end[-1] == '\n' && !memchr(p, '\r', text.GetLength());
+    bool stateSeen = false;
     while (p < end) {
         char const* eol = static_cast<char const*>(memchr(p, '\n', static_cast<size_t>(end - p)));
+        // A line cut short may name a part of a name: it is not read.
         if (!eol)
             break;
         std::string line(p, static_cast<size_t>(eol - p));
         p = eol + 1;
-        if (line.compare(0, strlen(StateLine), StateLine) == 0) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.compare(0, strlen(StateLine), StateLine) == 0 && !stateSeen) {
+            stateSeen = true;
             state.found = true;
             state.interrupted = line.substr(strlen(StateLine)) != "complete";
         } else if (line.compare(0, strlen(OptionsLine), OptionsLine) == 0) {
@@ -243,7 +281,15 @@ void OutputRecord::Open(Str const& folder)
             // cannot make the clean-up reach outside.
             if (relative[0] != '/' && ("/" + relative + "/").find("/../") == std::string::npos)
                 state.files[relative] = false;
+        } else {
+            whole = false;
         }
+    }
+    if (!whole || !stateSeen) {
+        state.found = true;
+        state.interrupted = true;
+        state.damaged = true;
+        state.adoptExisting = true;
     }
 }
 
@@ -260,6 +306,13 @@ bool OutputRecord::Found()
 bool OutputRecord::WasInterrupted()
 {
     return Record().found && Record().interrupted;
+}
+
+char const* OutputRecord::GetLossReason()
+{
+    return Record().damaged ? "the record of the last run is damaged"
+           : Record().lost  ? "the record of the last run is lost"
+                            : nullptr;
 }
 
 bool OutputRecord::TakesExistingFiles()
@@ -382,15 +435,37 @@ bool OutputRecord::IsFromThisRun(char const* path)
     return found != Record().files.end() && found->second;
 }
 
+bool OutputRecord::IsRecordedButGone(char const* path)
+{
+    auto hold = LockRecord();
+    OutputRecord::State& state = Record();
+    std::string relative = Relative(path);
+    if (relative.empty() || !state.files.count(relative))
+        return false;
+    size_t slash = relative.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : relative.substr(0, slash);
+    auto found = state.present.find(folder);
+    if (found == state.present.end())
+        found = state.present.emplace(folder, ListFolder(folder.empty() ? state.folder : state.folder + "/" + folder.c_str())).first;
+    if (found->second)
+        return found->second->count(relative.substr(slash + 1)) == 0;
+    struct stat record;
+    return !DiskInterface::Get().LinkStat(path, record) && errno == ENOENT;
+}
+
 bool OutputRecord::Write(char const* path, char const* data, size_t n, mode_t mode)
 {
     // The status Add took tells whether a plain file keeps its mode.
     struct stat found;
     if (!Add(path, found))
         return false;
+    if (found.st_mode != 0) {
+        auto hold = LockRecord();
+        RemoveLeftTemporary(Relative(path));
+    }
     if (DiskInterface::Get().ReplaceFile(path, data, n, mode, &found))
         return true;
-    ReportWriteFailure(path, strerror(errno));
+    ReportReplaceFailure(path);
     return false;
 }
 
@@ -406,6 +481,8 @@ bool OutputRecord::SetTime(char const* path, long long ns)
     // A file with other names (a hard link) shares its time with them: it
     // becomes a file of its own first, so that the time of none changes.
     Str text;
+    if (record.st_nlink > 1)
+        RemoveLeftTemporary(relative);
     if (record.st_nlink > 1
         && (!TextFile::GetFileContent(path, text)
             || !DiskInterface::Get().ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666, nullptr)))
@@ -462,7 +539,7 @@ bool OutputRecord::Remove(char const* path)
                 Str().Format("cannot remove file %s: %s", ErrorLog::Escape(path).GetBuffer(), strerror(errno)));
             return false;
         }
-        DiskInterface::Get().RemoveFile(TemporaryName(path));
+        RemoveLeftTemporary(relative);
     }
     state.files.erase(found);
     return true;
@@ -530,6 +607,7 @@ bool OutputRecord::Finish()
             ++entry;
     }
     Str text = RecordText(true);
+    RemoveLeftTemporary(FileName);
     if (!DiskInterface::Get().ReplaceFile(RecordPath(), text.GetBuffer(), text.GetLength(), 0666, nullptr)) {
         ReportRecordFailure();
         return false;
@@ -555,7 +633,6 @@ void OutputRecord::Discard()
             if (entered && relative != LogName) {
                 Str const path = state.folder + "/" + relative.c_str();
                 DiskInterface::Get().RemoveFile(path);
-                DiskInterface::Get().RemoveFile(TemporaryName(path));
             }
         state.appender.reset();
         DiskInterface::Get().RemoveFile(RecordPath());

@@ -17,8 +17,9 @@
 // Record text, one entry a line: "state running", "state complete" or
 // "state failed" (an output could not be written, or a full rebuild stopped
 // at a module that fails to parse),
-// "options <text>", "file <path below the folder>". A line without its line
-// end (a write cut short) is not read.
+// "options <text>", "file <path below the folder>". A record that is not
+// whole (a line cut short, other line ends, no state) counts as damaged: the
+// next run composes every class anew.
 #pragma once
 
 #include "base/DiskInterface.h"
@@ -57,10 +58,17 @@ public:
         // before it kept a record, or whose record was lost. An existing file
         // at an output's name counts as the tool's.
         bool adoptExisting = false;
+        // The folder has the log of an earlier run but no record (lost), or
+        // a record that cannot be read whole (damaged).
+        bool lost = false;
+        bool damaged = false;
         // The open folder, locked against other runs.
         std::unique_ptr<DiskLock> lock;
         // The names in the folder when it was listed (TakeListing).
         std::unique_ptr<std::unordered_set<std::string>> listed;
+        // Folder below the output folder → its names (null: unreadable),
+        // for IsRecordedButGone.
+        std::map<std::string, std::unique_ptr<std::unordered_set<std::string>>> present;
     };
 
     static constexpr char FileName[] = "mosac.record";
@@ -84,6 +92,9 @@ public:
     // No record was found, but the log of an earlier run was: existing files
     // at the names of outputs count as the tool's.
     static bool TakesExistingFiles();
+    // Why the record cannot tell what the last run left (it is lost or
+    // damaged), so that every class is composed anew; null when it can.
+    static char const* GetLossReason();
     // The options recorded by the last run, and those of this run.
     static Str const& GetRecordedOptions();
     static void SetOptions(Str const& options);
@@ -108,6 +119,9 @@ public:
     // The file is in the record / was entered by this run.
     static bool Contains(char const* path);
     static bool IsFromThisRun(char const* path);
+    // The record names the file, but it is gone from the folder (deleted
+    // since the last run). Each folder is listed once for all the asks.
+    static bool IsRecordedButGone(char const* path);
     // Records the file, then writes the data and gives it the file's name
     // once whole; mode applies to a new file (an existing one keeps its
     // permissions). False, after an error naming the file and

@@ -173,6 +173,8 @@ void FopParseProject::PrepareParse()
 
 char const* FopParseProject::GetRecordRebuildReason() const
 {
+    if (char const* lost = OutputRecord::GetLossReason())
+        return lost;
     if (OutputRecord::WasInterrupted())
         return "previous run did not finish";
     if (OutputRecord::Found() && WithoutEquationSum(OutputRecord::GetRecordedOptions()) !=

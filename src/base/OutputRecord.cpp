@@ -107,7 +107,14 @@ Str RecordText(bool complete)
 {
     OutputRecord::State& state = Record();
     Str text = StateLine;
-    text += !complete ? "running\n" : state.writeFailed ? "failed\n" : "complete\n";
+    // A run that takes the outputs of a lost or damaged record as its own
+    // leaves that to the next run until it finished: a stopped one has not
+    // entered them all.
+    bool const adopting = state.adoptExisting;
+    text += adopting && (!complete || state.writeFailed) ? "damaged\n"
+            : !complete                                   ? "running\n"
+            : state.writeFailed                           ? "failed\n"
+                                                          : "complete\n";
     text += OptionsLine + state.options + "\n";
     for (auto const& entry : state.files) {
         text += FileLine;
@@ -272,7 +279,8 @@ void OutputRecord::Open(Str const& folder)
         if (line.compare(0, strlen(StateLine), StateLine) == 0 && !stateSeen) {
             stateSeen = true;
             state.found = true;
-            state.interrupted = line.substr(strlen(StateLine)) != "complete";
+            state.recordedState = line.substr(strlen(StateLine));
+            state.interrupted = state.recordedState != "complete";
         } else if (line.compare(0, strlen(OptionsLine), OptionsLine) == 0) {
             state.recordedOptions = line.substr(strlen(OptionsLine)).c_str();
         } else if (line.compare(0, strlen(FileLine), FileLine) == 0 && line.size() > strlen(FileLine)) {
@@ -289,8 +297,8 @@ void OutputRecord::Open(Str const& folder)
         state.found = true;
         state.interrupted = true;
         state.damaged = true;
-        state.adoptExisting = true;
     }
+    state.adoptExisting = state.damaged || state.recordedState == "damaged";
 }
 
 Str const& OutputRecord::GetFolder()

@@ -14,9 +14,10 @@
 // link. One run at a time writes into a folder: opening it waits for the
 // lock that another run holds.
 //
-// Record text, one entry a line: "state running", "state complete" or
+// Record text, one entry a line: "state running", "state complete",
 // "state failed" (an output could not be written, or a full rebuild stopped
-// at a module that fails to parse),
+// at a module that fails to parse) or "state damaged" (a run after a lost or
+// damaged record did not finish: existing outputs are still taken),
 // "options <text>", "file <path below the folder>". A record that is not
 // whole (a line cut short, other line ends, no state) counts as damaged: the
 // next run composes every class anew.
@@ -62,6 +63,8 @@ public:
         // a record that cannot be read whole (damaged).
         bool lost = false;
         bool damaged = false;
+        // The word of the record's state line.
+        std::string recordedState;
         // The open folder, locked against other runs.
         std::unique_ptr<DiskLock> lock;
         // The names in the folder when it was listed (TakeListing).

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -245,8 +246,10 @@ void OutputRecord::Open(Str const& folder)
         return;
     Finish();
     Str options = state.options;
+    long long const runStart = state.runStart;
     Reset();
     state.options = options;
+    state.runStart = runStart;
     state.folder = folder;
     if (folder.IsEmpty())
         return;
@@ -254,6 +257,10 @@ void OutputRecord::Open(Str const& folder)
         Lock(folder);
     Str text;
     struct stat record;
+    // The record bears the time its run began.
+    FileTimeNs began = 0;
+    if (DiskInterface::Get().GetMTime(RecordPath(), began))
+        state.recordedRunStart = began;
     if (!TextFile::GetFileContent(RecordPath(), text)) {
         state.adoptExisting = DiskInterface::Get().LinkStat(folder + "/" + LogName, record);
         state.lost = state.adoptExisting;
@@ -331,6 +338,21 @@ bool OutputRecord::TakesExistingFiles()
 Str const& OutputRecord::GetRecordedOptions()
 {
     return Record().recordedOptions;
+}
+
+void OutputRecord::MarkRunStart()
+{
+    // File times come from the kernel's coarse clock, which lags the fine
+    // one by up to a tick: read on it, a file saved later is never older.
+    struct timespec now;
+    if (clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0)
+        return;
+    Record().runStart = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+long long OutputRecord::GetRecordedRunTime()
+{
+    return Record().recordedRunStart;
 }
 
 void OutputRecord::SetOptions(Str const& options)
@@ -468,8 +490,16 @@ bool OutputRecord::Write(char const* path, char const* data, size_t n, mode_t mo
     if (!Add(path, found))
         return false;
     if (found.st_mode != 0) {
-        auto hold = LockRecord();
-        RemoveLeftTemporary(Relative(path));
+        {
+            auto hold = LockRecord();
+            RemoveLeftTemporary(Relative(path));
+        }
+        // A file that holds these bytes already keeps its time: build tools
+        // compile again only what changed.
+        Str old;
+        if (S_ISREG(found.st_mode) && static_cast<size_t>(found.st_size) == n &&
+            DiskInterface::Get().ReadFile(path, old) && old.GetLength() == n && memcmp(old.GetBuffer(), data, n) == 0)
+            return true;
     }
     if (DiskInterface::Get().ReplaceFile(path, data, n, mode, &found))
         return true;
@@ -620,6 +650,11 @@ bool OutputRecord::Finish()
         ReportRecordFailure();
         return false;
     }
+    // The record takes the time the run began: the outputs keep theirs
+    // when their bytes stay, so the next run asks it whether an equation or
+    // the tool is newer than the sources this run composed.
+    if (state.runStart != 0)
+        DiskInterface::Get().SetTime(RecordPath(), state.runStart);
     return true;
 }
 

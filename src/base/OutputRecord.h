@@ -18,7 +18,8 @@
 // "state failed" (an output could not be written, or a full rebuild stopped
 // at a module that fails to parse) or "state damaged" (a run after a lost or
 // damaged record did not finish: existing outputs are still taken),
-// "options <text>", "file <path below the folder>". A record that is not
+// "options <text>", "file <path below the folder>". The record of a finished
+// run bears the time the run began. A record that is not
 // whole (a line cut short, other line ends, no state) counts as damaged: the
 // next run composes every class anew.
 #pragma once
@@ -43,6 +44,10 @@ public:
         bool interrupted = false;
         Str recordedOptions;
         Str options;
+        // When this run began, and when the run that wrote the record did
+        // (0: unknown), in ns since the epoch.
+        long long runStart = 0;
+        long long recordedRunStart = 0;
         // Path below the folder → entered by this run.
         std::map<std::string, bool> files;
         // The record file is open for appending; this run writes into the
@@ -100,6 +105,12 @@ public:
     static char const* GetLossReason();
     // The options recorded by the last run, and those of this run.
     static Str const& GetRecordedOptions();
+    // Takes the time this run begins, on the clock that gives files their
+    // times: a source saved after it is newer. Opening a folder keeps it.
+    static void MarkRunStart();
+    // The time the run that wrote the record began (the record's time); 0
+    // when there is no record.
+    static long long GetRecordedRunTime();
     static void SetOptions(Str const& options);
 
     // Enters a file into the record before it is written and marks it as

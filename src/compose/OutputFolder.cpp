@@ -349,7 +349,7 @@ void OutputFolder::RemoveDeadOutputs(LayerStack& stack)
                 continue;
         // The factory class is written only in a run that composes a class
         // using it; it serves the classes not composed again as well.
-        if (stack.HasDynamicLayer() && stack.IsGeneratedClassName(stem))
+        if (stack.HasDynamicLayer() && stack.IsGeneratedClassName(stem) && !FopParseProject::GetInstance()->IsRebuild())
             continue;
         OutputRecord::Remove(paths[i]);
     }

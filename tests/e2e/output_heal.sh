@@ -2,7 +2,7 @@
 # A folder whose record was lost or damaged, or whose outputs were deleted,
 # heals in one run: it ends as a run from scratch ends, and every later run
 # works. A file at an output's temporary name is the user's unless a
-# stopped run left it.
+# stopped run left it. An output whose bytes stay keeps its time.
 # Usage: output_heal.sh <mosa++> <fixtures-dir>
 set -u
 source "$(dirname "$0")/lib/common.bash" "$1"
@@ -85,6 +85,32 @@ run_in "$WORK" "-o=$pl/out" "$pl/calc.equation"
 expect_rc "a temporary left by a stopped run" 0
 [ -e "$pl/out/.Stack.h.mosa-new" ] && fail "a temporary left by a stopped run stayed"
 same_as_scratch "a temporary left by a stopped run" "$pl/out" "$pl/calc.equation"
+
+# Outputs whose bytes stay keep their times: after a comment in the
+# equation (a full rebuild), a newer tool, and a run of a line with binding
+# units, whose per-unit classes are composed in every run.
+times() { (cd "$1" && find . -type f ! -name mosac.log.xml ! -name mosac.record -printf '%p %T@\n' | sort); }
+for example in calc units; do
+    pl=$WORK/$example
+    rm -rf "$pl"
+    cp -r "$EXAMPLES/$example" "$pl"
+    find "$pl" -exec touch -d '-1 day' {} +
+    (cd "$WORK" && "$TOOL" "-o=$pl/out" "$pl/$example.equation" >/dev/null 2>&1)
+    find "$pl/out" -exec touch -d '-1 hour' {} +
+    before=$(times "$pl/out")
+    echo "# a comment" >>"$pl/$example.equation"
+    run_in "$WORK" "-o=$pl/out" "$pl/$example.equation"
+    expect_rc "$example: equation comment" 0
+    contains "$example: equation comment" "equation file $pl/$example.equation changed since the last run.. rebuilding complete sources"
+    [ "$(times "$pl/out")" = "$before" ] || fail "$example: equation comment: outputs got new times: $(diff <(echo "$before") <(times "$pl/out"))"
+    touch "$TOOL"
+    run_in "$WORK" "-o=$pl/out" "$pl/$example.equation"
+    touch -d '-1 hour' "$TOOL"
+    contains "$example: newer tool" "mosa++ changed since the last run.. rebuilding complete sources"
+    run_in "$WORK" "-o=$pl/out" "$pl/$example.equation"
+    lacks "$example: run after the rebuilds" "rebuilding complete sources"
+    [ "$(times "$pl/out")" = "$before" ] || fail "$example: outputs got new times: $(diff <(echo "$before") <(times "$pl/out"))"
+done
 
 [ "$FAILS" -eq 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "output_heal: all passed"

@@ -307,6 +307,11 @@ bool RealDiskInterface::RemoveFile(char const* path)
     return ::unlink(path) == 0;
 }
 
+bool RealDiskInterface::RemoveEmptyFolder(char const* path)
+{
+    return ::rmdir(path) == 0;
+}
+
 bool RealDiskInterface::MakeFolder(char const* path)
 {
     return ::mkdir(path, 0777) == 0;

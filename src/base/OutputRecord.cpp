@@ -420,6 +420,11 @@ bool OutputRecord::Add(char const* path, struct ::stat& record)
         ReportWriteFailure(path, "it lies outside the output folder");
         return false;
     }
+    // The record holds a name a line.
+    if (relative.find_first_of("\r\n") != std::string::npos) {
+        ReportWriteFailure(path, "its name holds a line break, which the output record cannot hold; rename its source");
+        return false;
+    }
     Str link = LinkOnTheWay(relative);
     if (!link.IsEmpty()) {
         ReportWriteFailure(path, "folder " + ErrorLog::Escape(link) + " is a symbolic link, which mosa++ does not follow");
@@ -578,6 +583,11 @@ bool OutputRecord::Remove(char const* path)
             return false;
         }
         RemoveLeftTemporary(relative);
+        // A folder the tool's files were in (a unit's folder) goes with its
+        // last file, as a run from scratch would not make it.
+        size_t slash = relative.rfind('/');
+        if (slash != std::string::npos)
+            DiskInterface::Get().RemoveEmptyFolder(state.folder + "/" + relative.substr(0, slash).c_str());
     }
     state.files.erase(found);
     return true;

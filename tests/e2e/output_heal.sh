@@ -86,6 +86,12 @@ expect_rc "a temporary left by a stopped run" 0
 [ -e "$pl/out/.Stack.h.mosa-new" ] && fail "a temporary left by a stopped run stayed"
 same_as_scratch "a temporary left by a stopped run" "$pl/out" "$pl/calc.equation"
 
+# An empty file ending in ".link" that names no layer is the user's.
+: >"$pl/base/notes.link"
+run_in "$WORK" "-o=$pl/out" "$pl/calc.equation"
+expect_rc "an empty .link file of no layer" 0
+[ -e "$pl/base/notes.link" ] || fail "an empty .link file that names no layer was removed"
+
 # Outputs whose bytes stay keep their times: after a comment in the
 # equation (a full rebuild), a newer tool, and a run of a line with binding
 # units, whose per-unit classes are composed in every run.

@@ -249,16 +249,11 @@ bool RealDiskInterface::ReplaceFile(char const* path, char const* data, size_t n
     }
     bool keepMode = S_ISREG(old.st_mode);
     Str temporary = OutputRecord::TemporaryName(path);
-    // A name planted in its place, a link too, is not written through but
-    // removed; a temporary left by a stopped run too.
+    // Whatever stands at the temporary name, a link too, is neither written
+    // through nor removed: the write fails with EEXIST, and the caller, who
+    // knows whether a stopped run of the tool left it, decides.
     int const flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::open(temporary, flags, mode);
-    if (fd < 0 && errno == EEXIST) {
-        if (::unlink(temporary) == 0)
-            fd = ::open(temporary, flags, mode);
-        else
-            errno = EEXIST;
-    }
     if (fd < 0)
         return false;
     bool ok = (!keepMode || ::fchmod(fd, old.st_mode & 07777) == 0) && File::WriteAll(fd, data, n);
@@ -310,6 +305,11 @@ bool RealDiskInterface::Rename(char const* from, char const* to)
 bool RealDiskInterface::RemoveFile(char const* path)
 {
     return ::unlink(path) == 0;
+}
+
+bool RealDiskInterface::RemoveEmptyFolder(char const* path)
+{
+    return ::rmdir(path) == 0;
 }
 
 bool RealDiskInterface::MakeFolder(char const* path)

@@ -90,6 +90,8 @@ public:
     virtual bool Rename(char const* from, char const* to) = 0;
     virtual bool RemoveFile(char const* path) = 0;
     virtual bool MakeFolder(char const* path) = 0;
+    // rmdir: removes a folder only when it is empty.
+    virtual bool RemoveEmptyFolder(char const* path) { return path == nullptr; }
     virtual bool MakeLink(char const* link, char const* target) = 0;
     // Takes the folder's lock; when another run holds it, calls onWait and
     // waits for it. Null when the folder cannot be opened.
@@ -138,6 +140,7 @@ public:
     std::unique_ptr<DiskWriter> OpenWriter(char const* path, DiskOpen how) override;
     bool Rename(char const* from, char const* to) override;
     bool RemoveFile(char const* path) override;
+    bool RemoveEmptyFolder(char const* path) override;
     bool MakeFolder(char const* path) override;
     bool MakeLink(char const* link, char const* target) override;
     std::unique_ptr<DiskLock> LockFolder(char const* path, std::function<void()> const& onWait) override;

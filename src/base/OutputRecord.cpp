@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -107,7 +108,14 @@ Str RecordText(bool complete)
 {
     OutputRecord::State& state = Record();
     Str text = StateLine;
-    text += !complete ? "running\n" : state.writeFailed ? "failed\n" : "complete\n";
+    // A run that takes the outputs of a lost or damaged record as its own
+    // leaves that to the next run until it finished: a stopped one has not
+    // entered them all.
+    bool const adopting = state.adoptExisting;
+    text += adopting && (!complete || state.writeFailed) ? "damaged\n"
+            : !complete                                   ? "running\n"
+            : state.writeFailed                           ? "failed\n"
+                                                          : "complete\n";
     text += OptionsLine + state.options + "\n";
     for (auto const& entry : state.files) {
         text += FileLine;
@@ -133,6 +141,32 @@ void ReportWriteFailure(char const* path, char const* reason)
     ++Record().failedWrites;
     Record().writeFailed = true;
     ErrorLog::OnError(Str().Format("cannot write file %s: %s", ErrorLog::Escape(path).GetBuffer(), reason));
+}
+
+// Removes what a stopped run of the tool may have left at the temporary
+// name of a file of the record; a name of the user's is never removed.
+void RemoveLeftTemporary(std::string const& relative)
+{
+    OutputRecord::State& state = Record();
+    if (relative == OutputRecord::FileName || (state.interrupted && state.files.count(relative)))
+        DiskInterface::Get().RemoveFile(OutputRecord::TemporaryName((state.folder + "/" + relative.c_str()).GetBuffer()));
+}
+
+// Tells why an existing file could not be written: a file or folder at its
+// temporary name that the tool did not leave, or errno's reason.
+void ReportReplaceFailure(char const* path)
+{
+    int const error = errno;
+    Str temporary = OutputRecord::TemporaryName(path);
+    struct stat record;
+    if (error == EEXIST && DiskInterface::Get().LinkStat(temporary, record)) {
+        ReportWriteFailure(path, (Str(S_ISDIR(record.st_mode) ? "a folder" : "a file") +
+                                  " that mosa++ did not make has its temporary name " + ErrorLog::Escape(temporary) +
+                                  "; move it away")
+                                     .GetBuffer());
+        return;
+    }
+    ReportWriteFailure(path, strerror(error));
 }
 
 // A device, pipe or socket.
@@ -194,6 +228,7 @@ bool OutputRecord::Start()
     }
     Str text = RecordText(false);
     Str path = RecordPath();
+    RemoveLeftTemporary(FileName);
     if (!DiskInterface::Get().ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666, nullptr)) {
         ReportRecordFailure();
         return false;
@@ -211,30 +246,48 @@ void OutputRecord::Open(Str const& folder)
         return;
     Finish();
     Str options = state.options;
+    long long const runStart = state.runStart;
     Reset();
     state.options = options;
+    state.runStart = runStart;
     state.folder = folder;
     if (folder.IsEmpty())
         return;
     if (Directory::exists(folder))
         Lock(folder);
     Str text;
+    struct stat record;
+    // The record bears the time its run began.
+    FileTimeNs began = 0;
+    if (DiskInterface::Get().GetMTime(RecordPath(), began))
+        state.recordedRunStart = began;
     if (!TextFile::GetFileContent(RecordPath(), text)) {
-        struct stat record;
         state.adoptExisting = DiskInterface::Get().LinkStat(folder + "/" + LogName, record);
+        state.lost = state.adoptExisting;
         return;
     }
+    // A record is read whole or not trusted: one cut short, emptied or
+    // rewritten with other line ends is damaged. What it still names is
+    // the tool's; the run composes every class anew and takes an existing
+    // file at an output's name as its own, as after a lost record.
     char const* p = text.GetBuffer();
     char const* end = p + text.GetLength();
+    bool whole = p < end && end[-1] == '\n' && !memchr(p, '\r', text.GetLength());
+    bool stateSeen = false;
     while (p < end) {
         char const* eol = static_cast<char const*>(memchr(p, '\n', static_cast<size_t>(end - p)));
+        // A line cut short may name a part of a name: it is not read.
         if (!eol)
             break;
         std::string line(p, static_cast<size_t>(eol - p));
         p = eol + 1;
-        if (line.compare(0, strlen(StateLine), StateLine) == 0) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.compare(0, strlen(StateLine), StateLine) == 0 && !stateSeen) {
+            stateSeen = true;
             state.found = true;
-            state.interrupted = line.substr(strlen(StateLine)) != "complete";
+            state.recordedState = line.substr(strlen(StateLine));
+            state.interrupted = state.recordedState != "complete";
         } else if (line.compare(0, strlen(OptionsLine), OptionsLine) == 0) {
             state.recordedOptions = line.substr(strlen(OptionsLine)).c_str();
         } else if (line.compare(0, strlen(FileLine), FileLine) == 0 && line.size() > strlen(FileLine)) {
@@ -243,8 +296,16 @@ void OutputRecord::Open(Str const& folder)
             // cannot make the clean-up reach outside.
             if (relative[0] != '/' && ("/" + relative + "/").find("/../") == std::string::npos)
                 state.files[relative] = false;
+        } else {
+            whole = false;
         }
     }
+    if (!whole || !stateSeen) {
+        state.found = true;
+        state.interrupted = true;
+        state.damaged = true;
+    }
+    state.adoptExisting = state.damaged || state.recordedState == "damaged";
 }
 
 Str const& OutputRecord::GetFolder()
@@ -262,6 +323,13 @@ bool OutputRecord::WasInterrupted()
     return Record().found && Record().interrupted;
 }
 
+char const* OutputRecord::GetLossReason()
+{
+    return Record().damaged ? "the record of the last run is damaged"
+           : Record().lost  ? "the record of the last run is lost"
+                            : nullptr;
+}
+
 bool OutputRecord::TakesExistingFiles()
 {
     return Record().adoptExisting;
@@ -270,6 +338,21 @@ bool OutputRecord::TakesExistingFiles()
 Str const& OutputRecord::GetRecordedOptions()
 {
     return Record().recordedOptions;
+}
+
+void OutputRecord::MarkRunStart()
+{
+    // File times come from the kernel's coarse clock, which lags the fine
+    // one by up to a tick: read on it, a file saved later is never older.
+    struct timespec now;
+    if (clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0)
+        return;
+    Record().runStart = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+long long OutputRecord::GetRecordedRunTime()
+{
+    return Record().recordedRunStart;
 }
 
 void OutputRecord::SetOptions(Str const& options)
@@ -337,6 +420,11 @@ bool OutputRecord::Add(char const* path, struct ::stat& record)
         ReportWriteFailure(path, "it lies outside the output folder");
         return false;
     }
+    // The record holds a name a line.
+    if (relative.find_first_of("\r\n") != std::string::npos) {
+        ReportWriteFailure(path, "its name holds a line break, which the output record cannot hold; rename its source");
+        return false;
+    }
     Str link = LinkOnTheWay(relative);
     if (!link.IsEmpty()) {
         ReportWriteFailure(path, "folder " + ErrorLog::Escape(link) + " is a symbolic link, which mosa++ does not follow");
@@ -382,15 +470,45 @@ bool OutputRecord::IsFromThisRun(char const* path)
     return found != Record().files.end() && found->second;
 }
 
+bool OutputRecord::IsRecordedButGone(char const* path)
+{
+    auto hold = LockRecord();
+    OutputRecord::State& state = Record();
+    std::string relative = Relative(path);
+    if (relative.empty() || !state.files.count(relative))
+        return false;
+    size_t slash = relative.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : relative.substr(0, slash);
+    auto found = state.present.find(folder);
+    if (found == state.present.end())
+        found = state.present.emplace(folder, ListFolder(folder.empty() ? state.folder : state.folder + "/" + folder.c_str())).first;
+    if (found->second)
+        return found->second->count(relative.substr(slash + 1)) == 0;
+    struct stat record;
+    return !DiskInterface::Get().LinkStat(path, record) && errno == ENOENT;
+}
+
 bool OutputRecord::Write(char const* path, char const* data, size_t n, mode_t mode)
 {
     // The status Add took tells whether a plain file keeps its mode.
     struct stat found;
     if (!Add(path, found))
         return false;
+    if (found.st_mode != 0) {
+        {
+            auto hold = LockRecord();
+            RemoveLeftTemporary(Relative(path));
+        }
+        // A file that holds these bytes already keeps its time: build tools
+        // compile again only what changed.
+        Str old;
+        if (S_ISREG(found.st_mode) && static_cast<size_t>(found.st_size) == n &&
+            DiskInterface::Get().ReadFile(path, old) && old.GetLength() == n && memcmp(old.GetBuffer(), data, n) == 0)
+            return true;
+    }
     if (DiskInterface::Get().ReplaceFile(path, data, n, mode, &found))
         return true;
-    ReportWriteFailure(path, strerror(errno));
+    ReportReplaceFailure(path);
     return false;
 }
 
@@ -406,6 +524,8 @@ bool OutputRecord::SetTime(char const* path, long long ns)
     // A file with other names (a hard link) shares its time with them: it
     // becomes a file of its own first, so that the time of none changes.
     Str text;
+    if (record.st_nlink > 1)
+        RemoveLeftTemporary(relative);
     if (record.st_nlink > 1
         && (!TextFile::GetFileContent(path, text)
             || !DiskInterface::Get().ReplaceFile(path, text.GetBuffer(), text.GetLength(), 0666, nullptr)))
@@ -462,7 +582,12 @@ bool OutputRecord::Remove(char const* path)
                 Str().Format("cannot remove file %s: %s", ErrorLog::Escape(path).GetBuffer(), strerror(errno)));
             return false;
         }
-        DiskInterface::Get().RemoveFile(TemporaryName(path));
+        RemoveLeftTemporary(relative);
+        // A folder the tool's files were in (a unit's folder) goes with its
+        // last file, as a run from scratch would not make it.
+        size_t slash = relative.rfind('/');
+        if (slash != std::string::npos)
+            DiskInterface::Get().RemoveEmptyFolder(state.folder + "/" + relative.substr(0, slash).c_str());
     }
     state.files.erase(found);
     return true;
@@ -530,10 +655,16 @@ bool OutputRecord::Finish()
             ++entry;
     }
     Str text = RecordText(true);
+    RemoveLeftTemporary(FileName);
     if (!DiskInterface::Get().ReplaceFile(RecordPath(), text.GetBuffer(), text.GetLength(), 0666, nullptr)) {
         ReportRecordFailure();
         return false;
     }
+    // The record takes the time the run began: the outputs keep theirs
+    // when their bytes stay, so the next run asks it whether an equation or
+    // the tool is newer than the sources this run composed.
+    if (state.runStart != 0)
+        DiskInterface::Get().SetTime(RecordPath(), state.runStart);
     return true;
 }
 
@@ -555,7 +686,6 @@ void OutputRecord::Discard()
             if (entered && relative != LogName) {
                 Str const path = state.folder + "/" + relative.c_str();
                 DiskInterface::Get().RemoveFile(path);
-                DiskInterface::Get().RemoveFile(TemporaryName(path));
             }
         state.appender.reset();
         DiskInterface::Get().RemoveFile(RecordPath());

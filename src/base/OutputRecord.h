@@ -14,11 +14,14 @@
 // link. One run at a time writes into a folder: opening it waits for the
 // lock that another run holds.
 //
-// Record text, one entry a line: "state running", "state complete" or
+// Record text, one entry a line: "state running", "state complete",
 // "state failed" (an output could not be written, or a full rebuild stopped
-// at a module that fails to parse),
-// "options <text>", "file <path below the folder>". A line without its line
-// end (a write cut short) is not read.
+// at a module that fails to parse) or "state damaged" (a run after a lost or
+// damaged record did not finish: existing outputs are still taken),
+// "options <text>", "file <path below the folder>". The record of a finished
+// run bears the time the run began. A record that is not
+// whole (a line cut short, other line ends, no state) counts as damaged: the
+// next run composes every class anew.
 #pragma once
 
 #include "base/DiskInterface.h"
@@ -41,6 +44,10 @@ public:
         bool interrupted = false;
         Str recordedOptions;
         Str options;
+        // When this run began, and when the run that wrote the record did
+        // (0: unknown), in ns since the epoch.
+        long long runStart = 0;
+        long long recordedRunStart = 0;
         // Path below the folder → entered by this run.
         std::map<std::string, bool> files;
         // The record file is open for appending; this run writes into the
@@ -57,10 +64,19 @@ public:
         // before it kept a record, or whose record was lost. An existing file
         // at an output's name counts as the tool's.
         bool adoptExisting = false;
+        // The folder has the log of an earlier run but no record (lost), or
+        // a record that cannot be read whole (damaged).
+        bool lost = false;
+        bool damaged = false;
+        // The word of the record's state line.
+        std::string recordedState;
         // The open folder, locked against other runs.
         std::unique_ptr<DiskLock> lock;
         // The names in the folder when it was listed (TakeListing).
         std::unique_ptr<std::unordered_set<std::string>> listed;
+        // Folder below the output folder → its names (null: unreadable),
+        // for IsRecordedButGone.
+        std::map<std::string, std::unique_ptr<std::unordered_set<std::string>>> present;
     };
 
     static constexpr char FileName[] = "mosac.record";
@@ -84,8 +100,17 @@ public:
     // No record was found, but the log of an earlier run was: existing files
     // at the names of outputs count as the tool's.
     static bool TakesExistingFiles();
+    // Why the record cannot tell what the last run left (it is lost or
+    // damaged), so that every class is composed anew; null when it can.
+    static char const* GetLossReason();
     // The options recorded by the last run, and those of this run.
     static Str const& GetRecordedOptions();
+    // Takes the time this run begins, on the clock that gives files their
+    // times: a source saved after it is newer. Opening a folder keeps it.
+    static void MarkRunStart();
+    // The time the run that wrote the record began (the record's time); 0
+    // when there is no record.
+    static long long GetRecordedRunTime();
     static void SetOptions(Str const& options);
 
     // Enters a file into the record before it is written and marks it as
@@ -108,6 +133,9 @@ public:
     // The file is in the record / was entered by this run.
     static bool Contains(char const* path);
     static bool IsFromThisRun(char const* path);
+    // The record names the file, but it is gone from the folder (deleted
+    // since the last run). Each folder is listed once for all the asks.
+    static bool IsRecordedButGone(char const* path);
     // Records the file, then writes the data and gives it the file's name
     // once whole; mode applies to a new file (an existing one keeps its
     // permissions). False, after an error naming the file and

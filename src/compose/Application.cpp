@@ -17,6 +17,7 @@ Application::Application() : m_Argc(0), m_Argv(nullptr) {}
 bool Application::Start(int argc, char** argv, int& code)
 {
     SetArguments(argc, argv);
+    OutputRecord::MarkRunStart();
     // The engine counts the run's errors, also those the scanner prints;
     // a scanner stream with its own target counts them through the log.
     ErrorLog::Reset();

@@ -173,6 +173,8 @@ void FopParseProject::PrepareParse()
 
 char const* FopParseProject::GetRecordRebuildReason() const
 {
+    if (char const* lost = OutputRecord::GetLossReason())
+        return lost;
     if (OutputRecord::WasInterrupted())
         return "previous run did not finish";
     if (OutputRecord::Found() && WithoutEquationSum(OutputRecord::GetRecordedOptions()) !=
@@ -208,12 +210,17 @@ bool FopParseProject::HasEquationOrAppChanged()
         return true;
     }
     FileTimeNs last = m_pLayerStack->GetLastTransformTime();
-    Str equation = m_pLayerStack->GetEquation().GetChangedSince(last);
+    // The outputs keep their times when a run writes the same bytes: the
+    // time the last run began, which its record keeps, is the time of its
+    // sources.
+    FileTimeNs began = OutputRecord::GetRecordedRunTime();
+    FileTimeNs since = last != 0 && began != 0 ? began : last;
+    Str equation = m_pLayerStack->GetEquation().GetChangedSince(since);
     // An equation edited with an old modification time differs in its sum.
     if (equation.IsEmpty() && last != 0 && OutputRecord::Found() &&
         OutputRecord::GetRecordedOptions() != OutputFolder::GetOptions(*m_pLayerStack))
         equation = m_pLayerStack->GetEquation().GetPath();
-    bool program = HasApplicationChangedSince(last);
+    bool program = HasApplicationChangedSince(since);
     if (equation.IsEmpty() && !program)
         return false;
     Str what = last == 0              ? Str("no outputs of an earlier run")
@@ -225,12 +232,11 @@ bool FopParseProject::HasEquationOrAppChanged()
 
 void FopParseProject::DeleteOutputFiles()
 {
-    // Only what the tool wrote goes; files of this run so far (the log, the
-    // composed equation files of -eq) stay.
-    if (OutputRecord::Found()) {
-        OutputRecord::RemoveAllButThisRun();
+    // The recorded outputs stay until the run ends: one written again with
+    // the same bytes keeps its time, and those this run did not write go
+    // with the dead outputs then.
+    if (OutputRecord::Found())
         return;
-    }
     // A folder written before the record existed (it has a log): only the
     // files this run writes for its classes go, so that each is written
     // anew; none behind a folder that is a symbolic link. In any other

@@ -679,8 +679,12 @@ void Layer::AddFileEntry(Str const& folder, Str const& name, StringArray& done, 
                 return;
             }
         }
-        if (state == GenericFileLink::link_empty)
+        // An empty one of the tool's (named after a layer) goes; a file of
+        // the user's that merely ends in ".link" stays.
+        if (state == GenericFileLink::link_empty && NamesLayer(LinkName(name)))
             DiskInterface::Get().RemoveFile(path);
+        else if (state == GenericFileLink::link_empty)
+            return;
         else if (state == GenericFileLink::link_resolved)
             OnLinkEntry(folder, name, OwnLinkWord(path), done);
         else if (state == GenericFileLink::link_target_missing && NamesLayer(LinkName(name)))

@@ -582,10 +582,12 @@ bool LayerStack::Parse()
             return StopAtParseFailure(failed);
     }
     // A class whose forward declaration changed (another namespace, class
-    // key or template head) is declared anew by the classes that use it.
+    // key or template head; a module that held no class of its name and
+    // now does, or the other way) is declared anew by the classes that use
+    // it.
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
         TransformedModule* used = node->GetValue();
-        if (!used->IsParsed() || used->GetDependencies().GetRecordedForward().IsEmpty() ||
+        if (!used->IsParsed() || !used->GetDependencies().HasSourceRecord() ||
             used->GetForwardDeclaration() == used->GetDependencies().GetRecordedForward())
             continue;
         for (auto* user = m_ComposedClasses.GetFirst(); user; user = m_ComposedClasses.GetNext(user))

@@ -232,6 +232,13 @@ bool OutputFolder::InitDirectories(LayerStack& stack)
         return false;
     }
 
+    // The record keeps the source folder on one line.
+    if (strpbrk(source, "\r\n")) {
+        ErrorLog::OnError("source folder '" + ErrorLog::Escape(source) +
+                          "' has a line break in its path, which the output record cannot hold: rename it");
+        return false;
+    }
+
     // The output folder is only named here; it is judged and made once the
     // layers are known (OpenOutputFolder), before anything is written.
     Str outOption = config.GetOutDir();
@@ -248,6 +255,11 @@ bool OutputFolder::InitDirectories(LayerStack& stack)
     stack.SetOutDir(out);
     if (out.IsEmpty()) {
         ReportNoOutputFolder(outOption);
+        return false;
+    }
+    if (strpbrk(out, "\r\n")) {
+        ErrorLog::OnError("output folder '" + ErrorLog::Escape(out) +
+                          "' has a line break in its path: name another with -o=<folder>");
         return false;
     }
     // A folder that is there but closed to this user is told so before
@@ -349,7 +361,7 @@ void OutputFolder::RemoveDeadOutputs(LayerStack& stack)
                 continue;
         // The factory class is written only in a run that composes a class
         // using it; it serves the classes not composed again as well.
-        if (stack.HasDynamicLayer() && stack.IsGeneratedClassName(stem))
+        if (stack.HasDynamicLayer() && stack.IsGeneratedClassName(stem) && !FopParseProject::GetInstance()->IsRebuild())
             continue;
         OutputRecord::Remove(paths[i]);
     }

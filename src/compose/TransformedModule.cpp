@@ -294,6 +294,13 @@ bool TransformedModule::ChangedSinceLastTransform()
     m_bStartDestFileTimeKnown = false;
     if (t == 0)
         return true;
+    // An implementation file the last run wrote and someone deleted since
+    // is written again.
+    if (m_pFirstModule && !m_DestBase.IsEmpty()) {
+        Str impl = m_pFirstModule->GetGeneratedImplFileName(m_DestBase);
+        if (!impl.IsEmpty() && OutputRecord::IsRecordedButGone(impl))
+            return true;
+    }
     // A module file with another time or size than when the class was
     // composed, older ones too (a file copied or restored with its time).
     return m_Dependencies.HasModuleSetChanged() || m_Dependencies.HaveFilesChanged();

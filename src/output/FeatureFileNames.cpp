@@ -1,6 +1,9 @@
 #include "output/FeatureFileNames.h"
 
 #include "base/ErrorLog.h"
+#include "base/OutputRecord.h"
+#include "compose/ClassDependencies.h"
+#include "compose/TransformedModule.h"
 #include "compose/Layer.h"
 #include "compose/LayerStack.h"
 #include "output/LayerDecorator.h"
@@ -44,9 +47,25 @@ void FeatureFileNames::GenerateFeatureClasses(LayerStack& stack)
     CheckIdentifier(product, "product-line name");
     if (names.Claim(stack.GetOutDir(), product, "product-line interface '" + product + "'"))
         LayerInterface layerInterface(stack);
-    if (!stack.HasGeneratedClassReference("PlCreate") ||
-        names.Claim(stack.GetOutDir(), "PlCreate", Str("factory class 'PlCreate'")))
+    // A class left as the last run wrote it names the factory still: its
+    // dependency record says so.
+    for (auto* node = stack.GetComposedClasses().GetFirst(); node; node = stack.GetComposedClasses().GetNext(node)) {
+        TransformedModule* cls = node->GetValue();
+        ClassDependencies& recorded = cls->GetDependencies();
+        if (!cls->IsParsed() && (recorded.GetDeclDependencyNames().Contains("PlCreate") ||
+                                 recorded.GetImplDependencyNames().Contains("PlCreate")))
+            stack.AddReferencedGeneratedName("PlCreate");
+    }
+    if (!stack.HasGeneratedClassReference("PlCreate")) {
+        // No code names the factory any more: the files of an earlier run go.
+        for (char const* ext : {".h", ".cpp"}) {
+            Str path = stack.GetOutDir() + "/PlCreate" + ext;
+            if (!OutputRecord::IsFromThisRun(path))
+                OutputRecord::Remove(path);
+        }
+    } else if (names.Claim(stack.GetOutDir(), "PlCreate", Str("factory class 'PlCreate'"))) {
         PLFactory factory(stack);
+    }
     for (int i = 0; i < stack.GetCount(); ++i) {
         LayerDecorator* decorator = LayerDecorator::Of(*stack[i]);
         if (!decorator || decorator->IsWritten())

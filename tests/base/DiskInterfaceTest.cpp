@@ -71,17 +71,21 @@ TEST(DiskInterface, TheVirtualDiskKeepsWhatIsWrittenInItsFolders)
     EXPECT_TRUE(Directory::MakeAbsPath(Str("/virtual/none")).IsEmpty());
 }
 
-// A temporary that a stopped run left at a name the disk creates anew is
-// removed, so the write goes through; a folder there is not removed, and the
-// name that could not be made is what fails.
-TEST(DiskInterface, ATemporaryLeftByAStoppedRunGivesWay)
+// A file at the temporary name of a replaced file is left for the caller
+// to judge. The log, created anew, takes the place of what stands at its
+// name; a folder there is not removed, and the name that could not be made
+// is what fails.
+TEST(DiskInterface, ATemporaryNameInUseIsNotWrittenOver)
 {
     testutil::TempFolder tmp;
     DiskInterface& disk = DiskInterface::Get();
     std::string path = tmp.path("A.h");
-    tmp.file(".A.h.mosa-new", "half");
-    ASSERT_TRUE(disk.ReplaceFile(path.c_str(), "new", 3, 0666, nullptr));
-    EXPECT_EQ("new", testutil::ReadFile(path));
+    tmp.file("A.h", "old");
+    tmp.file(".A.h.mosa-new", "the user's");
+    EXPECT_FALSE(disk.ReplaceFile(path.c_str(), "new", 3, 0666, nullptr));
+    EXPECT_EQ(EEXIST, errno);
+    EXPECT_EQ("old", testutil::ReadFile(path));
+    EXPECT_EQ("the user's", testutil::ReadFile(tmp.path(".A.h.mosa-new"))) << "only the caller may remove it";
 
     std::string log = tmp.file("log.xml", "stale");
     std::unique_ptr<DiskWriter> writer = disk.CreateAnew(log.c_str());

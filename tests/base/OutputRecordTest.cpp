@@ -78,10 +78,12 @@ TEST(OutputRecord, ReadsOnlyWholeLinesBelowTheFolder)
     EXPECT_EQ(out.path("a..b.h"), files[1].GetBuffer());
 }
 
+// The temporaries of recorded files go when the last run was stopped:
+// only then can they be the tool's.
 TEST(OutputRecord, RemovesOnlyRecordedFilesAndTheirTemporaries)
 {
     testutil::TempFolder out;
-    out.file("mosac.record", "state complete\noptions \nfile Old.h\nfile Kept.h\n");
+    out.file("mosac.record", "state running\noptions \nfile Old.h\nfile Kept.h\n");
     out.file("Old.h", "old");
     out.file(".Old.h.mosa-new", "half");
     out.file("Kept.h", "kept");
@@ -316,4 +318,69 @@ TEST(OutputRecord, FinishForgetsFilesThatAreGoneWhereverTheyLay)
     ASSERT_TRUE(OutputRecord::Finish());
     EXPECT_EQ("state complete\noptions \nfile A.h\nfile Link.h\nfile b/B.h\nfile d/D.h\n",
               testutil::ReadFile(out.path("mosac.record")));
+}
+
+// A record that cannot be read whole is damaged: the run composes anew and
+// takes existing files at its outputs' names; what it still names is the
+// tool's to remove. A folder with the log but no record lost its record.
+TEST(OutputRecord, ARecordNotReadWholeCountsAsDamaged)
+{
+    struct Case {
+        char const* text;
+        char const* reason;
+    } const cases[] = {
+        {"state complete\noptions \nfile Old.h\n", nullptr},
+        {"", "the record of the last run is damaged"},
+        {"state complete\r\noptions \r\nfile Old.h\r\n", "the record of the last run is damaged"},
+        {"state complete\noptions \nfile Old.h", "the record of the last run is damaged"},
+        {"state comp", "the record of the last run is damaged"},
+        {"options \nfile Old.h\n", "the record of the last run is damaged"},
+        {"state complete\n\x01garbage\nfile Old.h\n", "the record of the last run is damaged"},
+    };
+    for (Case const& c : cases) {
+        testutil::TempFolder out;
+        out.file("mosac.record", c.text);
+        out.file("Old.h", "old");
+        out.file("Taken.h", "an output of the run the record lost");
+        OutputRecord::Open(out.path().c_str());
+        char const* reason = OutputRecord::GetLossReason();
+        EXPECT_STREQ(c.reason, reason) << c.text;
+        EXPECT_EQ(c.reason != nullptr, OutputRecord::WasInterrupted()) << c.text;
+        EXPECT_EQ(c.reason != nullptr, OutputRecord::Write(out.path("Taken.h").c_str(), "new", 3)) << c.text;
+        if (std::strstr(c.text, "file Old.h\n") || std::strstr(c.text, "file Old.h\r\n")) {
+            EXPECT_TRUE(OutputRecord::Remove(out.path("Old.h").c_str())) << c.text;
+            EXPECT_FALSE(Exists(out.path("Old.h"))) << c.text;
+        }
+        OutputRecord::Reset();
+    }
+    testutil::TempFolder lost;
+    lost.file("mosac.log.xml", "<log>\n</log>\n");
+    OutputRecord::Open(lost.path().c_str());
+    EXPECT_STREQ("the record of the last run is lost", OutputRecord::GetLossReason());
+    OutputRecord::Reset();
+}
+
+// A file at the temporary name of an output stays when the last run
+// finished: the output is not written, and the message names the file in
+// the way. After a stopped run it is the tool's and gives way.
+TEST(OutputRecord, AFileAtATemporaryNameIsLeftUnlessAStoppedRunLeftIt)
+{
+    for (char const* state : {"complete", "running"}) {
+        testutil::TempFolder out;
+        out.file("mosac.record", std::string("state ") + state + "\noptions \nfile A.h\n");
+        out.file("A.h", "old");
+        out.file(".A.h.mosa-new", "the user's");
+        OutputRecord::Open(out.path().c_str());
+        testutil::Captured captured;
+        bool written = OutputRecord::Write(out.path("A.h").c_str(), "new", 3);
+        bool stopped = std::string(state) == "running";
+        EXPECT_EQ(stopped, written) << state;
+        EXPECT_EQ(stopped ? "new" : "old", testutil::ReadFile(out.path("A.h"))) << state;
+        EXPECT_EQ(!stopped, Exists(out.path(".A.h.mosa-new"))) << state;
+        if (!stopped) {
+            EXPECT_NE(std::string::npos, captured.All().find("has its temporary name " + out.path(".A.h.mosa-new")))
+                << captured.All();
+        }
+        OutputRecord::Reset();
+    }
 }

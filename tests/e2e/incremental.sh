@@ -194,9 +194,9 @@ lacks "after the touch" "touch-dep"
 contains "after the touch" "0 files generated (0 + 0 dependent)"
 kept "after the touch" $(cd "$O" && ls | grep -v -e xml -e mosac.record)
 
-# --- Z's header changes while X is recomposed with the same content: X
-# keeps the new times (it depends on a changed header) and is no
-# dependant; Y, U and H are touched. ---
+# --- Z's header changes while X is recomposed with the same content: X's
+# files keep their times (their bytes stay; a build sees Z's header
+# change) and X is no dependant; Y, U and H are touched. ---
 settle
 write_refinement $'\n  int extra;\n  int more;' 4
 edited "$P/B/Z.h" "$P/A/X.h"
@@ -209,8 +209,8 @@ contains "header edit with X" "touch-dep: $O/Y (Y)"
 contains "header edit with X" "touch-dep: $O/U (U)"
 contains "header edit with X" "touch-dep: $O/H (H)"
 contains "header edit with X" "5 files generated (2 + 3 dependent)"
-renewed "header edit with X" X.h X.cpp Y.cpp U.cpp
-kept "header edit with X" Y.h U.h W.cpp
+renewed "header edit with X" Y.cpp U.cpp
+kept "header edit with X" X.h X.cpp Y.h U.h W.cpp
 [ "$(program "header edit with X")" = "150 1050 5" ] || fail "header edit with X: wrong result"
 
 # --- Two headers that include each other, and a third including both: the

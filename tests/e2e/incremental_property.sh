@@ -6,8 +6,10 @@
 # random sequence of steps; after each step it composes again into that
 # folder and composes the same sources, with the same options, from scratch
 # into a second folder. A step edits the sources (classes come, go, are
-# renamed or lose their introduction, while other classes name them; some
-# edits carry a time older than every output), and:
+# renamed or lose their introduction, while other classes name them; a
+# class's module holds an enum of its name instead, or the class again; some
+# edits carry a time older than every output; some steps delete outputs or
+# lose or damage the record instead), and:
 # - some steps write their edit in the same second as the end of the last
 #   run, 1ns to under a second after it (times set to the nanosecond);
 # - in cases of four seeds out of eight the layers above the first carry
@@ -546,7 +548,50 @@ edit_sub_equation() {
     EQ_EDIT=1
 }
 
+# Damages the incremental folder instead of the sources: deletes outputs,
+# or loses or damages the record. The next run heals it.
+edit_damage_folder() {
+    local files
+    rnd 8
+    case $R in
+    0) rm -f "$INC/mosac.record"; EDIT="record deleted"; DAMAGED=lost ;;
+    1) : >"$INC/mosac.record"; EDIT="record emptied"; DAMAGED=damaged ;;
+    2) sed -i 's/$/\r/' "$INC/mosac.record"; EDIT="record with CRLF line ends"; DAMAGED=damaged ;;
+    3) truncate -s -1 "$INC/mosac.record"; EDIT="record without its last line end"; DAMAGED=damaged ;;
+    4) truncate -s $(($(stat -c %s "$INC/mosac.record") / 2)) "$INC/mosac.record"
+       EDIT="record cut in half"; DAMAGED=damaged ;;
+    *)
+        mapfile -t files < <(cd "$INC" && find . -type f ! -name mosac.record ! -name mosac.log.xml ! -name "$MINE" | sort)
+        [ ${#files[@]} = 0 ] && { edit_change_method; return; }
+        rnd ${#files[@]}
+        rm "$INC/${files[$R]}"
+        EDIT="output ${files[$R]#./} deleted"
+        ;;
+    esac
+}
+
+# Makes the introduction of a class a module that holds no class of its
+# name (an enum of the name), or makes such a module the class again.
+edit_declass() {
+    local i f
+    pick_present || { edit_add_class; return; }
+    f="$SRC/L${INTRO[$i]}/${NAMES[$i]}.h"
+    if grep -q "^enum ${NAMES[$i]}" "$f"; then
+        write_intro "$i" "${INTRO[$i]}"
+        EDIT="L${INTRO[$i]}/${NAMES[$i]}.h a class again"
+        chance 2
+        [ "$R" = 1 ] && settime "$OLD" "$f" && EDIT+=" with an old time"
+    else
+        printf 'enum %s { %s_value };\n' "${NAMES[$i]}" "${NAMES[$i]}" >"$f"
+        EDIT="L${INTRO[$i]}/${NAMES[$i]}.h holds an enum of its name"
+    fi
+}
+
 random_edit() {
+    chance 12
+    [ "$R" = 1 ] && { edit_damage_folder; return; }
+    chance 12
+    [ "$R" = 1 ] && { edit_declass; return; }
     chance 25
     [ "$R" = 1 ] && { edit_touch_equation; return; }
     if [ "$IMPORT" = 1 ]; then
@@ -770,7 +815,11 @@ check_step() {
     # no reason, and its record stays for the next run to judge.
     if [ "$inc_rc" != 0 ] && ! grep -qE "^parsing\.\.$|\.\. $what\$" "$INC.console"; then
         STOPPED_EARLY=1
-    elif [ "$RECORD_STATE" = "state running" ] || [ "$RECORD_STATE" = "state failed" ]; then
+    elif [ -n "${DAMAGED:-}" ] && [ "${KILL_TIMES:-0}" = 0 ]; then
+        grep -qxF "the record of the last run is $DAMAGED.. $what" "$INC.console" ||
+            expect="the record of the last run is $DAMAGED.. $what"
+    elif [ "$RECORD_STATE" = "state running" ] || [ "$RECORD_STATE" = "state failed" ] ||
+        [ "$RECORD_STATE" = "state damaged" ]; then
         grep -qxF "previous run did not finish.. $what" "$INC.console" ||
             expect="previous run did not finish.. $what"
     elif [ "${KILL_TIMES:-0}" -gt 0 ]; then
@@ -879,6 +928,7 @@ run_case() { # seed
         else
             EQ_EDIT=0
             OPTS_CHANGED=0
+            DAMAGED=""
         fi
         KILL_TIMES=0
         chance 3; same=$R
@@ -960,6 +1010,20 @@ check_step "introduction back" || FAILS=$((FAILS + 1))
 edit "L0/Ant.h back, other code, old time" module L0/Ant.h $'class Ant {\npublic:\n    int g() { return 7; }\n};\n'
 settime $((NOW - 7200)) "$SRC/L0/Ant.h"
 check_step "introduction back" || FAILS=$((FAILS + 1))
+DIRECTED=$((DIRECTED + 1))
+
+# A module that held no class of its name becomes that class, holding by
+# value a class that names it through a pointer: the users forward-declare
+# it now, as a run from scratch does, and back again.
+begin_case 1
+module L0/Ant.h $'enum Ant { ant_value };\n'
+module L0/Bee.h $'class Bee {\npublic:\n    Ant* m_ant;\n    int f() { return 1; }\n};\n'
+first_run "module becomes its class" || FAILS=$((FAILS + 1))
+edit "L0/Ant.h a class holding a Bee, old time" module L0/Ant.h $'#include "Bee.h"\nclass Ant {\npublic:\n    Bee m_bee;\n};\n'
+settime $((NOW - 1800)) "$SRC/L0/Ant.h"
+check_step "module becomes its class" || FAILS=$((FAILS + 1))
+edit "L0/Ant.h an enum again" module L0/Ant.h $'enum Ant { ant_value };\n'
+check_step "module becomes its class" || FAILS=$((FAILS + 1))
 DIRECTED=$((DIRECTED + 1))
 
 for ((c = 0; c < CASES; ++c)); do

@@ -135,10 +135,10 @@ echo 'old' >"$L/Foo.h"
 echo 'old code' >"$L/Foo.cpp"
 echo 'gone' >"$L/Gone.h"
 echo mine >"$L/user.txt"
-touch -d '-2 hours' "$L"/*    # older than the equation: a full rebuild
+touch -d '-2 hours' "$L"/*
 run_in "$SRC" "-o=$L" prod
 expect_rc "legacy folder" 0
-grep -q '^equation file .*/prod.equation changed since the last run.. rebuilding complete sources$' <<<"$OUT" ||
+grep -q '^the record of the last run is lost.. rebuilding complete sources$' <<<"$OUT" ||
     fail "legacy folder: no rebuild: $OUT"
 grep -q 'class Foo' "$L/Foo.h" || fail "legacy folder: Foo.h not composed"
 [ -e "$L/Foo.cpp" ] && fail "legacy folder: the stale Foo.cpp stayed"

@@ -74,7 +74,7 @@ grep -qE "$METHODS" <<<"$OUT" || fail "first run: no method line"
 [ -e "$O/mosac.log.xml" ] && fail "first run without -o wrote a log"
 
 # --- Unchanged second run: nothing parsed, times kept, log present. ---
-touch -d '-10 seconds' "$O/Foo.h"
+touch -d '-10 seconds' "$O/Foo.h" "$O/mosac.record"
 BEFORE=$(mtime "$O/Foo.h")
 run_in "$P" prod
 expect_rc "second run" 0
@@ -115,7 +115,7 @@ grep -qF '+ 2' "$O/Foo.h" || fail "edited module: new content missing"
 [ "$(mtime "$O/Foo.h")" -gt "$BEFORE" ] || fail "edited module: time not new"
 
 # --- The rebuild notice says in words what changed. ---
-touch -d '-10 seconds' "$O/Foo.h"
+touch -d '-10 seconds' "$O/Foo.h" "$O/mosac.record"
 touch "$TOOL"
 run_in "$P" prod
 expect_rc "tool changed" 0
@@ -123,7 +123,7 @@ expect_rc "tool changed" 0
     || fail "tool changed: second line is '$(sed -n 2p <<<"$OUT")'"
 contains "tool changed" "A/Foo (4 LOC)"
 touch -d '-1 hour' "$TOOL"
-touch -d '-10 seconds' "$O/Foo.h"
+touch -d '-10 seconds' "$O/Foo.h" "$O/mosac.record"
 touch -d '-10 seconds' "$P/prod.equation" # same second counts as changed
 run_in "$P" prod
 [ "$(sed -n 2p <<<"$OUT")" = "equation file $P/prod.equation changed since the last run.. rebuilding complete sources" ] \
@@ -135,7 +135,7 @@ touch -d '-20 seconds' "$P/prod.equation"
 # run did not finish, and the next run composes everything again. ---
 : >"$P/B/Bad.h"
 touch -d '-20 seconds' "$P/B/Bad.h" "$P/prod.equation"
-touch -d '-10 seconds' "$O/Foo.h"
+touch -d '-10 seconds' "$O/Foo.h" "$O/mosac.record"
 touch -d '-5 seconds' "$P/prod.equation"
 BEFORE=$(cat "$O/Foo.h")
 run_in "$P" prod
@@ -195,6 +195,7 @@ touch -d '-10 seconds' "$I/.output.prod"/*
 run_in "$I" prod
 lacks "imported equation unchanged" "rebuilding complete sources"
 contains "imported equation unchanged" "0 files generated (0 + 0 dependent)"
+touch -d '-10 seconds' "$I/.output.prod/mosac.record"
 touch -d '-5 seconds' "$I/sub.equation"
 run_in "$I" prod
 grep -qxF "equation file $I/sub.equation changed since the last run.. rebuilding complete sources" <<<"$OUT" \
@@ -257,7 +258,7 @@ done
 grep -q '^<log>' "$OUTDIR/mosac.log.xml" || fail "clean-up: the log did not survive"
 
 # The same folder again after a rebuild: the log is kept, rewritten whole.
-touch -d '-10 seconds' "$OUTDIR/Foo.h"
+touch -d '-10 seconds' "$OUTDIR/Foo.h" "$OUTDIR/mosac.record"
 touch -d '-5 seconds' "$S/prod.equation"
 run_in "$S" "-o=$OUTDIR" prod
 expect_rc "rebuild with -o" 0

@@ -27,6 +27,7 @@ namespace {
 
 char const StateLine[] = "state ";
 char const OptionsLine[] = "options ";
+char const EndLine[] = "end\n";
 char const FileLine[] = "file ";
 char const LogName[] = "mosac.log.xml";
 char const TemporarySuffix[] = ".mosa-new";
@@ -122,6 +123,10 @@ Str RecordText(bool complete)
         text += entry.first.c_str();
         text += "\n";
     }
+    // A finished record ends with its own line: one cut after a whole line
+    // is told from a whole one.
+    if (complete)
+        text += EndLine;
     return text;
 }
 
@@ -274,6 +279,7 @@ void OutputRecord::Open(Str const& folder)
     char const* end = p + text.GetLength();
     bool whole = p < end && end[-1] == '\n' && !memchr(p, '\r', text.GetLength());
     bool stateSeen = false;
+    bool endSeen = false;
     while (p < end) {
         char const* eol = static_cast<char const*>(memchr(p, '\n', static_cast<size_t>(end - p)));
         // A line cut short may name a part of a name: it is not read.
@@ -283,7 +289,11 @@ void OutputRecord::Open(Str const& folder)
         p = eol + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.compare(0, strlen(StateLine), StateLine) == 0 && !stateSeen) {
+        if (endSeen)
+            whole = false;
+        if (line + "\n" == EndLine) {
+            endSeen = true;
+        } else if (line.compare(0, strlen(StateLine), StateLine) == 0 && !stateSeen) {
             stateSeen = true;
             state.found = true;
             state.recordedState = line.substr(strlen(StateLine));
@@ -300,7 +310,10 @@ void OutputRecord::Open(Str const& folder)
             whole = false;
         }
     }
-    if (!whole || !stateSeen) {
+    // A finished run's record ends with its end line; the one a run writes
+    // as it begins, and appends to, has none.
+    bool const finished = state.recordedState == "complete" || state.recordedState == "failed";
+    if (!whole || !stateSeen || (finished && !endSeen)) {
         state.found = true;
         state.interrupted = true;
         state.damaged = true;

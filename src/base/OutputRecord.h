@@ -18,8 +18,9 @@
 // "state failed" (an output could not be written, or a full rebuild stopped
 // at a module that fails to parse) or "state damaged" (a run after a lost or
 // damaged record did not finish: existing outputs are still taken),
-// "options <text>", "file <path below the folder>". The record of a finished
-// run bears the time the run began. A record that is not
+// "options <text>", "file <path below the folder>", and "end" closing the
+// record of a finished run. The record of a finished run bears the time the
+// run began. A record that is not
 // whole (a line cut short, other line ends, no state) counts as damaged: the
 // next run composes every class anew.
 #pragma once

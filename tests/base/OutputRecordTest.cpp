@@ -40,7 +40,7 @@ TEST(OutputRecord, RecordsWhatItWritesAndSaysWhenTheRunFinished)
     EXPECT_EQ("state running\noptions noline=1\nfile b/X.h\nfile A.h\n",
               testutil::ReadFile(out.path("mosac.record")));
     ASSERT_TRUE(OutputRecord::Finish());
-    EXPECT_EQ("state complete\noptions noline=1\nfile A.h\nfile b/X.h\n",
+    EXPECT_EQ("state complete\noptions noline=1\nfile A.h\nfile b/X.h\nend\n",
               testutil::ReadFile(out.path("mosac.record")));
 
     OutputRecord::Reset();
@@ -58,7 +58,7 @@ TEST(OutputRecord, AFailedWriteMarksTheRunUnfinished)
     OutputRecord::Open(out.path().c_str());
     EXPECT_FALSE(OutputRecord::Write(out.path("none/X.h").c_str(), "x", 1)) << "the folder is not made here";
     ASSERT_TRUE(OutputRecord::Finish());
-    EXPECT_EQ("state failed\noptions \n", testutil::ReadFile(out.path("mosac.record")));
+    EXPECT_EQ("state failed\noptions \nend\n", testutil::ReadFile(out.path("mosac.record")));
     OutputRecord::Reset();
     OutputRecord::Open(out.path().c_str());
     EXPECT_TRUE(OutputRecord::WasInterrupted());
@@ -97,7 +97,7 @@ TEST(OutputRecord, RemovesOnlyRecordedFilesAndTheirTemporaries)
     EXPECT_TRUE(Exists(out.path("Kept.h")));
     EXPECT_TRUE(Exists(out.path("User.h")));
     ASSERT_TRUE(OutputRecord::Finish());
-    EXPECT_EQ("state complete\noptions \nfile Kept.h\n", testutil::ReadFile(out.path("mosac.record")));
+    EXPECT_EQ("state complete\noptions \nfile Kept.h\nend\n", testutil::ReadFile(out.path("mosac.record")));
 }
 
 TEST(OutputRecord, AReplacedFileKeepsItsPermissionsAndALinkIsReplacedNotFollowed)
@@ -107,7 +107,7 @@ TEST(OutputRecord, AReplacedFileKeepsItsPermissionsAndALinkIsReplacedNotFollowed
     ASSERT_EQ(0, ::chmod(path.c_str(), 0750));
     std::string target = out.file("target", "must stay");
     ASSERT_EQ(0, ::symlink(target.c_str(), out.path("L.h").c_str()));
-    out.file("mosac.record", "state complete\noptions \nfile L.h\nfile X.sh\n");
+    out.file("mosac.record", "state complete\noptions \nfile L.h\nfile X.sh\nend\n");
     OutputRecord::Open(out.path().c_str());
     ASSERT_TRUE(OutputRecord::Write(path.c_str(), "new", 3));
     ASSERT_TRUE(OutputRecord::Write(out.path("L.h").c_str(), "new", 3));
@@ -133,7 +133,7 @@ TEST(OutputRecord, RefusedWritesLeaveEveryFileAsItWas)
     // A pipe in the place of a recorded output is neither written nor
     // removed, and leaves the record.
     ASSERT_EQ(0, ::mkfifo(out.path("Pipe.h").c_str(), 0666));
-    out.file("mosac.record", "state complete\noptions \nfile Pipe.h\n");
+    out.file("mosac.record", "state complete\noptions \nfile Pipe.h\nend\n");
     OutputRecord::Open(out.path().c_str());
     ASSERT_TRUE(OutputRecord::Start());
     testutil::Captured captured;
@@ -159,7 +159,7 @@ TEST(OutputRecord, RefusedWritesLeaveEveryFileAsItWas)
     EXPECT_EQ(6u, OutputRecord::GetFailedWrites());
     ASSERT_TRUE(OutputRecord::Finish());
     EXPECT_TRUE(Exists(out.path("Pipe.h")));
-    EXPECT_EQ("state failed\noptions \n", testutil::ReadFile(out.path("mosac.record")));
+    EXPECT_EQ("state failed\noptions \nend\n", testutil::ReadFile(out.path("mosac.record")));
 }
 
 // Names read from one listing: a file there then is found, one made after
@@ -231,7 +231,7 @@ TEST(OutputRecord, RemovalNeverGoesThroughALinkAndAFailureKeepsTheEntry)
     out.folder("Stuck.h");
     out.file("Stuck.h/inside", "");
     ASSERT_EQ(0, ::mkfifo(out.path("Pipe.h").c_str(), 0666));
-    out.file("mosac.record", "state complete\noptions \nfile Pipe.h\nfile Stuck.h\nfile unit/B.h\n");
+    out.file("mosac.record", "state complete\noptions \nfile Pipe.h\nfile Stuck.h\nfile unit/B.h\nend\n");
     OutputRecord::Open(out.path().c_str());
     testutil::Captured captured;
     EXPECT_FALSE(OutputRecord::Remove(out.path("Stuck.h").c_str()));
@@ -243,7 +243,7 @@ TEST(OutputRecord, RemovalNeverGoesThroughALinkAndAFailureKeepsTheEntry)
     EXPECT_EQ("theirs", testutil::ReadFile(theirs));
     EXPECT_FALSE(OutputRecord::SetTime(out.path("unit/B.h").c_str(), 0));
     ASSERT_TRUE(OutputRecord::Finish());
-    EXPECT_EQ("state complete\noptions \nfile Stuck.h\n", testutil::ReadFile(out.path("mosac.record")));
+    EXPECT_EQ("state complete\noptions \nfile Stuck.h\nend\n", testutil::ReadFile(out.path("mosac.record")));
 }
 
 // Only a recorded plain file reached through no link gets a new time; a
@@ -255,7 +255,7 @@ TEST(OutputRecord, ATimeIsSetOnRecordedPlainFilesOnly)
     ASSERT_EQ(0, ::symlink(target.c_str(), out.path("Link.cpp").c_str()));
     ASSERT_EQ(0, ::link(target.c_str(), out.path("Hard.cpp").c_str()));
     out.file("Own.cpp", "");
-    out.file("mosac.record", "state complete\noptions \nfile Hard.cpp\nfile Link.cpp\nfile Own.cpp\n");
+    out.file("mosac.record", "state complete\noptions \nfile Hard.cpp\nfile Link.cpp\nfile Own.cpp\nend\n");
     OutputRecord::Open(out.path().c_str());
     struct stat before;
     ASSERT_EQ(0, ::stat(target.c_str(), &before));
@@ -308,7 +308,7 @@ TEST(OutputRecord, FinishForgetsFilesThatAreGoneWhereverTheyLay)
 {
     testutil::TempFolder out;
     out.file("mosac.record", "state complete\noptions \nfile A.h\nfile Gone.h\nfile b/B.h\nfile b/Gone.h\n"
-                             "file c/C.h\nfile d/D.h\nfile Link.h\n");
+                             "file c/C.h\nfile d/D.h\nfile Link.h\nend\n");
     out.folder("b");
     out.file("b/B.h", "b");
     out.file("d", "a file where the folder was"); // d/D.h cannot be asked: kept
@@ -316,7 +316,7 @@ TEST(OutputRecord, FinishForgetsFilesThatAreGoneWhereverTheyLay)
     OutputRecord::Open(out.path().c_str());
     ASSERT_TRUE(OutputRecord::Write(out.path("A.h").c_str(), "a", 1));
     ASSERT_TRUE(OutputRecord::Finish());
-    EXPECT_EQ("state complete\noptions \nfile A.h\nfile Link.h\nfile b/B.h\nfile d/D.h\n",
+    EXPECT_EQ("state complete\noptions \nfile A.h\nfile Link.h\nfile b/B.h\nfile d/D.h\nend\n",
               testutil::ReadFile(out.path("mosac.record")));
 }
 
@@ -329,13 +329,18 @@ TEST(OutputRecord, ARecordNotReadWholeCountsAsDamaged)
         char const* text;
         char const* reason;
     } const cases[] = {
-        {"state complete\noptions \nfile Old.h\n", nullptr},
+        {"state complete\noptions \nfile Old.h\nend\n", nullptr},
         {"", "the record of the last run is damaged"},
         {"state complete\r\noptions \r\nfile Old.h\r\n", "the record of the last run is damaged"},
         {"state complete\noptions \nfile Old.h", "the record of the last run is damaged"},
         {"state comp", "the record of the last run is damaged"},
         {"options \nfile Old.h\n", "the record of the last run is damaged"},
-        {"state complete\n\x01garbage\nfile Old.h\n", "the record of the last run is damaged"},
+        {"state complete\n\x01garbage\nfile Old.h\nend\n", "the record of the last run is damaged"},
+        // cut after a whole line: no end
+        {"state complete\noptions \nfile Old.h\n", "the record of the last run is damaged"},
+        {"state complete\noptions \nend\nfile Old.h\n", "the record of the last run is damaged"},
+        // the record a run writes as it begins has no end yet
+        {"state running\noptions \nfile Old.h\n", nullptr},
     };
     for (Case const& c : cases) {
         testutil::TempFolder out;
@@ -345,7 +350,7 @@ TEST(OutputRecord, ARecordNotReadWholeCountsAsDamaged)
         OutputRecord::Open(out.path().c_str());
         char const* reason = OutputRecord::GetLossReason();
         EXPECT_STREQ(c.reason, reason) << c.text;
-        EXPECT_EQ(c.reason != nullptr, OutputRecord::WasInterrupted()) << c.text;
+        EXPECT_EQ(c.reason != nullptr || std::strstr(c.text, "running"), OutputRecord::WasInterrupted()) << c.text;
         EXPECT_EQ(c.reason != nullptr, OutputRecord::Write(out.path("Taken.h").c_str(), "new", 3)) << c.text;
         if (std::strstr(c.text, "file Old.h\n") || std::strstr(c.text, "file Old.h\r\n")) {
             EXPECT_TRUE(OutputRecord::Remove(out.path("Old.h").c_str())) << c.text;
@@ -367,7 +372,8 @@ TEST(OutputRecord, AFileAtATemporaryNameIsLeftUnlessAStoppedRunLeftIt)
 {
     for (char const* state : {"complete", "running"}) {
         testutil::TempFolder out;
-        out.file("mosac.record", std::string("state ") + state + "\noptions \nfile A.h\n");
+        std::string const finished = std::string(state) == "complete" ? "end\n" : "";
+        out.file("mosac.record", std::string("state ") + state + "\noptions \nfile A.h\n" + finished);
         out.file("A.h", "old");
         out.file(".A.h.mosa-new", "the user's");
         OutputRecord::Open(out.path().c_str());

@@ -220,7 +220,7 @@ TEST_F(AppendFiles, EmptySourceEmptiesTheTargetAndCountsAsChanged)
 {
     dir.file("src/A/notes.txt", "");
     dir.file("out/notes.txt", "old text\n");
-    dir.file("out/mosac.record", "state complete\noptions \nfile notes.txt\n");
+    dir.file("out/mosac.record", "state complete\noptions \nfile notes.txt\nend\n");
     time_t old = Age(Out("notes.txt"));
 
     EXPECT_EQ("appending file A/notes.txt\n1 files appended (1 changed)\n", Run());
@@ -254,7 +254,7 @@ TEST_F(AppendFiles, TargetThatCannotBeWrittenIsAnErrorOnceAndCountsAsChanged)
     dir.file("src/A/notes.txt", "lower\n");
     dir.file("src/B/notes.txt", "upper\n");
     std::string target = dir.folder("out/notes.txt");
-    dir.file("out/mosac.record", "state complete\noptions \nfile notes.txt\n");
+    dir.file("out/mosac.record", "state complete\noptions \nfile notes.txt\nend\n");
 
     EXPECT_EQ("appending file A/notes.txt\n"
               "appending file B/notes.txt\n"
@@ -323,7 +323,7 @@ TEST_F(AppendFiles, CopyMakesTheDestinationFolderAndReportsAFailure)
     // A folder stands where the recorded copy should go: it stays, with an
     // error.
     dir.folder("out/lib.dll");
-    dir.file("out/mosac.record", "state complete\noptions \nfile lib.dll\n");
+    dir.file("out/mosac.record", "state complete\noptions \nfile lib.dll\nend\n");
     OutputRecord::Reset();
     OutputRecord::Open(dir.path("out").c_str());
     s[0]->m_DestDir = Str(dir.path("out").c_str());

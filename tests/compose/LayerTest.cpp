@@ -207,7 +207,7 @@ TEST(Layer, LinksKeepBothFormsRelativeToTheirFolder)
     tmp.folder("src/G");
     tmp.link("src/L/Y", "../F");          // a folder link gets its own link file
     tmp.file("src/L/X.link", "../G\n");   // an own link file gets its symbolic link
-    tmp.file("src/L/E.link", " \n");      // holds no word: removed
+    tmp.file("src/L/E.link", " \n");      // holds no word, names no layer: kept
     tmp.file("src/L/M.link", "../Gone");  // target missing: kept and reported
     tmp.link("src/L/B", "nowhere");       // broken, of no kind read: skipped
     tmp.link("src/L/D.h", "nowhere");     // a broken module: reported and skipped
@@ -222,7 +222,7 @@ TEST(Layer, LinksKeepBothFormsRelativeToTheirFolder)
     EXPECT_EQ("../F", testutil::ReadFile(tmp.path("src/L/Y.link")));
     EXPECT_EQ("../G", LinkText(tmp.path("src/L/X")));
     EXPECT_EQ(RealPath(tmp.path("src/G")), RealPath(tmp.path("src/L/X")));
-    EXPECT_FALSE(Exists(tmp.path("src/L/E.link")));
+    EXPECT_TRUE(Exists(tmp.path("src/L/E.link")));
     EXPECT_TRUE(Exists(tmp.path("src/L/M.link")));
     EXPECT_FALSE(Exists(tmp.path("src/L/M")));
     EXPECT_NE(std::string::npos, listed.out.find(tmp.path("src/L/M.link") + " : warning: cannot resolve link"));

@@ -617,22 +617,22 @@ EOF2
 # Types of constructor and static method parameters from a header of the
 # layer that holds no per-unit class: the product-line interface includes it.
 row_typeheader() {
-    module base/Spec.h <<'EOF2'
-struct Spec {
+    module base/Setting.h <<'EOF2'
+struct Setting {
     int k;
 };
 enum Grade { Low = 1, High = 2 };
 EOF2
     module base/Built.h <<'EOF2'
 #include "Class.h"
-#include "Spec.h"
+#include "Setting.h"
 
 class Built {
 public:
-    Built(Spec s, Grade g = High) : m_v(s.k + g) {}
+    Built(Setting s, Grade g = High) : m_v(s.k + g) {}
     virtual ~Built() {}
-    int get(Spec s) const { return m_v + s.k; }
-    static int twice(Spec s) { return s.k * 2; }
+    int get(Setting s) const { return m_v + s.k; }
+    static int twice(Setting s) { return s.k * 2; }
 private:
     int m_v;
 };
@@ -640,13 +640,13 @@ EOF2
     module ext/Built.h <<'EOF2'
 refines class Built {
 public:
-    int get(Spec s) const { return super::get(s) + twice(s); }
+    int get(Setting s) const { return super::get(s) + twice(s); }
 };
 EOF2
     module trace/Built.h <<'EOF2'
 refines class Built {
 public:
-    int get(Spec s) const { return super::get(s) * 10; }
+    int get(Setting s) const { return super::get(s) * 10; }
 };
 EOF2
     program typeheader '80 4' <<'EOF2'
@@ -656,8 +656,8 @@ EOF2
 int main()
 {
     dyn& spl = Setup::Build();
-    Built* b = spl.New_Built(Spec{3});
-    std::printf("%d %d\n", b->get(Spec{1}), Built::twice(spl, Spec{2}));
+    Built* b = spl.New_Built(Setting{3});
+    std::printf("%d %d\n", b->get(Setting{1}), Built::twice(spl, Setting{2}));
     return 0;
 }
 EOF2

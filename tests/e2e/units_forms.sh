@@ -247,18 +247,7 @@ $OUT"; return; }
 }
 
 main_with_units() {
-    put A/Setup.h <<'EOF'
-#include "Feature.h"
-class Setup {
-public:
-    static Feature* Build()
-    {
-        Feature* top = PlCreate::CreateLayer("B");
-        top->SetSuperLayer(PlCreate::CreateLayer("base"));
-        return top;
-    }
-};
-EOF
+    put_setup A/Setup.h B
     put main.cpp <<'EOF'
 #include "K.h"
 #include <cstdio>

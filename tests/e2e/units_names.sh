@@ -48,19 +48,7 @@ user_line() {
     local member=$1 use=$2 how=$3
     if [ "$how" = dynamic ]; then
         new_line 'base\nmid\ntop dynamicload'
-        put base/Setup.h <<'EOF'
-#include "Feature.h"
-
-class Setup {
-public:
-    static Feature* Build()
-    {
-        Feature* top = PlCreate::CreateLayer("top");
-        top->SetSuperLayer(PlCreate::CreateLayer("base"));
-        return top;
-    }
-};
-EOF
+        put_setup base/Setup.h top
         put main.cpp <<'EOF'
 #include <cstdio>
 #include "A.h"
@@ -308,19 +296,7 @@ public:
     int f() { return super::f() * 10 + g(2) + h(30, 400); }
 };
 EOF
-put A/Setup.h <<'EOF'
-#include "Feature.h"
-
-class Setup {
-public:
-    static Feature* Build()
-    {
-        Feature* top = PlCreate::CreateLayer("B");
-        top->SetSuperLayer(PlCreate::CreateLayer("base"));
-        return top;
-    }
-};
-EOF
+put_setup A/Setup.h B
 put main.cpp <<'EOF'
 #include <cstdio>
 #include "K.h"

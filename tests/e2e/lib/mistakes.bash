@@ -22,6 +22,24 @@ put() {
     cat >"$PL/$1"
 }
 
+# Writes $1 (below $PL): a class Setup whose Build() makes the product line
+# of two binding units, the dynamically loaded unit $2 on the unit base.
+put_setup() { # path, top unit
+    put "$1" <<EOF
+#include "Feature.h"
+
+class Setup {
+public:
+    static Feature* Build()
+    {
+        Feature* top = PlCreate::CreateLayer("$2");
+        top->SetSuperLayer(PlCreate::CreateLayer("base"));
+        return top;
+    }
+};
+EOF
+}
+
 # Composes $PL/p.equation into $PL/out with the further options; before the
 # first run every source is dated in the past, so that a file written later
 # is newer than the outputs. Sets RC and OUT (the console).

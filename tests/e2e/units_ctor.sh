@@ -12,16 +12,7 @@
 # scheme cannot keep are errors naming the file and line.
 # Usage: units_ctor.sh <mosa++> <fixtures-dir>
 set -u
-WORK=$(cd "$(mktemp -d)" && pwd -P)
-trap 'rm -rf "$WORK"' EXIT
-TOOL=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-EXAMPLES=$(cd "$2/../../examples" && pwd)
-RUNTIME=$EXAMPLES/units/runtime
-FAILS=0
-PASSES=0
-fail() { echo "FAIL [$CASE]: $*"; FAILS=$((FAILS + 1)); }
-pass() { PASSES=$((PASSES + 1)); }
-CXX_FLAGS="-std=c++17 -g -fsanitize=address,undefined -fno-sanitize-recover=all -Wall -Wextra -Werror"
+source "$(dirname "$0")/lib/units.bash" "$1" "$2"
 
 # The layers: base and mid form the unit base, trace is loaded dynamically,
 # audit is the unit "audit" on top.
@@ -164,23 +155,6 @@ int main(int argc, char** argv)
 EOF2
     printf 'base\nmid\ntrace dynamicload\naudit bindingunit audit\n' >"$1/pl.equation"
     find "$1" -type f -exec touch -d '-10 seconds' {} +
-}
-
-# Composes equation $2 in folder $1 into $1/$3; the console goes to $1/$3.console.
-compose() {
-    (cd "$1" && "$TOOL" -noline -o="$1/$3" "$2" >"$1/$3.console" 2>&1)
-}
-
-# Compiles main.cpp against output folder $2 into program $3 (extra flags
-# from $4); says why when it fails.
-build() { # folder out program flags
-    if g++ $CXX_FLAGS ${4:-} -I"$1/$2" -I"$RUNTIME" "$1/main.cpp" $(find "$1/$2" -name '*.cpp' | sort) \
-        -o "$1/$3" 2>"$1/$3.gxx"; then
-        pass
-        return 0
-    fi
-    fail "$2 does not compile:"$'\n'"$(head -30 "$1/$3.gxx")"
-    return 1
 }
 
 CASE=units_and_static

@@ -174,6 +174,28 @@ void ReportReplaceFailure(char const* path)
     ReportWriteFailure(path, strerror(error));
 }
 
+// Folder below the output folder → its names (null: unreadable).
+using Listings = std::map<std::string, std::unique_ptr<std::unordered_set<std::string>>>;
+
+// Whether the file (a path below the folder) is gone from it: each folder is
+// listed once into listings; a file of a folder that cannot be read is
+// asked for by itself.
+bool IsGone(Listings& listings, std::string const& relative)
+{
+    OutputRecord::State& state = Record();
+    size_t slash = relative.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : relative.substr(0, slash);
+    auto found = listings.find(folder);
+    if (found == listings.end())
+        found = listings.emplace(folder, ListFolder(folder.empty() ? state.folder : state.folder + "/" + folder.c_str()))
+                    .first;
+    // npos + 1 is 0: a name without a folder is looked up whole.
+    if (found->second)
+        return found->second->count(relative.substr(slash + 1)) == 0;
+    struct stat record;
+    return !DiskInterface::Get().LinkStat(state.folder + "/" + relative.c_str(), record) && errno == ENOENT;
+}
+
 // A device, pipe or socket.
 bool IsSpecial(struct stat const& record)
 {
@@ -490,15 +512,7 @@ bool OutputRecord::IsRecordedButGone(char const* path)
     std::string relative = Relative(path);
     if (relative.empty() || !state.files.count(relative))
         return false;
-    size_t slash = relative.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string() : relative.substr(0, slash);
-    auto found = state.present.find(folder);
-    if (found == state.present.end())
-        found = state.present.emplace(folder, ListFolder(folder.empty() ? state.folder : state.folder + "/" + folder.c_str())).first;
-    if (found->second)
-        return found->second->count(relative.substr(slash + 1)) == 0;
-    struct stat record;
-    return !DiskInterface::Get().LinkStat(path, record) && errno == ENOENT;
+    return IsGone(state.present, relative);
 }
 
 bool OutputRecord::Write(char const* path, char const* data, size_t n, mode_t mode)
@@ -638,7 +652,7 @@ bool OutputRecord::Finish()
     // the run) are no longer the tool's to remove. Each folder is read once
     // instead of asking for every file; a file of a folder that cannot be
     // read is asked for by itself.
-    std::map<std::string, std::unique_ptr<std::unordered_set<std::string>>> listings;
+    Listings listings;
     for (auto entry = state.files.begin(); entry != state.files.end();) {
         std::string const& name = entry->first;
         // The log takes its place when it is closed, after the record.
@@ -646,22 +660,7 @@ bool OutputRecord::Finish()
             ++entry;
             continue;
         }
-        size_t slash = name.rfind('/');
-        std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash);
-        auto found = listings.find(folder);
-        if (found == listings.end()) {
-            Str path = folder.empty() ? state.folder : state.folder + "/" + folder.c_str();
-            found = listings.emplace(folder, ListFolder(path)).first;
-        }
-        bool gone;
-        if (found->second) {
-            // npos + 1 is 0: a name without a folder is looked up whole.
-            gone = found->second->count(name.substr(slash + 1)) == 0;
-        } else {
-            struct stat record;
-            Str path = state.folder + "/" + name.c_str();
-            gone = !DiskInterface::Get().LinkStat(path, record) && errno == ENOENT;
-        }
+        bool const gone = IsGone(listings, name);
         if (gone)
             entry = state.files.erase(entry);
         else

@@ -8,7 +8,8 @@ calls every member. A case takes a fixture and a seed; the seed moves the
 members into two or three layers (a constructor may be split into
 refining constructors, its initializers and its body going to different
 layers) and adds up to two wrapper layers whose methods, constructors and
-destructors refine lower ones and call `super::f(args)`. The case is composed
+destructors refine lower ones and call `super::f(args)` (now and then spelled `super :: f`,
+with a comment or a line break after `super::`, or `this->super::f`). The case is composed
 with mosa++, the product is built with g++ -std=c++20 under the address and
 undefined-behaviour checkers, and the test program must print and return
 what it does with the unsplit class compiled directly; every wrapper that is
@@ -33,7 +34,7 @@ Fixture format (the file itself is the unsplit header up to `//@ test`):
   //@ test             the test program (after `#include "NAME.h"`)
 
   splitcheck.py <mosa++> [--count N] [--seed S] [--fixtures a,b] [--keep DIR]
-                [--jobs J] [--verbose]
+                [--jobs J] [--plain-super] [--verbose]
   splitcheck.py --show --seed S --fixtures a [--keep DIR]
 """
 import argparse
@@ -336,7 +337,7 @@ def classify(m, cls):
 # ---------------------------------------------------------------- a case
 
 class Case:
-    def __init__(self, fixture, seed):
+    def __init__(self, fixture, seed, spellings=True):
         self.fixture, self.seed = fixture, seed
         rng = random.Random('%s:%d' % (fixture.file, seed))
         f = fixture
@@ -393,7 +394,7 @@ class Case:
         # Now and then a wrapper spells its super call as C++ allows it too.
         self.spelling = {}
         for w, i in self.wrappers:
-            if rng.random() < 0.1:
+            if rng.random() < 0.1 and spellings:
                 self.spelling[(w, f.members[i].name)] = rng.choice(SUPER_SPELLINGS)
 
     def drop_empty_wrappers(self):
@@ -630,12 +631,13 @@ def main():
     ap.add_argument('--fixtures', help='only these fixtures (comma-separated class names)')
     ap.add_argument('--keep', help='keep the folders of failing cases below this folder')
     ap.add_argument('--jobs', type=int, default=int(os.environ.get('MOSA_SPLIT_JOBS', str(os.cpu_count() or 2))))
+    ap.add_argument('--plain-super', action='store_true', help='wrappers spell every super call `super::f(..)`')
     ap.add_argument('--verbose', action='store_true', help='print every case')
     ap.add_argument('--show', action='store_true', help='write the case of --seed to --keep and exit')
     args = ap.parse_args()
     fixtures = load(args.fixtures)
     count = args.count or (1 if args.show else 20)
-    cases = [Case(fixtures[k % len(fixtures)], args.seed + k) for k in range(count)]
+    cases = [Case(fixtures[k % len(fixtures)], args.seed + k, not args.plain_super) for k in range(count)]
     if args.show:
         for case in cases:
             folder = os.path.join(args.keep or '.', '%s-%d' % (case.fixture.name, case.seed))

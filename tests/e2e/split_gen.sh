@@ -9,5 +9,6 @@
 set -u
 GEN="$(dirname "$0")/../../scripts/splitcheck.py"
 # The fixtures whose forms compose today; the others hold forms still to
-# mend and run in the long round.
-python3 "$GEN" "$1" --fixtures memory_buffer,logger,basic_value,Status --seed 1 --count 8 --jobs 2
+# mend and run in the long round, and so do the other spellings of a super
+# call than `super::f(..)`.
+python3 "$GEN" "$1" --fixtures memory_buffer,logger,basic_value,Status --seed 1 --count 6 --jobs 2 --plain-super

@@ -591,7 +591,8 @@ def check(tool, case, folder, ref):
         if not errors:
             return 'error without file and line', console
         f, line, msg = errors[0]
-        return 'refused', '%s(%d): %s' % (f, line, msg)
+        # Paths in the message name the case's files as the case writes them.
+        return 'refused', '%s(%d): %s' % (f, line, msg.replace(folder + os.sep, ''))
     ok, gxx = build(folder, out, os.path.join(folder, 'prog'))
     if not ok:
         return 'product does not compile', '\n'.join([l for l in gxx.splitlines() if 'error' in l][:12])

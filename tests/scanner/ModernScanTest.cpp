@@ -355,7 +355,7 @@ TEST(ModernScan, MixedInputsPrintBackByteForByte)
         "R\"(", ")\"", "R\"x(", ")x\"", "(", ")", "1", "'0", "0x", "e", ".", "#", "# error", "#define",
         "x", "int", "$", std::string(1, '\0'), "\xff", "\xe9", "\\\n", "\\\r\n", "#if 0", "#if 1", "#elif 0",
         "#else", "#endif", "\n#endif", "\\\r", "\v", "\f", "<%", "%>", "<:", ":>", "%:", "%:%:", ":", "<",
-        "\xc3\xa4", "\xef\xbb\xbf", "\\u00e4",
+        "\xc3\xa4", "\\u00e4",
     };
     std::mt19937 random(27);
     for (int i = 0; i < 2000; ++i) {

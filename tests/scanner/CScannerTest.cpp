@@ -222,7 +222,7 @@ TEST(CScanner, KeywordSetsOnAndOff)
         {"int class aspect throws",
          {{TOK_INT, "int", kw}, {TOK_CLASS, "class", kw}, {TOK_ASPECT, "aspect", kw},
           {TOK_ID, "throws", id}}, false, aspect_only},
-        {"int64 int\xe9", {{TOK_ID, "int64", id}, {TOK_INT, "int", kw}, {TOK_UNKNOWN, "\xe9", none}}, false, all},
+        {"int64 int\xe9", {{TOK_ID, "int64", id}, {TOK_ID, "int", id}, {TOK_UNKNOWN, "\xe9", none}}, false, all},
     });
 }
 

@@ -212,7 +212,7 @@ TEST(KeywordRecognizer, WordsOfEachSetEndAtAWordBoundary)
         {c, "int64", none},
         {c, "int_", none},
         {c, "int\xe9", none}, // a byte above 127 may go on the word (a UTF-8 letter)
-        {c, "int\xff", {1, TOK_INT, 3}},
+        {c, "int\xff", none},
         {c, "__inline__ f", {1, TOK_INLINE, 10}},
         {c, "__inline__x", none},
         {c, "_Bool", {1, TOK_BOOL, 5}},

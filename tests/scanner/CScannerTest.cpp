@@ -488,8 +488,9 @@ void expect_round_trip(std::string const& input, Scan const& scan)
             width = t.text.size();
         ASSERT_NE(std::string::npos, width) << "at " << pos << " of " << ::testing::PrintToString(text);
         pos += width;
-        for (char c : t.text)
-            line += c == '\n';
+        // A CR ends a line, alone or before its LF.
+        for (size_t i = 0; i < t.text.size(); ++i)
+            line += t.text[i] == '\r' || (t.text[i] == '\n' && (i == 0 || t.text[i - 1] != '\r'));
         line += static_cast<int>(t.cont.size());
         EXPECT_EQ(line, t.line);
         EXPECT_NE(0, static_cast<int>(width + t.cont.size())) << "empty token";

@@ -456,7 +456,8 @@ TEST(CScanner, OverlongTokenFromAPipeAbortsTheScan)
 
 // ---- Round trip
 
-// The input as the recognizers see it: backslash-newline pairs removed.
+// The input as the recognizers see it: a backslash before a line end (LF,
+// CRLF or CR alone) removed with it.
 std::string without_continuations(std::string const& s)
 {
     std::string out;
@@ -467,6 +468,11 @@ std::string without_continuations(std::string const& s)
         }
         if (s[i] == '\\' && i + 2 < s.size() && s[i + 1] == '\r' && s[i + 2] == '\n') {
             i += 2;
+            continue;
+        }
+        // A CR alone ends a line as well.
+        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\r') {
+            ++i;
             continue;
         }
         out += s[i];

@@ -30,11 +30,14 @@ bool GenericFileLink::UpdateLink(Str const& dir, Str const& name, Str target)
     bool haveLink = linkStat.stat(linkPath);
     bool haveOwn = ownStat.stat(ownFile);
 
+    // Both missing forms are made at once, so that the run after this one
+    // finds the link settled and changes nothing.
+    bool made = true;
     if (!haveLink)
-        return CreateOsLink(linkPath, target, haveOwn ? ownStat.st_mtime : 0);
+        made = CreateOsLink(linkPath, target, haveOwn ? ownStat.st_mtime : 0);
     if (!haveOwn)
-        return CreateOwnLink(ownFile, dir, target, linkStat.st_mtime);
-    return true;
+        made = CreateOwnLink(ownFile, dir, target, haveLink ? linkStat.st_mtime : 0) && made;
+    return made;
 }
 
 Str GenericFileLink::ReadOwnLink(Str const& linkFile, OwnLinkState* state)

@@ -32,12 +32,11 @@ bool GenericFileLink::UpdateLink(Str const& dir, Str const& name, Str target)
 
     // Both missing forms are made at once, so that the run after this one
     // finds the link settled and changes nothing.
-    bool made = true;
-    if (!haveLink)
-        made = CreateOsLink(linkPath, target, haveOwn ? ownStat.st_mtime : 0);
-    if (!haveOwn)
-        made = CreateOwnLink(ownFile, dir, target, haveLink ? linkStat.st_mtime : 0) && made;
-    return made;
+    // A link that cannot be made (an entry of its name that leads nowhere
+    // stands there) gets no own link file, which would name another folder.
+    if (!haveLink && !CreateOsLink(linkPath, target, haveOwn ? ownStat.st_mtime : 0))
+        return false;
+    return haveOwn || CreateOwnLink(ownFile, dir, target, haveLink ? linkStat.st_mtime : 0);
 }
 
 Str GenericFileLink::ReadOwnLink(Str const& linkFile, OwnLinkState* state)

@@ -11,9 +11,8 @@ class plays one role for its method:
   O  declares it in the class and defines it after the class
   U  defines it after the class only (its class does not declare it)
 A definition after the class (U) is the body of a version that has none:
-the version its layer sees (the highest declared at or below it) when that
-one has no body, else the lowest one above it, else the nearest one below
-it without a body. A run of versions without a body counts as one: the
+the version its layer sees (the highest declared below it) when that one
+has no body, else the lowest one above it when that has none. A run of versions without a body counts as one: the
 definition serves its top. Each body prints its layer and calls the lower
 version through super (constructors and destructors are chained), so the
 program prints the layers of the bodies from the top version down
@@ -70,10 +69,11 @@ def bind(roles):
             target = run_top(below[-1])
         elif above and above[0] not in body:
             target = run_top(above[0])
-        else:
-            free = [v for v in below if v not in body]
-            target = free[-1] if free else None
         if target is None or target in body:
+            return None
+        # The version below the one it defines stands in a layer above it.
+        k = versions.index(target)
+        if k > 0 and versions[k - 1] > layer:
             return None
         body[target] = layer
     return versions, body

@@ -115,8 +115,7 @@ std::vector<Version> VersionsOf(Array<FOPModule*>& modules, FuncInfo& f,
 
 // The version that a definition after the class in module `at` gives its
 // body: the one its module sees (the highest declared below it) when that
-// has none, else the lowest one above it when that has none, else the
-// nearest one below it without a body. Versions without a body one after
+// has none, else the lowest one above it when that has none. Versions without a body one after
 // the other are one method, whose body the top one takes. -1 when every
 // version has a body.
 int BoundVersion(std::vector<Version> const& versions, int at)
@@ -138,9 +137,8 @@ int BoundVersion(std::vector<Version> const& versions, int at)
         return runTop(static_cast<size_t>(below));
     if (above >= 0 && !versions[static_cast<size_t>(above)].HasBody())
         return runTop(static_cast<size_t>(above));
-    for (int i = below; i >= 0; --i)
-        if (!versions[static_cast<size_t>(i)].HasBody())
-            return i;
+    // A version further below would take a body that the layers between
+    // replace already.
     return -1;
 }
 
@@ -228,7 +226,20 @@ bool UndeclaredDefinitions::Bind(TransformedModule& cls)
                 Version const& version = versions[static_cast<size_t>(bound)];
                 FuncInfo* target = version.m_pDecl->GetInfo();
                 FOPModule* owning = modules[version.m_Module];
-                if (cls.GetScheme().IsPerUnit() && owning->GetBindingUnitName() != module.GetBindingUnitName()) {
+                FuncInfo* lower = target->GetRefined();
+                FOPModule* lowerModule = lower ? lower->GetModule() : nullptr;
+                int lowerAt = -1;
+                for (int k = 0; lowerModule && k < modules.GetCount(); ++k)
+                    if (modules[k] == lowerModule)
+                        lowerAt = k;
+                if (lowerAt > m && lower->GetDecl()) {
+                    // Its module is composed before the lower version's, whose
+                    // name it would call.
+                    text += "it gives its body to the version at " + Where(*version.m_pDecl) +
+                            ", which refines the version at " + Where(*lower->GetDecl()) +
+                            " of a layer above this one; define it in that layer or above";
+                } else if (cls.GetScheme().IsPerUnit() &&
+                           owning->GetBindingUnitName() != module.GetBindingUnitName()) {
                     text = "definition of " + Str(named.c_str()) + " after the class in binding unit " +
                            module.GetBindingUnitName() + " gives its body to the version at " +
                            Where(*version.m_pDecl) + " of binding unit " + owning->GetBindingUnitName() +

@@ -129,9 +129,27 @@ bool BaseTransform::TransformDefinitions()
 {
     if (!m_pClassDB)
         return true;
+    // A definition that gives another module's version its body is that
+    // version's: its module transforms it, before the version's renaming
+    // turns a constructor or destructor into a method.
+    std::vector<NodeFuncDef*> defs;
     for (int i = 0; i < m_pClassDB->GetFuncDefs().GetCount(); ++i) {
         NodeFuncDef* def = m_pClassDB->GetFuncDefs()[i];
         NodeFuncDecl* decl = def ? def->GetDecl() : nullptr;
+        if (decl && !IsDefinitionElsewhere(*decl))
+            defs.push_back(def);
+    }
+    for (int i = 0; m_pTransformedModule && i < m_pClassDB->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* decl = m_pClassDB->GetFuncDecls()[i];
+        FuncInfo* f = decl ? decl->GetInfo() : nullptr;
+        std::vector<NodeFuncDecl*> const* elsewhere =
+            f && f->GetDecl() == decl ? m_pTransformedModule->GetDefinitionsElsewhere(*f) : nullptr;
+        for (size_t k = 0; elsewhere && k < elsewhere->size(); ++k)
+            if (NodeFuncDef* def = (*elsewhere)[k]->GetDef())
+                defs.push_back(def);
+    }
+    for (NodeFuncDef* def : defs) {
+        NodeFuncDecl* decl = def->GetDecl();
         FuncInfo* f = decl ? decl->GetInfo() : nullptr;
         if (!f)
             continue;

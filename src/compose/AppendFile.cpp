@@ -162,7 +162,16 @@ void AppendFile::AppendFileData(Layer& layer, Str const& path)
     out.Write(header.GetBuffer(), header.GetLength());
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "appending file %s\n",
                         ErrorLog::Escape(layer.m_PlainName + "/" + target).GetBuffer());
-    out.Write(content.GetBuffer(), content.GetLength());
+    // A byte-order mark opening the file goes with the file's start: behind
+    // the line directive, or amid the pieces before, a compiler reads it as
+    // a stray character.
+    char const* data = content.GetBuffer();
+    size_t length = content.GetLength();
+    if (!header.IsEmpty() && length >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+        data += 3;
+        length -= 3;
+    }
+    out.Write(data, length);
 }
 
 bool AppendFile::CopyFile(Layer& layer, Str const& path)

@@ -1001,9 +1001,9 @@ void Layer::GetDynamicIfConfigNames(StringArray& names)
             node->GetKey()->GetDynamicIfConfigNames(names);
 }
 
-int Layer::ProcessNonSourceFiles()
+int Layer::ProcessNonSourceFiles(std::unordered_set<Str const*> const& replaced)
 {
-    return AppendFile::ProcessNonSourceFiles(*this);
+    return AppendFile::ProcessNonSourceFiles(*this, replaced);
 }
 
 int Layer::ProcessEquationFiles()

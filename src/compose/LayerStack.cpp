@@ -19,6 +19,7 @@
 #include "compose/LayerConfig.h"
 #include "compose/Module.h"
 #include "compose/OutputFolder.h"
+#include "compose/OutputNames.h"
 #include "compose/TransformedModule.h"
 #include "parser/NodeBaseClass.h"
 #include "parser/NodeClassDef.h"
@@ -803,23 +804,26 @@ void LayerStack::BeginTransform()
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "transforming..\n");
 }
 
-Str LayerStack::GetUnitOfLayerClass(Str const& name) const
-{
-    auto found = m_UnitsByLayerClass.find(std::string(name.GetBuffer(), name.GetLength()));
-    return found != m_UnitsByLayerClass.end() ? found->second : Str();
-}
-
 void LayerStack::TransformNonSourceFiles()
 {
-    m_UnitsByLayerClass.clear();
-    for (int i = 0; m_bHasDynamicLayer && i < GetCount(); ++i) {
-        Str const& unit = (*this)[i]->GetBindingName();
-        Str cls = unit;
-        cls.Replace(".", "_");
-        m_UnitsByLayerClass.emplace(std::string(cls.GetBuffer(), cls.GetLength()), unit);
+    m_pOutputNames = std::make_unique<OutputNames>(*this);
+    // A copy file of one name in two layers (of one unit folder) is the
+    // highest layer's: the lower one is not written first, so that an
+    // unchanged copy keeps its time.
+    std::unordered_map<std::string, Str const*> highest;
+    std::unordered_set<Str const*> replaced;
+    for (int i = 0; i < GetCount(); ++i) {
+        Layer& layer = *(*this)[i];
+        for (int k = 0; k < layer.m_CopyFiles.GetCount(); ++k) {
+            Str dest = layer.m_DestDir + "/" + FileName(layer.m_CopyFiles[k]).NameWithExt();
+            Str const*& top = highest[dest.GetBuffer()];
+            if (top)
+                replaced.insert(top);
+            top = &layer.m_CopyFiles[k];
+        }
     }
     for (int i = 0; i < GetCount(); ++i)
-        (*this)[i]->ProcessNonSourceFiles();
+        (*this)[i]->ProcessNonSourceFiles(replaced);
     int changed = 0;
     int appended = CloseAppendFiles(changed);
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "%d files appended (%d changed)\n", appended, changed);

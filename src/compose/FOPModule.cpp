@@ -27,6 +27,7 @@
 #include "parser/NodeVarDecl.h"
 #include "parser/SimpleTU.h"
 #include "parser/SyntaxEdit.h"
+#include "scanner/LineEnd.h"
 #include "scanner/Token.h"
 
 #include <cctype>
@@ -454,7 +455,7 @@ void FOPModule::WarnConditionalClass()
         first = first->next();
     auto word = [](Lex::Token* t) {
         // The next identifier on t's line other than 'defined'.
-        for (t = t->next(); t && !(t->language == Lex::Token::white_id && std::strchr(t->text->text, '\n'));
+        for (t = t->next(); t && !(t->language == Lex::Token::white_id && Lex::has_line_end(t->text->text));
              t = t->next())
             if (t->type == Lex::TOK_ID && std::strcmp(t->text->text, "defined") != 0)
                 return t;

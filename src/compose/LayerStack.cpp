@@ -19,6 +19,7 @@
 #include "compose/LayerConfig.h"
 #include "compose/Module.h"
 #include "compose/OutputFolder.h"
+#include "compose/OutputNames.h"
 #include "compose/TransformedModule.h"
 #include "parser/NodeBaseClass.h"
 #include "parser/NodeClassDef.h"
@@ -294,8 +295,12 @@ bool LayerStack::CheckLayerContents()
         // A layer of the equation that gives the run nothing is a slip: its
         // modules lie elsewhere, or it is listed by mistake.
         bool const empty = !layer.m_bDerived && layer.ContributesNothing();
+        // A subfolder that cannot be read is an error too.
+        int const errors = ErrorLog::GetErrorCount();
         StringArray nested =
             layer.m_SubFolders.GetCount() ? layer.FindNestedModules(folders, !empty) : StringArray();
+        if (ErrorLog::GetErrorCount() > errors)
+            ok = false;
         if (!empty)
             continue;
         Str text = "layer " + layer.m_PlainName + " holds nothing to compose: its folder " + layer.m_Dir +
@@ -799,23 +804,26 @@ void LayerStack::BeginTransform()
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "transforming..\n");
 }
 
-Str LayerStack::GetUnitOfLayerClass(Str const& name) const
-{
-    auto found = m_UnitsByLayerClass.find(std::string(name.GetBuffer(), name.GetLength()));
-    return found != m_UnitsByLayerClass.end() ? found->second : Str();
-}
-
 void LayerStack::TransformNonSourceFiles()
 {
-    m_UnitsByLayerClass.clear();
-    for (int i = 0; m_bHasDynamicLayer && i < GetCount(); ++i) {
-        Str const& unit = (*this)[i]->GetBindingName();
-        Str cls = unit;
-        cls.Replace(".", "_");
-        m_UnitsByLayerClass.emplace(std::string(cls.GetBuffer(), cls.GetLength()), unit);
+    m_pOutputNames = std::make_unique<OutputNames>(*this);
+    // A copy file of one name in two layers (of one unit folder) is the
+    // highest layer's: the lower one is not written first, so that an
+    // unchanged copy keeps its time.
+    std::unordered_map<std::string, Str const*> highest;
+    std::unordered_set<Str const*> replaced;
+    for (int i = 0; i < GetCount(); ++i) {
+        Layer& layer = *(*this)[i];
+        for (int k = 0; k < layer.m_CopyFiles.GetCount(); ++k) {
+            Str dest = layer.m_DestDir + "/" + FileName(layer.m_CopyFiles[k]).NameWithExt();
+            Str const*& top = highest[dest.GetBuffer()];
+            if (top)
+                replaced.insert(top);
+            top = &layer.m_CopyFiles[k];
+        }
     }
     for (int i = 0; i < GetCount(); ++i)
-        (*this)[i]->ProcessNonSourceFiles();
+        (*this)[i]->ProcessNonSourceFiles(replaced);
     int changed = 0;
     int appended = CloseAppendFiles(changed);
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "%d files appended (%d changed)\n", appended, changed);

@@ -30,6 +30,7 @@ class EquationFile;
 class FOPModule;
 class Layer;
 class LayerConfig;
+class OutputNames;
 class TransformedModule;
 
 class LayerStack : public Array<Layer*, Layer* const&> {
@@ -235,9 +236,9 @@ public:
     EquationFile& GetEquation() const { return *m_pEquation; }
     // Some layer of the equation has a binding unit.
     bool HasDynamicLayer() const { return m_bHasDynamicLayer; }
-    // The binding unit whose layer class has that name; empty when none
-    // has (known once the plain files are appended).
-    Str GetUnitOfLayerClass(Str const& name) const;
+    // The names of the files the composition writes; null until the plain
+    // files are appended.
+    OutputNames const* GetOutputNames() const { return m_pOutputNames.get(); }
     // Whether the classes may be parsed, transformed and written apart from
     // each other: no layer is bound at run time and no class is composed per
     // binding unit, which adds to code that its layers' classes share, in
@@ -283,9 +284,8 @@ private:
     Str m_OutDir;
     std::unique_ptr<EquationFile> m_pEquation;
     bool m_bHasDynamicLayer;
-    // The binding units by the names of their layer classes ("." as "_"),
-    // made before the plain files are appended.
-    std::unordered_map<std::string, Str> m_UnitsByLayerClass;
+    // What writes each name, made before the plain files are appended.
+    std::unique_ptr<OutputNames> m_pOutputNames;
     bool m_bAnyOutputChanged = true;
     bool m_bInWindows = false;
     std::atomic<bool> m_bWindowMissed{false};

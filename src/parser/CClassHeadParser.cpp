@@ -12,6 +12,7 @@
 #include "parser/Scope.h"
 #include "parser/TokenScan.h"
 #include "base/Str.h"
+#include "scanner/LineEnd.h"
 
 #include <algorithm>
 #include <cctype>
@@ -348,7 +349,7 @@ void CClassHeadParser::CheckWordsBeforeKey(NodeKeyword& key)
         if (t->language == Lex::Token::pre_id)
             directive = true;
         if (directive) {
-            directive = !(t->language == Lex::Token::white_id && strchr(t->text->text, '\n'));
+            directive = !(t->language == Lex::Token::white_id && Lex::has_line_end(t->text->text));
             continue;
         }
         if (!IsSignificant(t) || t->language == Lex::Token::dir_id)

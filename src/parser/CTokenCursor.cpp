@@ -1,6 +1,7 @@
 #include "parser/CTokenCursor.h"
 
 #include "scanner/CTokens.h"
+#include "scanner/LineEnd.h"
 #include "scanner/TokenProvider.h"
 
 #include <cstring>
@@ -86,7 +87,7 @@ void CTokenCursor::SkipPreProcessor()
     if (!m_pProvider)
         return;
     for (Lex::Token* token = m_pProvider->current(); token; token = m_pProvider->forward())
-        if (IsWhite(token) && strchr(token->text->text, '\n'))
+        if (IsWhite(token) && Lex::has_line_end(token->text->text))
             return;
 }
 

@@ -2,6 +2,7 @@
 
 #include "parser/CBaseParser.h"
 #include "parser/TokenScan.h"
+#include "scanner/LineEnd.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -14,7 +15,7 @@ int const MAX_CHAIN = 64;
 
 bool HasLineBreak(Lex::Token const* t)
 {
-    return std::strchr(t->text->text, '\n') != nullptr;
+    return Lex::has_line_end(t->text->text);
 }
 
 bool IsWritten(Lex::Token const* t)

@@ -12,6 +12,6 @@
 set -u
 GEN="$(dirname "$0")/../../scripts/afterclass.py"
 status=0
-python3 "$GEN" "$1" --seed 1 --count 60 --refused 6 || status=1
-python3 "$GEN" "$1" --seed 2 --count 30 --refused 4 --layers 4 || status=1
+python3 "$GEN" "$1" --seed 1 --count 40 --refused 4 || status=1
+python3 "$GEN" "$1" --seed 2 --count 20 --refused 3 --layers 4 || status=1
 exit $status

@@ -227,7 +227,11 @@ namespace {
 bool IsUndeclaredDefinition(NodeFuncDecl& decl)
 {
     FuncInfo* info = decl.GetInfo();
-    return info && info->GetDecl() == &decl && decl.IsQualified();
+    if (!info || !decl.IsQualified())
+        return false;
+    // Tied to the version of another module that it defines.
+    NodeFuncDecl* declared = info->GetDecl();
+    return declared == &decl || (declared && declared->GetClass() != decl.GetClass());
 }
 
 // The member template that decl, an undeclared definition after the class,

@@ -109,6 +109,9 @@ public:
     // class, a helper class beside it): it keeps its name, and its name
     // does not stand for a method of the composed class.
     bool IsOtherClassMember(NodeFuncDecl& decl) const;
+    // A definition after the class that gives another module's version its
+    // body (UndeclaredDefinitions): that version's transformation renames it.
+    static bool IsDefinitionElsewhere(NodeFuncDecl& decl);
     bool TransformFuncDeclStmt_Int(bool isDefinitionDecl, NodeFuncDecl& decl);
     bool TransformCtorDeclStmt(NodeFuncDecl& decl);
     bool AddCtorDelegationArguments(NodeFuncDecl& decl);

@@ -748,8 +748,10 @@ bool FOPModule::GetBaseClass(Str& name)
     NodeBaseClass* first = bases ? bases->GetBase(0) : nullptr;
     if (!first || !first->GetID())
         return false;
-    name = first->GetID()->AsString();
-    return true;
+    // The whole type (`ns::B<int>`, `decltype(..)`), as `super::f()` of a
+    // method that no lower layer has becomes a call of the base's f.
+    name = first->GetTypeText();
+    return !name.IsEmpty();
 }
 
 void FOPModule::ReleaseModel()

@@ -184,3 +184,57 @@ Lex::Token* MacroStatement::End(Lex::Token* first)
     }
     return end;
 }
+
+Lex::Token* MacroStatement::BlockOpen(Lex::Token* first)
+{
+    Lex::Token* end = Invocation(first);
+    if (!end || (end == first && !HasMacroName(first)))
+        return nullptr;
+    Lex::Token* open = Next(end);
+    if (!Is(open, Lex::TOK_OPEN_CURLY))
+        return nullptr;
+    int depth = 0;
+    for (Lex::Token* t = open; t; t = Next(t)) {
+        if (t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_SQUARE) {
+            ++depth;
+            continue;
+        }
+        if (t->type == Lex::TOK_CLOSE_CURLY || t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_SQUARE) {
+            if (--depth == 0)
+                return nullptr;
+            continue;
+        }
+        if (depth != 1)
+            continue;
+        switch (t->type) {
+        case Lex::TOK_CLASS:
+        case Lex::TOK_STRUCT:
+        case Lex::TOK_UNION:
+        case Lex::TOK_NAMESPACE:
+        case Lex::TOK_TEMPLATE:
+        case Lex::TOK_REFINES:
+            return open;
+        default:
+            break;
+        }
+    }
+    return nullptr;
+}
+
+Lex::Token* MacroStatement::BeforeLabel(Lex::Token* first)
+{
+    Lex::Token* end = Invocation(first);
+    if (!end || (end == first && !HasMacroName(first)))
+        return nullptr;
+    Lex::Token* next = Next(end);
+    if (!next || !LineBreakBetween(end, next))
+        return nullptr;
+    if (next->type == Lex::TOK_PUBLIC || next->type == Lex::TOK_PROTECTED || next->type == Lex::TOK_PRIVATE) {
+        // `public:` itself ends the declaration before it; `public Q_SLOTS:`
+        // is the label form that needs this.
+        next = Next(next);
+    }
+    if (!Is(next, Lex::TOK_ID))
+        return nullptr;
+    return Is(Next(next), Lex::TOK_COLON) ? end : nullptr;
+}

@@ -164,7 +164,7 @@ def template_head(case):
 
 def wrap(case, index, body):
     ns = dict((n[0], n) for n in NAMESPACES)[case["ns"]]
-    n = "ns%d" % index
+    n = "cn%d" % index
     opener = ns[1].format(n=n)
     closer = ns[2].format(n=n)
     if not opener:
@@ -173,7 +173,7 @@ def wrap(case, index, body):
 
 
 def qualifier(case, index):
-    return dict((n[0], n[3]) for n in NAMESPACES)[case["ns"]].format(n="ns%d" % index)
+    return dict((n[0], n[3]) for n in NAMESPACES)[case["ns"]].format(n="cn%d" % index)
 
 
 def intro_module(case, index):
@@ -341,7 +341,7 @@ def refused_line(folder, form, index):
         intro = "extern \"C++\" {\n" + body + "}\n"
         where, words = "base/%s.h" % name, ["linkage block"]
     else:
-        intro = "NS_OPEN(ns%d) {\n%s}\n" % (index, body)
+        intro = "NS_OPEN(cn%d) {\n%s}\n" % (index, body)
         where, words = "ext/%s.h" % name, ["namespace"]
     with open(os.path.join(folder, "base", name + ".h"), "w") as f:
         f.write(intro)

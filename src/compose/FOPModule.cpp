@@ -754,6 +754,13 @@ bool FOPModule::GetBaseClass(Str& name)
     return !name.IsEmpty();
 }
 
+bool FOPModule::FirstBaseIsPack()
+{
+    NodeBaseClassDecl* bases = m_pMainClass ? m_pMainClass->GetBaseClassDecl() : nullptr;
+    NodeBaseClass* first = bases ? bases->GetBase(0) : nullptr;
+    return first && first->GetID() && first->GetAccess() != ACCESS_MIXIN && first->GetTypeText().IsEmpty();
+}
+
 void FOPModule::ReleaseModel()
 {
     m_pMainClass = nullptr;

@@ -156,6 +156,8 @@ public:
     Str GetName() const { return m_Name; }
     Str GetOrigClassName();
     Str GetBaseClass();
+    // True when a module's first base is a pack expansion (`Bs...`).
+    bool FirstBaseIsPack();
     NodeFuncDecl* GetRefiningMethod(FOPModule const& module, FuncInfo const& func);
     NodeFuncDecl* GetRefinedMethod(FOPModule const& module, FuncInfo const& func);
     // The member registered under the name; null when there is none (or no

@@ -193,27 +193,64 @@ Lex::Token* MacroStatement::BlockOpen(Lex::Token* first)
     Lex::Token* open = Next(end);
     if (!Is(open, Lex::TOK_OPEN_CURLY))
         return nullptr;
+    // What the block holds at its top level: a declaration that only a
+    // namespace holds, and no statement that only a function body holds.
+    bool declarations = false;
     int depth = 0;
+    bool start = false; // at the start of a top-level statement
     for (Lex::Token* t = open; t; t = Next(t)) {
-        if (t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_SQUARE) {
+        int const type = t->type;
+        bool const atStart = start;
+        start = false;
+        if (type == Lex::TOK_OPEN_CURLY || type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE) {
+            start = depth == 0;
             ++depth;
             continue;
         }
-        if (t->type == Lex::TOK_CLOSE_CURLY || t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_SQUARE) {
+        if (type == Lex::TOK_CLOSE_CURLY || type == Lex::TOK_CLOSE_ROUND || type == Lex::TOK_CLOSE_SQUARE) {
             if (--depth == 0)
-                return nullptr;
+                return declarations ? open : nullptr;
+            start = depth == 1 && type == Lex::TOK_CLOSE_CURLY;
             continue;
         }
         if (depth != 1)
             continue;
-        switch (t->type) {
+        start = type == Lex::TOK_SEMI_COLON;
+        switch (type) {
+        case Lex::TOK_REFINES:
+        case Lex::TOK_NAMESPACE:
+        case Lex::TOK_TEMPLATE:
         case Lex::TOK_CLASS:
         case Lex::TOK_STRUCT:
         case Lex::TOK_UNION:
-        case Lex::TOK_NAMESPACE:
-        case Lex::TOK_TEMPLATE:
-        case Lex::TOK_REFINES:
-            return open;
+            declarations = true;
+            break;
+        case Lex::TOK_RETURN:
+        case Lex::TOK_IF:
+        case Lex::TOK_FOR:
+        case Lex::TOK_WHILE:
+        case Lex::TOK_DO:
+        case Lex::TOK_SWITCH:
+        case Lex::TOK_BREAK:
+        case Lex::TOK_CONTINUE:
+        case Lex::TOK_GOTO:
+            return nullptr;
+        case Lex::TOK_ID:
+        case Lex::TOK_COLON_COLON: {
+            if (!atStart)
+                break;
+            // `std::printf(..);`: a call as a statement.
+            Lex::Token* last = t;
+            Lex::Token* n = t;
+            while (n && (n->type == Lex::TOK_ID || n->type == Lex::TOK_COLON_COLON)) {
+                last = n;
+                n = Next(n);
+            }
+            Lex::Token* close = Is(n, Lex::TOK_OPEN_ROUND) ? ClosingRound(n) : nullptr;
+            if (close && Is(Next(close), Lex::TOK_SEMI_COLON) && last->type == Lex::TOK_ID && !HasMacroName(last))
+                return nullptr;
+            break;
+        }
         default:
             break;
         }

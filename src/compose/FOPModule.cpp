@@ -753,8 +753,17 @@ bool FOPModule::GetBaseClass(Str& name)
     NodeBaseClass* first = bases ? bases->GetBase(0) : nullptr;
     if (!first || !first->GetID())
         return false;
-    name = first->GetID()->AsString();
-    return true;
+    // The whole type (`ns::B<int>`, `decltype(..)`), as `super::f()` of a
+    // method that no lower layer has becomes a call of the base's f.
+    name = first->GetTypeText();
+    return !name.IsEmpty();
+}
+
+bool FOPModule::FirstBaseIsPack()
+{
+    NodeBaseClassDecl* bases = m_pMainClass ? m_pMainClass->GetBaseClassDecl() : nullptr;
+    NodeBaseClass* first = bases ? bases->GetBase(0) : nullptr;
+    return first && first->GetID() && first->GetAccess() != ACCESS_MIXIN && first->GetTypeText().IsEmpty();
 }
 
 void FOPModule::ReleaseModel()

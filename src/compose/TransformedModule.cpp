@@ -609,6 +609,14 @@ Str TransformedModule::GetBaseClass()
     return Str();
 }
 
+bool TransformedModule::FirstBaseIsPack()
+{
+    for (int i = 0; i < m_Modules.GetCount(); ++i)
+        if (m_Modules[i]->FirstBaseIsPack())
+            return true;
+    return false;
+}
+
 NodeFuncDecl* TransformedModule::FindMethodFrom(FOPModule const& module, FuncInfo const& func, int step)
 {
     // From the module's first place upwards, or from its last downwards.

@@ -156,6 +156,8 @@ public:
     Str GetName() const { return m_Name; }
     Str GetOrigClassName();
     Str GetBaseClass();
+    // True when a module's first base is a pack expansion (`Bs...`).
+    bool FirstBaseIsPack();
     NodeFuncDecl* GetRefiningMethod(FOPModule const& module, FuncInfo const& func);
     // The definitions after the class, in other modules, that give a
     // version declared without a body its body (UndeclaredDefinitions):

@@ -806,11 +806,15 @@ void BaseTransform::OnUnresolvedSuperCall(Lex::Token& superToken)
     Str call = separator && name ? CallText(*separator, *name) : Str("super");
     Str own = m_pFunc ? m_pFunc->GetStrName() : Str();
     Str key = m_pFunc ? TransformedFuncs::GetFuncName(*m_pFunc) : own;
+    // `class A : public Bs...`: bases there are, but no one of them.
+    bool pack = m_pTransformedModule && m_pTransformedModule->FirstBaseIsPack();
     Str text;
     text.Format("invalid call to super - base class not found: %s in %s calls no lower version, since no layer below "
-                "has a method %s and class %s has no base class; call a method of this class instead, or write %s "
+                "has a method %s and class %s %s; call a method of this class instead, or write %s "
                 "in a lower layer first",
                 call.GetBuffer(), key.GetBuffer(), own.GetBuffer(), m_pModule->GetName().GetBuffer(),
+                pack ? "names no single base class first (a pack expansion): name the base, `B::f(..)`"
+                     : "has no base class",
                 own.GetBuffer());
     ErrorLog::OnError(text, superToken);
 }

@@ -306,7 +306,7 @@ void CBaseParser::OnNewBlock(NodeBlock& block)
         m_State.GetBlocks().GetActBlock()->AddChild(&block);
 }
 
-void CBaseParser::AddNamespace(NodeID& name, NodeBlock& block)
+NodeNSDef* CBaseParser::AddNamespace(NodeID& name, NodeBlock& block)
 {
     CParserState& state = m_State;
     NodeNSDecl* head = new NodeNSDecl(name);
@@ -341,4 +341,5 @@ void CBaseParser::AddNamespace(NodeID& name, NodeBlock& block)
         state.SetScope(outer);
     }
     state.EnterScope(*new NSScope(*def));
+    return def;
 }

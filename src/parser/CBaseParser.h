@@ -5,6 +5,7 @@
 #include "parser/CRoundBlockParser.h"
 
 class NodeBlock;
+class NodeNSDef;
 class NodeID;
 
 namespace Lex {
@@ -28,8 +29,9 @@ public:
 
     // Makes the namespace nodes over name and block and enters its scope. A
     // qualified name (namespace A::B) gets a scope for each enclosing
-    // namespace, so that A::B::X is found from outside.
-    void AddNamespace(NodeID& name, NodeBlock& block);
+    // namespace, so that A::B::X is found from outside. Returns the
+    // definition.
+    NodeNSDef* AddNamespace(NodeID& name, NodeBlock& block);
 
     // Names that take a bracketed argument and say nothing about the
     // structure: `alignas`, `__attribute__`, `__declspec`.

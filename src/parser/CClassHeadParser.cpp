@@ -753,6 +753,13 @@ NodeBaseClassDecl* CClassHeadParser::ParseBaseClassDecl()
             state.OnFatalError(text, start);
             return list;
         }
+        if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE) {
+            // `decltype([] { return B{}; }())`, `BASE(x)`: the braces and
+            // names inside belong to the entry, not to the list.
+            if (Lex::Token* close = TokenScan::MatchingBracket(token))
+                state.GetCursor().SkipTo(close, false);
+            continue;
+        }
         if (type == Lex::TOK_LESS) {
             if (lastBase)
                 ParseBaseTemplDecl(*lastBase, *token);

@@ -13,6 +13,7 @@
 #include "compose/DerivativeLayers.h"
 #include "compose/EquationFile.h"
 #include "compose/FOPModule.h"
+#include "compose/HeaderReach.h"
 #include "compose/FopParseProject.h"
 #include "compose/GeneratedNames.h"
 #include "compose/Layer.h"
@@ -894,6 +895,23 @@ void LayerStack::PrintLayerLoc(MethodCounts const& counts)
     Diagnostics::Printf(DiagKind::Listing, DiagFlush::After,
                         "*** %d methods (%d inlined), %d extensions (%d inlined)\n", counts.m_Methods,
                         counts.m_InlinedMethods, counts.m_Extensions, counts.m_InlinedExtensions);
+}
+
+void LayerStack::SetAnyOutputChanged(bool changed)
+{
+    m_bAnyOutputChanged = changed;
+    m_pHeaderReach.reset();
+}
+
+HeaderReach const& LayerStack::GetHeaderReach(TransformedModule* asking)
+{
+    if (!m_pHeaderReach) {
+        HeaderReach::ChangedTest changed;
+        if (m_bAnyOutputChanged)
+            changed = [](TransformedModule& cls) { return cls.HasOutputChanged(true); };
+        m_pHeaderReach = std::make_unique<HeaderReach>(*this, asking, changed);
+    }
+    return *m_pHeaderReach;
 }
 
 TransformedModule* LayerStack::GetModule(char const* name)

@@ -28,6 +28,7 @@ class AppendFile;
 class DiagnosticsBuffer;
 class EquationFile;
 class FOPModule;
+class HeaderReach;
 class Layer;
 class LayerConfig;
 class OutputNames;
@@ -215,7 +216,12 @@ public:
     // Whether any output file changed in the run; until the run's files are
     // written, assumed so.
     bool IsAnyOutputChanged() const { return m_bAnyOutputChanged; }
-    void SetAnyOutputChanged(bool changed) { m_bAnyOutputChanged = changed; }
+    // Setting it starts a new change test: the include graph is walked again.
+    void SetAnyOutputChanged(bool changed);
+    // The classes whose headers reach a changed header, from one walk of the
+    // include graph made at the first call after SetAnyOutputChanged (from
+    // `asking` first).
+    HeaderReach const& GetHeaderReach(TransformedModule* asking);
     // Whether the generated factory code provides a class of that name.
     bool IsGeneratedClassName(char const* name) const { return m_GeneratedClassNames.Contains(name); }
     // Records that some module uses the generated class of that name.
@@ -287,6 +293,7 @@ private:
     // What writes each name, made before the plain files are appended.
     std::unique_ptr<OutputNames> m_pOutputNames;
     bool m_bAnyOutputChanged = true;
+    std::unique_ptr<HeaderReach> m_pHeaderReach;
     bool m_bInWindows = false;
     std::atomic<bool> m_bWindowMissed{false};
     // Class names that the generated factory code provides, and those of

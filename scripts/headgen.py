@@ -53,7 +53,7 @@ PRELUDE = r'''#ifndef HEADS_PRELUDE_H
 #define MH_ATTR [[maybe_unused]]
 #define MH_NOTE(x)
 #define MH_PAIR(x, y)
-inline void say(char const* text) { std::puts(text); }
+constexpr void say(char const* text) { std::puts(text); }
 #endif
 '''
 

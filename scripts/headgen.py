@@ -139,15 +139,15 @@ KINDS = {
         call='s', q='', nothis=True, main='std::printf("%d\\n", {c}::s(1));',
         out=lambda ls: ['%s s' % l for l in reversed(ls)] + [str(len(ls))]),
     'virtual': dict(
-        low='{f}int {b}v(int a){z} {{ say("{l} v"); return a; }}',
-        ref='{f}int {b}v(int a){z} {{ say("{l} v"); return {s} + 1; }}',
-        call='v', q=' const override', base=' : public Root', noconstexpr=True,
+        low='{f}int {b}v(int a){z} override {{ say("{l} v"); return a; }}',
+        ref='{f}int {b}v(int a){z} override {{ say("{l} v"); return {s} + 1; }}',
+        call='v', q=' const', base=' : public Root', noconstexpr=True, nognu=True,
         main='Root const& root = obj; std::printf("%d\\n", root.v(1));',
         out=lambda ls: ['%s v' % l for l in reversed(ls)] + [str(len(ls))]),
     'template': dict(
         low='template <class U> {f}U {b}t(U a){z} {{ say("{l} t"); return a; }}',
         ref='template <class U> {f}U {b}t(U a){z} {{ say("{l} t"); return {s} + 1; }}',
-        call='t', q='', template=True, main='std::printf("%d\\n", obj.t(1));',
+        call='t', q='', template=True, nognu=True, main='std::printf("%d\\n", obj.t(1));',
         out=lambda ls: ['%s t' % l for l in reversed(ls)] + [str(len(ls))]),
     'ctor': dict(
         low='{f}{c}(int a){z} : m(a) {{ say("{l} C"); }}',
@@ -162,7 +162,7 @@ KINDS = {
     'ctortemplate': dict(
         low='template <class U> {r}{f}{c}(U a, int){z} : m(int(a)) {{ say("{l} C"); }}',
         ref='template <class U> {r}{f}{c}(U a, int){z} {{ say("{l} C"); }}',
-        ctor=True, q='', main='{{ {c} made(2L, 0); std::printf("%d\\n", made.m); }}',
+        ctor=True, q='', nognu=True, main='{{ {c} made(2L, 0); std::printf("%d\\n", made.m); }}',
         out=lambda ls: ['%s C' % l for l in ls] + ['2']),
     # An operator is refused when refined; one only the lowest layer writes
     # composes with its macros.
@@ -213,12 +213,23 @@ def make_case(kind, index, draw):
     supers = SUPER + (SUPER_TEMPLATE if spec.get('template') else [])
     if spec.get('nothis'):
         supers = [s for s in supers if 'this' not in s]
-    after = pick(rng, AFTER)
-    return dict(kind=kind, index=index, front=pick(rng, fronts),
+    front = pick(rng, fronts)
+    return dict(kind=kind, index=index, front=front,
                 before='' if spec.get('ctor') else pick(rng, BEFORE_NAME),
-                after=after, super=pick(rng, supers),
-                mid=pick(rng, ['', 'MH_A ', 'MH_CX ', 'MH_INL MH_A ']),
+                after=pick(rng, afters_of(spec)), super=pick(rng, supers),
+                mid=pick(rng, mids_of(front)),
                 requires=pick(rng, REQUIRES), layers=rng.choice([2, 3]))
+
+
+def afters_of(spec):
+    # g++ takes no GNU attribute after the parameters of a template's
+    # definition.
+    return [a for a in AFTER if not (spec.get('nognu') and 'NOINL' in a)]
+
+
+def mids_of(front):
+    # `constexpr` once only.
+    return [m for m in ['', 'MH_A ', 'MH_CX ', 'MH_INL MH_A '] if not ('MH_CX' in front and 'MH_CX' in m)]
 
 
 def fixed_cases():
@@ -235,11 +246,14 @@ def fixed_cases():
         if spec['ref'] is None or spec.get('refused') or spec.get('ctor'):
             supers = supers[:1]
         befores = [''] if spec.get('ctor') else BEFORE_NAME
-        width = max(len(fronts), len(AFTER), len(supers), len(befores))
+        afters = afters_of(spec)
+        width = max(len(fronts), len(afters), len(supers), len(befores))
         for i in range(width):
-            cases.append(dict(kind=kind, index=n, front=fronts[i % len(fronts)],
-                              before=befores[i % len(befores)], after=AFTER[(i * 3) % len(AFTER)],
-                              super=supers[i % len(supers)], mid=['', 'MH_A ', 'MH_CX '][i % 3],
+            front = fronts[i % len(fronts)]
+            mids = mids_of(front)
+            cases.append(dict(kind=kind, index=n, front=front,
+                              before=befores[i % len(befores)], after=afters[(i * 3) % len(afters)],
+                              super=supers[i % len(supers)], mid=mids[i % len(mids)],
                               requires=REQUIRES[i % len(REQUIRES)], layers=2 + i % 2))
             n += 1
     return cases

@@ -153,7 +153,11 @@ bool CBaseParser::SkipHeadMacroWord(Lex::Token& token)
         return false;
     NodeClassDef* cls = state.GetClassState().GetActClass();
     Name* name = cls ? cls->GetName() : nullptr;
-    Lex::Token* end = HeadMacroWords::End(&token, name ? name->c_str() : nullptr);
+    // A requires-clause after the template head constrains the member and
+    // is neither its return type nor its name.
+    Lex::Token* end = HeadMacroWords::RequiresClauseEnd(&token);
+    if (!end)
+        end = HeadMacroWords::End(&token, name ? name->c_str() : nullptr);
     if (!end)
         return false;
     state.GetCursor().PassOver(end);

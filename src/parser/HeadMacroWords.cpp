@@ -319,3 +319,49 @@ Lex::Token* HeadMacroWords::EndAt(Lex::Token* t, char const* className, int dept
         return end;
     return nullptr;
 }
+
+Lex::Token* HeadMacroWords::RequiresClauseEnd(Lex::Token* t)
+{
+    if (!TextIs(t, "requires"))
+        return nullptr;
+    Lex::Token* before = TokenScan::PrevSignificant(t);
+    if (!Is(before, Lex::TOK_GREATER) && !Is(before, Lex::TOK_RSH))
+        return nullptr;
+    Lex::Token* end = nullptr;
+    for (Lex::Token* p = TokenScan::NextSignificant(t); p;) {
+        if (Is(p, Lex::TOK_NOT))
+            p = TokenScan::NextSignificant(p);
+        if (Is(p, Lex::TOK_OPEN_ROUND)) {
+            end = TokenScan::MatchingBracket(p);
+        } else if (Is(p, Lex::TOK_ID) || Is(p, Lex::TOK_BOOL_VAL) || Is(p, Lex::TOK_COLON_COLON)) {
+            // A name, qualified, with its template arguments: `ns::C<T>::value`.
+            end = p;
+            for (Lex::Token* q = TokenScan::NextSignificant(p); q;) {
+                if (Is(q, Lex::TOK_LESS)) {
+                    Lex::Token* close = TokenScan::FindAngleClose(q);
+                    if (!close)
+                        return nullptr;
+                    end = close;
+                } else if (Is(q, Lex::TOK_COLON_COLON)) {
+                    Lex::Token* name = TokenScan::NextSignificant(q);
+                    if (!Is(name, Lex::TOK_ID))
+                        return nullptr;
+                    end = name;
+                    q = name;
+                } else {
+                    break;
+                }
+                q = TokenScan::NextSignificant(end);
+            }
+        } else {
+            return nullptr;
+        }
+        if (!end)
+            return nullptr;
+        Lex::Token* next = TokenScan::NextSignificant(end);
+        if (!Is(next, Lex::TOK_AND_AND) && !Is(next, Lex::TOK_OR_OR))
+            return end;
+        p = TokenScan::NextSignificant(next);
+    }
+    return end;
+}

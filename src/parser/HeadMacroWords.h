@@ -15,6 +15,11 @@ public:
     // is the name of the class whose body holds t, or null.
     static Lex::Token* End(Lex::Token* t, char const* className);
 
+    // The last token of the requires-clause that begins at t (`requires
+    // (..)`, `requires C<T> && D<T>`) right after a template head; null when
+    // t begins none.
+    static Lex::Token* RequiresClauseEnd(Lex::Token* t);
+
 private:
     // The significant token before t with the macro words before it passed
     // over; depth bounds the look back.

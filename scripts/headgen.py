@@ -164,6 +164,25 @@ KINDS = {
         ref='template <class U> {r}{f}{c}(U a, int){z} {{ say("{l} C"); }}',
         ctor=True, q='', nognu=True, main='{{ {c} made(2L, 0); std::printf("%d\\n", made.m); }}',
         out=lambda ls: ['%s C' % l for l in ls] + ['2']),
+    'vdtor': dict(
+        low='{f}virtual {m}~{c}(){z} {{ say("{l} ~C"); }}',
+        ref='{f}virtual {m}~{c}(){z} {{ say("{l} ~C"); }}',
+        ctor=True, dtor=True, q='', main='{{ {c} gone; (void)gone; }}',
+        out=lambda ls: ['%s ~C' % l for l in reversed(ls)]),
+    'explicit': dict(
+        low='{f}explicit {m}{c}(int a){z} : m(a) {{ say("{l} C"); }}',
+        ref='{f}explicit {m}{c}(int a){z} {{ say("{l} C"); }}',
+        ctor=True, q='', main='{{ {c} made(3); std::printf("%d\\n", made.m); }}',
+        out=lambda ls: ['%s C' % l for l in ls] + ['3']),
+    'constrained': dict(
+        low='template <class U> {f}U {b}k(U a){z} requires (sizeof(U) > 1) {{ say("{l} k"); return a; }}',
+        ref='template <class U> {f}U {b}k(U a){z} requires (sizeof(U) > 1) {{ say("{l} k"); return {s} + 1; }}',
+        call='k', q='', template=True, nognu=True, main='std::printf("%d\\n", obj.k(1));',
+        out=lambda ls: ['%s k' % l for l in reversed(ls)] + [str(len(ls))]),
+    'conversion': dict(
+        low='{f}{m}operator long() const{z} {{ say("{l} long"); return 7; }}',
+        ref=None, q='', main='std::printf("%ld\\n", static_cast<long>(obj));',
+        out=lambda ls: ['base long', '7']),
     # An operator is refused when refined; one only the lowest layer writes
     # composes with its macros.
     'operator': dict(
@@ -229,7 +248,8 @@ def afters_of(spec):
 
 def mids_of(front):
     # `constexpr` once only.
-    return [m for m in ['', 'MH_A ', 'MH_CX ', 'MH_INL MH_A '] if not ('MH_CX' in front and 'MH_CX' in m)]
+    return [m for m in ['', 'MH_A ', 'MH_CX ', 'MH_INL MH_A ', 'MH_NOTE(1) MH_B ']
+            if not any(w in front and w in m for w in ('MH_CX', 'MH_INL'))]
 
 
 def fixed_cases():
@@ -290,7 +310,7 @@ def write_line(folder, cases):
                 f.write(class_text(case, layer, layer == 'base', cls))
         main.append('#include "%s.h"' % cls)
         body.append('    { std::puts("-- %s"); %s obj; (void)obj; %s }' %
-                    (cls, cls, kind['main'].format(c=cls)) if case['kind'] not in ('ctor', 'dtor', 'ctortemplate')
+                    (cls, cls, kind['main'].format(c=cls)) if not kind.get('ctor')
                     else '    { std::puts("-- %s"); %s }' % (cls, kind['main'].format(c=cls)))
         expect.append('-- ' + cls)
         expect += kind['out'](layers)

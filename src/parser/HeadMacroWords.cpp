@@ -176,6 +176,11 @@ Lex::Token* AfterWord(Lex::Token* t)
 
 } // namespace
 
+bool HeadMacroWords::IsMacroName(Lex::Token const* t)
+{
+    return HasMacroName(t) && !IsLanguageWord(t);
+}
+
 Lex::Token* HeadMacroWords::End(Lex::Token* t, char const* className)
 {
     return EndAt(t, className, 0);
@@ -202,6 +207,9 @@ bool HeadMacroWords::HeadFollows(Lex::Token* t, char const* className)
         }
         if (!next)
             return false;
+        // A word before a specifier: `M explicit X(..)`, `M static int`.
+        if (IsHeadKeyword(next) && next->type != Lex::TOK_COLON_COLON)
+            return true;
         // A type before a name: `T f(`, `T* f(`, `ns::T`, `T<U>`.
         switch (next->type) {
         case Lex::TOK_ID:

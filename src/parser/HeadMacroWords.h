@@ -15,6 +15,8 @@ public:
     // is the name of the class whose body holds t, or null.
     static Lex::Token* End(Lex::Token* t, char const* className);
 
+    // A name in capitals or with an underscore inside, as macros are named.
+    static bool IsMacroName(Lex::Token const* t);
     // The last token of the requires-clause that begins at t (`requires
     // (..)`, `requires C<T> && D<T>`) right after a template head; null when
     // t begins none.

@@ -147,9 +147,17 @@ bool IsSpecifier(Lex::Token const* t)
     }
 }
 
+bool IsClassKey(Lex::Token const* t)
+{
+    return t->type == Lex::TOK_CLASS || t->type == Lex::TOK_STRUCT || t->type == Lex::TOK_UNION
+        || t->type == Lex::TOK_ENUM;
+}
+
 // A token that ends a type before a declarator's name.
 bool EndsType(Lex::Token const* t)
 {
+    if (IsClassKey(t) || t->type == Lex::TOK_COLON_COLON || t->type == Lex::TOK_TYPENAME)
+        return false;
     switch (t->type) {
     case Lex::TOK_ID:
     case Lex::TOK_GREATER:
@@ -189,6 +197,8 @@ Lex::Token* HeadMacroWords::End(Lex::Token* t, char const* className)
 bool HeadMacroWords::HeadFollows(Lex::Token* t, char const* className)
 {
     for (int guard = 0; t && guard < MAX_DEPTH; ++guard) {
+        if (IsClassKey(t))
+            return false;
         if (IsHeadKeyword(t))
             return true;
         // `[[nodiscard]]`
@@ -207,8 +217,11 @@ bool HeadMacroWords::HeadFollows(Lex::Token* t, char const* className)
         }
         if (!next)
             return false;
-        // A word before a specifier: `M explicit X(..)`, `M static int`.
-        if (IsHeadKeyword(next) && next->type != Lex::TOK_COLON_COLON)
+        // A word before a specifier or a fundamental type: `M explicit
+        // X(..)`, `M static int`; a word before `const` or `operator` is a
+        // type.
+        if (IsHeadKeyword(next) && next->type != Lex::TOK_COLON_COLON && next->type != Lex::TOK_CONST
+            && next->type != Lex::TOK_VOLATILE && next->type != Lex::TOK_OPERATOR && !IsClassKey(next))
             return true;
         // A type before a name: `T f(`, `T* f(`, `ns::T`, `T<U>`.
         switch (next->type) {
@@ -279,6 +292,18 @@ Lex::Token* HeadMacroWords::EndAt(Lex::Token* t, char const* className, int dept
     if (className && TextIs(t, className))
         return nullptr;
     Lex::Token* next = TokenScan::NextSignificant(t);
+    // A qualifier or a template's name: `A::B x`, `A<T> f()`.
+    if (Is(next, Lex::TOK_COLON_COLON) || Is(next, Lex::TOK_LESS))
+        return nullptr;
+    // No word of a class head: `class API(8) X`; the `class` of a template
+    // parameter follows `<` or `,`.
+    for (Lex::Token* p = TokenScan::PrevSignificant(t); p; p = TokenScan::PrevSignificant(p)) {
+        Lex::Token* before = IsClassKey(p) ? TokenScan::PrevSignificant(p) : nullptr;
+        if (IsClassKey(p) && !Is(before, Lex::TOK_LESS) && !Is(before, Lex::TOK_COMMA))
+            return nullptr;
+        if (Is(p, Lex::TOK_SEMI_COLON) || Is(p, Lex::TOK_OPEN_CURLY) || Is(p, Lex::TOK_CLOSE_CURLY))
+            break;
+    }
     bool const arguments = Is(next, Lex::TOK_OPEN_ROUND);
     Lex::Token* end = arguments ? TokenScan::MatchingBracket(next) : t;
     if (!end)

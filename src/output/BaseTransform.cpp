@@ -786,6 +786,15 @@ void BaseTransform::OnStaticMemberAccess(Lex::Token& classToken, Lex::Token&, Le
     SplArguments(*this).OnStaticMemberAccess(classToken, next);
 }
 
+void BaseTransform::DeleteSuperQualifier(Lex::Token& superToken, Lex::Token& separator, Lex::Token& name)
+{
+    Lex::Token* keyword = TokenScan::PrevSignificant(&name);
+    if (keyword && keyword->type == Lex::TOK_TEMPLATE && keyword != &separator)
+        DeleteToken(*keyword);
+    DeleteToken(superToken);
+    DeleteToken(separator);
+}
+
 void BaseTransform::OnSuperQualifier(Lex::Token& superToken, Lex::Token& separator)
 {
     DeleteToken(superToken);

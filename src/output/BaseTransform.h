@@ -150,6 +150,10 @@ public:
     // Token and declaration edits of the parse model (SyntaxEdit), by the
     // names the transformations use.
     static void DeleteToken(Lex::Token& token) { SyntaxEdit::DeleteToken(token); }
+    // Deletes `super` and the `::` of a call of the lower version, with a
+    // `template` keyword between `::` and name: the call of the renamed
+    // version has no qualifier that the keyword could follow.
+    static void DeleteSuperQualifier(Lex::Token& superToken, Lex::Token& separator, Lex::Token& name);
     static void MakeInline(NodeFuncDecl& decl) { SyntaxEdit::MakeInline(decl); }
     static Lex::Token* NewTextToken(char const* text) { return SyntaxEdit::NewTextToken(text); }
     static bool HasParams(NodeFuncParams& params) { return SyntaxEdit::HasParams(params); }

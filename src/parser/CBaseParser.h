@@ -50,6 +50,9 @@ protected:
     // `__attribute__((...))`, `__declspec(...)`. True when the current
     // token begins one; it has then been passed over.
     bool SkipAttribute();
+    // A macro word of a member's head at token: passed over as white space,
+    // so that neither the return type nor the name is taken from it.
+    bool SkipHeadMacroWord(Lex::Token& token);
     // `template <...>` read whole, with nested `<...>`, `>>` and brackets,
     // up to the `>` that closes the head; the head then waits for the class
     // that follows. A `template` without `<` opens the head as before.

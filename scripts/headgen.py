@@ -225,25 +225,25 @@ def random_case(rng, index):
 
 def make_case(kind, index, draw):
     rng = random.Random(draw)
-    spec = KINDS[kind]
-    fronts = [f for f, ctor_ok in FRONT if ctor_ok or not spec.get('ctor')]
-    if spec.get('noconstexpr'):
+    kind_def = KINDS[kind]
+    fronts = [f for f, ctor_ok in FRONT if ctor_ok or not kind_def.get('ctor')]
+    if kind_def.get('noconstexpr'):
         fronts = [f for f in fronts if 'MH_CX' not in f]
-    supers = SUPER + (SUPER_TEMPLATE if spec.get('template') else [])
-    if spec.get('nothis'):
+    supers = SUPER + (SUPER_TEMPLATE if kind_def.get('template') else [])
+    if kind_def.get('nothis'):
         supers = [s for s in supers if 'this' not in s]
     front = pick(rng, fronts)
     return dict(kind=kind, index=index, front=front,
-                before='' if spec.get('ctor') else pick(rng, BEFORE_NAME),
-                after=pick(rng, afters_of(spec)), super=pick(rng, supers),
+                before='' if kind_def.get('ctor') else pick(rng, BEFORE_NAME),
+                after=pick(rng, afters_of(kind_def)), super=pick(rng, supers),
                 mid=pick(rng, mids_of(front)),
                 requires=pick(rng, REQUIRES), layers=rng.choice([2, 3]))
 
 
-def afters_of(spec):
+def afters_of(kind_def):
     # g++ takes no GNU attribute after the parameters of a template's
     # definition.
-    return [a for a in AFTER if not (spec.get('nognu') and 'NOINL' in a)]
+    return [a for a in AFTER if not (kind_def.get('nognu') and 'NOINL' in a)]
 
 
 def mids_of(front):
@@ -256,17 +256,17 @@ def fixed_cases():
     """Every entry of every table at least once, for every kind that reads it."""
     cases = []
     n = 0
-    for kind, spec in KINDS.items():
-        fronts = [f for f, ctor_ok in FRONT if ctor_ok or not spec.get('ctor')]
-        if spec.get('noconstexpr'):
+    for kind, kind_def in KINDS.items():
+        fronts = [f for f, ctor_ok in FRONT if ctor_ok or not kind_def.get('ctor')]
+        if kind_def.get('noconstexpr'):
             fronts = [f for f in fronts if 'MH_CX' not in f]
-        supers = SUPER + (SUPER_TEMPLATE if spec.get('template') else [])
-        if spec.get('nothis'):
+        supers = SUPER + (SUPER_TEMPLATE if kind_def.get('template') else [])
+        if kind_def.get('nothis'):
             supers = [s for s in supers if 'this' not in s]
-        if spec['ref'] is None or spec.get('refused') or spec.get('ctor'):
+        if kind_def['ref'] is None or kind_def.get('refused') or kind_def.get('ctor'):
             supers = supers[:1]
-        befores = [''] if spec.get('ctor') else BEFORE_NAME
-        afters = afters_of(spec)
+        befores = [''] if kind_def.get('ctor') else BEFORE_NAME
+        afters = afters_of(kind_def)
         width = max(len(fronts), len(afters), len(supers), len(befores))
         for i in range(width):
             front = fronts[i % len(fronts)]

@@ -296,8 +296,12 @@ bool LayerStack::CheckLayerContents()
         // A layer of the equation that gives the run nothing is a slip: its
         // modules lie elsewhere, or it is listed by mistake.
         bool const empty = !layer.m_bDerived && layer.ContributesNothing();
+        // A subfolder that cannot be read is an error too.
+        int const errors = ErrorLog::GetErrorCount();
         StringArray nested =
             layer.m_SubFolders.GetCount() ? layer.FindNestedModules(folders, !empty) : StringArray();
+        if (ErrorLog::GetErrorCount() > errors)
+            ok = false;
         if (!empty)
             continue;
         Str text = "layer " + layer.m_PlainName + " holds nothing to compose: its folder " + layer.m_Dir +

@@ -9,6 +9,7 @@
 # and the outputs of earlier runs stay (tried as a plain user).
 # Usage: output_links.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 
@@ -69,6 +70,33 @@ for form in A A.lnk A.link; do
     expect_rc "a link $form alone, run again" 0
     [ "$(state)" = "$before" ] || fail "a link $form alone: the run after changed: $(diff <(echo "$before") <(state))"
 done
+
+# --- Derived layers beside one another lie in the order of the layers
+# their links name, whichever forms of the links there are: layer C holds
+# links to A and B, and the classes compose alike when only the link to A
+# is a .link file (listed among the files, before the folders), only the
+# link to B, or both. ---
+orders=()
+for forms in "A.link B" "A B.link" "A.link B.link"; do
+    new_line 'A\nB\nC'
+    put A/S.h <<<$'class S {\npublic:\n    virtual int f() { return 1; }\n};'
+    put C/S.h <<<$'refines class S {\npublic:\n    int f() { return super::f() * 10; }\n};'
+    put AC/S.h <<<$'refines class S {\npublic:\n    int f() { return super::f() + 2; }\n};'
+    put BC/S.h <<<$'refines class S {\npublic:\n    int f() { return super::f() * 3; }\n};'
+    mkdir -p "$PL/B"
+    put B/notes.txt <<<'notes'
+    for f in $forms; do
+        target=../${f%%.*}C
+        if [ "${f#*.}" = link ]; then echo "$target" >"$PL/C/$f"; else ln -s "$target" "$PL/C/$f"; fi
+    done
+    compose_line
+    expect_rc "derived layers with the links $forms" 0
+    orders+=("$(grep -v '^#line' "$PL/out/S.h")")
+done
+[ "${orders[0]}" = "${orders[1]}" ] && [ "${orders[1]}" = "${orders[2]}" ] ||
+    fail "derived layers lie in another order with other forms of their links: $(diff <(echo "${orders[0]}") <(echo "${orders[1]}"))"
+grep -q 'Layer A/C' <<<"${orders[0]}" && grep -A1000 'Layer A/C' <<<"${orders[0]}" | grep -q 'Layer B/C' ||
+    fail "the derived layer A/C does not lie below B/C: ${orders[0]}"
 
 # --- Links named after no layer are left as they are. ---
 derived

@@ -54,6 +54,7 @@
 # MOSA_PROPERTY_KEEP=1 keeps the work folder of the first failing case;
 # MOSA_PROPERTY_VERBOSE=1 prints each edit and what the incremental run did.
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 WORK=$(mktemp -d)
 [ "${MOSA_PROPERTY_KEEP:-0}" = 1 ] || trap 'rm -rf "$WORK"' EXIT
 SEED=${MOSA_PROPERTY_SEED:-2026}
@@ -1015,9 +1016,13 @@ check_step() {
         return 1
     fi
     # The equations go back to their old time, so that a rebuild they asked
-    # for is not asked for again.
-    touch -d '-1 hour' "$SRC/p.equation"
-    [ "$IMPORT" = 1 ] && touch -d '-1 hour' "$SRC/sub.equation"
+    # for is not asked for again; a run that stopped before it looked at the
+    # output folder did not rebuild, and a touched equation still asks the
+    # next run to.
+    if [ "$inc_rc" = 0 ] || grep -qE "^parsing\.\.$|\.\. rebuilding complete sources\$" "$INC.console"; then
+        touch -d '-1 hour' "$SRC/p.equation"
+        [ "$IMPORT" = 1 ] && touch -d '-1 hour' "$SRC/sub.equation"
+    fi
     if [ "$inc_rc" != "$full_rc" ]; then
         echo "FAIL $1: incremental run exit $inc_rc, scratch run exit $full_rc after:"
         echo -n "$HISTORY"

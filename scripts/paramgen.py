@@ -259,7 +259,7 @@ def generate(case):
                 if case.kind == 'method':
                     calls.append('    { %s o; o.f(%s); }' % (cls, text))
                 else:
-                    calls.append('    { %s o%s; }' % (cls, '(%s)' % text if text else '{}'))
+                    calls.append('    { auto o = %s(%s); (void)o; }' % (cls, text))
                 expect.extend(expected_lines(case, k, form, a))
         heads = None
     else:
@@ -277,7 +277,7 @@ def generate(case):
                 calls.append('    { %s.f%s; }' % (obj, text))
             else:
                 text = call if call.startswith('(') else '(%s)' % call
-                calls.append('    { %s o%s; }' % (cls, text))
+                calls.append('    { auto o = %s%s; (void)o; }' % (cls, text))
             expect.extend(expected_head_lines(case, k))
     for li, layer in enumerate(case.layers):
         head = 'class %s {' % cls if li == 0 else 'refines class %s {' % cls
@@ -377,7 +377,21 @@ def run(cmd, cwd, timeout=300):
 def check_line(tool, cases, keep, verbose):
     """None when the line passes, else a failure text."""
     work = tempfile.mkdtemp(prefix='paramgen')
+    why = None
     try:
+        why = check_in(tool, cases, work, verbose)
+        return why
+    finally:
+        if keep and why:
+            dest = os.path.join(keep, 'line-' + '-'.join(c.form for c in cases)[:120])
+            shutil.rmtree(dest, ignore_errors=True)
+            shutil.move(work, dest)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+def check_in(tool, cases, work, verbose):
+    if True:
         os.makedirs(os.path.join(work, 'support'))
         with open(os.path.join(work, 'support', 'pg_support.h'), 'w') as f:
             f.write(SUPPORT)
@@ -418,15 +432,6 @@ def check_line(tool, cases, keep, verbose):
                 diff.append('(%d lines expected, %d printed)' % (len(expect), len(got)))
             return 'exit 0 but the program prints otherwise:\n' + '\n'.join(diff)
         return None
-    finally:
-        if keep and os.path.isdir(work):
-            pass
-        if not keep:
-            shutil.rmtree(work, ignore_errors=True)
-        else:
-            dest = os.path.join(keep, 'line-' + '-'.join(c.form for c in cases)[:120])
-            shutil.rmtree(dest, ignore_errors=True)
-            shutil.move(work, dest)
 
 
 def main():

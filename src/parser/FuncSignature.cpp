@@ -239,6 +239,7 @@ void ReadDeclarator(Toks const& toks, size_t i, size_t end, Declarator& d)
         for (std::string const& p : inner.m_Ptrs)
             d.m_Inner += p;
         d.m_InnerNames = inner.m_Names;
+        d.m_NameAt = inner.m_NameAt;
         d.m_bPack = d.m_bPack || inner.m_bPack;
         for (std::string const& suffix : inner.m_Suffixes)
             d.m_Inner += suffix;
@@ -428,6 +429,8 @@ FuncSignature::Param FuncSignature::ReadParam(Lex::Token* first, Lex::Token* las
     param.m_bPack = d.m_bPack;
     long name = ChooseName(toks, d.m_bNested ? d.m_InnerNames : d.m_Names, used);
     param.m_pName = name >= 0 ? toks[static_cast<size_t>(name)].m_pToken : nullptr;
+    if (d.m_NameAt > 0 && d.m_NameAt <= n)
+        param.m_pNameAfter = toks[d.m_NameAt - 1].m_pToken;
     return param;
 }
 

@@ -27,6 +27,9 @@ public:
         Lex::Token* m_pName = nullptr;
         // The last token of the declaration before its default argument.
         Lex::Token* m_pEnd = nullptr;
+        // The token a name would follow (`int (*` of `int (*)(int)`, `int`
+        // of `int [3]`); null when it is not known.
+        Lex::Token* m_pNameAfter = nullptr;
         // A pack (`Args&&... a`): it is passed on as `a...`.
         bool m_bPack = false;
     };

@@ -347,7 +347,12 @@ bool NodeFuncParams::NameUnnamed(char const* prefix)
             || (GetParamCount() == 1 && param->AsString() == "void"))
             continue;
         NodeVariableList* list = static_cast<NodeVarDecl*>(param)->GetVariableList();
-        if (!plain[i] || !list) {
+        // Where the declarator's name goes: after the type (and inside the
+        // brackets of `int (*)(int)`, before the bounds of `int [3]`).
+        Lex::Token* after = static_cast<size_t>(i) < m_Read.size() ? m_Read[static_cast<size_t>(i)].m_pNameAfter : nullptr;
+        if (!after && plain[i])
+            after = ends[i];
+        if (!after || !list) {
             allNamed = false;
             continue;
         }
@@ -355,8 +360,8 @@ bool NodeFuncParams::NameUnnamed(char const* prefix)
         name.Format("%s%d", prefix, i + 1);
         Lex::Token* token = &SyntaxEdit::NewToken(Lex::TOK_ID, Lex::Token::cpp_id, name.GetBuffer());
         // On the parameter's line: no line directive inside the list.
-        token->location = ends[i]->location;
-        ends[i]->AddTokenAfter(*token);
+        token->location = after->location;
+        after->AddTokenAfter(*token);
         token->AddTokenBefore(SyntaxEdit::NewBlank()).location = token->location;
         list->AddChild(new NodeAssignment(new NodeID(token, token, QualName::GetName(name.GetBuffer()))));
     }

@@ -5,6 +5,7 @@
 #include "base/ErrorLog.h"
 #include "base/FileStat.h"
 #include "base/TextFile.h"
+#include "scanner/LineEnd.h"
 
 #include <climits>
 #include <cstdlib>
@@ -102,12 +103,11 @@ bool StringListFile::ParseFile(Str text)
     // The text is read by its length: a NUL byte ends no line and no file.
     int number = 1;
     for (;;) {
-        char const* newline = static_cast<char const*>(memchr(start, '\n', static_cast<size_t>(end - start)));
-        char const* lineEnd = newline ? newline : end;
-        AddLine(start, static_cast<size_t>(lineEnd - start), number++);
-        if (!newline)
+        char const* lineEnd = Lex::find_line_end(start, static_cast<size_t>(end - start));
+        AddLine(start, static_cast<size_t>((lineEnd ? lineEnd : end) - start), number++);
+        if (!lineEnd)
             break;
-        start = newline + 1;
+        start = lineEnd + Lex::line_end_length(lineEnd, end);
     }
     return true;
 }

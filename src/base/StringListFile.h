@@ -20,8 +20,9 @@ public:
     // its entries; false when the folder cannot be entered or the file read.
     virtual bool Load(Str const& fileName);
 
-    // Hands every "\n"-separated piece of the text, all its bytes read, to
-    // AddLine; a UTF-8 byte-order mark at its start is skipped. A UTF-16
+    // Hands every line of the text, all its bytes read, to AddLine: lines
+    // end in LF, CRLF or a CR alone, as a C++ compiler reads them; a UTF-8
+    // byte-order mark at its start is skipped. A UTF-16
     // text is reported as one error and gives no entries: false.
     bool ParseFile(Str text);
     // AddLine of a C string.

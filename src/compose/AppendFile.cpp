@@ -8,10 +8,9 @@
 #include "base/OutputRecord.h"
 #include "base/StrConvert.h"
 #include "base/TextFile.h"
-#include "compose/FOPModule.h"
 #include "compose/Layer.h"
 #include "compose/LayerStack.h"
-#include "compose/TransformedModule.h"
+#include "compose/OutputNames.h"
 
 #include <cstring>
 #include <strings.h>
@@ -99,59 +98,15 @@ Str AppendFile::GetHeader(Str const& sourcePath, bool noLine)
     return header;
 }
 
-bool AppendFile::IsComposedClassFile(LayerStack& stack, Str const& name, Str const& ext)
-{
-    auto* entry = stack.GetComposedClasses().Find(name);
-    if (!entry)
-        return false;
-    static char const* const always[] = {"cpp", "h", "dep", nullptr};
-    if (ExtIn(ext, always))
-        return true;
-    TransformedModule* cls = entry->GetValue();
-    FOPModule* first = cls ? cls->GetFirstModule() : nullptr;
-    if (!first || !first->GetModule())
-        return false;
-    return strcasecmp(ext, first->GetGeneratedDeclFileExt()) == 0
-           || strcasecmp(ext, first->GetGeneratedImplFileExt()) == 0;
-}
-
-Str AppendFile::GetGeneratedFileOwner(LayerStack& stack, Str const& name, Str const& ext)
-{
-    static char const* const code[] = {"cpp", "h", nullptr};
-    if (!stack.HasDynamicLayer() || !ExtIn(ext, code))
-        return Str();
-    if (name == "PlCreate")
-        return Str("the factory class PlCreate");
-    // The product-line interface is written as a header alone.
-    if (name == stack.GetProductLineName() && strcasecmp(ext, "h") == 0)
-        return "the product-line interface " + name;
-    Str unit = stack.GetUnitOfLayerClass(name);
-    return unit.IsEmpty() ? Str() : "the layer class of binding unit '" + unit + "'";
-}
-
 void AppendFile::AppendFileData(Layer& layer, Str const& path)
 {
     FileName file(path);
     Str target = file.NameWithExt();
-    // Appending over a composed class's output would replace it with the
-    // raw file whenever the class is not rebuilt: the file is left out, and
-    // a warning says so, as its code would be lost unheard.
-    if (IsComposedClassFile(*layer.m_pStack, file.GetName(), file.GetExt())) {
-        ErrorLog::OnWarning("not appended: " + target + " of the output folder belongs to the composed class " +
-                                file.GetName() + "; move this file's code into a module of class " +
-                                file.GetName() + " (after the class), or rename the file",
-                            path);
-        return;
-    }
-    // A file of the classes a product line with binding units generates
-    // would be written over the appended code.
-    Str owner = GetGeneratedFileOwner(*layer.m_pStack, file.GetName(), file.GetExt());
-    if (!owner.IsEmpty()) {
-        ErrorLog::OnError("not appended: " + target + " of the output folder belongs to " + owner +
-                              ", which would replace this file's code; rename the file",
-                          path, 1);
-        return;
-    }
+    // A file the composition writes too would replace the appended code, or
+    // be replaced by it; the run is stopped before this, as a rule.
+    if (OutputNames const* names = layer.m_pStack->GetOutputNames())
+        if (names->Refuse(path, "appended"))
+            return;
     AppendFile& out = layer.m_pStack->GetAppendFile(target);
 
     Str content;
@@ -162,7 +117,16 @@ void AppendFile::AppendFileData(Layer& layer, Str const& path)
     out.Write(header.GetBuffer(), header.GetLength());
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "appending file %s\n",
                         ErrorLog::Escape(layer.m_PlainName + "/" + target).GetBuffer());
-    out.Write(content.GetBuffer(), content.GetLength());
+    // A byte-order mark opening the file goes with the file's start: behind
+    // the line directive, or amid the pieces before, a compiler reads it as
+    // a stray character.
+    char const* data = content.GetBuffer();
+    size_t length = content.GetLength();
+    if (!header.IsEmpty() && length >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+        data += 3;
+        length -= 3;
+    }
+    out.Write(data, length);
 }
 
 bool AppendFile::CopyFile(Layer& layer, Str const& path)
@@ -195,10 +159,11 @@ bool AppendFile::CopyFile(Layer& layer, Str const& path)
     return false;
 }
 
-int AppendFile::ProcessNonSourceFiles(Layer& layer)
+int AppendFile::ProcessNonSourceFiles(Layer& layer, std::unordered_set<Str const*> const& replaced)
 {
     for (int i = 0; i < layer.m_CopyFiles.GetCount(); ++i)
-        CopyFile(layer, layer.m_CopyFiles[i]);
+        if (!replaced.count(&layer.m_CopyFiles[i]))
+            CopyFile(layer, layer.m_CopyFiles[i]);
     for (int i = 0; i < layer.m_AppendSources.GetCount(); ++i)
         AppendFileData(layer, layer.m_AppendSources[i]);
     return layer.m_AppendSources.GetCount();

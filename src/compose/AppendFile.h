@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_set>
 
 class Layer;
 class LayerStack;
@@ -41,23 +42,16 @@ public:
     // "\n", a marker by the file kind, "#line 1 \"<path>\"\n", every '\'
     // written as '/'; empty for kinds without a header.
     static Str GetHeader(Str const& sourcePath, bool noLine);
-    // Whether the file name (name and extension) is one a composed class
-    // writes: its declaration or implementation file, .cpp, .h or .dep.
-    static bool IsComposedClassFile(LayerStack& stack, Str const& name, Str const& ext);
-    // What of a product line with binding units writes the output file of
-    // that name and extension (the layer class of a unit, the factory
-    // class, the product-line interface); empty when nothing does.
-    static Str GetGeneratedFileOwner(LayerStack& stack, Str const& name, Str const& ext);
-
     // Appends one file of the layer to the same-named target, preceded by
-    // its header; a file a composed class writes is skipped.
+    // its header; a file whose name the composition writes is an error.
     static void AppendFileData(Layer& layer, Str const& path);
     // Copies one file of the layer byte for byte into the layer's output
     // folder (made when missing); an identical copy is left alone.
     static bool CopyFile(Layer& layer, Str const& path);
-    // The layer's copy files, then its files to append, in list order;
-    // answers the number of files to append.
-    static int ProcessNonSourceFiles(Layer& layer);
+    // The layer's copy files but those a higher layer's copy of the same
+    // name replaces (entries of the list), then its files to append, in
+    // list order; answers the number of files to append.
+    static int ProcessNonSourceFiles(Layer& layer, std::unordered_set<Str const*> const& replaced);
     // The layer's equation files appended; answers their number.
     static int ProcessEquationFiles(Layer& layer);
 

@@ -6,6 +6,7 @@
 #include "base/OutputRecord.h"
 #include "base/TextFile.h"
 #include "compose/FOPModule.h"
+#include "compose/HeaderReach.h"
 #include "compose/LayerStack.h"
 #include "compose/Module.h"
 #include "compose/TransformedModule.h"
@@ -95,11 +96,7 @@ bool ContainsString(StringArray const& list, Str const& text)
 
 char const ClassDependencies::PlainBinding[] = "j";
 
-ClassDependencies::ClassDependencies(TransformedModule& owner) : m_Owner(owner)
-{
-    // A header's indirect includes can reach most classes of a big line.
-    m_IndirectDeclDependencies.SetIndexed();
-}
+ClassDependencies::ClassDependencies(TransformedModule& owner) : m_Owner(owner) {}
 
 ClassDependencies::~ClassDependencies() = default;
 
@@ -243,41 +240,6 @@ void ClassDependencies::ResetDependencies()
 {
     m_DeclDependencies.RemoveAll();
     m_ImplDependencies.RemoveAll();
-    m_IndirectDeclDependencies.RemoveAll();
-    m_bIndirectDeclDone = false;
-}
-
-void ClassDependencies::UpdateIndirectDeclDependencies()
-{
-    if (m_bUpdatingDecl) {
-        // The computation goes on with what this class has collected so far.
-        if (!m_bRecursionReported)
-            ErrorLog::OnError("there is a recursive dependency", m_Owner.GetName(), 0);
-        m_bRecursionReported = true;
-        return;
-    }
-    m_bUpdatingDecl = true;
-    for (auto* entry = m_DeclDependencies.GetFirst(); entry; entry = m_DeclDependencies.GetNext(entry)) {
-        TransformedModule* cls = m_Owner.GetLayerStack()->GetModule(entry->GetKey());
-        // A class's own header is no cycle: the parts of a class composed
-        // per binding unit include the interface header of their class.
-        if (!cls || cls == &m_Owner)
-            continue;
-        m_IndirectDeclDependencies.Add(cls);
-        cls->GetDependencies().GetDeclDependencies(m_IndirectDeclDependencies);
-    }
-    m_bUpdatingDecl = false;
-    m_bIndirectDeclDone = true;
-}
-
-void ClassDependencies::GetDeclDependencies(Set<TransformedModule*>& out)
-{
-    if (!m_bIndirectDeclDone)
-        UpdateIndirectDeclDependencies();
-    if (&out == &m_IndirectDeclDependencies)
-        return;
-    for (auto* entry = m_IndirectDeclDependencies.GetFirst(); entry; entry = m_IndirectDeclDependencies.GetNext(entry))
-        out.Add(entry->GetKey());
 }
 
 bool ClassDependencies::DependensOnChangedModule()
@@ -286,35 +248,18 @@ bool ClassDependencies::DependensOnChangedModule()
         return false;
     if (m_Owner.GetFirstModule() && m_Owner.GetFirstModule()->GetFileType() == Module::FT_JAK)
         return false;
-    // When no output changed in the run, none can be reached; the indirect
-    // dependencies are still completed in the same order, so that a
-    // recursive dependency is reported as in any other run.
-    bool anyChanged = m_Owner.GetLayerStack()->IsAnyOutputChanged();
-    Set<TransformedModule*> reached;
-    reached.SetIndexed();
-    for (auto* entry = m_ImplDependencies.GetFirst(); entry; entry = m_ImplDependencies.GetNext(entry)) {
-        TransformedModule* cls = m_Owner.GetLayerStack()->GetModule(entry->GetKey());
-        if (!cls || cls == &m_Owner)
-            continue;
-        if (!anyChanged) {
-            if (!cls->GetDependencies().m_bIndirectDeclDone)
-                cls->GetDependencies().UpdateIndirectDeclDependencies();
-            continue;
-        }
-        if (cls->HasOutputChanged(true))
-            return true;
-        cls->GetDependencies().GetDeclDependencies(reached);
-    }
-    if (!m_bIndirectDeclDone)
-        UpdateIndirectDeclDependencies();
-    if (!anyChanged)
+    // The include graph is walked once for the run, also when no output
+    // changed, so that a recursive dependency is reported as in any other run.
+    LayerStack& stack = *m_Owner.GetLayerStack();
+    HeaderReach const& reach = stack.GetHeaderReach(&m_Owner);
+    if (!stack.IsAnyOutputChanged())
         return false;
-    for (auto* entry = m_IndirectDeclDependencies.GetFirst(); entry; entry = m_IndirectDeclDependencies.GetNext(entry))
-        reached.Add(entry->GetKey());
-    for (auto* entry = reached.GetFirst(); entry; entry = reached.GetNext(entry))
-        if (entry->GetKey()->HasOutputChanged(true))
+    for (auto* entry = m_ImplDependencies.GetFirst(); entry; entry = m_ImplDependencies.GetNext(entry)) {
+        TransformedModule* cls = stack.GetModule(entry->GetKey());
+        if (cls && cls != &m_Owner && (cls->HasOutputChanged(true) || reach.ReachesChanged(*cls)))
             return true;
-    return false;
+    }
+    return reach.ReachesChanged(m_Owner);
 }
 
 bool ClassDependencies::Depends(Str const& name)

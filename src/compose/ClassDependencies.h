@@ -39,12 +39,10 @@ public:
     // Forgets the dependency names before the outputs are written again.
     void ResetDependencies();
 
-    // The classes the header reaches through its includes, completed once;
-    // a cycle is reported once per class.
-    void UpdateIndirectDeclDependencies();
-    void GetDeclDependencies(Set<TransformedModule*>& out);
     // Some class whose header the outputs reach, directly or through other
-    // headers, has a header that changed in this run.
+    // headers, has a header that changed in this run. The first call of the
+    // run walks the include graph of every class, which reports each
+    // recursive dependency once.
     bool DependensOnChangedModule();
     bool Depends(Str const& name);
     // The modules (and mixin sources) differ from those recorded, or nothing
@@ -71,10 +69,6 @@ public:
     // from the file, then this run's.
     StringSet& GetDeclDependencyNames() { return m_DeclDependencies; }
     StringSet& GetImplDependencyNames() { return m_ImplDependencies; }
-    // The classes reached through the header's includes, and whether they
-    // are complete.
-    Set<TransformedModule*> const& GetIndirectDeclDependencies() const { return m_IndirectDeclDependencies; }
-    bool IsIndirectDeclDone() const { return m_bIndirectDeclDone; }
     // From the file of the last run: the module paths, the paths of the
     // mixin copies by mixin class, whether it had a source record, and the
     // forward declaration.
@@ -87,13 +81,6 @@ private:
     TransformedModule& m_Owner;
     StringSet m_DeclDependencies;
     StringSet m_ImplDependencies;
-    // The classes reached through the header's includes.
-    Set<TransformedModule*> m_IndirectDeclDependencies;
-    bool m_bIndirectDeclDone = false;
-    bool m_bUpdatingDecl = false;
-    // Set once a recursive dependency through this class was reported, so
-    // that a class on several cycles is reported once.
-    bool m_bRecursionReported = false;
     // From the file: the declaration paths of the modules, and per mixin
     // class the paths of the copies, that the class was composed from
     // (m_bHasSourceRecord is false when the file had none); the forward

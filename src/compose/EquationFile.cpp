@@ -159,12 +159,6 @@ bool EquationFile::LoadFile(Str const& fileName)
         } else if (word == 7 && strncmp(line, "compose", 7) == 0) {
             ErrorLog::OnError(Str("'") + line + "' is no layer line: did you mean `compose static`?",
                               GetSourcePath(i), GetSourceLine(i));
-        } else if (char const* cr = strchr(line, '\r'); cr && cr[strspn(cr, "\r \t")]) {
-            // Lines ended by CR alone (as on old Macs) read as one line that
-            // names no layer.
-            ErrorLog::OnError("the line holds a carriage return (CR) that ends no line: the file's lines end in CR "
-                              "alone, or hold a stray CR; save it with LF (or CRLF) line ends",
-                              GetSourcePath(i), GetSourceLine(i));
         } else if (strstr(line, "\xEF\xBB\xBF")) {
             // A byte-order mark inside the file (left where files were
             // joined) would make an invisible part of a layer's name.

@@ -27,6 +27,7 @@
 #include "parser/NodeVarDecl.h"
 #include "parser/SimpleTU.h"
 #include "parser/SyntaxEdit.h"
+#include "scanner/LineEnd.h"
 #include "scanner/Token.h"
 
 #include <cctype>
@@ -226,7 +227,11 @@ namespace {
 bool IsUndeclaredDefinition(NodeFuncDecl& decl)
 {
     FuncInfo* info = decl.GetInfo();
-    return info && info->GetDecl() == &decl && decl.IsQualified();
+    if (!info || !decl.IsQualified())
+        return false;
+    // Tied to the version of another module that it defines.
+    NodeFuncDecl* declared = info->GetDecl();
+    return declared == &decl || (declared && declared->GetClass() != decl.GetClass());
 }
 
 // The member template that decl, an undeclared definition after the class,
@@ -450,7 +455,7 @@ void FOPModule::WarnConditionalClass()
         first = first->next();
     auto word = [](Lex::Token* t) {
         // The next identifier on t's line other than 'defined'.
-        for (t = t->next(); t && !(t->language == Lex::Token::white_id && std::strchr(t->text->text, '\n'));
+        for (t = t->next(); t && !(t->language == Lex::Token::white_id && Lex::has_line_end(t->text->text));
              t = t->next())
             if (t->type == Lex::TOK_ID && std::strcmp(t->text->text, "defined") != 0)
                 return t;
@@ -748,8 +753,17 @@ bool FOPModule::GetBaseClass(Str& name)
     NodeBaseClass* first = bases ? bases->GetBase(0) : nullptr;
     if (!first || !first->GetID())
         return false;
-    name = first->GetID()->AsString();
-    return true;
+    // The whole type (`ns::B<int>`, `decltype(..)`), as `super::f()` of a
+    // method that no lower layer has becomes a call of the base's f.
+    name = first->GetTypeText();
+    return !name.IsEmpty();
+}
+
+bool FOPModule::FirstBaseIsPack()
+{
+    NodeBaseClassDecl* bases = m_pMainClass ? m_pMainClass->GetBaseClassDecl() : nullptr;
+    NodeBaseClass* first = bases ? bases->GetBase(0) : nullptr;
+    return first && first->GetID() && first->GetAccess() != ACCESS_MIXIN && first->GetTypeText().IsEmpty();
 }
 
 void FOPModule::ReleaseModel()

@@ -165,8 +165,11 @@ public:
     // "namespace a::b"; an unnamed block counts as "(unnamed)").
     Str GetNameSpaceName() const;
 
-    // The name of the main class's first base class; false without one.
+    // The main class's first base class as a type is written; false
+    // without one, and for a pack expansion (`public Bs...`).
     bool GetBaseClass(Str& name);
+    // True when the main class's first base is a pack expansion.
+    bool FirstBaseIsPack();
 
     // Drops the module's parse and its main class once its class is
     // written; the code generator's state is released by the generator.

@@ -17,6 +17,7 @@
 #include "compose/LayerStack.h"
 #include "compose/Module.h"
 #include "compose/OutputFolder.h"
+#include "compose/OutputNames.h"
 #include "compose/SourceFiles.h"
 #include "compose/TransformedModule.h"
 #include "scanner/CScanner.h"
@@ -79,6 +80,9 @@ bool FopParseProject::AddPath(char const* equation)
         done = count;
     }
     m_pLayerStack->EndAddingModules();
+    // A plain file named like a file the composition writes: one of the two
+    // would be lost.
+    ok = OutputNames::CheckPlainFiles(*m_pLayerStack) && ok;
     if (!ok)
         KeepRebuildOwed();
     return ok;

@@ -12,6 +12,7 @@
 #include "parser/NodeFuncDef.h"
 #include "parser/NodeID.h"
 #include "parser/SimpleTU.h"
+#include "scanner/LineEnd.h"
 #include "scanner/Token.h"
 
 #include <cctype>
@@ -52,7 +53,7 @@ bool InDirective(Lex::Token* t)
     for (Lex::Token* p = t; p; p = p->prev()) {
         if (p->language == Lex::Token::pre_id || p->language == Lex::Token::dir_id)
             return true;
-        if (p != t && p->language == Lex::Token::white_id && std::strchr(p->text->text, '\n'))
+        if (p != t && p->language == Lex::Token::white_id && Lex::has_line_end(p->text->text))
             return false;
     }
     return false;

@@ -17,6 +17,7 @@
 #include "compose/LayerStack.h"
 #include "compose/Module.h"
 #include "scanner/ErrorStream.h"
+#include "scanner/LineEnd.h"
 #include "scanner/SysCall.h"
 
 #include <algorithm>
@@ -559,20 +560,23 @@ int Layer::FindRefinesLine(Str const& text)
     char const* end = p + text.GetLength();
     int line = 1;
     auto isWord = [](char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    // Whether the byte at q ends a line: a CR, or an LF after no CR.
+    char const* const begin = p;
+    auto breaks = [&](char const* q) { return *q == '\r' || (*q == '\n' && (q == begin || q[-1] != '\r')); };
     // Passes over blanks and comments, counting lines.
     auto skipSpace = [&](char const* q, int& lines) {
         while (q < end) {
-            if (*q == '\n')
+            if (breaks(q))
                 ++lines, ++q;
             else if (isspace(static_cast<unsigned char>(*q)))
                 ++q;
             else if (q + 1 < end && q[0] == '/' && q[1] == '/')
-                while (q < end && *q != '\n')
+                while (q < end && !Lex::is_line_end_byte(*q))
                     ++q;
             else if (q + 1 < end && q[0] == '/' && q[1] == '*') {
                 q += 2;
                 while (q < end && !(q + 1 < end && q[0] == '*' && q[1] == '/'))
-                    lines += *q++ == '\n';
+                    lines += breaks(q++);
                 q = q < end ? q + 2 : end;
             } else
                 break;
@@ -581,14 +585,14 @@ int Layer::FindRefinesLine(Str const& text)
     };
     while (p < end) {
         char c = *p;
-        if (c == '\n') {
+        if (breaks(p)) {
             ++line;
             ++p;
         } else if (c == '/' && p + 1 < end && (p[1] == '/' || p[1] == '*')) {
             p = skipSpace(p, line);
         } else if (c == '"' || c == '\'') {
-            for (++p; p < end && *p != c && *p != '\n'; ++p)
-                if (*p == '\\' && p + 1 < end && p[1] != '\n')
+            for (++p; p < end && *p != c && !Lex::is_line_end_byte(*p); ++p)
+                if (*p == '\\' && p + 1 < end && !Lex::is_line_end_byte(p[1]))
                     ++p;
             if (p < end && *p == c)
                 ++p;
@@ -949,9 +953,9 @@ void Layer::GetDynamicIfConfigNames(StringArray& names)
             node->GetKey()->GetDynamicIfConfigNames(names);
 }
 
-int Layer::ProcessNonSourceFiles()
+int Layer::ProcessNonSourceFiles(std::unordered_set<Str const*> const& replaced)
 {
-    return AppendFile::ProcessNonSourceFiles(*this);
+    return AppendFile::ProcessNonSourceFiles(*this, replaced);
 }
 
 int Layer::ProcessEquationFiles()

@@ -91,9 +91,10 @@ public:
     int GetLocWritten();
     bool DynamicIfConfig();
     void GetDynamicIfConfigNames(StringArray& names);
-    // The copy files and files to append into the output folder; answers
+    // The copy files (but the entries a higher layer's copy of the same
+    // name replaces) and files to append into the output folder; answers
     // the number of files to append.
-    int ProcessNonSourceFiles();
+    int ProcessNonSourceFiles(std::unordered_set<Str const*> const& replaced = {});
     // The layer's equation files appended; answers their number.
     int ProcessEquationFiles();
 

@@ -13,12 +13,14 @@
 #include "compose/DerivativeLayers.h"
 #include "compose/EquationFile.h"
 #include "compose/FOPModule.h"
+#include "compose/HeaderReach.h"
 #include "compose/FopParseProject.h"
 #include "compose/GeneratedNames.h"
 #include "compose/Layer.h"
 #include "compose/LayerConfig.h"
 #include "compose/Module.h"
 #include "compose/OutputFolder.h"
+#include "compose/OutputNames.h"
 #include "compose/TransformedModule.h"
 #include "parser/NodeBaseClass.h"
 #include "parser/NodeClassDef.h"
@@ -799,23 +801,26 @@ void LayerStack::BeginTransform()
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "transforming..\n");
 }
 
-Str LayerStack::GetUnitOfLayerClass(Str const& name) const
-{
-    auto found = m_UnitsByLayerClass.find(std::string(name.GetBuffer(), name.GetLength()));
-    return found != m_UnitsByLayerClass.end() ? found->second : Str();
-}
-
 void LayerStack::TransformNonSourceFiles()
 {
-    m_UnitsByLayerClass.clear();
-    for (int i = 0; m_bHasDynamicLayer && i < GetCount(); ++i) {
-        Str const& unit = (*this)[i]->GetBindingName();
-        Str cls = unit;
-        cls.Replace(".", "_");
-        m_UnitsByLayerClass.emplace(std::string(cls.GetBuffer(), cls.GetLength()), unit);
+    m_pOutputNames = std::make_unique<OutputNames>(*this);
+    // A copy file of one name in two layers (of one unit folder) is the
+    // highest layer's: the lower one is not written first, so that an
+    // unchanged copy keeps its time.
+    std::unordered_map<std::string, Str const*> highest;
+    std::unordered_set<Str const*> replaced;
+    for (int i = 0; i < GetCount(); ++i) {
+        Layer& layer = *(*this)[i];
+        for (int k = 0; k < layer.m_CopyFiles.GetCount(); ++k) {
+            Str dest = layer.m_DestDir + "/" + FileName(layer.m_CopyFiles[k]).NameWithExt();
+            Str const*& top = highest[dest.GetBuffer()];
+            if (top)
+                replaced.insert(top);
+            top = &layer.m_CopyFiles[k];
+        }
     }
     for (int i = 0; i < GetCount(); ++i)
-        (*this)[i]->ProcessNonSourceFiles();
+        (*this)[i]->ProcessNonSourceFiles(replaced);
     int changed = 0;
     int appended = CloseAppendFiles(changed);
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "%d files appended (%d changed)\n", appended, changed);
@@ -886,6 +891,23 @@ void LayerStack::PrintLayerLoc(MethodCounts const& counts)
     Diagnostics::Printf(DiagKind::Listing, DiagFlush::After,
                         "*** %d methods (%d inlined), %d extensions (%d inlined)\n", counts.m_Methods,
                         counts.m_InlinedMethods, counts.m_Extensions, counts.m_InlinedExtensions);
+}
+
+void LayerStack::SetAnyOutputChanged(bool changed)
+{
+    m_bAnyOutputChanged = changed;
+    m_pHeaderReach.reset();
+}
+
+HeaderReach const& LayerStack::GetHeaderReach(TransformedModule* asking)
+{
+    if (!m_pHeaderReach) {
+        HeaderReach::ChangedTest changed;
+        if (m_bAnyOutputChanged)
+            changed = [](TransformedModule& cls) { return cls.HasOutputChanged(true); };
+        m_pHeaderReach = std::make_unique<HeaderReach>(*this, asking, changed);
+    }
+    return *m_pHeaderReach;
 }
 
 TransformedModule* LayerStack::GetModule(char const* name)

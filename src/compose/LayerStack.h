@@ -28,8 +28,10 @@ class AppendFile;
 class DiagnosticsBuffer;
 class EquationFile;
 class FOPModule;
+class HeaderReach;
 class Layer;
 class LayerConfig;
+class OutputNames;
 class TransformedModule;
 
 class LayerStack : public Array<Layer*, Layer* const&> {
@@ -214,7 +216,12 @@ public:
     // Whether any output file changed in the run; until the run's files are
     // written, assumed so.
     bool IsAnyOutputChanged() const { return m_bAnyOutputChanged; }
-    void SetAnyOutputChanged(bool changed) { m_bAnyOutputChanged = changed; }
+    // Setting it starts a new change test: the include graph is walked again.
+    void SetAnyOutputChanged(bool changed);
+    // The classes whose headers reach a changed header, from one walk of the
+    // include graph made at the first call after SetAnyOutputChanged (from
+    // `asking` first).
+    HeaderReach const& GetHeaderReach(TransformedModule* asking);
     // Whether the generated factory code provides a class of that name.
     bool IsGeneratedClassName(char const* name) const { return m_GeneratedClassNames.Contains(name); }
     // Records that some module uses the generated class of that name.
@@ -235,9 +242,9 @@ public:
     EquationFile& GetEquation() const { return *m_pEquation; }
     // Some layer of the equation has a binding unit.
     bool HasDynamicLayer() const { return m_bHasDynamicLayer; }
-    // The binding unit whose layer class has that name; empty when none
-    // has (known once the plain files are appended).
-    Str GetUnitOfLayerClass(Str const& name) const;
+    // The names of the files the composition writes; null until the plain
+    // files are appended.
+    OutputNames const* GetOutputNames() const { return m_pOutputNames.get(); }
     // Whether the classes may be parsed, transformed and written apart from
     // each other: no layer is bound at run time and no class is composed per
     // binding unit, which adds to code that its layers' classes share, in
@@ -283,10 +290,10 @@ private:
     Str m_OutDir;
     std::unique_ptr<EquationFile> m_pEquation;
     bool m_bHasDynamicLayer;
-    // The binding units by the names of their layer classes ("." as "_"),
-    // made before the plain files are appended.
-    std::unordered_map<std::string, Str> m_UnitsByLayerClass;
+    // What writes each name, made before the plain files are appended.
+    std::unique_ptr<OutputNames> m_pOutputNames;
     bool m_bAnyOutputChanged = true;
+    std::unique_ptr<HeaderReach> m_pHeaderReach;
     bool m_bInWindows = false;
     std::atomic<bool> m_bWindowMissed{false};
     // Class names that the generated factory code provides, and those of

@@ -11,6 +11,7 @@
 #include "parser/NodeKeyword.h"
 #include "parser/SimpleTU.h"
 #include "parser/TokenScan.h"
+#include "scanner/LineEnd.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -67,7 +68,7 @@ int FirstCodeLine(FOPModule& module)
             directive = directive || t->location.empty() ? directive : t->location.line();
         }
         if (inDirective) {
-            inDirective = !(t->language == Lex::Token::white_id && t->text && strchr(t->text->text, '\n'));
+            inDirective = !(t->language == Lex::Token::white_id && t->text && Lex::has_line_end(t->text->text));
             continue;
         }
         if (t->language == Lex::Token::white_id || t->location.empty())

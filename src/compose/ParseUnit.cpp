@@ -215,11 +215,20 @@ std::unique_ptr<Lex::FileUnit> ParseUnit::Scan(Lex::CScanner& scanner, Lex::Erro
 void ParseUnit::NamesForJavaWords(Lex::FileUnit& unit)
 {
     // The words of Java-like modules name what a C++ module declares
-    // (`int layer() const`, `void import(File&)`); `override` and `mixin`
-    // keep their sense, except as the name of a function.
+    // (`int layer() const`, `void import(File&)`); `override` keeps its
+    // sense, except as the name of a function. `mixin` is the access word
+    // of a base only before the name of the mixin (`: mixin M`) or the end
+    // of the entry (which the head's reading reports); a member of a
+    // namespace (`ns::mixin<T>`), a template (`mixin<T>`) or a function
+    // (`mixin(..)`) is a name.
     auto next = [](Lex::Token* t) {
         for (t = t->next(); t && (t->language == Lex::Token::white_id || (t->flags & Lex::Token::comment_flag));)
             t = t->next();
+        return t;
+    };
+    auto prev = [](Lex::Token* t) {
+        for (t = t->prev(); t && (t->language == Lex::Token::white_id || (t->flags & Lex::Token::comment_flag));)
+            t = t->prev();
         return t;
     };
     for (Lex::Token* t = unit.first(); t; t = t->next()) {
@@ -234,10 +243,18 @@ void ParseUnit::NamesForJavaWords(Lex::FileUnit& unit)
         case Lex::TOK_IMPORT:
             name = true;
             break;
-        case Lex::TOK_OVERRIDE:
-        case Lex::TOK_MIXIN: {
+        case Lex::TOK_OVERRIDE: {
             Lex::Token* after = next(t);
             name = after && after->type == Lex::TOK_OPEN_ROUND;
+            break;
+        }
+        case Lex::TOK_MIXIN: {
+            Lex::Token* after = next(t);
+            Lex::Token* before = prev(t);
+            int const b = before ? before->type : 0;
+            int const a = after ? after->type : 0;
+            name = b == Lex::TOK_COLON_COLON || b == Lex::TOK_DOT || b == Lex::TOK_PTS
+                   || (a != Lex::TOK_ID && a != Lex::TOK_OPEN_CURLY && a != Lex::TOK_COMMA && a != 0);
             break;
         }
         default:

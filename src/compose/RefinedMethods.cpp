@@ -427,6 +427,18 @@ public:
         CheckBodylessCall();
     }
 
+    // A constructor or destructor chains the lower one: one that no layer
+    // defines would leave the composed one without a body to link.
+    void CheckChainedBody(bool lowerDefined)
+    {
+        if (lowerDefined || !(m_Own.IsConstructor() || m_Own.IsDestructor()))
+            return;
+        Str what = m_Own.IsConstructor() ? "constructor" : "destructor";
+        Error("the refinement " + m_Key + " chains the lower " + what + " at " + m_LowerWhere +
+              ", which no layer defines: the composed " + what + " would call a version without body; define "
+              "that one (in its class, or after the class in some layer), or leave its declaration out");
+    }
+
     bool Failed() const { return m_bFailed; }
     void SetAliases(Aliases const* aliases) { m_pAliases = aliases; }
 
@@ -538,9 +550,9 @@ private:
               AccessName(m_LowerAccess) + " here, or narrow it in the lower layer");
     }
 
-    // A lower version without body: a pure virtual one, or one its layer
-    // only declares (a definition after a higher layer's class defines the
-    // composed method, not the renamed lower one).
+    // A lower version without body: a pure virtual one, or one that no
+    // layer defines (a definition after the class in another layer that
+    // gives it its body counts as its own).
     void CheckBodylessCall()
     {
         // A pure virtual version with a body after the class keeps it.
@@ -678,6 +690,22 @@ bool CheckDefinitionDefaults(NodeFuncDecl& definition, FuncInfo& f)
     return true;
 }
 
+// Whether a version has a body: in its class, after it (also `= default`
+// there), or after the class of another layer.
+bool HasBody(TransformedModule& cls, FuncInfo& f, NodeFuncDecl& decl)
+{
+    if (f.GetDef() || SyntaxEdit::DefaultedOrDeleted(decl) || IsPure(decl) || cls.GetDefinitionsElsewhere(f))
+        return true;
+    FOPModule* module = f.GetModule();
+    SimpleTU* tu = module ? module->GetParseUnit() : nullptr;
+    for (int i = 0; tu && i < tu->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* other = tu->GetFuncDecls()[i];
+        if (other != &decl && other->GetInfo() == &f && other->IsQualified() && SyntaxEdit::DefaultedOrDeleted(*other))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool RefinedMethods::Check(TransformedModule& cls)
@@ -734,6 +762,7 @@ bool RefinedMethods::Check(TransformedModule& cls)
                                             lowerAccess != accesses.end() ? &lowerAccess->second : nullptr));
             checker.SetAliases(&aliases);
             checker.Run();
+            checker.CheckChainedBody(HasBody(cls, *lower, *lowerDecl));
             if (!own->GetDef() && !own->GetRefining() && !definedAfter.count(MethodKey(*own).GetBuffer()))
                 checker.CheckUndefined();
             auto lowerDefaults = defaults.find(lower);

@@ -260,10 +260,12 @@ void TransformedModule::MatchMethods()
         m_Modules[i]->OnParsed();
         m_Modules[i]->GetMembers(m_Members);
     }
-    // Each method against the version it refines, once every module is
-    // linked.
+    // The definitions after the class that give a version declared
+    // elsewhere its body, then each method against the version it refines,
+    // once every module is linked.
+    m_DefinitionsElsewhere.clear();
+    UndeclaredDefinitions::Bind(*this);
     RefinedMethods::Check(*this);
-    UndeclaredDefinitions::Check(*this);
     FindModuleInstantiations();
 }
 
@@ -607,6 +609,14 @@ Str TransformedModule::GetBaseClass()
     return Str();
 }
 
+bool TransformedModule::FirstBaseIsPack()
+{
+    for (int i = 0; i < m_Modules.GetCount(); ++i)
+        if (m_Modules[i]->FirstBaseIsPack())
+            return true;
+    return false;
+}
+
 NodeFuncDecl* TransformedModule::FindMethodFrom(FOPModule const& module, FuncInfo const& func, int step)
 {
     // From the module's first place upwards, or from its last downwards.
@@ -685,6 +695,7 @@ void TransformedModule::ReleaseModel()
 {
     m_bModelReleased = true;
     m_Members.RemoveAll();
+    m_DefinitionsElsewhere.clear();
     std::vector<SplUseError>().swap(m_SplUseErrors);
     for (int i = 0; i < m_Scheme.GetUnitCount(); ++i)
         m_Scheme.GetUnit(i).ReleaseModel();

@@ -156,7 +156,21 @@ public:
     Str GetName() const { return m_Name; }
     Str GetOrigClassName();
     Str GetBaseClass();
+    // True when a module's first base is a pack expansion (`Bs...`).
+    bool FirstBaseIsPack();
     NodeFuncDecl* GetRefiningMethod(FOPModule const& module, FuncInfo const& func);
+    // The definitions after the class, in other modules, that give a
+    // version declared without a body its body (UndeclaredDefinitions):
+    // the version's transformation renames them with it.
+    void AddDefinitionElsewhere(FuncInfo const& version, NodeFuncDecl& definition)
+    {
+        m_DefinitionsElsewhere[&version].push_back(&definition);
+    }
+    std::vector<NodeFuncDecl*> const* GetDefinitionsElsewhere(FuncInfo const& version) const
+    {
+        auto found = m_DefinitionsElsewhere.find(&version);
+        return found == m_DefinitionsElsewhere.end() ? nullptr : &found->second;
+    }
     NodeFuncDecl* GetRefinedMethod(FOPModule const& module, FuncInfo const& func);
     // The member registered under the name; null when there is none (or no
     // name is given).
@@ -303,6 +317,7 @@ private:
     int m_AsideNext = 0;
     FOPModule* m_pMixinsPending = nullptr;
     bool m_bAsideFailed = false;
+    std::unordered_map<FuncInfo const*, std::vector<NodeFuncDecl*>> m_DefinitionsElsewhere;
     // The classes FindModuleInstantiations found, until they are entered.
     std::vector<TransformedModule*> m_Instantiated;
 

@@ -129,9 +129,27 @@ bool BaseTransform::TransformDefinitions()
 {
     if (!m_pClassDB)
         return true;
+    // A definition that gives another module's version its body is that
+    // version's: its module transforms it, before the version's renaming
+    // turns a constructor or destructor into a method.
+    std::vector<NodeFuncDef*> defs;
     for (int i = 0; i < m_pClassDB->GetFuncDefs().GetCount(); ++i) {
         NodeFuncDef* def = m_pClassDB->GetFuncDefs()[i];
         NodeFuncDecl* decl = def ? def->GetDecl() : nullptr;
+        if (decl && !IsDefinitionElsewhere(*decl))
+            defs.push_back(def);
+    }
+    for (int i = 0; m_pTransformedModule && i < m_pClassDB->GetFuncDecls().GetCount(); ++i) {
+        NodeFuncDecl* decl = m_pClassDB->GetFuncDecls()[i];
+        FuncInfo* f = decl ? decl->GetInfo() : nullptr;
+        std::vector<NodeFuncDecl*> const* elsewhere =
+            f && f->GetDecl() == decl ? m_pTransformedModule->GetDefinitionsElsewhere(*f) : nullptr;
+        for (size_t k = 0; elsewhere && k < elsewhere->size(); ++k)
+            if (NodeFuncDef* def = (*elsewhere)[k]->GetDef())
+                defs.push_back(def);
+    }
+    for (NodeFuncDef* def : defs) {
+        NodeFuncDecl* decl = def->GetDecl();
         FuncInfo* f = decl ? decl->GetInfo() : nullptr;
         if (!f)
             continue;
@@ -202,8 +220,8 @@ void BaseTransform::CheckNewConstructor(NodeFuncDef& def)
         return;
     NodeFuncDecl* decl = def.GetDecl();
     // A definition after the class that the class does not declare is told
-    // as such.
-    if (decl && decl->IsQualified() && m_pFunc->GetDecl() == decl)
+    // as such, and one that defines another module's version is that one's.
+    if (decl && decl->IsQualified() && (m_pFunc->GetDecl() == decl || IsDefinitionElsewhere(*decl)))
         return;
     Str lower = LowerVersions::List(*m_pModule, name);
     if (lower.IsEmpty())
@@ -435,6 +453,13 @@ bool BaseTransform::TransformFuncDecl(FuncNode& node)
     return parsed && result;
 }
 
+bool BaseTransform::IsDefinitionElsewhere(NodeFuncDecl& decl)
+{
+    FuncInfo* f = decl.GetInfo();
+    NodeFuncDecl* declared = f ? f->GetDecl() : nullptr;
+    return declared && declared != &decl && decl.IsQualified() && declared->GetClass() != decl.GetClass();
+}
+
 bool BaseTransform::IsOtherClassMember(NodeFuncDecl& decl) const
 {
     NodeClassDef* cls = decl.GetClass();
@@ -448,13 +473,16 @@ bool BaseTransform::FOP_Transform_TransformFuncDecl(FuncNode& node)
     FuncInfo* f = decl ? decl->GetInfo() : nullptr;
     if (!f || IsOtherClassMember(*decl))
         return true;
+    // The definition of another module's version is renamed with it.
+    if (IsDefinitionElsewhere(*decl))
+        return true;
     Str oldKey = TransformedFuncs::GetFuncName(*f);
     if (m_pTransformedFuncs->HasTransformed(oldKey))
         return true;
     NodeFuncDecl* d1 = f->GetDecl();
     NodeFuncDef* def = f->GetDef();
     NodeFuncDecl* d2 = def ? def->GetDecl() : nullptr;
-    if (d2 == d1)
+    if (d2 == d1 || (d2 && IsDefinitionElsewhere(*d2)))
         d2 = nullptr;
     Str newName = GetTransformedFuncName(*f);
     if (!newName.IsEmpty()) {
@@ -471,6 +499,15 @@ bool BaseTransform::FOP_Transform_TransformFuncDecl(FuncNode& node)
     }
     if (d2)
         TransformFuncDeclStmt_Int(true, *d2);
+    // Definitions after the class of other modules that give this version
+    // its body.
+    std::vector<NodeFuncDecl*> const* elsewhere =
+        m_pTransformedModule ? m_pTransformedModule->GetDefinitionsElsewhere(*f) : nullptr;
+    for (size_t i = 0; elsewhere && i < elsewhere->size(); ++i) {
+        if (!newName.IsEmpty())
+            (*elsewhere)[i]->Rename(newName);
+        TransformFuncDeclStmt_Int(true, *(*elsewhere)[i]);
+    }
     // Other declarations after the class (`X::X() = default;`) name the
     // same function and take its new name too.
     for (int i = 0; m_pClassDB && i < m_pClassDB->GetFuncDecls().GetCount(); ++i) {
@@ -749,6 +786,15 @@ void BaseTransform::OnStaticMemberAccess(Lex::Token& classToken, Lex::Token&, Le
     SplArguments(*this).OnStaticMemberAccess(classToken, next);
 }
 
+void BaseTransform::DeleteSuperQualifier(Lex::Token& superToken, Lex::Token& separator, Lex::Token& name)
+{
+    Lex::Token* keyword = TokenScan::PrevSignificant(&name);
+    if (keyword && keyword->type == Lex::TOK_TEMPLATE && keyword != &separator)
+        DeleteToken(*keyword);
+    DeleteToken(superToken);
+    DeleteToken(separator);
+}
+
 void BaseTransform::OnSuperQualifier(Lex::Token& superToken, Lex::Token& separator)
 {
     DeleteToken(superToken);
@@ -769,11 +815,15 @@ void BaseTransform::OnUnresolvedSuperCall(Lex::Token& superToken)
     Str call = separator && name ? CallText(*separator, *name) : Str("super");
     Str own = m_pFunc ? m_pFunc->GetStrName() : Str();
     Str key = m_pFunc ? TransformedFuncs::GetFuncName(*m_pFunc) : own;
+    // `class A : public Bs...`: bases there are, but no one of them.
+    bool pack = m_pTransformedModule && m_pTransformedModule->FirstBaseIsPack();
     Str text;
     text.Format("invalid call to super - base class not found: %s in %s calls no lower version, since no layer below "
-                "has a method %s and class %s has no base class; call a method of this class instead, or write %s "
+                "has a method %s and class %s %s; call a method of this class instead, or write %s "
                 "in a lower layer first",
                 call.GetBuffer(), key.GetBuffer(), own.GetBuffer(), m_pModule->GetName().GetBuffer(),
+                pack ? "names no single base class first (a pack expansion): name the base, `B::f(..)`"
+                     : "has no base class",
                 own.GetBuffer());
     ErrorLog::OnError(text, superToken);
 }

@@ -109,6 +109,9 @@ public:
     // class, a helper class beside it): it keeps its name, and its name
     // does not stand for a method of the composed class.
     bool IsOtherClassMember(NodeFuncDecl& decl) const;
+    // A definition after the class that gives another module's version its
+    // body (UndeclaredDefinitions): that version's transformation renames it.
+    static bool IsDefinitionElsewhere(NodeFuncDecl& decl);
     bool TransformFuncDeclStmt_Int(bool isDefinitionDecl, NodeFuncDecl& decl);
     bool TransformCtorDeclStmt(NodeFuncDecl& decl);
     bool AddCtorDelegationArguments(NodeFuncDecl& decl);
@@ -147,6 +150,10 @@ public:
     // Token and declaration edits of the parse model (SyntaxEdit), by the
     // names the transformations use.
     static void DeleteToken(Lex::Token& token) { SyntaxEdit::DeleteToken(token); }
+    // Deletes `super` and the `::` of a call of the lower version, with a
+    // `template` keyword between `::` and name: the call of the renamed
+    // version has no qualifier that the keyword could follow.
+    static void DeleteSuperQualifier(Lex::Token& superToken, Lex::Token& separator, Lex::Token& name);
     static void MakeInline(NodeFuncDecl& decl) { SyntaxEdit::MakeInline(decl); }
     static Lex::Token* NewTextToken(char const* text) { return SyntaxEdit::NewTextToken(text); }
     static bool HasParams(NodeFuncParams& params) { return SyntaxEdit::HasParams(params); }

@@ -13,6 +13,7 @@
 #include "output/TrailingCode.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeClassDef.h"
+#include "scanner/LineEnd.h"
 #include "scanner/Token.h"
 #include "scanner/TokenIterator.h"
 
@@ -27,12 +28,12 @@ namespace {
 bool StartsLine(Lex::Token* first)
 {
     if (Config::GetInstance().GetNoLine())
-        return first && first->text->text[0] == '\n';
+        return first && Lex::is_line_end_byte(first->text->text[0]);
     if (!first)
         return true;
     bool written = !first->condition() || *first->condition();
     bool located = !first->location.empty() && first->location.filename().name();
-    return (written && located) || first->text->text[0] == '\n';
+    return (written && located) || Lex::is_line_end_byte(first->text->text[0]);
 }
 
 } // namespace

@@ -485,8 +485,7 @@ void CombinedTransform::OnTokSuperCall(Lex::Token* superToken, Lex::Token* separ
     }
     if (!superToken || !separator || !name)
         return;
-    DeleteToken(*superToken);
-    DeleteToken(*separator);
+    DeleteSuperQualifier(*superToken, *separator, *name);
     name->text = Lex::StrHashTable::insert(GetSuperFuncName().GetBuffer());
 }
 

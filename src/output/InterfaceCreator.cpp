@@ -15,7 +15,7 @@ bool InterfaceCreator::WriteFile(char const* folder)
     Str text = GetClassBody();
     char const* begin = text.GetBuffer();
     size_t length = text.GetLength();
-    auto blank = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; };
+    auto blank = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\v' || c == '\f'; };
     while (length > 0 && blank(*begin)) {
         ++begin;
         --length;

@@ -418,8 +418,7 @@ void JampackTransform::OnTokSuperCall(Lex::Token* superToken, Lex::Token* separa
             superToken->text = Lex::StrHashTable::insert(isStatic ? m_pModule->GetName().GetBuffer() : "this");
             superToken->type = isStatic ? Lex::TOK_ID : Lex::TOK_THIS;
         } else {
-            DeleteToken(*superToken);
-            DeleteToken(*separator);
+            DeleteSuperQualifier(*superToken, *separator, *name);
         }
         name->text = Lex::StrHashTable::insert(m_SuperName.GetBuffer());
         // A `&&`-qualified function is called on an rvalue of the object.

@@ -22,6 +22,7 @@
 #include "parser/SimpleTU.h"
 #include "parser/SyntaxEdit.h"
 #include "parser/TokenScan.h"
+#include "scanner/LineEnd.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -32,7 +33,7 @@ namespace {
 
 bool TextHasLineBreak(Lex::Token const& token)
 {
-    return std::strchr(token.text->text, '\n') != nullptr;
+    return Lex::has_line_end(token.text->text);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "compose/SourceFiles.h"
 #include "output/CppFile.h"
 #include "output/OutputRunState.h"
+#include "scanner/LineEnd.h"
 #include "scanner/SysCall.h"
 #include "scanner/Token.h"
 #include "scanner/TokenIterator.h"
@@ -36,14 +37,15 @@ Str Normalized(char const* path)
 
 bool HasLineBreak(Lex::Token const& token)
 {
-    return memchr(token.text->text, '\n', token.text->length) != nullptr;
+    return Lex::has_line_end(token.text->text, token.text->length);
 }
 
-// The token as it was read: its text with the continuations put back. The
-// streams append to a text: most tokens go straight to it.
+// The token as it was read: its text with the continuations put back, or
+// the digraph it was written as. The streams append to a text: most tokens
+// go straight to it.
 void WriteText(std::ostream& os, Lex::Token const& token)
 {
-    if (token.get_continuations() != 0 || !os.good()) {
+    if (token.prints_more() || !os.good()) {
         token.print(os);
         return;
     }

@@ -457,6 +457,9 @@ void OutputDriver::KeepEditsDuringTheRun(std::vector<TransformedModule*> const& 
 void OutputDriver::TouchDependingFiles()
 {
     m_Stack.SetAnyOutputChanged(ClassOutput::GetAllFiles().HasChangedFile());
+    // One walk of the include graph for the run: it reports every recursive
+    // dependency, also in a run that composed every class anew.
+    m_Stack.GetHeaderReach(nullptr);
     MapStringTo<TransformedModule*> const& classes = m_Stack.GetComposedClasses();
     for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
         TransformedModule* cls = node->GetValue();

@@ -2,10 +2,12 @@
 
 #include "output/BaseTransform.h"
 #include "output/FuncHeadTokens.h"
+#include "parser/HeadMacroWords.h"
 #include "parser/NodeFuncDecl.h"
 #include "parser/NodeFuncParams.h"
 #include "parser/NodeType.h"
 #include "parser/SyntaxEdit.h"
+#include "parser/TokenScan.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -32,6 +34,23 @@ Lex::Token* SpecifierBefore(NodeFuncDecl& decl, char const* word)
             continue;
         if (Tokens::TextIs(*p, word))
             return p;
+        // Macro words between the specifiers: `M1 explicit M2(x) X(..)`.
+        if (p->type == Lex::TOK_CLOSE_ROUND) {
+            int depth = 0;
+            Lex::Token* open = p;
+            for (; open; open = open->prev()) {
+                depth += open->type == Lex::TOK_CLOSE_ROUND ? 1 : open->type == Lex::TOK_OPEN_ROUND ? -1 : 0;
+                if (depth == 0)
+                    break;
+            }
+            Lex::Token* name = open ? TokenScan::PrevSignificant(open) : nullptr;
+            if (!name || !HeadMacroWords::IsMacroName(name))
+                return nullptr;
+            p = name;
+            continue;
+        }
+        if (HeadMacroWords::IsMacroName(p))
+            continue;
         bool specifier = false;
         for (char const* s : specifiers)
             specifier = specifier || Tokens::TextIs(*p, s);

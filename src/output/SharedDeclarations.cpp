@@ -13,6 +13,7 @@
 #include "parser/NodeClassDecl.h"
 #include "parser/NodeClassDef.h"
 #include "parser/NodeID.h"
+#include "scanner/LineEnd.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -163,7 +164,7 @@ void SharedDeclarations::CollectIncludes(FOPModule& module, ClassInterface& cls)
         Str line;
         for (Lex::Token* u = t; u && u != end; u = u->next()) {
             char const* text = Text(*u);
-            if (u != t && u->language == Lex::Token::white_id && std::strchr(text, '\n'))
+            if (u != t && u->language == Lex::Token::white_id && Lex::has_line_end(text))
                 break;
             if (u->flags & Lex::Token::comment_flag)
                 continue;

@@ -126,7 +126,7 @@ void Templates::TrimContent(StringArray const& lines, Str& text)
             continue;
         char const* begin = line.GetBuffer();
         char const* end = begin + line.GetLength();
-        auto white = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; };
+        auto white = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\v' || c == '\f'; };
         while (begin < end && white(*begin))
             ++begin;
         while (end > begin && white(end[-1]))

@@ -1,5 +1,6 @@
 #include "output/TrailingTokens.h"
 
+#include "scanner/LineEnd.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -25,7 +26,7 @@ bool Is(Token const* t, char const* text)
 
 bool HasLineBreak(Token const& t)
 {
-    return std::strchr(t.text->text, '\n') != nullptr;
+    return Lex::has_line_end(t.text->text);
 }
 
 bool IsDirective(Token const& t)

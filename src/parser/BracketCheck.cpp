@@ -4,6 +4,7 @@
 #include "base/Str.h"
 #include "parser/ConditionalBranches.h"
 #include "scanner/CTokens.h"
+#include "scanner/LineEnd.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -33,7 +34,7 @@ int LastLine(Lex::Token* first)
     int line = LineOf(last);
     char const* text = last->text->text;
     size_t length = strlen(text);
-    if (line > 1 && length > 0 && text[length - 1] == '\n')
+    if (line > 1 && length > 0 && Lex::is_line_end_byte(text[length - 1]))
         --line;
     return line;
 }
@@ -124,7 +125,7 @@ char Partner(char bracket)
 int IndentOf(Lex::Token* t)
 {
     Lex::Token* start = t;
-    while (start->prev() && !strchr(start->prev()->text->text, '\n'))
+    while (start->prev() && !Lex::has_line_end(start->prev()->text->text))
         start = start->prev();
     Lex::Token* before = start->prev();
     if (start == t && !before)
@@ -133,7 +134,9 @@ int IndentOf(Lex::Token* t)
     // break of the token before it, or the first token itself.
     char const* text = nullptr;
     if (before && before->language == Lex::Token::white_id) {
-        text = strrchr(before->text->text, '\n') + 1;
+        char const* lf = strrchr(before->text->text, '\n');
+        char const* cr = strrchr(before->text->text, '\r');
+        text = (lf > cr ? lf : cr) + 1;
     } else if (start != t && start->language == Lex::Token::white_id) {
         text = start->text->text;
     }

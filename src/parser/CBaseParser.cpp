@@ -2,6 +2,7 @@
 
 #include "base/Name.h"
 #include "parser/CParserState.h"
+#include "parser/HeadMacroWords.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeClassDecl.h"
 #include "parser/NodeClassDef.h"
@@ -130,12 +131,36 @@ bool CBaseParser::SkipAttribute()
         SkipGroup(Lex::TOK_OPEN_SQUARE, Lex::TOK_CLOSE_SQUARE);
         return true;
     }
+    if (SkipHeadMacroWord(*token))
+        return true;
     if (token->type != Lex::TOK_ID || !IsAttributeName(token->text->text))
         return false;
     Lex::Token* next = PeekSignificant();
     if (!next || next->type != Lex::TOK_OPEN_ROUND)
         return false;
     SkipGroup(Lex::TOK_OPEN_ROUND, Lex::TOK_CLOSE_ROUND);
+    return true;
+}
+
+bool CBaseParser::SkipHeadMacroWord(Lex::Token& token)
+{
+    CParserState& state = m_State;
+    if (token.type != Lex::TOK_ID || state.IsJavaLike() || !state.GetStatement().GetRoundBraces().IsEmpty()
+        || state.GetStatement().GetInitDecl())
+        return false;
+    Scope* scope = state.GetScopes().GetActScope();
+    if (!scope || scope->GetType() == SCOPE_FUNCTION)
+        return false;
+    NodeClassDef* cls = state.GetClassState().GetActClass();
+    Name* name = cls ? cls->GetName() : nullptr;
+    // A requires-clause after the template head constrains the member and
+    // is neither its return type nor its name.
+    Lex::Token* end = HeadMacroWords::RequiresClauseEnd(&token);
+    if (!end)
+        end = HeadMacroWords::End(&token, name ? name->c_str() : nullptr);
+    if (!end)
+        return false;
+    state.GetCursor().PassOver(end);
     return true;
 }
 
@@ -306,7 +331,7 @@ void CBaseParser::OnNewBlock(NodeBlock& block)
         m_State.GetBlocks().GetActBlock()->AddChild(&block);
 }
 
-void CBaseParser::AddNamespace(NodeID& name, NodeBlock& block)
+NodeNSDef* CBaseParser::AddNamespace(NodeID& name, NodeBlock& block)
 {
     CParserState& state = m_State;
     NodeNSDecl* head = new NodeNSDecl(name);
@@ -341,4 +366,5 @@ void CBaseParser::AddNamespace(NodeID& name, NodeBlock& block)
         state.SetScope(outer);
     }
     state.EnterScope(*new NSScope(*def));
+    return def;
 }

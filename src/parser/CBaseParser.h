@@ -5,6 +5,7 @@
 #include "parser/CRoundBlockParser.h"
 
 class NodeBlock;
+class NodeNSDef;
 class NodeID;
 
 namespace Lex {
@@ -28,8 +29,9 @@ public:
 
     // Makes the namespace nodes over name and block and enters its scope. A
     // qualified name (namespace A::B) gets a scope for each enclosing
-    // namespace, so that A::B::X is found from outside.
-    void AddNamespace(NodeID& name, NodeBlock& block);
+    // namespace, so that A::B::X is found from outside. Returns the
+    // definition.
+    NodeNSDef* AddNamespace(NodeID& name, NodeBlock& block);
 
     // Names that take a bracketed argument and say nothing about the
     // structure: `alignas`, `__attribute__`, `__declspec`.
@@ -48,6 +50,9 @@ protected:
     // `__attribute__((...))`, `__declspec(...)`. True when the current
     // token begins one; it has then been passed over.
     bool SkipAttribute();
+    // A macro word of a member's head at token: passed over as white space,
+    // so that neither the return type nor the name is taken from it.
+    bool SkipHeadMacroWord(Lex::Token& token);
     // `template <...>` read whole, with nested `<...>`, `>>` and brackets,
     // up to the `>` that closes the head; the head then waits for the class
     // that follows. A `template` without `<` opens the head as before.

@@ -12,6 +12,7 @@
 #include "parser/Scope.h"
 #include "parser/TokenScan.h"
 #include "base/Str.h"
+#include "scanner/LineEnd.h"
 
 #include <algorithm>
 #include <cctype>
@@ -348,7 +349,7 @@ void CClassHeadParser::CheckWordsBeforeKey(NodeKeyword& key)
         if (t->language == Lex::Token::pre_id)
             directive = true;
         if (directive) {
-            directive = !(t->language == Lex::Token::white_id && strchr(t->text->text, '\n'));
+            directive = !(t->language == Lex::Token::white_id && Lex::has_line_end(t->text->text));
             continue;
         }
         if (!IsSignificant(t) || t->language == Lex::Token::dir_id)
@@ -751,6 +752,13 @@ NodeBaseClassDecl* CClassHeadParser::ParseBaseClassDecl()
                         start->text->text, start->type == Lex::TOK_MIXIN ? "mixin" : "base class");
             state.OnFatalError(text, start);
             return list;
+        }
+        if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE) {
+            // `decltype([] { return B{}; }())`, `BASE(x)`: the braces and
+            // names inside belong to the entry, not to the list.
+            if (Lex::Token* close = TokenScan::MatchingBracket(token))
+                state.GetCursor().SkipTo(close, false);
+            continue;
         }
         if (type == Lex::TOK_LESS) {
             if (lastBase)

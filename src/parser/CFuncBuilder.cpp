@@ -15,6 +15,7 @@
 #include "parser/NodeType.h"
 #include "parser/Scope.h"
 #include "parser/TokenScan.h"
+#include "scanner/LineEnd.h"
 
 #include <cstdio>
 #include <cstring>
@@ -61,7 +62,7 @@ Lex::Token* WordBeforeLateModifier(Lex::Token* first, Lex::Token* name)
     for (Lex::Token* t = first; t && t != name; t = t->next()) {
         directive = directive || t->language == Lex::Token::pre_id;
         if (directive) {
-            directive = !(t->language == Lex::Token::white_id && t->text && std::strchr(t->text->text, '\n'));
+            directive = !(t->language == Lex::Token::white_id && t->text && Lex::has_line_end(t->text->text));
             continue;
         }
         if (t->language == Lex::Token::white_id || (t->flags & Lex::Token::comment_flag) || !t->text)

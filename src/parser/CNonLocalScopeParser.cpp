@@ -5,6 +5,7 @@
 #include "parser/MacroStatement.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeKeyword.h"
+#include "parser/NodeNSDef.h"
 #include "parser/Scope.h"
 #include "parser/TokenScan.h"
 
@@ -155,12 +156,37 @@ bool CGlobalScopeParser::OnMacroStatement()
     if (!token || state.GetCursor().GetActTokenType() != Lex::TOK_ID || token != state.GetCursor().GetStatementStart()
         || state.IsJavaLike() || !IsNamespaceScope())
         return false;
+    if (OnMacroBlock())
+        return true;
     Lex::Token* end = MacroStatement::End(token);
     if (!end)
         return false;
     if (ClassDB* db = state.GetFileDB())
         db->AddMacroStatement(*token);
     state.GetCursor().SkipTo(end, false);
+    state.ResetActStatement();
+    return true;
+}
+
+bool CGlobalScopeParser::OnMacroBlock()
+{
+    CParserState& state = m_State;
+    Lex::Token* token = state.GetCursor().GetActToken();
+    Lex::Token* open = MacroStatement::BlockOpen(token);
+    if (!open)
+        return false;
+    state.GetPendingName().Clear();
+    state.OnIdToken();
+    Node* name = state.CreateIDNode();
+    if (!name || name->GetKind() != NT_ID)
+        return false;
+    state.GetCursor().SkipTo(open, false);
+    NodeBlock* block = new NodeBlock();
+    AddNode(*block);
+    block->SetPrecedingNode(name);
+    state.AddBlock(*block);
+    AddNamespace(*static_cast<NodeID*>(name), *block)->SetMacroBlock();
+    state.GetBlocks().SetActBlock(block);
     state.ResetActStatement();
     return true;
 }
@@ -183,6 +209,17 @@ bool CGlobalScopeParser::IsNamespaceScope() const
 
 bool CClassBodyParser::ProcessToken()
 {
+    CParserState& state = m_State;
+    Lex::Token* token = state.GetCursor().GetActToken();
+    if (token && token->type == Lex::TOK_ID && token == state.GetCursor().GetStatementStart() && !state.IsJavaLike()) {
+        // `Q_OBJECT` or `Q_DISABLE_COPY(X)` before `Q_SIGNALS:`: the
+        // invocation stands as a member of its own, kept as written.
+        if (Lex::Token* end = MacroStatement::BeforeLabel(token)) {
+            state.GetCursor().SkipTo(end, false);
+            state.ResetActStatement();
+            return true;
+        }
+    }
     if (CNonLocalScopeParser::ProcessToken())
         return true;
     if (m_State.GetCursor().GetActToken() && m_State.GetCursor().GetActTokenType() == Lex::TOK_SUPER) {

@@ -43,6 +43,10 @@ public:
 
 private:
     bool OnMacroStatement();
+    // `NS_BEGIN(v1) {` holding classes: a block that a macro opens is read
+    // as a namespace named by the invocation, so that the classes inside
+    // are seen and their modules compared by it.
+    bool OnMacroBlock();
     // True when the current block is the file, a namespace body or an
     // `extern "C"` block: where a statement may be a macro invocation.
     bool IsNamespaceScope() const;

@@ -1,6 +1,7 @@
 #include "parser/CTokenCursor.h"
 
 #include "scanner/CTokens.h"
+#include "scanner/LineEnd.h"
 #include "scanner/TokenProvider.h"
 
 #include <cstring>
@@ -31,7 +32,7 @@ bool IsSignificant(Lex::Token const* token)
 
 CTokenCursor::CTokenCursor()
     : m_pProvider(nullptr), m_pActToken(nullptr), m_ActTokenType(0), m_pPrevToken(nullptr),
-      m_pLastSignificantToken(nullptr), m_pStatementStart(nullptr), m_bStarted(false)
+      m_pLastSignificantToken(nullptr), m_pStatementStart(nullptr), m_pPassedOver(nullptr), m_bStarted(false)
 {
 }
 
@@ -44,6 +45,7 @@ void CTokenCursor::Init(Lex::TokenProvider& provider)
     m_pPrevToken = nullptr;
     m_pLastSignificantToken = nullptr;
     m_pStatementStart = nullptr;
+    m_pPassedOver = nullptr;
     m_bStarted = false;
 }
 
@@ -56,6 +58,8 @@ void CTokenCursor::SetActToken(Lex::Token* token)
 void CTokenCursor::ShiftHistory()
 {
     m_pPrevToken = m_pActToken;
+    if (m_pActToken && m_pActToken == m_pPassedOver)
+        return;
     if (m_pActToken && IsSignificant(m_pActToken))
         m_pLastSignificantToken = m_pActToken;
 }
@@ -86,7 +90,7 @@ void CTokenCursor::SkipPreProcessor()
     if (!m_pProvider)
         return;
     for (Lex::Token* token = m_pProvider->current(); token; token = m_pProvider->forward())
-        if (IsWhite(token) && strchr(token->text->text, '\n'))
+        if (IsWhite(token) && Lex::has_line_end(token->text->text))
             return;
 }
 
@@ -129,6 +133,23 @@ Lex::Token* CTokenCursor::SkipBlock(int open, int close)
 Lex::Token* CTokenCursor::SkipCurlyBlock()
 {
     return SkipBlock(Lex::TOK_OPEN_CURLY, Lex::TOK_CLOSE_CURLY);
+}
+
+void CTokenCursor::PassOver(Lex::Token* last)
+{
+    if (!m_pProvider || !last)
+        return;
+    // The words passed over begin no statement.
+    if (m_pStatementStart == m_pActToken)
+        m_pStatementStart = nullptr;
+    m_pPassedOver = m_pActToken;
+    ShiftHistory();
+    m_pPassedOver = last;
+    Lex::Token* token = m_pProvider->current();
+    while (token && token != last)
+        token = m_pProvider->forward();
+    SetActToken(token);
+    m_bStarted = true;
 }
 
 void CTokenCursor::SkipTo(Lex::Token* target, bool processNext)

@@ -43,6 +43,9 @@ public:
     // The current token is the next one the driver processes: the next step
     // does not move.
     void RepeatCurrent() { m_bStarted = false; }
+    // Moves past the current token up to last as past white space: the last
+    // significant token stays the one before the current token.
+    void PassOver(Lex::Token* last);
 
     Lex::Token* GetActToken() const { return m_pActToken; }
     // The type of the current token; 0 when there is none.
@@ -64,5 +67,7 @@ private:
     Lex::Token* m_pPrevToken;
     Lex::Token* m_pLastSignificantToken;
     Lex::Token* m_pStatementStart;
+    // The last token of words passed over, which the history leaves out.
+    Lex::Token* m_pPassedOver;
     bool m_bStarted;
 };

@@ -3,6 +3,7 @@
 #include "parser/TokenScan.h"
 #include "scanner/CTokens.h"
 #include "scanner/ControlBytes.h"
+#include "scanner/LineEnd.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -30,7 +31,7 @@ Lex::Token* Next(Lex::Token* t)
 {
     for (t = t ? t->next() : nullptr; t; t = t->next()) {
         if (IsDirective(t)) {
-            while (t->next() && !(t->next()->language == Lex::Token::white_id && std::strchr(t->next()->text->text, '\n')))
+            while (t->next() && !(t->next()->language == Lex::Token::white_id && Lex::has_line_end(t->next()->text->text)))
                 t = t->next();
             continue;
         }
@@ -175,10 +176,10 @@ Str ClassEnd::Quote(Lex::Token* first, Lex::Token* last)
     bool blank = false;
     for (Lex::Token* t = first; t && t != last; t = t->next()) {
         bool white = t->language == Lex::Token::white_id || (t->flags & Lex::Token::comment_flag);
-        if (white && !last && t->text && std::strchr(t->text->text, '\n'))
+        if (white && !last && t->text && Lex::has_line_end(t->text->text))
             break;
         if (IsDirective(t)) {
-            while (t->next() && t->next() != last && !(t->next()->language == Lex::Token::white_id && std::strchr(t->next()->text->text, '\n')))
+            while (t->next() && t->next() != last && !(t->next()->language == Lex::Token::white_id && Lex::has_line_end(t->next()->text->text)))
                 t = t->next();
             blank = true;
             continue;

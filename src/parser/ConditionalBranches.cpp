@@ -1,6 +1,7 @@
 #include "parser/ConditionalBranches.h"
 
 #include "scanner/CTokens.h"
+#include "scanner/LineEnd.h"
 
 #include <cstring>
 
@@ -33,6 +34,6 @@ void ConditionalBranches::Step(Lex::Token const& t)
         }
     }
     m_bTokenInDirective = m_bDirective || t.language == Lex::Token::dir_id;
-    if (m_bDirective && t.language == Lex::Token::white_id && strchr(t.text->text, '\n'))
+    if (m_bDirective && t.language == Lex::Token::white_id && Lex::has_line_end(t.text->text))
         m_bDirective = false;
 }

@@ -3,6 +3,7 @@
 #include "base/ErrorLog.h"
 #include "base/Str.h"
 #include "scanner/CTokens.h"
+#include "scanner/LineEnd.h"
 #include "scanner/Token.h"
 
 #include <cctype>
@@ -50,7 +51,7 @@ bool DirectiveCheck::IsIncludeWellFormed(Lex::Token* t)
     std::string text;
     for (Lex::Token* u = t->next(); u; u = u->next()) {
         bool white = u->language == Lex::Token::white_id;
-        if (white && std::strchr(u->text->text, '\n'))
+        if (white && Lex::has_line_end(u->text->text))
             break;
         if (u->flags & Lex::Token::comment_flag)
             continue;

@@ -231,6 +231,14 @@ Lex::Token* FuncBodyParser::Consume()
     return m_Iter.Next();
 }
 
+Lex::Token* FuncBodyParser::ConsumeSignificant()
+{
+    Lex::Token* t = Consume();
+    while (t && TokenScan::IsBlankToken(t) && HasNext())
+        t = Consume();
+    return t;
+}
+
 Lex::Token* FuncBodyParser::Peek() const
 {
     if (!HasNext())
@@ -248,16 +256,18 @@ bool FuncBodyParser::ParseThis(Lex::Token& token)
 {
     if (!HasNext())
         return false;
-    Lex::Token* arrow = Consume();
+    // White space and comments may stand between the tokens of a call:
+    // `this -> super :: f(..)`, `this->/*x*/f(..)`.
+    Lex::Token* arrow = ConsumeSignificant();
     if (arrow->type == Lex::TOK_PTS && HasNext()) {
-        Lex::Token* name = Consume();
+        Lex::Token* name = ConsumeSignificant();
         if (name->type == Lex::TOK_SUPER) {
             // `this->super::f(..)` calls the lower version as `super::f(..)` does.
             m_pEvents->OnTokThis(token, BeforeBody());
             return ParseSuper(*name);
         }
         if (name->type == Lex::TOK_ID && HasNext()) {
-            Lex::Token* open = Consume();
+            Lex::Token* open = ConsumeSignificant();
             if (open->type == Lex::TOK_OPEN_ROUND) {
                 m_pEvents->OnMemberAccess(&token, *name, BeforeBody());
                 return true;
@@ -282,7 +292,8 @@ bool FuncBodyParser::ParseSuper(Lex::Token& token)
 {
     if (!HasNext())
         return false;
-    Lex::Token* separator = Consume();
+    // `super :: f`, `super/*x*/::f` and `super::\n f` are one call.
+    Lex::Token* separator = ConsumeSignificant();
     if (m_bJavaLike) {
         Lex::Token* name = TokenScan::NextSignificant(separator);
         if (name && name->type == Lex::TOK_ID && ParseJavaBaseSuper(token, *separator, *name))
@@ -316,7 +327,10 @@ bool FuncBodyParser::ParseSuper(Lex::Token& token)
         if (!HasNext())
             return false;
     }
-    Lex::Token* name = Consume();
+    Lex::Token* name = ConsumeSignificant();
+    // `super::template f<U>(..)`: the keyword goes with the call.
+    if (!m_bJavaLike && name->type == Lex::TOK_TEMPLATE && HasNext())
+        name = ConsumeSignificant();
     // A name cut off by the end of the range or of the unit is no call.
     if (name->type != Lex::TOK_ID || name == m_pLast || !name->next())
         return false;

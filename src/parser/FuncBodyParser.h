@@ -120,6 +120,9 @@ private:
     // Plain look-ahead: the next token of the range, consumed; null when the
     // range is used up.
     Lex::Token* Consume();
+    // The next token that is neither white space nor a comment, consumed
+    // with those before it.
+    Lex::Token* ConsumeSignificant();
     bool HasNext() const { return m_Iter.current && !m_Iter.done; }
     // The first non-white token still in the range; nothing is consumed.
     Lex::Token* Peek() const;

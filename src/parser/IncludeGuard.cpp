@@ -2,6 +2,7 @@
 
 #include "base/Array.h"
 #include "parser/SyntaxEdit.h"
+#include "scanner/LineEnd.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -10,7 +11,7 @@ namespace {
 
 bool TextHasLineBreak(Lex::Token const& token)
 {
-    return std::strchr(token.text->text, '\n') != nullptr;
+    return Lex::has_line_end(token.text->text);
 }
 
 Lex::Token* SkipBlanks(Lex::Token* token)

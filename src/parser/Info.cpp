@@ -11,7 +11,7 @@ namespace {
 
 bool IsBlank(char c)
 {
-    return c == ' ' || c == '\r' || c == '\n' || c == '\t';
+    return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\v' || c == '\f';
 }
 
 bool IsWordChar(char c)

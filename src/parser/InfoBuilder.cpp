@@ -21,7 +21,7 @@ Lex::Token* BodyEnd(NodeClassDef* def)
 Str Trimmed(char const* text, size_t length)
 {
     char const* end = text + length;
-    auto blank = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; };
+    auto blank = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\v' || c == '\f'; };
     while (text < end && blank(*text))
         ++text;
     while (end > text && blank(end[-1]))

@@ -2,6 +2,7 @@
 
 #include "parser/CBaseParser.h"
 #include "parser/TokenScan.h"
+#include "scanner/LineEnd.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -14,7 +15,7 @@ int const MAX_CHAIN = 64;
 
 bool HasLineBreak(Lex::Token const* t)
 {
-    return std::strchr(t->text->text, '\n') != nullptr;
+    return Lex::has_line_end(t->text->text);
 }
 
 bool IsWritten(Lex::Token const* t)
@@ -183,4 +184,95 @@ Lex::Token* MacroStatement::End(Lex::Token* first)
             return nullptr;
     }
     return end;
+}
+
+Lex::Token* MacroStatement::BlockOpen(Lex::Token* first)
+{
+    Lex::Token* end = Invocation(first);
+    if (!end || (end == first && !HasMacroName(first)))
+        return nullptr;
+    Lex::Token* open = Next(end);
+    if (!Is(open, Lex::TOK_OPEN_CURLY))
+        return nullptr;
+    // What the block holds at its top level: a declaration that only a
+    // namespace holds, and no statement that only a function body holds.
+    bool declarations = false;
+    int depth = 0;
+    bool start = false; // at the start of a top-level statement
+    for (Lex::Token* t = open; t; t = Next(t)) {
+        int const type = t->type;
+        bool const atStart = start;
+        start = false;
+        if (type == Lex::TOK_OPEN_CURLY || type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE) {
+            start = depth == 0;
+            ++depth;
+            continue;
+        }
+        if (type == Lex::TOK_CLOSE_CURLY || type == Lex::TOK_CLOSE_ROUND || type == Lex::TOK_CLOSE_SQUARE) {
+            if (--depth == 0)
+                return declarations ? open : nullptr;
+            start = depth == 1 && type == Lex::TOK_CLOSE_CURLY;
+            continue;
+        }
+        if (depth != 1)
+            continue;
+        start = type == Lex::TOK_SEMI_COLON;
+        switch (type) {
+        case Lex::TOK_REFINES:
+        case Lex::TOK_NAMESPACE:
+        case Lex::TOK_TEMPLATE:
+        case Lex::TOK_CLASS:
+        case Lex::TOK_STRUCT:
+        case Lex::TOK_UNION:
+            declarations = true;
+            break;
+        case Lex::TOK_RETURN:
+        case Lex::TOK_IF:
+        case Lex::TOK_FOR:
+        case Lex::TOK_WHILE:
+        case Lex::TOK_DO:
+        case Lex::TOK_SWITCH:
+        case Lex::TOK_BREAK:
+        case Lex::TOK_CONTINUE:
+        case Lex::TOK_GOTO:
+            return nullptr;
+        case Lex::TOK_ID:
+        case Lex::TOK_COLON_COLON: {
+            if (!atStart)
+                break;
+            // `std::printf(..);`: a call as a statement.
+            Lex::Token* last = t;
+            Lex::Token* n = t;
+            while (n && (n->type == Lex::TOK_ID || n->type == Lex::TOK_COLON_COLON)) {
+                last = n;
+                n = Next(n);
+            }
+            Lex::Token* close = Is(n, Lex::TOK_OPEN_ROUND) ? ClosingRound(n) : nullptr;
+            if (close && Is(Next(close), Lex::TOK_SEMI_COLON) && last->type == Lex::TOK_ID && !HasMacroName(last))
+                return nullptr;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return nullptr;
+}
+
+Lex::Token* MacroStatement::BeforeLabel(Lex::Token* first)
+{
+    Lex::Token* end = Invocation(first);
+    if (!end || (end == first && !HasMacroName(first)))
+        return nullptr;
+    Lex::Token* next = Next(end);
+    if (!next || !LineBreakBetween(end, next))
+        return nullptr;
+    if (next->type == Lex::TOK_PUBLIC || next->type == Lex::TOK_PROTECTED || next->type == Lex::TOK_PRIVATE) {
+        // `public:` itself ends the declaration before it; `public Q_SLOTS:`
+        // is the label form that needs this.
+        next = Next(next);
+    }
+    if (!Is(next, Lex::TOK_ID))
+        return nullptr;
+    return Is(Next(next), Lex::TOK_COLON) ? end : nullptr;
 }

@@ -21,6 +21,20 @@ public:
     // return type or a declaration head written over two lines
     // (`size_t\nhash(int)`, `TEST(A, B)\n{`) is no invocation.
     static Lex::Token* End(Lex::Token* first);
+    // first is the first token of a statement at namespace scope. When it
+    // is a macro invocation followed by a `{` (`NS_BEGIN(v1) {`,
+    // `MSGPACK_API_VERSION_NAMESPACE(v1) {`) whose block holds what a
+    // namespace holds (a class, a refinement, a namespace or a template
+    // at its top level), returns that `{`; else null. A function body
+    // opened by a macro (`TEST(A, B) {`) holds statements and stays one.
+    static Lex::Token* BlockOpen(Lex::Token* first);
+    // first is the first token of a member declaration in a class body.
+    // When it begins an invocation alone on its line (`Q_OBJECT`,
+    // `Q_DISABLE_COPY(X)`) and the next line is a label or an access label
+    // with a macro (`Q_SIGNALS:`, `signals:`, `public Q_SLOTS:`), returns
+    // the invocation's last token; else null. Read with the label, the
+    // invocation would make it the initializer list of a constructor.
+    static Lex::Token* BeforeLabel(Lex::Token* first);
 
 private:
     // The invocation at first, whatever follows it: its last token, or

@@ -2,6 +2,9 @@
 
 #include "parser/NodeID.h"
 #include "parser/NodeTemplateDef.h"
+#include "parser/TokenScan.h"
+
+#include <cctype>
 
 namespace {
 
@@ -56,6 +59,51 @@ Lex::Token* NodeBaseClass::GetEndToken() const
     return end;
 }
 
+Str NodeBaseClass::GetTypeText() const
+{
+    Str text;
+    bool lead = true; // still among the access and `virtual` words
+    bool lastWord = false;
+    int angle = 0;
+    for (Lex::Token* t = m_pFirstToken; t; t = t->next()) {
+        if (TokenScan::IsBlankToken(t) || !t->text)
+            continue;
+        int const type = t->type;
+        if (angle == 0 && (type == Lex::TOK_COMMA || EndsHead(t)))
+            break;
+        if (lead && (type == Lex::TOK_PUBLIC || type == Lex::TOK_PROTECTED || type == Lex::TOK_PRIVATE
+                     || type == Lex::TOK_VIRTUAL || type == Lex::TOK_MIXIN))
+            continue;
+        lead = false;
+        if (type == Lex::TOK_ELLIPSIS && angle == 0)
+            return Str();
+        Lex::Token* close = type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_SQUARE ? TokenScan::MatchingBracket(t)
+                                                                                         : nullptr;
+        if (type == Lex::TOK_LESS)
+            ++angle;
+        else if (type == Lex::TOK_GREATER && angle > 0)
+            --angle;
+        else if (type == Lex::TOK_RSH)
+            angle = angle > 2 ? angle - 2 : 0;
+        // A bracketed group goes whole, so that no `,` or `{` inside ends
+        // the entry.
+        for (Lex::Token* u = t;; u = u->next()) {
+            if (!TokenScan::IsBlankToken(u) && u->text) {
+                bool word = isalnum(static_cast<unsigned char>(u->text->text[0])) || u->text->text[0] == '_';
+                if (word && lastWord)
+                    text += " ";
+                text += u->text->text;
+                lastWord = word;
+            }
+            if (!close || u == close)
+                break;
+        }
+        if (close)
+            t = close;
+    }
+    return text;
+}
+
 void NodeBaseClass::DeleteTokens()
 {
     Lex::Token* first = m_pFirstToken;
@@ -66,7 +114,7 @@ void NodeBaseClass::DeleteTokens()
     // The entry, and the `,` that ends it when another entry follows.
     int round = 0;
     int angle = 0;
-    for (Lex::Token* t = first; t && !EndsHead(t);) {
+    for (Lex::Token* t = first; t && !(EndsHead(t) && round == 0);) {
         Lex::Token* next = t->next();
         int const type = t->type;
         t->delete_token();

@@ -1,6 +1,7 @@
 // Base-class lists: the list after `:` and its entries.
 #pragma once
 
+#include "base/Str.h"
 #include "parser/AccessTypes.h"
 #include "parser/Node.h"
 #include "parser/TokenRange.h"
@@ -22,6 +23,11 @@ public:
     void SetTemplArgs(NodeTempleInstanceDef* args);
     // The last token of the entry; null when its name has none.
     Lex::Token* GetEndToken() const;
+    // The base as a type is written (`ns::B<int>`, `decltype(B{})`,
+    // `Tr<T>::type`): the entry's text without its access and `virtual`
+    // words, up to the `,` or the body's `{` that ends it; empty for a pack
+    // expansion (`Bs...`), which names no one base.
+    Str GetTypeText() const;
 
     // Unlinks the entry and one separator from the token list: the `,`
     // that follows it, else the `,` or `:` before it. Only a `,` outside

@@ -77,12 +77,15 @@ void NodeClassDef::AddBaseClass(AccessTypes access, Lex::List& tokens, NodeID& i
 
     // The `{` of this class; a `;` or `}` first means the head has no body
     // here, and a base must not go into whatever follows.
+    // A body already read is the `{`, whatever braces the bases hold
+    // (`decltype([] { .. }())`).
     bool colon = false;
     Lex::Token* brace = nullptr;
+    Lex::Token* body = GetBody() ? GetBody()->GetFirstToken() : nullptr;
     for (Lex::Token* t = start; t && !brace; t = t->next()) {
-        if (t->type == Lex::TOK_OPEN_CURLY)
+        if (body ? t == body : t->type == Lex::TOK_OPEN_CURLY)
             brace = t;
-        else if (t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_CLOSE_CURLY)
+        else if (!body && (t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_CLOSE_CURLY))
             return;
         else if (t->type == Lex::TOK_COLON)
             colon = true;

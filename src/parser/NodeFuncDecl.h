@@ -52,6 +52,9 @@ public:
     NodeFuncParams* GetParams() const;
     NodeModifier* GetModifier() const;
     FuncInfo* GetInfo() const { return m_pInfo; }
+    // Ties a definition after the class to the info of another
+    // declaration, whose function it defines.
+    void SetInfo(FuncInfo& info) { m_pInfo = &info; }
     NodeClassDef* GetClass() const { return m_pClass; }
     void SetDef(NodeFuncDef* def) { m_pDef = def; }
 

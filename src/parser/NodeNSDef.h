@@ -24,6 +24,12 @@ public:
     Name* GetName() const override;
     NSInfo& GetNSInfo() { return m_NSInfo; }
 
+    // A block opened by a macro invocation (`NS_BEGIN(v1) {`) rather than
+    // by `namespace`: its head is the invocation.
+    bool IsMacroBlock() const { return m_bMacroBlock; }
+    void SetMacroBlock() { m_bMacroBlock = true; }
+
 private:
     NSInfo m_NSInfo;
+    bool m_bMacroBlock = false;
 };

@@ -19,14 +19,16 @@ TableRecognizer comment_start()
         .build();
 }
 
-// Every byte but the newline, NUL and 0xFF included.
+// Every byte but the line ends (a newline, a carriage return), NUL and
+// 0xFF included.
 TableRecognizer single_line_text()
 {
-    return AutomatonBuilder().rule("[^\\n]+", TOK_COMMENT_TEXT).build();
+    return AutomatonBuilder().rule("[^\\r\\n]+", TOK_COMMENT_TEXT).build();
 }
 
 // A piece of a multi-line comment is "*/" itself, or the text in front of
-// the next newline (newline included) or in front of the next "*/". When a
+// the next line end (the line end included: a newline, a carriage return,
+// or both) or in front of the next "*/". When a
 // text reaches a run of stars, the mark holds the length before the run: if
 // "/" follows, the piece ends there, and the stars come one by one as pieces
 // of their own until the last one closes the comment.
@@ -36,27 +38,34 @@ TableRecognizer multi_line_piece()
     int start = g.add_state();
     int text = g.add_state(TableState::accepting, text_expr, true);
     int line_end = g.add_state(TableState::accepting, line_expr);
+    int cr_end = g.add_state(TableState::accepting, line_expr); // a CR, its LF may follow
     int star = g.add_state(TableState::accepting, text_expr, true); // a star opens the piece
     int stars = g.add_state(TableState::accepting_to_mark, text_expr); // text and stars
     int close = g.add_state(TableState::accepting, close_expr);
 
-    ByteSet const plain = all_bytes() & ~bytes_of("\n*");
+    ByteSet const plain = all_bytes() & ~bytes_of("\r\n*");
     g.edge(start, plain, text);
     g.edge(start, '\n', line_end);
+    g.edge(start, '\r', cr_end);
     g.edge(start, '*', star);
 
     g.edge(text, plain, text);
     g.edge(text, '\n', line_end);
+    g.edge(text, '\r', cr_end);
     g.edge(text, '*', stars);
 
     g.edge(star, plain, text);
     g.edge(star, '\n', line_end);
+    g.edge(star, '\r', cr_end);
     g.edge(star, '*', stars);
     g.edge(star, '/', close);
 
-    g.edge(stars, all_bytes() & ~bytes_of("\n*/"), text);
+    g.edge(stars, all_bytes() & ~bytes_of("\r\n*/"), text);
     g.edge(stars, '\n', line_end);
+    g.edge(stars, '\r', cr_end);
     g.edge(stars, '*', stars);
+
+    g.edge(cr_end, '\n', line_end);
     // "/" after stars: no edge, the piece ends at the mark.
 
     return g.pack(start, {TOK_COMMENT_TEXT, TOK_COMMENT_END, TOK_COMMENT_TEXT});

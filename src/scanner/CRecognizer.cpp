@@ -2,6 +2,7 @@
 
 #include "scanner/AutomatonBuilder.h"
 #include "scanner/CTokens.h"
+#include "scanner/LineEnd.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,8 +13,9 @@ namespace Lex {
 
 namespace {
 
-// Optional blanks and tabs, "#", optional blanks and tabs.
-std::string const hash_lead = "[ \\t]*#[ \\t]*";
+// Optional blanks, "#" or its digraph "%:", optional blanks; the compilers
+// take a vertical tab or a form feed among the blanks.
+std::string const hash_lead = "[ \\t\\v\\f]*(#|%:)[ \\t\\v\\f]*";
 
 // The directive words of one family of CDirectives.def, each after "#".
 TableRecognizer directive_automaton(DirectiveFamily family, bool map_expressions)
@@ -38,28 +40,35 @@ TableRecognizer directives()
 
 TableRecognizer white_space()
 {
-    // Vertical tab is not white space.
-    return AutomatonBuilder().rule("[ \\t\\n\\f\\r]+", TOK_WHITESPACE).build();
+    // Blanks, tabs, vertical tabs, form feeds and line ends of each kind.
+    return AutomatonBuilder().rule("[ \\t\\n\\v\\f\\r]+", TOK_WHITESPACE).build();
 }
 
 TableRecognizer literals()
 {
     // An optional encoding prefix; an escape pair is a backslash and any
     // byte after it. A literal ends on its line, as in C and C++: one that is
-    // not closed there is not accepted (a line continuation is no line end).
+    // not closed there is not accepted (a line continuation is no line end;
+    // a carriage return is one, alone or before its newline).
     // The head of a raw string is reported with its own type; the raw string
     // recognizer reads the rest.
     std::string const prefix = "(L|u8|u|U)?";
     return AutomatonBuilder()
-        .rule(prefix + "\"([^\"\\\\\\n]|\\\\[^\\n])*\"", TOK_STRING_VAL)
-        .rule(prefix + "'([^'\\\\\\n]|\\\\[^\\n])+'", TOK_CHAR_VAL)
+        .rule(prefix + "\"([^\"\\\\\\r\\n]|\\\\[^\\r\\n])*\"", TOK_STRING_VAL)
+        .rule(prefix + "'([^'\\\\\\r\\n]|\\\\[^\\r\\n])+'", TOK_CHAR_VAL)
         .rule(RawStringRecognizer::head_rule, RawStringRecognizer::head_type)
         .build();
 }
 
 TableRecognizer macro_operators()
 {
-    return AutomatonBuilder().word("#", TOK_MACRO_HASH).word("##", TOK_MACRO_HASH_HASH).build();
+    // With their digraphs "%:" and "%:%:".
+    return AutomatonBuilder()
+        .word("#", TOK_MACRO_HASH)
+        .word("##", TOK_MACRO_HASH_HASH)
+        .word("%:", TOK_MACRO_HASH)
+        .word("%:%:", TOK_MACRO_HASH_HASH)
+        .build();
 }
 
 TableRecognizer wildcard_words()
@@ -77,6 +86,10 @@ TableRecognizer operators_and_numbers()
     for (TokenKind const& kind : token_kinds)
         if (kind.words == Words::Operators)
             builder.word(kind.text, kind.type);
+    // The digraphs of braces and brackets ("%:" is "#", read on directive
+    // lines only). "<::" not followed by ":" or ">" is "<" and "::"; the
+    // scanner takes that apart.
+    builder.word("<%", TOK_OPEN_CURLY).word("%>", TOK_CLOSE_CURLY).word("<:", TOK_OPEN_SQUARE).word(":>", TOK_CLOSE_SQUARE);
 
     // Digit sequences may be split by single quotes between digits
     // (1'000'000, 0x1'0).
@@ -109,8 +122,21 @@ TableRecognizer operators_and_numbers()
 
 TableRecognizer identifiers()
 {
-    // Bytes above 127 are never part of an identifier.
-    return AutomatonBuilder().rule("[A-Za-z_][A-Za-z0-9_]*", TOK_ID).build();
+    // Letters, digits and "_", and characters beyond ASCII as the compilers
+    // take them: a well-formed UTF-8 character (neither a C1 control nor the
+    // byte-order mark, which print as nothing) or a universal character name
+    // (\u00e4, \U000000e4). Bytes of other encodings are no part of a word.
+    std::string const tail = "[\\x80-\\xbf]";
+    std::string const utf8 = "(\\xc2[\\xa0-\\xbf]|[\\xc3-\\xdf]" + tail + "|\\xe0[\\xa0-\\xbf]" + tail +
+                             "|[\\xe1-\\xec\\xee]" + tail + tail + "|\\xed[\\x80-\\x9f]" + tail +
+                             "|\\xef([\\x80-\\xba\\xbc-\\xbf]" + tail + "|\\xbb([\\x80-\\xbe]))" +
+                             "|\\xf0[\\x90-\\xbf]" + tail + tail + "|[\\xf1-\\xf3]" + tail + tail + tail +
+                             "|\\xf4[\\x80-\\x8f]" + tail + tail + ")";
+    std::string const hex = "[0-9a-fA-F]";
+    std::string const ucn = "(\\\\u" + hex + hex + hex + hex + "|\\\\U" + hex + hex + hex + hex + hex + hex + hex + hex + ")";
+    return AutomatonBuilder()
+        .rule("([A-Za-z_]|" + utf8 + "|" + ucn + ")([A-Za-z0-9_]|" + utf8 + "|" + ucn + ")*", TOK_ID)
+        .build();
 }
 
 } // namespace
@@ -346,14 +372,14 @@ int CRecognizer::skipped_line_length()
     while (cont_lines.state() == ScanBuffer::has_more) {
         int const before = cont_lines.len();
         int const c = cont_lines.next();
-        if (c == '\n')
+        if (is_line_end_byte(c))
             return before;
         if (quote) {
             if (c == quote)
                 quote = 0;
             else if (c == '\\' && cont_lines.state() == ScanBuffer::has_more) {
                 int const after = cont_lines.len();
-                if (cont_lines.next() == '\n')
+                if (is_line_end_byte(cont_lines.next()))
                     return after;
             }
         } else if (c == '"' || c == '\'') {
@@ -376,7 +402,7 @@ namespace {
 // The bytes the white-space automaton reads.
 bool is_blank(int c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 // The type of a punctuator that is no prefix of a longer operator, else 0.
@@ -460,10 +486,10 @@ int CRecognizer::java_like_piece(Lang& lang, int& type, int& len)
             if (depth > 0) {
                 // A literal inside the hole is skipped whole.
                 if (c == '"' || c == '\'') {
-                    for (++k; k < n && p[k] != c && p[k] != '\n'; ++k)
+                    for (++k; k < n && p[k] != c && !is_line_end_byte(p[k]); ++k)
                         if (p[k] == '\\')
                             ++k;
-                    if (k >= n || p[k] == '\n')
+                    if (k >= n || is_line_end_byte(p[k]))
                         return 0;
                 } else if (c == '{') {
                     ++depth;
@@ -472,7 +498,7 @@ int CRecognizer::java_like_piece(Lang& lang, int& type, int& len)
                 }
                 continue;
             }
-            if (c == '\n' && !verbatim)
+            if (is_line_end_byte(c) && !verbatim)
                 return 0;
             if (c == '\\' && !verbatim)
                 ++k;
@@ -517,7 +543,9 @@ int CRecognizer::quick_piece(Lang& lang, int& type, int& len)
     } else if (is_word_byte(c) && !(c >= '0' && c <= '9')) {
         while (i < n && is_word_byte(static_cast<unsigned char>(p[i])))
             ++i;
-        if (i < n && (p[i] == '\\' || p[i] == '\'' || p[i] == '"'))
+        // A continuation, a literal's prefix, a universal character name or
+        // a character beyond ASCII may go on from here.
+        if (i < n && (p[i] == '\\' || p[i] == '\'' || p[i] == '"' || static_cast<unsigned char>(p[i]) >= 0x80))
             return 0;
         // The keyword sets in the order the automata are tried.
         bool const cpp_on = cpp_keywords_on || fop_keywords_on || aspect_keywords_on;
@@ -568,7 +596,7 @@ int CRecognizer::recognize_piece(Lang& lang, int& type, int& len)
         // Both directive automata read blanks, then "#".
         cont_lines.retry();
         int const first = cont_lines.peek_past_blanks();
-        if (first < 0 || first == '#') {
+        if (first < 0 || first == '#' || first == '%') {
             result = try_table(pre_dir_recognizer(), lang_pre_directive, lang, type, len);
             if (result == 1)
                 directive_state = preprocessor_line;
@@ -609,6 +637,8 @@ int CRecognizer::recognize_piece(Lang& lang, int& type, int& len)
             return result;
     }
     result = try_table(core_recognizer(), lang_core, lang, type, len);
+    if (result == 1 && type == TOK_OPEN_SQUARE && len >= 2)
+        less_colon_colon(type, len);
     if (result != 0)
         return result;
 
@@ -636,6 +666,23 @@ int CRecognizer::recognize_piece(Lang& lang, int& type, int& len)
     cont_lines.next();
     len = cont_lines.len();
     return 0;
+}
+
+void CRecognizer::less_colon_colon(int& type, int& len)
+{
+    // "<::" is "<" and "::" unless a third ":" or a ">" follows ("<:::" is
+    // "<:" and "::", "<::>" is "<:" and ":>"), as in std::vector<::T>.
+    cont_lines.retry();
+    if (cont_lines.next() != '<')
+        return;
+    int const after_less = cont_lines.len();
+    if (cont_lines.next() != ':' || cont_lines.next() != ':')
+        return;
+    int const c = cont_lines.state() == ScanBuffer::has_more ? cont_lines.next() : 0;
+    if (c == ':' || c == '>')
+        return;
+    type = TOK_LESS;
+    len = after_less;
 }
 
 int CRecognizer::lone_quote(int& type, int& len)

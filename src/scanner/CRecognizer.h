@@ -108,6 +108,9 @@ protected:
     // that the C++ automata read otherwise; 1 with its kind, type and
     // length, else 0.
     int java_like_piece(Lang& lang, int& type, int& len);
+    // After the digraph "<:" was read: makes it "<" where the compilers
+    // read "<::" as "<" and "::".
+    void less_colon_colon(int& type, int& len);
     // On a directive line a quote that no literal closes is a token of its
     // own (as in "#error don't"): 1 with its type and length, else 0.
     int lone_quote(int& type, int& len);

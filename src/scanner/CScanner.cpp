@@ -3,6 +3,7 @@
 #include "scanner/ControlBytes.h"
 #include "scanner/CTokens.h"
 #include "scanner/ErrorSink.h"
+#include "scanner/LineEnd.h"
 #include "scanner/MessageOutput.h"
 #include "scanner/ScanBuffer.h"
 #include "scanner/Source.h"
@@ -175,13 +176,13 @@ Token& CScanner::make_token(Unit& unit, Lang lang, int type, int len)
         }
         n = 0;
         for (int i = 0; i < len; ++i) {
-            if (raw[i] == '\\' && i + 1 < len && raw[i + 1] == '\n') {
-                ++i;
-                continue;
-            }
-            if (raw[i] == '\\' && i + 2 < len && raw[i + 1] == '\r' && raw[i + 2] == '\n') {
-                i += 2;
-                continue;
+            // A backslash before a line end as the continuation filter
+            // skipped it; one that ends the piece is not behind its line end.
+            if (raw[i] == '\\' && i + 1 < len) {
+                if (int const end = line_end_length(raw + i + 1, raw + len)) {
+                    i += end;
+                    continue;
+                }
             }
             copy[n++] = raw[i];
         }
@@ -203,14 +204,19 @@ Token& CScanner::make_token(Unit& unit, Lang lang, int type, int len)
     // its own keeps every byte, NUL bytes too; an unknown byte, or the head
     // of a raw string never closed, keeps its raw text, so no source byte is
     // lost. A keyword keeps the spelling it was written with ("not",
-    // "bitor", "throws"), its type tells what it means: a module prints back
-    // as it was written.
+    // "bitor", "throws"), its type tells what it means; a digraph ("<%",
+    // "%:") has the text of what it stands for and prints as it was
+    // written: a module prints back as it was written.
     Token* t = &unit.make_token(token_type, tag, nullptr);
     if (token_type == TOK_UNKNOWN || !t->has_static_text(token_type))
         t->text = StrHashTable::insert(text, uint32_t(n));
-    else if (lang == lang_keyword &&
-             (t->text->length != uint32_t(n) || std::memcmp(t->text->text, text, size_t(n)) != 0))
-        t->text = StrHashTable::insert(text, uint32_t(n));
+    else if ((lang == lang_keyword || lang == lang_core || lang == lang_macro_op) &&
+             (t->text->length != uint32_t(n) || std::memcmp(t->text->text, text, size_t(n)) != 0)) {
+        if (lang == lang_keyword)
+            t->text = StrHashTable::insert(text, uint32_t(n));
+        else
+            t->set_spelling(text, size_t(n));
+    }
     if (copy && copy != stack_area)
         std::free(copy);
 
@@ -220,9 +226,9 @@ Token& CScanner::make_token(Unit& unit, Lang lang, int type, int len)
     int e = 0;
     for (int k = 0; k < offsets.GetCount() && offsets[k] < len; ++k) {
         int const d = offsets[k];
-        bool const crlf = d + 1 < len && raw[d + 1] == '\r';
-        t->add_continuation(size_t(d - e), crlf);
-        e = d + (crlf ? 3 : 2);
+        int const end = line_end_length(raw + d + 1, raw + len);
+        t->add_continuation(size_t(d - e), end == 2 ? Token::cont_crlf : raw[d + 1] == '\r' ? Token::cont_cr : Token::cont_lf);
+        e = d + 1 + end;
     }
     cont_lines.accept(len);
 

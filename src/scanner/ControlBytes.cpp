@@ -41,12 +41,14 @@ size_t Utf8Length(char const* p, char const* end)
     return n;
 }
 
-// Whether the UTF-8 character of n bytes at p prints as nothing: a C1
-// control (U+0080 to U+009F) or a byte-order mark (U+FEFF).
+// Whether the UTF-8 character of n bytes at p prints as nothing or is no
+// text: a C1 control (U+0080 to U+009F), a byte-order mark (U+FEFF), or one
+// of the noncharacters U+FFFE and U+FFFF, which XML cannot hold either.
 bool IsInvisible(char const* p, size_t n)
 {
     unsigned char const* b = reinterpret_cast<unsigned char const*>(p);
-    return (n == 2 && b[0] == 0xc2 && b[1] <= 0x9f) || (n == 3 && b[0] == 0xef && b[1] == 0xbb && b[2] == 0xbf);
+    return (n == 2 && b[0] == 0xc2 && b[1] <= 0x9f) || (n == 3 && b[0] == 0xef && b[1] == 0xbb && b[2] == 0xbf) ||
+           (n == 3 && b[0] == 0xef && b[1] == 0xbf && b[2] >= 0xbe);
 }
 
 } // namespace

@@ -23,6 +23,13 @@ bool ErrorCollector::Msg::operator==(Msg const& other) const
     return m_severity.level == other.m_severity.level && m_text == other.m_text;
 }
 
+size_t ErrorCollector::Msg::Hash() const
+{
+    size_t hash = std::hash<std::string>()(m_text);
+    size_t line = m_bLocation ? size_t(m_location.line()) : 0;
+    return hash ^ ((line * 0x9e3779b97f4a7c15ull + size_t(m_severity.level)) << 1) ^ size_t(m_bLocation);
+}
+
 void ErrorCollector::Msg::Shift(ErrorSink& sink) const
 {
     if (m_bLocation)
@@ -113,11 +120,15 @@ void ErrorCollector::endMessage()
     m_buffer << '\0';
     std::string text = m_buffer.str();
     Msg msg = m_bLocation ? Msg(m_severity, m_location, text.c_str()) : Msg(m_severity, text.c_str());
+    size_t const hash = msg.Hash();
+    auto same = m_byHash.equal_range(hash);
     bool held = false;
-    for (size_t i = 0; i < m_messages.size() && !held; ++i)
-        held = m_messages[i] == msg;
-    if (!held)
+    for (auto it = same.first; it != same.second && !held; ++it)
+        held = m_messages[it->second] == msg;
+    if (!held) {
+        m_byHash.emplace(hash, m_messages.size());
         m_messages.push_back(std::move(msg));
+    }
     clear();
 }
 
@@ -143,8 +154,15 @@ void ErrorCollector::index(int n)
 {
     if (n < 0)
         n = 0;
-    if (size_t(n) < m_messages.size())
-        m_messages.erase(m_messages.begin() + n, m_messages.end());
+    while (size_t(n) < m_messages.size()) {
+        auto same = m_byHash.equal_range(m_messages.back().Hash());
+        for (auto it = same.first; it != same.second; ++it)
+            if (it->second == m_messages.size() - 1) {
+                m_byHash.erase(it);
+                break;
+            }
+        m_messages.pop_back();
+    }
 }
 
 void ErrorCollector::Shift(ErrorSink& sink)
@@ -152,6 +170,7 @@ void ErrorCollector::Shift(ErrorSink& sink)
     for (Msg const& msg : m_messages)
         msg.Shift(sink);
     m_messages.clear();
+    m_byHash.clear();
 }
 
 } // namespace Lex

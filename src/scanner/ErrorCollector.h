@@ -6,6 +6,7 @@
 
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Lex {
@@ -20,6 +21,9 @@ public:
 
         // Equal flags, equal locations when shown, equal levels, equal texts.
         bool operator==(Msg const& other) const;
+        // Equal messages have equal hashes (the file is left out: one file
+        // can go by two numbers).
+        size_t Hash() const;
         // Writes this message into sink as one closed message.
         void Shift(ErrorSink& sink) const;
 
@@ -67,6 +71,9 @@ private:
     ErrorCollector& operator=(ErrorCollector const&) = delete;
 
     std::vector<Msg> m_messages;
+    // The held messages' indexes by hash, so that a repeat is found without
+    // comparing the new message with every held one.
+    std::unordered_multimap<size_t, size_t> m_byHash;
     Location m_location;
     bool m_bLocation;
     ErrorSeverity m_severity;

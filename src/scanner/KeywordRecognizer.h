@@ -35,10 +35,10 @@ int recognize_keyword(TableRecognizer const& automaton, Buffer& b, int& type, in
     b.more(len);
     if (b.state() != ScanBuffer::has_more)
         return 1;
-    // "int(" is a keyword, "int64" is not; bytes above 127 end a word.
+    // "int(" is a keyword, "int64" and "intä" are not.
     int following = b.next();
     b.more(len);
-    return is_word_byte(following) ? 0 : 1;
+    return is_word_byte(following) || following >= 0x80 ? 0 : 1;
 }
 
 class CKeywordRecognizer {

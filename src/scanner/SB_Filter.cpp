@@ -7,7 +7,7 @@ namespace Lex {
 int SBF_ContLines::chained_next()
 {
     int c = next_buffer->next();
-    if (c == '\n' && newline_at < 0)
+    if (is_line_end_byte(c) && newline_at < 0)
         newline_at = len() - 1;
     skip_continuations();
     return c;
@@ -25,12 +25,11 @@ void SBF_ContLines::skip_continuations()
     if (end) {
         while (piece + length < end && piece[length] == '\\') {
             char const* p = piece + length + 1;
-            if (p < end && *p == '\r' && p + 1 < end)
-                ++p;
-            if (p >= end || *p != '\n')
+            int const line_end = line_end_length(p, end);
+            if (line_end == 0)
                 return;
             record(length);
-            length = static_cast<int>(p + 1 - piece);
+            length = static_cast<int>(p + line_end - piece);
         }
         return;
     }
@@ -38,9 +37,14 @@ void SBF_ContLines::skip_continuations()
         int at = next_buffer->len();
         if (next_buffer->next() == '\\' && next_buffer->state() == has_more) {
             int c = next_buffer->next();
-            if (c == '\r' && next_buffer->state() == has_more)
-                c = next_buffer->next();
-            if (c == '\n') {
+            if (c == '\r' && next_buffer->state() == has_more) {
+                // A lone CR ends the continuation as well as a CRLF.
+                int const after_cr = next_buffer->len();
+                if (next_buffer->next() != '\n')
+                    next_buffer->more(after_cr);
+                c = '\n';
+            }
+            if (is_line_end_byte(c)) {
                 record(at);
                 continue;
             }
@@ -88,6 +92,7 @@ void SBF_LocManager::reset()
     next_buffer->reset();
     line = 1;
     column = 1;
+    cr_last = false;
 }
 
 void SBF_LocManager::accept(int n)
@@ -98,10 +103,14 @@ void SBF_LocManager::accept(int n)
     char const* const p = next_buffer->token();
     int last = -1;
     for (int i = 0; i < n; ++i)
-        if (p[i] == '\n') {
-            ++line;
+        if (is_line_end_byte(static_cast<unsigned char>(p[i]))) {
+            // The LF of a CRLF ends the line its CR ended already.
+            if (!(p[i] == '\n' && (i > 0 ? p[i - 1] == '\r' : cr_last)))
+                ++line;
             last = i;
         }
+    if (n > 0)
+        cr_last = p[n - 1] == '\r';
     column = last < 0 ? column + n : n - last;
     next_buffer->accept(n);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "scanner/Array.h"
+#include "scanner/LineEnd.h"
 #include "scanner/ScanBuffer.h"
 
 #include <cstddef>
@@ -32,11 +33,11 @@ protected:
     ScanBuffer* next_buffer;
 };
 
-// Skips every backslash followed by a newline (or by a carriage return and a
-// newline) as soon as the byte in front of it has been read, so recognizers
-// never see a continuation; the skipped bytes stay in the piece's raw text.
-// The offset of each skipped continuation from the piece's start is recorded
-// once, and the filter notes whether the last accepted piece held a newline.
+// Skips every backslash followed by a line end (LF, CRLF or a lone CR) as
+// soon as the byte in front of it has been read, so recognizers never see a
+// continuation; the skipped bytes stay in the piece's raw text. The offset of
+// each skipped continuation from the piece's start is recorded once, and the
+// filter notes whether the last accepted piece held a line end.
 // Continuations that open the input are skipped by reset() and retry().
 //
 // When the buffers behind it hold the whole input in memory (input_end()),
@@ -55,7 +56,7 @@ public:
         if (piece + length >= end)
             return 0;
         int const c = static_cast<unsigned char>(piece[length++]);
-        if (c == '\n' && newline_at < 0)
+        if (is_line_end_byte(c) && newline_at < 0)
             newline_at = length - 1;
         if (piece + length < end && piece[length] == '\\')
             skip_continuations();
@@ -97,14 +98,14 @@ public:
     // The byte at the current position without reading it; -1 at the end,
     // and when the filter reads through the chain.
     int peek() const { return end && piece + length < end ? static_cast<unsigned char>(piece[length]) : -1; }
-    // The same for the first byte that is no blank or tab; -1 also where a
-    // backslash (maybe a continuation) comes first.
+    // The same for the first byte that is no blank, tab, vertical tab or
+    // form feed; -1 also where a backslash (maybe a continuation) comes first.
     int peek_past_blanks() const
     {
         if (!end)
             return -1;
         char const* p = piece + length;
-        while (p < end && (*p == ' ' || *p == '\t'))
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\v' || *p == '\f'))
             ++p;
         return p < end && *p != '\\' ? static_cast<unsigned char>(*p) : -1;
     }
@@ -123,12 +124,12 @@ public:
     void take(int n)
     {
         length = n;
-        void const* newline_byte = std::memchr(piece, '\n', static_cast<std::size_t>(n));
-        newline_at = newline_byte ? static_cast<int>(static_cast<char const*>(newline_byte) - piece) : -1;
+        char const* line_end = find_line_end(piece, static_cast<std::size_t>(n));
+        newline_at = line_end ? static_cast<int>(line_end - piece) : -1;
     }
     // Offsets of the continuations skipped in the current piece, ascending.
     Array<int> const& get_offsets() const { return offsets; }
-    // True when the last accepted piece held a newline, or after reset().
+    // True when the last accepted piece held a line end, or after reset().
     bool new_line() const { return newline; }
 
 private:
@@ -148,10 +149,11 @@ private:
 };
 
 // Counts the lines and columns of the bytes accepted; lines start at 1 and
-// count every newline, those of continuations too.
+// count every line end, those of continuations too, a CRLF once even where
+// one piece ends with its CR and the next starts with its LF.
 class SBF_LocManager : public SB_Filter {
 public:
-    SBF_LocManager() : line(1), column(1) {}
+    SBF_LocManager() : line(1), column(1), cr_last(false) {}
 
     void reset() override;
     void accept(int n) override;
@@ -162,6 +164,7 @@ public:
 private:
     int line;
     int column;
+    bool cr_last; // the last piece accepted ended with a CR
 };
 
 } // namespace Lex

@@ -1,5 +1,6 @@
 #include "scanner/StrHashTable.h"
 
+#include "scanner/LineEnd.h"
 #include "scanner/SpinLock.h"
 
 #include <cstddef>
@@ -54,9 +55,7 @@ StrHashEntry* StrHashTable::add(char const* text, uint32_t length)
     char* copy = new char[size_t(length) + 1];
     std::memcpy(copy, text, length);
     copy[length] = '\0';
-    int breaks = 0;
-    for (char const* p = copy; (p = std::strchr(p, '\n')) != nullptr; ++p)
-        ++breaks;
+    int const breaks = count_line_ends(copy, std::strlen(copy));
     auto* made = new StrHashEntry{nullptr, bucket, length, copy, breaks};
     std::lock_guard<SpinLock> lock(adding[bucket % adding_stripes]);
     // Another thread may have added the text meanwhile.

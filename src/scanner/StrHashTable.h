@@ -14,7 +14,7 @@ struct StrHashEntry {
     uint32_t hash;      // bucket index of the text
     uint32_t length;    // length of the text in bytes
     char* text;         // NUL-terminated copy, owned
-    int line_breaks;    // the newlines in the text before its first NUL
+    int line_breaks;    // the line ends in the text before its first NUL
 };
 
 class StrHashTable {

@@ -73,8 +73,15 @@ Token::Token(Token const& other)
     : ListElement(), type(other.type), flags(other.flags), language(other.language), m_bStored(false),
       m_bRare(false), location(other.location), text(other.text)
 {
-    if (other.get_continuations() > 0)
-        rare().cont_lines = other.rare_record()->cont_lines;
+    if (other.m_bRare) {
+        Rare const* from = other.rare_record();
+        if (from->cont_lines.GetCount() > 0 || from->spelling) {
+            Rare& to = rare();
+            to.cont_lines = from->cont_lines;
+            to.spelling = from->spelling;
+            to.spelled_text = from->spelled_text;
+        }
+    }
 }
 
 Token::~Token()
@@ -114,16 +121,43 @@ bool Token::has_static_text(int type_) const
     return !type_text_varies(type_);
 }
 
+char const* Token::get_spelling() const
+{
+    StrHashEntry const* spelling = m_bRare ? written_spelling() : nullptr;
+    return spelling ? spelling->text : nullptr;
+}
+
+void Token::set_spelling(char const* spelling, size_t length)
+{
+    Rare& record = rare();
+    record.spelling = StrHashTable::insert(spelling, uint32_t(length));
+    record.spelled_text = text;
+}
+
+StrHashEntry const* Token::written_spelling() const
+{
+    Rare const* record = rare_record();
+    return record->spelling && record->spelled_text == text ? record->spelling : nullptr;
+}
+
+bool Token::prints_more_rare() const
+{
+    Rare const* record = rare_record();
+    return record->cont_lines.GetCount() > 0 || (record->spelling && record->spelled_text == text);
+}
+
 void Token::print(std::ostream& os) const
 {
-    char const* p = text->text;
-    size_t rest = text->length;
+    StrHashEntry const* spelling = m_bRare ? written_spelling() : nullptr;
+    char const* p = spelling ? spelling->text : text->text;
+    size_t rest = spelling ? spelling->length : text->length;
     for (int i = 0; i < get_continuations(); ++i) {
         size_t piece = get_continuation_piece(i);
         if (piece > rest)
             piece = rest; // never past the end of the text
         os.write(p, std::streamsize(piece));
-        os << (is_crlf_continuation(i) ? "\\\r\n" : "\\\n");
+        static char const* const ends[] = {"\\\n", "\\\r\n", "\\\r"};
+        os << ends[get_continuation_end(i)];
         p += piece;
         rest -= piece;
     }
@@ -149,9 +183,9 @@ Token::Rare const* Token::rare_record() const
     return table.records.find(this)->second.get();
 }
 
-void Token::add_continuation(size_t piece, bool crlf)
+void Token::add_continuation(size_t piece, ContinuationEnd end)
 {
-    rare().cont_lines.Add(int(2 * piece + (crlf ? 1 : 0)));
+    rare().cont_lines.Add(int(4 * piece + end));
 }
 
 void Token::set_condition(char const* flag)
@@ -203,8 +237,10 @@ void Token::SetType(int type_)
 
 void Token::reset(int type_, char const* text_, LanguageID lang)
 {
-    if (m_bRare)
+    if (m_bRare) {
         rare().cont_lines.RemoveAll();
+        rare().spelling = nullptr;
+    }
     language = lang;
     type = clamp_type(type_);
     if (lang == comment_id)

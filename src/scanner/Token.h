@@ -62,7 +62,7 @@ public:
     // whose text varies (and for pre_id/dir_id tokens), else the fixed text.
     Token(int type, LanguageID lang, char const* text);
     // Same type, location, language, text and flags; own copy of the
-    // continuation lengths; no list and no condition.
+    // continuation lengths and the spelling; no list and no condition.
     Token(Token const& other);
     Token& operator=(Token const&) = delete;
     ~Token();
@@ -84,7 +84,7 @@ public:
     Token* next() const { return static_cast<Token*>(ListElement::next()); }
     Token* prev() const { return static_cast<Token*>(ListElement::prev()); }
 
-    // The newlines in the text (up to a NUL byte in it).
+    // The line ends in the text (up to a NUL byte in it).
     int get_line_breaks() const { return text->line_breaks; }
     static char const* get_static_text(int type) { return static_text(type); }
     // False for pre_id/dir_id tokens and for types whose text varies; type 0
@@ -93,17 +93,32 @@ public:
 
     // The number of continuations the scanner removed from the text.
     int get_continuations() const { return m_bRare ? rare_record()->cont_lines.GetCount() : 0; }
-    // The length of the text in front of continuation i, and whether that
-    // continuation ended in a carriage return and a newline.
-    size_t get_continuation_piece(int i) const { return size_t(rare_record()->cont_lines[i] / 2); }
-    bool is_crlf_continuation(int i) const { return (rare_record()->cont_lines[i] & 1) != 0; }
+    // The line end of a continuation.
+    enum ContinuationEnd { cont_lf = 0, cont_crlf = 1, cont_cr = 2 };
+    // The length of the text in front of continuation i, and the line end
+    // of that continuation.
+    size_t get_continuation_piece(int i) const { return size_t(rare_record()->cont_lines[i] / 4); }
+    ContinuationEnd get_continuation_end(int i) const
+    {
+        return ContinuationEnd(rare_record()->cont_lines[i] % 4);
+    }
+    bool is_crlf_continuation(int i) const { return get_continuation_end(i) == cont_crlf; }
     // Records the next continuation: the length of the text in front of it
     // since the last one, and its line end.
-    void add_continuation(size_t piece, bool crlf);
+    void add_continuation(size_t piece, ContinuationEnd end);
+    void add_continuation(size_t piece, bool crlf) { add_continuation(piece, crlf ? cont_crlf : cont_lf); }
+
+    // Another spelling of the token's fixed text, as it was read: a digraph
+    // ("<%" for "{", "%:" for "#"). The token prints it while its text is the
+    // one it had when the spelling was set; null for none.
+    char const* get_spelling() const;
+    void set_spelling(char const* spelling, size_t length);
+    // Whether print() writes more than the text: continuations or a spelling.
+    bool prints_more() const { return m_bRare && prints_more_rare(); }
 
     // Writes the token as it was read: the text, with every continuation the
-    // scanner removed put back (backslash, then newline or carriage return
-    // and newline), carriage returns included.
+    // scanner removed put back (a backslash and its line end), carriage
+    // returns included.
     void print(std::ostream& os) const;
 
     // Editing; the token must be in a list (otherwise nothing is linked).
@@ -143,12 +158,16 @@ private:
     // What few tokens have, made when first needed and kept in a table
     // beside the tokens, so that every other token is smaller: the
     // condition, and the pieces of the text split by removed continuations
-    // (each piece's length times two, plus one when its continuation ended
-    // in "\r\n").
+    // (each piece's length times four, plus its ContinuationEnd).
     struct Rare {
         char const* condition = nullptr;
         Array<int> cont_lines;
+        StrHashEntry* spelling = nullptr;
+        StrHashEntry* spelled_text = nullptr; // the text the spelling stands for
     };
+    bool prints_more_rare() const;
+    // The spelling the token prints in place of its text, or null.
+    StrHashEntry const* written_spelling() const;
     // The token's record, made when it has none yet.
     Rare& rare();
     // The token's record; the token has one.

@@ -1,4 +1,5 @@
 #include "scanner/TokenIterator.h"
+#include "scanner/LineEnd.h"
 
 #include <cstring>
 
@@ -46,7 +47,7 @@ void CTokenVisitor::VisitToken(Token& t)
         OnPreParser(t);
     else if (t.flags & Token::comment_flag)
         OnComment(t);
-    if (t.language == Token::white_id && std::strchr(t.text->text, '\n'))
+    if (t.language == Token::white_id && Lex::has_line_end(t.text->text))
         OnLineBreak(t);
 }
 

@@ -6,6 +6,7 @@
 #include "compose/DerivativeLayers.h"
 #include "compose/Layer.h"
 #include "compose/LayerStack.h"
+#include "compose/OutputNames.h"
 #include "compose/TransformedModule.h"
 
 #include "../Captured.h"
@@ -180,7 +181,7 @@ TEST_F(AppendFiles, ImplementationFilesBeginWithTheirHeader)
     EXPECT_EQ("\n//#line 1 \"" + dir.path("src/B/Util.h") + "\"\nint util();\n", ReadFile(Out("Util.h")));
 }
 
-TEST_F(AppendFiles, FilesOfAComposedClassAreSkipped)
+TEST_F(AppendFiles, FilesOfAComposedClassAreErrors)
 {
     dir.file("src/B/Bar.cpp", "raw implementation\n");
     dir.file("src/B/Bar.h", "raw header\n");
@@ -194,15 +195,19 @@ TEST_F(AppendFiles, FilesOfAComposedClassAreSkipped)
     TransformedModule bar(s);
     s.AddComposedClass("Bar", bar);
     testutil::Captured captured;
+    EXPECT_FALSE(OutputNames::CheckPlainFiles(s));
     s.TransformNonSourceFiles();
     std::string printed = captured.All();
 
-    for (char const* name : {"Bar.cpp", "Bar.h"})
-        EXPECT_NE(std::string::npos,
-                  printed.find(dir.path(std::string("src/B/") + name) + " : warning: not appended: " + name +
-                               " of the output folder belongs to the composed class Bar; move this file's code into "
-                               "a module of class Bar (after the class), or rename the file\n"))
-            << printed;
+    // Told by the check, and again by the append that would follow it.
+    for (char const* name : {"Bar.cpp", "Bar.h"}) {
+        std::string line = dir.path(std::string("src/B/") + name) + "(1) : error: not appended: " + name +
+                           " of the output is the file of the composed class Bar, and one would replace the other; "
+                           "move its code into a module of class Bar (after the class), or rename the file\n";
+        size_t first = printed.find(line);
+        EXPECT_NE(std::string::npos, first) << printed;
+        EXPECT_NE(std::string::npos, printed.find(line, first + 1)) << printed;
+    }
     EXPECT_NE(std::string::npos, printed.find("appending file B/Barn.cpp\n"));
     EXPECT_NE(std::string::npos, printed.find("1 files appended (1 changed)\n"));
     EXPECT_EQ("composed implementation\n", ReadFile(Out("Bar.cpp")));
@@ -210,10 +215,11 @@ TEST_F(AppendFiles, FilesOfAComposedClassAreSkipped)
     EXPECT_EQ(old, MTime(Out("Bar.h")));
 
     // Other kinds of the same name and other names are not the class's.
-    EXPECT_TRUE(AppendFile::IsComposedClassFile(s, "Bar", "dep"));
-    EXPECT_TRUE(AppendFile::IsComposedClassFile(s, "Bar", "CPP"));
-    EXPECT_FALSE(AppendFile::IsComposedClassFile(s, "Bar", "txt"));
-    EXPECT_FALSE(AppendFile::IsComposedClassFile(s, "CBar", "cpp"));
+    OutputNames names(s);
+    EXPECT_EQ(Str("the composed class Bar"), names.GetWriter("Bar", "dep"));
+    EXPECT_EQ(Str("the composed class Bar"), names.GetWriter("Bar", "CPP"));
+    EXPECT_TRUE(names.GetWriter("Bar", "txt").IsEmpty());
+    EXPECT_TRUE(names.GetWriter("CBar", "cpp").IsEmpty());
 }
 
 TEST_F(AppendFiles, EmptySourceEmptiesTheTargetAndCountsAsChanged)

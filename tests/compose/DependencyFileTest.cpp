@@ -8,6 +8,7 @@
 #include "../base/VirtualDisk.h"
 
 #include "compose/FopParseProject.h"
+#include "compose/HeaderReach.h"
 
 #include <gtest/gtest.h>
 
@@ -297,14 +298,16 @@ TEST(DependencyFile, RecursiveDeclarationDependencies)
             EXPECT_FALSE(cls->GetDependencies().DependensOnChangedModule());
         EXPECT_EQ(c.errors, captured.All());
 
+        // The classes the first one's header reaches: those whose change
+        // reaches it.
         Names reached;
-        Set<TransformedModule*> const& indirect = first.GetDependencies().GetIndirectDeclDependencies();
-        for (auto* e = indirect.GetFirst(); e; e = indirect.GetNext(e))
-            reached.push_back(e->GetKey()->GetName().GetBuffer());
+        for (auto& target : classes) {
+            HeaderReach reach(stack, &first, [&](TransformedModule& cls) { return &cls == target.get(); });
+            if (reach.ReachesChanged(first))
+                reached.push_back(target->GetName().GetBuffer());
+        }
         std::sort(reached.begin(), reached.end());
         EXPECT_EQ(c.reachedByFirst, reached);
-        for (auto& cls : classes)
-            EXPECT_TRUE(cls->GetDependencies().IsIndirectDeclDone()) << cls->GetName();
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/ErrorLog.h"
 #include "compose/FopParseProject.h"
+#include "compose/HeaderReach.h"
 #include "compose/TransformationUnit.h"
 
 #include <gtest/gtest.h>
@@ -505,6 +506,7 @@ TEST(TransformedModuleDependencies, RecursiveDeclarationDependenciesEnd)
     EXPECT_FALSE(a.GetDependencies().DependensOnChangedModule());
     std::string out = captured.All();
     EXPECT_TRUE(Contains(out, "A : error: there is a recursive dependency")) << out;
-    EXPECT_TRUE(a.GetDependencies().GetIndirectDeclDependencies().Contains(&a));
-    EXPECT_TRUE(a.GetDependencies().GetIndirectDeclDependencies().Contains(&b));
+    // A change of either header reaches A's, its own through B's.
+    for (TransformedModule* changed : {&a, &b})
+        EXPECT_TRUE(HeaderReach(stack, &a, [&](TransformedModule& cls) { return &cls == changed; }).ReachesChanged(a));
 }

@@ -12,8 +12,8 @@
 using testutil::ComposedLine;
 
 // Definitions after the class of methods the module's class does not
-// declare: the composed method's when another layer declares it, an error
-// when none does or the method is defined already.
+// declare: the body of a version another layer declares without one, an
+// error when none does or every version has a body already.
 TEST(UndeclaredDefinitions, Table)
 {
     struct Case {

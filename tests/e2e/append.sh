@@ -1,7 +1,7 @@
 #!/bin/bash
 # Plain files of the layers carried into the output folder: appended files
-# with their headers, unchanged results keeping their times, files of
-# composed classes never overwritten, copy files, and the layers' own
+# with their headers, unchanged results keeping their times, plain files
+# named like a composed class's an error, copy files, and the layers' own
 # equation files with -eq and -eqonly. What is written is compiled with g++.
 # Usage: append.sh <mosa++> <fixtures-dir>
 set -u
@@ -10,7 +10,7 @@ same_file() { cmp -s "$2" "$3" || fail "$1: $3 differs from $2"; }
 
 # --- Product line: A introduces Foo, B refines it, C holds plain files. ---
 # C's Foo.h and Foo.cpp lie side by side, so they are files to append that
-# clash with the composed class Foo.
+# clash with the composed class Foo until they are removed.
 L="$WORK/line"
 mkdir -p "$L/A" "$L/B" "$L/C"
 printf 'A\nB\nC\n' >"$L/p.equation"
@@ -27,35 +27,40 @@ printf 'CUR\0\001\377' >"$L/A/app.ico"
 touch -d '-20 seconds' "$L/p.equation" "$L"/*/*
 O="$L/.output.p"
 
+# C's Foo.h and Foo.cpp would be replaced by the composed class's files, or
+# replace them: the run is an error at each, and writes nothing.
+run_in "$L" p
+expect_rc "plain files of a class" 1
+for f in Foo.h Foo.cpp; do
+    contains "plain files of a class" "$L/C/$f(1) : error: not appended: $f of the output is the file of the composed class Foo, and one would replace the other; move its code into a module of class Foo (after the class), or rename the file"
+done
+[ -e "$O/notes.txt" ] || [ -e "$O/Foo.h" ] && fail "plain files of a class: the run wrote outputs"
+rm "$L/C/Foo.h" "$L/C/Foo.cpp"
+
 run_in "$L" p
 expect_rc "first run" 0
 contains "first run" "appending file A/notes.txt"
 contains "first run" "appending file C/notes.txt"
 contains "first run" "appending file C/Util.cpp"
 contains "first run" "appending file C/main.cpp"
-for f in Foo.h Foo.cpp; do
-    contains "first run" "$L/C/$f : warning: not appended: $f of the output folder belongs to the composed class Foo; move this file's code into a module of class Foo (after the class), or rename the file"
-done
 contains "first run" "copy file app.ico"
 contains "first run" "4 files appended (4 changed)"
-[ "$(grep -c warning <<<"$OUT")" = 2 ] || fail "first run: warnings other than the skipped files: $OUT"
+grep -q warning <<<"$OUT" && fail "first run: warnings: $OUT"
 [ "$(cat "$O/notes.txt")" = "$(printf 'lower\nupper')" ] || fail "notes.txt: $(cat "$O/notes.txt")"
 [ "$(head -c 1 "$O/Util.cpp" | od -An -c | tr -d ' ')" = '\n' ] || fail "Util.cpp does not begin with a line break"
 [ "$(sed -n 2p "$O/Util.cpp")" = "#line 1 \"$L/C/Util.cpp\"" ] || fail "Util.cpp header: $(sed -n 2p "$O/Util.cpp")"
 grep -q 'this is not C++' "$O/Foo.h" && fail "the raw Foo.h replaced the composed one"
-[ -e "$O/Foo.cpp" ] && fail "Foo.cpp was appended"
 same_file "copy" "$L/A/app.ico" "$O/app.ico"
 (cd "$O" && g++ -o prog main.cpp Util.cpp && ./prog) || fail "first run: the output does not build and run"
 rm -f "$O/prog"
 
-# --- Unchanged rerun: nothing changed, every time kept, still no clash. ---
+# --- Unchanged rerun: nothing changed, every time kept. ---
 touch -d '-10 seconds' "$O"/*
 declare -A BEFORE
 for f in "$O"/*; do BEFORE[$f]=$(mtime "$f"); done
 COMPOSED=$(cat "$O/Foo.h")
 run_in "$L" p
 expect_rc "rerun" 0
-grep -qF "$L/C/Foo.h : warning: not appended: Foo.h" <<<"$OUT" || fail "rerun: no warning of Foo.h in: $OUT"
 contains "rerun" "4 files appended (0 changed)"
 [ "$(cat "$O/Foo.h")" = "$COMPOSED" ] || fail "rerun: the composed Foo.h was replaced"
 for f in notes.txt Util.cpp Util.h main.cpp Foo.h app.ico; do

@@ -214,7 +214,7 @@ kept "header edit with X" X.h X.cpp Y.h U.h W.cpp
 [ "$(program "header edit with X")" = "150 1050 5" ] || fail "header edit with X: wrong result"
 
 # --- Two headers that include each other, and a third including both: the
-# cycle is reported once when the change test meets it, and the run
+# cycle is reported once by every run, the first one included, and the run
 # completes, with exit code 1 for the error. ---
 C="$WORK/c"
 mkdir -p "$C/A"
@@ -224,9 +224,11 @@ printf 'class N {\npublic:\n  M m;\n};\n' >"$C/A/N.h"
 printf 'class K {\npublic:\n  M m;\n  N n;\n  int k();\n};\nint K::k() { return 1; }\n' >"$C/A/K.h"
 touch -d '-20 seconds' "$C/c.equation" "$C"/A/*
 run_in "$C" c
-expect_rc "cycle first run" 0
+expect_rc "cycle first run" 1
 contains "cycle first run" "3 files generated (3 + 0 dependent)"
-lacks "cycle first run" "recursive"
+[ "$(grep -c '^[MN] : error: there is a recursive dependency$' <<<"$OUT")" = 1 ] \
+    || fail "cycle first run: not one recursion line in:
+$OUT"
 [ "$(cat "$C/.output.c/M.dep")" = "decl:N
 class:N
 src:$C/A/M.h

@@ -36,11 +36,16 @@ printf 'B\n' >"$PL/more.equation"
 mistake "import in another case" "p.equation(2)" "'Import' is no keyword, and keywords are lower case: did you mean \`import\`?" Stack
 stack_line 'A\nCompose static\nB'
 mistake "compose static in another case" "p.equation(2)" "did you mean \`compose static\`?" Stack
-# Lines ended by CR alone read as one line.
-stack_line 'A\rB\r'
-mistake "CR line ends" "p.equation(1)" "the line holds a carriage return (CR) that ends no line: the file's lines end in CR alone, or hold a stray CR; save it with LF (or CRLF) line ends" Stack
+# Line ends of each kind, as a C++ compiler reads them: CR alone, CRLF,
+# and the three mixed, an error's line counted by them.
+printf 'A\rB\r' >"$PL/p.equation"
+accepted "CR line ends" 11
 printf 'A\r\nB\r\n' >"$PL/p.equation"
 accepted "CRLF line ends" 11
+printf '# a\rA\r\n\nB\n' >"$PL/p.equation"
+accepted "mixed line ends" 11
+stack_line '# a\rA\r\nB\rimport\n'
+mistake "an error after mixed line ends" "p.equation(4)" "'import' names no equation file" Stack
 stack_line 'A\n\xef\xbb\xbfB'
 mistake "byte-order mark inside the file" "p.equation(2)" "the line holds a UTF-8 byte-order mark (bytes EF BB BF, invisible in most editors), as left where files are joined: remove it" Stack
 printf '\xef\xbb\xbfA\nB\n' >"$PL/p.equation"

@@ -5,8 +5,7 @@
 # equation line, on the first run and again on a run where nothing changed.
 # What the run passes over on purpose (hidden files, editors' lock files)
 # composes without a message; what it passes over that may hold the user's
-# code (a plain file named like a composed class, modules in a subfolder)
-# gets a warning naming it. After each slip is mended the line composes.
+# code (modules in a subfolder) gets a warning naming it. After each slip is mended the line composes.
 # Usage: mistakes_files.sh <mosa++> <fixtures-dir>
 set -u
 source "$(dirname "$0")/lib/common.bash" "$1"
@@ -56,19 +55,19 @@ compose_line
 [ "$RC" = 0 ] || fail "jak in a .notransform layer: exit code $RC; console: $OUT"
 grep -q 'int g()' "$PL/out/S.java" 2>/dev/null || fail "jak in a .notransform layer: the refinement is not composed"
 
-# --- A plain file named like a composed class is skipped, with a warning. ---
+# --- A plain file named like a composed class is an error: one would ---
+# --- replace the other. Removed, the line composes. ---
 for f in S.cpp S.h; do
     base_s
     refinement
     put C/"$f" <<<'int helper = 1;'
     [ "$f" = S.h ] && put C/S.cpp <<<'int other = 2;'
     printf 'A\nB\nC\n' >"$PL/p.equation"
-    compose_line
-    [ "$RC" = 0 ] || fail "plain $f named like a class: exit code $RC; console: $OUT"
-    grep -qF "$PL/C/$f : warning: not appended: $f of the output folder belongs to the composed class S; move this file's code into a module of class S (after the class), or rename the file" <<<"$OUT" ||
-        fail "plain $f named like a class: no warning in: $OUT"
-    compose_line
-    grep -qF "$PL/C/$f : warning: not appended" <<<"$OUT" || fail "plain $f named like a class: no warning when run again: $OUT"
+    mistake "plain $f named like a class" "C/$f(1)" \
+        "not appended: $f of the output is the file of the composed class S, and one would replace the other; move its code into a module of class S (after the class), or rename the file" S
+    rm -f "$PL"/C/S.*
+    put C/notes.txt <<<'notes'
+    accepted "plain $f named like a class: removed" 3
 done
 
 # --- Entries that are no files where the name asks for one. ---

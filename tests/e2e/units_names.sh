@@ -264,7 +264,7 @@ for file in B.cpp PlCreate.cpp base.cpp; do
 int helper() { return 3; }
 EOF
     mistake "plain file $file" "A/$file(1)" \
-        "not appended: $file of the output folder belongs to the"
+        "not appended: $file of the output is the file of the"
 done
 
 # The product line makes K in its role as New_K_Role(), the factory name

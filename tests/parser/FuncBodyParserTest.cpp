@@ -164,7 +164,7 @@ TEST(FuncBodyParser, ReportsTheUsesInSmallBodies)
         // this
         {"void f() { this->m(); }", "A.h", false, true, true, NONE, "member(this,m,0)", "", ""},
         {"void f() { this->x = 1; }", "A.h", false, true, true, NONE, "this(this,0)", "", ""},
-        {"void f() { this -> m(); }", "A.h", false, true, true, NONE, "this(this,0)", "", ""},
+        {"void f() { this -> m(); }", "A.h", false, true, true, NONE, "member(this,m,0)", "", ""},
         {"void f() { return this; }", "A.h", false, false, true, NONE, "this(this,0)", "", ""},
         {"A() : x(this) { this; x = 0; }", "A.h", false, true, true, NONE,
          "member(-,x,1) this(this,1) this(this,0) member(-,x,0)", "", ""},
@@ -185,7 +185,7 @@ TEST(FuncBodyParser, ReportsTheUsesInSmallBodies)
         {"void f() { super::f(); }", "A.h", false, false, true, PRIVATE_TOKEN_NO_FILE, "",
          "A.h(1) : error: refinement of private method f. see declaration of refined method: :0\n", nullptr},
         // The other language's call of the lower version is an error.
-        {"void f() { super.f(); super :: f(); }", "A.h", false, false, true, NONE, "",
+        {"void f() { super.f(); super :: f(); }", "A.h", false, false, true, NONE, "super(super,::,f)",
          "A.h(1) : error: super.f(..) is no call of a lower version in a C++ module: write super::f(..)\n", nullptr},
         // Java-like modules: `.` separates
         {"void f() { super.f(); super::f(); }", "A.jak", false, false, true, NONE, "super(super,.,f)",

@@ -146,7 +146,7 @@ TEST(CRecognizer, LiteralsWhiteSpaceAndIdentifiers)
         {lit, "''", none},
         {lit, "L", none},
         {white, " \t\n\f\rx", {1, TOK_WHITESPACE, 5}},
-        {white, "\v", none},
+        {white, "\v", {1, TOK_WHITESPACE, 1}},
         {id, "_a1 b", {1, TOK_ID, 3}},
         {id, "a\xe9", {1, TOK_ID, 1}},
         {id, "9a", none},
@@ -211,8 +211,8 @@ TEST(KeywordRecognizer, WordsOfEachSetEndAtAWordBoundary)
         {c, "int", {1, TOK_INT, 3}},     // at the very end of the input
         {c, "int64", none},
         {c, "int_", none},
-        {c, "int\xe9", {1, TOK_INT, 3}}, // a byte above 127 ends the word
-        {c, "int\xff", {1, TOK_INT, 3}},
+        {c, "int\xe9", none}, // a byte above 127 may go on the word (a UTF-8 letter)
+        {c, "int\xff", none},
         {c, "__inline__ f", {1, TOK_INLINE, 10}},
         {c, "__inline__x", none},
         {c, "_Bool", {1, TOK_BOOL, 5}},

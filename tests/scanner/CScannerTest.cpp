@@ -222,7 +222,7 @@ TEST(CScanner, KeywordSetsOnAndOff)
         {"int class aspect throws",
          {{TOK_INT, "int", kw}, {TOK_CLASS, "class", kw}, {TOK_ASPECT, "aspect", kw},
           {TOK_ID, "throws", id}}, false, aspect_only},
-        {"int64 int\xe9", {{TOK_ID, "int64", id}, {TOK_INT, "int", kw}, {TOK_UNKNOWN, "\xe9", none}}, false, all},
+        {"int64 int\xe9", {{TOK_ID, "int64", id}, {TOK_ID, "int", id}, {TOK_UNKNOWN, "\xe9", none}}, false, all},
     });
 }
 
@@ -456,7 +456,8 @@ TEST(CScanner, OverlongTokenFromAPipeAbortsTheScan)
 
 // ---- Round trip
 
-// The input as the recognizers see it: backslash-newline pairs removed.
+// The input as the recognizers see it: a backslash before a line end (LF,
+// CRLF or CR alone) removed with it.
 std::string without_continuations(std::string const& s)
 {
     std::string out;
@@ -467,6 +468,11 @@ std::string without_continuations(std::string const& s)
         }
         if (s[i] == '\\' && i + 2 < s.size() && s[i + 1] == '\r' && s[i + 2] == '\n') {
             i += 2;
+            continue;
+        }
+        // A CR alone ends a line as well.
+        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\r') {
+            ++i;
             continue;
         }
         out += s[i];
@@ -488,8 +494,9 @@ void expect_round_trip(std::string const& input, Scan const& scan)
             width = t.text.size();
         ASSERT_NE(std::string::npos, width) << "at " << pos << " of " << ::testing::PrintToString(text);
         pos += width;
-        for (char c : t.text)
-            line += c == '\n';
+        // A CR ends a line, alone or before its LF.
+        for (size_t i = 0; i < t.text.size(); ++i)
+            line += t.text[i] == '\r' || (t.text[i] == '\n' && (i == 0 || t.text[i - 1] != '\r'));
         line += static_cast<int>(t.cont.size());
         EXPECT_EQ(line, t.line);
         EXPECT_NE(0, static_cast<int>(width + t.cont.size())) << "empty token";

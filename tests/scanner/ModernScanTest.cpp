@@ -209,6 +209,68 @@ TEST(ModernScan, ContinuationsPrintBackWithTheirBackslash)
               crlf.lexemes);
 }
 
+// Bytes as g++ and clang read them: a CR alone ends a line (a comment, a
+// directive, a literal), a vertical tab is a blank, the digraphs are the
+// brackets they stand for (and print as written), UTF-8 letters and
+// universal character names are parts of identifiers.
+TEST(ModernScan, LineEndsBlanksDigraphsAndUtf8Names)
+{
+    int const lcurly = Lex::TOK_OPEN_CURLY;
+    int const rcurly = Lex::TOK_CLOSE_CURLY;
+    int const lsquare = Lex::TOK_OPEN_SQUARE;
+    int const rsquare = Lex::TOK_CLOSE_SQUARE;
+    int const unknown = Lex::TOK_UNKNOWN;
+    Check({
+        {"// c\rint x;\r", {{Lex::TOK_INT, "int"}, {id, "x"}, {semi, ";"}}, ""},
+        {"/* a\r b */int\rx;", {{Lex::TOK_INT, "int"}, {id, "x"}, {semi, ";"}}, ""},
+        {"#define A 1\rint A;",
+         {{Lex::PRE_DEFINE, "#define"}, {id, "A"}, {num, "1"}, {Lex::TOK_INT, "int"}, {id, "A"}, {semi, ";"}},
+         ""},
+        // A continuation ended by CR alone, inside a word and a literal.
+        {"in\\\rt \"a\\\rb\";", {{Lex::TOK_INT, "int"}, {str, "\"ab\""}, {semi, ";"}}, ""},
+        // A literal does not go on past a CR.
+        {"'a\rb'", {{unknown, "'"}, {id, "a"}, {id, "b"}, {unknown, "'"}},
+         "m.h:1: error: Unknown token '''\nm.h:2: error: Unknown token '''\n"},
+        {"int\vx;\f", {{Lex::TOK_INT, "int"}, {id, "x"}, {semi, ";"}}, ""},
+        {"<% a<:1:> %>", {{lcurly, "{"}, {id, "a"}, {lsquare, "["}, {num, "1"}, {rsquare, "]"}, {rcurly, "}"}}, ""},
+        {"%:define J(a, b) a %:%: b\n%:if 0\nx\n%:endif",
+         {{Lex::PRE_DEFINE, "%:define"}, {id, "J"}, {Lex::TOK_OPEN_ROUND, "("}, {id, "a"}, {Lex::TOK_COMMA, ","},
+          {id, "b"}, {Lex::TOK_CLOSE_ROUND, ")"}, {id, "a"}, {Lex::TOK_MACRO_HASH_HASH, "##"}, {id, "b"},
+          {Lex::PRE_IF, "%:if"}, {Lex::TOK_ZERO_VAL, "0"}, {Lex::PRE_ENDIF, "%:endif"}},
+         ""},
+        // "<::" is "<" and "::" unless ":" or ">" follows.
+        {"v<::T> a<:::b:> c<::>",
+         {{id, "v"}, {Lex::TOK_LESS, "<"}, {Lex::TOK_COLON_COLON, "::"}, {id, "T"}, {Lex::TOK_GREATER, ">"},
+          {id, "a"}, {lsquare, "["}, {Lex::TOK_COLON_COLON, "::"}, {id, "b"}, {rsquare, "]"},
+          {id, "c"}, {lsquare, "["}, {rsquare, "]"}},
+         ""},
+        {"int größe = Ωmega + x\\u00e4 + \\U0001F600y; intä",
+         {{Lex::TOK_INT, "int"}, {id, "größe"}, {Lex::TOK_ASSIGN, "="}, {id, "Ωmega"}, {Lex::TOK_PLUS, "+"},
+          {id, "x\\u00e4"}, {Lex::TOK_PLUS, "+"}, {id, "\\U0001F600y"}, {semi, ";"}, {id, "intä"}},
+         ""},
+        // A byte of another encoding and a byte-order mark are no letters.
+        {"a\xe9 c\xef\xbb\xbf",
+         {{id, "a"}, {unknown, "\xe9"}, {id, "c"}, {unknown, "\xef"}, {unknown, "\xbb"}, {unknown, "\xbf"}},
+         "m.h:1: error: Unknown token '\\xe9'\nm.h:1: error: Unknown token '\\xef'\n"
+         "m.h:1: error: Unknown token '\\xbb'\nm.h:1: error: Unknown token '\\xbf'\n"},
+    });
+}
+
+// Each line end counts one line, a CRLF once, also where a piece ends
+// between its bytes; the lines are those g++ reports.
+TEST(ModernScan, MixedLineEndsCountAsTheCompilerCounts)
+{
+    Scan scan;
+    ScanText("a\rb\r\nc\n\rd /* \r\n\r */ e // \\\r f\r\ng \"\\\r\n\" h", scan);
+    std::vector<std::pair<std::string, int>> lines;
+    for (Token* t = scan.unit.first(); t; t = t->next())
+        if (t->type == id || t->type == str)
+            lines.push_back({std::string(t->text->text, t->text->length), t->location.line()});
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{
+                  {"a", 1}, {"b", 2}, {"c", 3}, {"d", 5}, {"e", 7}, {"g", 9}, {"\"\"", 10}, {"h", 10}}),
+              lines);
+}
+
 // The directive that closes a skipped group stays a token of its own when a
 // comment follows on its line or the next; the group's text is comment.
 TEST(ModernScan, DirectivesClosingSkippedGroupsKeepTheirComments)
@@ -292,7 +354,8 @@ TEST(ModernScan, MixedInputsPrintBackByteForByte)
         "/*", "*/", "//", "*", "/", "\\", "\n", "\r\n", "\r", " ", "\t", "\"", "'", "L", "u8", "R",
         "R\"(", ")\"", "R\"x(", ")x\"", "(", ")", "1", "'0", "0x", "e", ".", "#", "# error", "#define",
         "x", "int", "$", std::string(1, '\0'), "\xff", "\xe9", "\\\n", "\\\r\n", "#if 0", "#if 1", "#elif 0",
-        "#else", "#endif", "\n#endif",
+        "#else", "#endif", "\n#endif", "\\\r", "\v", "\f", "<%", "%>", "<:", ":>", "%:", "%:%:", ":", "<",
+        "\xc3\xa4", "\\u00e4",
     };
     std::mt19937 random(27);
     for (int i = 0; i < 2000; ++i) {

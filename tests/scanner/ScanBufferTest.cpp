@@ -212,7 +212,7 @@ TEST(SBF_ContLines, HidesContinuationsAndRecordsTheirOffsets)
         {"a\\\n\\\nb\\\nc", "abc", {1, 3, 6}},
         {"ab\\\n", "ab", {2}},          // behind the last byte: still skipped
         {"a\\b\\", "a\\b\\", {}},       // lone backslashes stay
-        {"a\\\rb", "a\\\rb", {}},       // a carriage return alone is no continuation
+        {"a\\\rb", "ab", {1}},           // a carriage return alone ends a line too
         {"a\\ \nb", "a\\ \nb", {}},
     };
     for (Case const& c : cases) {

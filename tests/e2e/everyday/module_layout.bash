@@ -263,7 +263,8 @@ case_equation_byte_order_mark() {
 }
 
 # A header with an implementation file beside it is appended, not composed:
-# a refinement of its class is an error that tells why it finds no base.
+# a refinement of its class is an error that tells why it finds no base, or
+# that the pair takes the names of the class the refinement makes.
 case_refined_header_with_cpp() {
     local dir=$WORK/appended
     mkdir -p "$dir/base" "$dir/ext"
@@ -272,7 +273,9 @@ case_refined_header_with_cpp() {
     printf 'refines class Account {\npublic:\n    int f() { return super::f(); }\n};\n' >"$dir/ext/Account.h"
     printf 'base\next\n' >"$dir/p.equation"
     compose "$dir" p
-    if [ "$RC" = 1 ] && grep -q 'ext/Account.h(1) : error: class Account is not composed.*: base/Account.h is not a module because base/Account.cpp is beside it' \
+    # Either the refinement finds no base, or the pair's names are those of
+    # the class the refinement makes.
+    if [ "$RC" = 1 ] && grep -qE 'ext/Account.h\(1\) : error: class Account is not composed.*: base/Account.h is not a module because base/Account.cpp is beside it|base/Account.cpp\(1\) : error: not appended: Account.cpp of the output is the file of the composed class Account' \
         "$dir/console-p"; then
         pass
     else

@@ -1,0 +1,36 @@
+// Macro words in a member's head (`FMT_CONSTEXPR X()`, `EIGEN_DEVICE_FUNC
+// ~X()`, `int f() const M1 M2`, `ABSL_DEPRECATED("x") int g()`): words that
+// are no part of the C++ declaration as the tool reads it. The parser passes
+// over them; they stay in the tokens, so the product keeps them.
+#pragma once
+
+namespace Lex {
+class Token;
+}
+
+class HeadMacroWords {
+public:
+    // The last token of the macro word at t (its `)` when it has
+    // arguments); null when t is no macro word of a member head. className
+    // is the name of the class whose body holds t, or null.
+    static Lex::Token* End(Lex::Token* t, char const* className);
+
+    // A name in capitals or with an underscore inside, as macros are named.
+    static bool IsMacroName(Lex::Token const* t);
+    // The last token of the requires-clause that begins at t (`requires
+    // (..)`, `requires C<T> && D<T>`) right after a template head; null when
+    // t begins none.
+    static Lex::Token* RequiresClauseEnd(Lex::Token* t);
+
+private:
+    // The significant token before t with the macro words before it passed
+    // over; depth bounds the look back.
+    static Lex::Token* PrevEffective(Lex::Token* t, char const* className, int depth);
+    static Lex::Token* EndAt(Lex::Token* t, char const* className, int depth);
+    // True when the tokens from t on go on with a declaration's head: a
+    // type, a specifier, a name of the class before its parameters.
+    static bool HeadFollows(Lex::Token* t, char const* className);
+    // True when the parameter list closed at close follows the name of the
+    // function being declared.
+    static bool ClosesParameters(Lex::Token* close, char const* className, int depth);
+};

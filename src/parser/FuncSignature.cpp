@@ -84,6 +84,22 @@ bool IsMacroLike(std::string const& s)
     return underscore && letter;
 }
 
+// A word in capitals (`M1`, `NONNULL`): of two words around a parameter's
+// name, the macro rather than the name.
+bool IsCapitals(std::string const& s)
+{
+    if (s.size() < 2)
+        return false;
+    bool letter = false;
+    for (char c : s) {
+        if (std::isupper(static_cast<unsigned char>(c)))
+            letter = true;
+        else if (c != '_' && !std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return letter;
+}
+
 bool IsOpen(std::string const& s)
 {
     return s == "(" || s == "[" || s == "{";
@@ -284,7 +300,7 @@ long ChooseName(Toks const& toks, std::vector<size_t> names, std::vector<Str> co
     }
     std::vector<size_t> plain;
     for (size_t i : names)
-        if (!IsMacroLike(toks[i].m_Text))
+        if (!IsMacroLike(toks[i].m_Text) && !IsCapitals(toks[i].m_Text))
             plain.push_back(i);
     if (plain.size() == 1)
         return static_cast<long>(plain[0]);
@@ -342,7 +358,9 @@ FuncSignature::Param FuncSignature::ReadParam(Lex::Token* first, Lex::Token* las
             if (std::find(cv.begin(), cv.end(), s) == cv.end())
                 cv.push_back(s);
             ++i;
-        } else if (OneOf(s, {"register", "mutable", "static", "extern", "inline", "constexpr"})) {
+        } else if (OneOf(s, {"register", "mutable", "static", "extern", "inline", "constexpr"})
+                   || (s == "final" && i + 1 < n && type.empty() && fundamental.empty())) {
+            // `final` of a Java-like parameter says nothing of its type.
             ++i;
         } else if (IsFundamental(s) && type.empty()) {
             fundamental.push_back(s);
@@ -528,6 +546,57 @@ std::string HeadKey(Toks const& toks)
 
 } // namespace
 
+namespace {
+
+// The number of class templates that qualify a declarator's name
+// (`X<T>::f`, `X<T>::Y<U>::g`): a definition after the class carries one
+// template head for each in front of its own.
+int QualifyingTemplates(Lex::Token* name, Lex::Token* close)
+{
+    int count = 0;
+    int angles = 0;
+    bool closed = false;
+    for (Lex::Token* t = name; t && t != close; t = t->next()) {
+        if (SyntaxEdit::IsSkipped(*t) || !t->text || !t->text->text || !*t->text->text)
+            continue;
+        std::string s = t->text->text;
+        if (angles == 0 && (s == "(" || s == "operator"))
+            break;
+        if (s == "<")
+            ++angles;
+        else if (s == ">" && angles > 0)
+            closed = --angles == 0;
+        else if (s == ">>" && angles > 1)
+            closed = (angles -= 2) == 0;
+        else {
+            if (s == "::" && closed && angles == 0)
+                ++count;
+            closed = false;
+        }
+    }
+    return count;
+}
+
+// The index after the `template <..>` head that starts at i.
+size_t AfterHead(Toks const& toks, size_t i)
+{
+    int angles = 0;
+    for (size_t j = i + 1; j < toks.size(); ++j) {
+        std::string const& s = toks[j].m_Text;
+        if (IsOpen(s))
+            j = Match(toks, j);
+        else if (s == "<")
+            ++angles;
+        else if (s == ">" && --angles == 0)
+            return j + 1;
+        else if (s == ">>" && (angles -= 2) <= 0)
+            return j + 1;
+    }
+    return toks.size();
+}
+
+} // namespace
+
 Str FuncSignature::TemplateKey(Lex::Token* start, Lex::Token* name, Lex::Token* close)
 {
     std::string key;
@@ -544,6 +613,12 @@ Str FuncSignature::TemplateKey(Lex::Token* start, Lex::Token* name, Lex::Token* 
             else if (depth == 0 && s == "template" && i + 1 < head.size() && head[i + 1].m_Text == "<"
                      && (i == 0 || head[i - 1].m_Text != "::"))
                 break;
+        }
+        // The heads of the classes that qualify the name are theirs.
+        for (int skip = QualifyingTemplates(name, close); skip > 0 && i < head.size(); --skip) {
+            i = AfterHead(head, i);
+            while (i < head.size() && !(head[i].m_Text == "template" && i + 1 < head.size() && head[i + 1].m_Text == "<"))
+                ++i;
         }
         if (i < head.size())
             key = HeadKey(Toks(head.begin() + static_cast<long>(i), head.end()));

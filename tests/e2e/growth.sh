@@ -52,5 +52,36 @@ grows noise 100
 grows mixins 150 full
 grows appended 300 rerun
 
+# One warning in a line composed from scratch costs what a plain class
+# costs: the classes are still composed a part at a time, and the warning
+# is shown where a whole composition shows it.
+warned() {
+    local dir=$WORK/warned-$1 f
+    mkdir -p "$dir/L"
+    echo L >"$dir/p.equation"
+    awk -v dir="$dir/L" -v warn="$1" 'BEGIN {
+        for (i = 0; i < 1200; i++) {
+            f = sprintf("%s/C%d.h", dir, i)
+            if (warn && i == 7) printf "namespace inner {\n" >f
+            printf "class C%d {\npublic:\n", i >f
+            for (m = 0; m < 8; m++) printf "  int f%d(int x) { int y = x * %d; return y + %d; }\n", m, m + 1, i >f
+            print "};" >f
+            if (warn && i == 7) print "}" >f
+            close(f)
+        }
+    }'
+    (cd "$dir" && /usr/bin/time -f %M -o "$dir/mem" "$TOOL" -namespace=outer -o="$dir/out" p.equation >"$dir/console" 2>&1) ||
+        fail "warned $1: exit code $?: $(tail -3 "$dir/console")"
+    tail -1 "$dir/mem"
+}
+if [ -x /usr/bin/time ]; then
+    plain=$(warned 0) with=$(warned 1)
+    grep -q "C7.h(1) : warning: class C7 is inside namespace inner" "$WORK/warned-1/console" ||
+        fail "warned: no warning: $(head -3 "$WORK/warned-1/console")"
+    echo "one warning: ${with} KB, without: ${plain} KB"
+    awk -v p="$plain" -v w="$with" 'BEGIN { exit !(w <= 1.2 * p) }' ||
+        fail "one warning: ${with} KB, more than 1.2 times the ${plain} KB of the same line without it"
+fi
+
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "growth: every shape grows at most eight times for four times the input"

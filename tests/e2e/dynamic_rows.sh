@@ -9,6 +9,7 @@
 # Usage: dynamic_rows.sh <mosa++> <fixtures-dir>
 #        ROWS="row ..." dynamic_rows.sh ... checks only the given rows.
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 WORK=$(cd "$(mktemp -d)" && pwd -P)
 trap 'rm -rf "$WORK"' EXIT
 TOOL=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")

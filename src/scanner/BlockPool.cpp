@@ -10,13 +10,17 @@ namespace Lex {
 namespace {
 
 constexpr std::size_t align = 16;
-constexpr std::size_t size_classes = BlockPool::max_block / align;
-// Chunks are aligned to and a multiple of the huge page size, so that the
+constexpr std::size_t size_classes = BlockPool::max_object / align;
+// A thread's chunks grow from first_chunk_size to last_chunk_size, twice
+// the last each time, so that a small run takes little and a large one few
+// chunks. Chunks of a huge page and more are aligned to it, so that the
 // kernel can back them with huge pages: a full run touches hundreds of
-// megabytes, and one fault per 4 KiB page costs a large share of it.
+// megabytes, and one fault per 4 KiB page costs a large share of it. The
+// first, small chunks are in plain pages: the first touch of a huge page
+// clears all of it at once, which the program's start would wait for.
 constexpr std::size_t huge_page = std::size_t(2) << 20;
-constexpr std::size_t chunk_size = 2 * huge_page;
 constexpr std::size_t first_chunk_size = std::size_t(256) << 10;
+constexpr std::size_t last_chunk_size = 2 * huge_page;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -28,19 +32,18 @@ struct Pool {
     FreeBlock* free[size_classes] = {};
     char* next = nullptr;
     char* end = nullptr;
+    std::size_t next_chunk = first_chunk_size;
 
     void* Carve(std::size_t size)
     {
         if (static_cast<std::size_t>(end - next) < size) {
-            // A thread's first chunk is small, in plain pages: the first
-            // touch of a huge page clears all of it at once, which the
-            // program's start would wait for.
-            bool const first = !end;
-            std::size_t const bytes = first ? first_chunk_size : chunk_size;
-            void* chunk = first ? std::malloc(bytes) : std::aligned_alloc(huge_page, bytes);
+            std::size_t const bytes = next_chunk;
+            next_chunk = bytes < last_chunk_size ? 2 * bytes : last_chunk_size;
+            bool const huge = bytes >= huge_page;
+            void* chunk = huge ? std::aligned_alloc(huge_page, bytes) : std::malloc(bytes);
             if (!chunk)
                 throw std::bad_alloc();
-            if (!first)
+            if (huge)
                 madvise(chunk, bytes, MADV_HUGEPAGE);
             next = static_cast<char*>(chunk);
             end = next + bytes;
@@ -57,21 +60,37 @@ std::size_t Rounded(std::size_t size) { return (size + align - 1) & ~(align - 1)
 
 } // namespace
 
+namespace {
+
+void* Take(std::size_t size)
+{
+    size = Rounded(size);
+    FreeBlock*& head = pool.free[size / align - 1];
+    if (FreeBlock* block = head) {
+        // The blocks of a freed model lie spread over memory: the next one
+        // is loaded now, so that its miss overlaps the work until the next
+        // block of this size is asked for.
+        head = block->next;
+        __builtin_prefetch(head, 1);
+        return block;
+    }
+    return pool.Carve(size);
+}
+
+void Give(void* p, std::size_t size)
+{
+    FreeBlock* block = static_cast<FreeBlock*>(p);
+    FreeBlock*& head = pool.free[Rounded(size) / align - 1];
+    block->next = head;
+    head = block;
+}
+
+} // namespace
+
 void* BlockPool::Alloc(std::size_t size)
 {
-    if (recycles && size && size <= max_block) {
-        size = Rounded(size);
-        FreeBlock*& head = pool.free[size / align - 1];
-        if (FreeBlock* block = head) {
-            // The blocks of a freed model lie spread over memory: the next
-            // one is loaded now, so that its miss overlaps the work until
-            // the next block of this size is asked for.
-            head = block->next;
-            __builtin_prefetch(head, 1);
-            return block;
-        }
-        return pool.Carve(size);
-    }
+    if (recycles && size && size <= max_block)
+        return Take(size);
     return ::operator new(size);
 }
 
@@ -79,14 +98,27 @@ void BlockPool::Free(void* p, std::size_t size)
 {
     if (!p)
         return;
-    if (recycles && size && size <= max_block) {
-        FreeBlock* block = static_cast<FreeBlock*>(p);
-        FreeBlock*& head = pool.free[Rounded(size) / align - 1];
-        block->next = head;
-        head = block;
+    if (recycles && size && size <= max_block)
+        Give(p, size);
+    else
+        ::operator delete(p);
+}
+
+void* BlockPool::AllocObject(std::size_t size)
+{
+    if (recycles && size && size <= max_object)
+        return Take(size);
+    return ::operator new(size);
+}
+
+void BlockPool::FreeObject(void* p, std::size_t size)
+{
+    if (!p)
         return;
-    }
-    ::operator delete(p);
+    if (recycles && size && size <= max_object)
+        Give(p, size);
+    else
+        ::operator delete(p);
 }
 
 // The header is one alignment unit, so that the buffer stays aligned; it

@@ -28,6 +28,14 @@ public:
     // size is the one given to Alloc (sized delete passes it).
     static void Free(void* p, std::size_t size);
 
+    // Objects of a class that gives the pool its operator new and delete:
+    // up to max_object bytes from the pool, larger ones from the heap. Larger
+    // than max_block, for the few kinds of object a run makes thousands of
+    // (one per module): the heap would take a page fault per 4 KiB of them.
+    static constexpr std::size_t max_object = 1024;
+    static void* AllocObject(std::size_t size);
+    static void FreeObject(void* p, std::size_t size);
+
     // Byte buffers that are freed without their size (texts): a small
     // header keeps it. Large buffers come from malloc.
     static void* AllocBytes(std::size_t size);

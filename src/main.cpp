@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifdef LEX_ADDRESS_SANITIZER
+#include <sanitizer/lsan_interface.h>
+#endif
 #ifdef __GLIBC__
 #include <malloc.h>
 #include <unistd.h>
@@ -16,7 +19,7 @@
 
 namespace {
 
-#if defined(__GLIBC__) && !defined(LEX_ADDRESS_SANITIZER)
+#ifdef __GLIBC__
 // Where the system gives huge pages only to memory that asks for them, the C
 // library's heaps ask only when its tunables say so, and it reads them once,
 // when the program starts: the program then starts itself again with that
@@ -57,7 +60,7 @@ void StartWithTunedHeaps(char** argv)
 
 int main(int argc, char** argv)
 {
-#if defined(__GLIBC__) && !defined(LEX_ADDRESS_SANITIZER)
+#ifdef __GLIBC__
     StartWithTunedHeaps(argv);
 #endif
 #ifdef __GLIBC__
@@ -75,12 +78,13 @@ int main(int argc, char** argv)
     Lex::___str_dict.prefault();
     Run run;
     int code = OutputDriver::Execute(run, argc, argv);
-#ifndef LEX_ADDRESS_SANITIZER
     // Every file of the run is written and closed by now. Freeing the model
     // object by object would only cost time, so the system takes it back
-    // whole; the sanitizer builds free it, so that leaks still show.
+    // whole. The leak checker looks first, while the run still holds its
+    // model: what it finds is memory nothing holds.
+#ifdef LEX_ADDRESS_SANITIZER
+    __lsan_do_leak_check();
+#endif
     std::fflush(nullptr);
     std::_Exit(code);
-#endif
-    return code;
 }

@@ -5,6 +5,19 @@
 #include <new>
 #include <sys/mman.h>
 
+#ifdef LEX_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#define POISON(p, size) ASAN_POISON_MEMORY_REGION(p, size)
+#define UNPOISON(p, size) ASAN_UNPOISON_MEMORY_REGION(p, size)
+// A read of a block's first byte, which is open while the block is handed
+// out: the sanitizer reports a block freed twice or never handed out.
+#define CHECK_OPEN(p) ((void)*static_cast<char volatile*>(p))
+#else
+#define POISON(p, size) ((void)(p), (void)(size))
+#define UNPOISON(p, size) ((void)(p), (void)(size))
+#define CHECK_OPEN(p) ((void)(p))
+#endif
+
 namespace Lex {
 
 namespace {
@@ -44,6 +57,7 @@ struct Pool {
                 madvise(chunk, bytes, MADV_HUGEPAGE);
             next = static_cast<char*>(chunk);
             end = next + bytes;
+            POISON(next, bytes);
         }
         void* block = next;
         next += size;
@@ -59,18 +73,24 @@ std::size_t Rounded(std::size_t size) { return (size + align - 1) & ~(align - 1)
 
 void* BlockPool::Alloc(std::size_t size)
 {
-    if (recycles && size && size <= max_block) {
-        size = Rounded(size);
-        FreeBlock*& head = pool.free[size / align - 1];
-        if (FreeBlock* block = head) {
+    if (size && size <= max_block) {
+        std::size_t const rounded = Rounded(size);
+        FreeBlock*& head = pool.free[rounded / align - 1];
+        void* block = head;
+        if (block) {
             // The blocks of a freed model lie spread over memory: the next
             // one is loaded now, so that its miss overlaps the work until
             // the next block of this size is asked for.
-            head = block->next;
+            UNPOISON(block, sizeof(FreeBlock));
+            head = head->next;
             __builtin_prefetch(head, 1);
-            return block;
+        } else {
+            block = pool.Carve(rounded);
         }
-        return pool.Carve(size);
+        // Only the bytes asked for: the rest of the block stays closed.
+        POISON(block, rounded);
+        UNPOISON(block, size);
+        return block;
     }
     return ::operator new(size);
 }
@@ -79,11 +99,15 @@ void BlockPool::Free(void* p, std::size_t size)
 {
     if (!p)
         return;
-    if (recycles && size && size <= max_block) {
+    if (size && size <= max_block) {
+        std::size_t const rounded = Rounded(size);
         FreeBlock* block = static_cast<FreeBlock*>(p);
-        FreeBlock*& head = pool.free[Rounded(size) / align - 1];
+        FreeBlock*& head = pool.free[rounded / align - 1];
+        CHECK_OPEN(p);
+        UNPOISON(block, sizeof(FreeBlock));
         block->next = head;
         head = block;
+        POISON(block, rounded);
         return;
     }
     ::operator delete(p);
@@ -93,12 +117,6 @@ void BlockPool::Free(void* p, std::size_t size)
 // holds the block size, 0 for a buffer from malloc.
 void* BlockPool::AllocBytes(std::size_t size)
 {
-    if (!recycles) {
-        void* p = std::malloc(size ? size : 1);
-        if (!p)
-            throw std::bad_alloc();
-        return p;
-    }
     // No object is larger than half the address space; the header must not
     // wrap the size around.
     if (size > PTRDIFF_MAX - align)
@@ -108,6 +126,9 @@ void* BlockPool::AllocBytes(std::size_t size)
     if (block <= max_block) {
         header = static_cast<std::size_t*>(Alloc(block));
         *header = block;
+        // The header is the pool's own: a write before the buffer is
+        // reported.
+        POISON(header, align);
     } else {
         header = static_cast<std::size_t*>(std::malloc(block));
         if (!header)
@@ -119,11 +140,10 @@ void* BlockPool::AllocBytes(std::size_t size)
 
 void BlockPool::FreeBytes(void* p)
 {
-    if (!recycles || !p) {
-        std::free(p);
+    if (!p)
         return;
-    }
     std::size_t* header = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - align);
+    UNPOISON(header, sizeof(std::size_t));
     if (*header)
         Free(header, *header);
     else

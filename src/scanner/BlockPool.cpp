@@ -1,5 +1,6 @@
 #include "scanner/BlockPool.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -31,6 +32,11 @@ constexpr std::size_t huge_page = std::size_t(2) << 20;
 constexpr std::size_t chunk_size = 2 * huge_page;
 constexpr std::size_t first_chunk_size = std::size_t(256) << 10;
 
+#ifdef LEX_ADDRESS_SANITIZER
+// The chunks of all threads, each holding the one before at its start.
+std::atomic<void*> all_chunks{nullptr};
+#endif
+
 struct FreeBlock {
     FreeBlock* next;
 };
@@ -57,7 +63,17 @@ struct Pool {
                 madvise(chunk, bytes, MADV_HUGEPAGE);
             next = static_cast<char*>(chunk);
             end = next + bytes;
-            POISON(next, bytes);
+#ifdef LEX_ADDRESS_SANITIZER
+            // The leak checker takes no pointer in poisoned memory for one:
+            // a chunk whose blocks are all free, or whose thread ended,
+            // would seem lost. All chunks are kept in one list.
+            void* last = all_chunks.load(std::memory_order_relaxed);
+            do
+                *reinterpret_cast<void**>(next) = last;
+            while (!all_chunks.compare_exchange_weak(last, next));
+            next += align;
+#endif
+            POISON(next, end - next);
         }
         void* block = next;
         next += size;

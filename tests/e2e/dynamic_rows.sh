@@ -12,6 +12,7 @@
 # ctest: shards=4
 # ctest: slow
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 WORK=$(cd "$(mktemp -d)" && pwd -P)
 trap 'rm -rf "$WORK"' EXIT
 TOOL=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")

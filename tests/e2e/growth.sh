@@ -5,6 +5,7 @@
 # test and large enough that a quadratic path shows.
 # Usage: growth.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/shapes.bash"
 

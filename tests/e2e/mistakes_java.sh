@@ -12,6 +12,7 @@
 # over a Java line closes the script.
 # Usage: mistakes_java.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 

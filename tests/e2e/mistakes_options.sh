@@ -8,6 +8,7 @@
 # compile and run.
 # Usage: mistakes_options.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 SWITCHES=$(cd "$2/../../examples/switches" && pwd)

@@ -6,6 +6,7 @@
 # compose without a message, compile and run: C++ with g++, Java with javac.
 # Usage: mistakes_refine.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 

@@ -12,6 +12,7 @@
 # Usage: modern_cpp.sh <mosa++> <fixtures-dir>
 #        ROWS="row ..." modern_cpp.sh ... checks only the given rows.
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 WORK=$(cd "$(mktemp -d)" && pwd -P)
 trap 'rm -rf "$WORK"' EXIT
 TOOL=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")

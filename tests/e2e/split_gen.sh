@@ -7,6 +7,7 @@
 # case. scripts/splitcheck.sh runs many more cases, over every fixture.
 # Usage: split_gen.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 GEN="$(dirname "$0")/../../scripts/splitcheck.py"
 # The fixtures whose forms compose today; the others hold forms still to
 # mend and run in the long round, and so do the other spellings of a super

@@ -12,6 +12,7 @@
 # an error at its line.
 # Usage: switch_rows.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 EXAMPLES=$(cd "$2/../../examples" && pwd)

@@ -16,6 +16,7 @@
 #        ROWS="row ..." units_calls.sh ... checks only the given rows (with
 #        rows that give every layer of their layouts a module).
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 RUNTIME=$(cd "$2/../../examples/units/runtime" && pwd)
 CXX_FLAGS="-std=c++17 -g -fsanitize=address,undefined -fno-sanitize-recover=all -Wall -Wextra"

@@ -1,9 +1,23 @@
 #include "scanner/BlockPool.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
+
+#ifdef LEX_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#define POISON(p, size) ASAN_POISON_MEMORY_REGION(p, size)
+#define UNPOISON(p, size) ASAN_UNPOISON_MEMORY_REGION(p, size)
+// A read of a block's first byte, which is open while the block is handed
+// out: the sanitizer reports a block freed twice or never handed out.
+#define CHECK_OPEN(p) ((void)*static_cast<char volatile*>(p))
+#else
+#define POISON(p, size) ((void)(p), (void)(size))
+#define UNPOISON(p, size) ((void)(p), (void)(size))
+#define CHECK_OPEN(p) ((void)(p))
+#endif
 
 namespace Lex {
 
@@ -21,6 +35,11 @@ constexpr std::size_t size_classes = BlockPool::max_object / align;
 constexpr std::size_t huge_page = std::size_t(2) << 20;
 constexpr std::size_t first_chunk_size = std::size_t(256) << 10;
 constexpr std::size_t last_chunk_size = 2 * huge_page;
+
+#ifdef LEX_ADDRESS_SANITIZER
+// The chunks of all threads, each holding the one before at its start.
+std::atomic<void*> all_chunks{nullptr};
+#endif
 
 struct FreeBlock {
     FreeBlock* next;
@@ -47,6 +66,17 @@ struct Pool {
                 madvise(chunk, bytes, MADV_HUGEPAGE);
             next = static_cast<char*>(chunk);
             end = next + bytes;
+#ifdef LEX_ADDRESS_SANITIZER
+            // The leak checker takes no pointer in poisoned memory for one:
+            // a chunk whose blocks are all free, or whose thread ended,
+            // would seem lost. All chunks are kept in one list.
+            void* last = all_chunks.load(std::memory_order_relaxed);
+            do
+                *reinterpret_cast<void**>(next) = last;
+            while (!all_chunks.compare_exchange_weak(last, next));
+            next += align;
+#endif
+            POISON(next, end - next);
         }
         void* block = next;
         next += size;
@@ -64,32 +94,42 @@ namespace {
 
 void* Take(std::size_t size)
 {
-    size = Rounded(size);
-    FreeBlock*& head = pool.free[size / align - 1];
-    if (FreeBlock* block = head) {
+    std::size_t const rounded = Rounded(size);
+    FreeBlock*& head = pool.free[rounded / align - 1];
+    void* block = head;
+    if (block) {
         // The blocks of a freed model lie spread over memory: the next one
         // is loaded now, so that its miss overlaps the work until the next
         // block of this size is asked for.
-        head = block->next;
+        UNPOISON(block, sizeof(FreeBlock));
+        head = head->next;
         __builtin_prefetch(head, 1);
-        return block;
+    } else {
+        block = pool.Carve(rounded);
     }
-    return pool.Carve(size);
+    // Only the bytes asked for: the rest of the block stays closed.
+    POISON(block, rounded);
+    UNPOISON(block, size);
+    return block;
 }
 
 void Give(void* p, std::size_t size)
 {
+    std::size_t const rounded = Rounded(size);
     FreeBlock* block = static_cast<FreeBlock*>(p);
-    FreeBlock*& head = pool.free[Rounded(size) / align - 1];
+    FreeBlock*& head = pool.free[rounded / align - 1];
+    CHECK_OPEN(p);
+    UNPOISON(block, sizeof(FreeBlock));
     block->next = head;
     head = block;
+    POISON(block, rounded);
 }
 
 } // namespace
 
 void* BlockPool::Alloc(std::size_t size)
 {
-    if (recycles && size && size <= max_block)
+    if (size && size <= max_block)
         return Take(size);
     return ::operator new(size);
 }
@@ -98,7 +138,7 @@ void BlockPool::Free(void* p, std::size_t size)
 {
     if (!p)
         return;
-    if (recycles && size && size <= max_block)
+    if (size && size <= max_block)
         Give(p, size);
     else
         ::operator delete(p);
@@ -106,7 +146,7 @@ void BlockPool::Free(void* p, std::size_t size)
 
 void* BlockPool::AllocObject(std::size_t size)
 {
-    if (recycles && size && size <= max_object)
+    if (size && size <= max_object)
         return Take(size);
     return ::operator new(size);
 }
@@ -115,7 +155,7 @@ void BlockPool::FreeObject(void* p, std::size_t size)
 {
     if (!p)
         return;
-    if (recycles && size && size <= max_object)
+    if (size && size <= max_object)
         Give(p, size);
     else
         ::operator delete(p);
@@ -125,12 +165,6 @@ void BlockPool::FreeObject(void* p, std::size_t size)
 // holds the block size, 0 for a buffer from malloc.
 void* BlockPool::AllocBytes(std::size_t size)
 {
-    if (!recycles) {
-        void* p = std::malloc(size ? size : 1);
-        if (!p)
-            throw std::bad_alloc();
-        return p;
-    }
     // No object is larger than half the address space; the header must not
     // wrap the size around.
     if (size > PTRDIFF_MAX - align)
@@ -140,6 +174,9 @@ void* BlockPool::AllocBytes(std::size_t size)
     if (block <= max_block) {
         header = static_cast<std::size_t*>(Alloc(block));
         *header = block;
+        // The header is the pool's own: a write before the buffer is
+        // reported.
+        POISON(header, align);
     } else {
         header = static_cast<std::size_t*>(std::malloc(block));
         if (!header)
@@ -151,11 +188,10 @@ void* BlockPool::AllocBytes(std::size_t size)
 
 void BlockPool::FreeBytes(void* p)
 {
-    if (!recycles || !p) {
-        std::free(p);
+    if (!p)
         return;
-    }
     std::size_t* header = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - align);
+    UNPOISON(header, sizeof(std::size_t));
     if (*header)
         Free(header, *header);
     else

@@ -22,8 +22,9 @@ public:
     // Blocks up to this size come from the pool; larger ones from the heap.
     static constexpr std::size_t max_block = 512;
 
-    // Under AddressSanitizer every block is a plain heap block, so that a
-    // use of a deleted object is still reported.
+    // Under AddressSanitizer a block is open only while it is handed out:
+    // the free and the not yet carved ones are poisoned, so that a use of a
+    // deleted object or a read past one is still reported.
     static void* Alloc(std::size_t size);
     // size is the one given to Alloc (sized delete passes it).
     static void Free(void* p, std::size_t size);
@@ -40,12 +41,6 @@ public:
     // header keeps it. Large buffers come from malloc.
     static void* AllocBytes(std::size_t size);
     static void FreeBytes(void* p);
-
-#ifdef LEX_ADDRESS_SANITIZER
-    static constexpr bool recycles = false;
-#else
-    static constexpr bool recycles = true;
-#endif
 };
 
 } // namespace Lex

@@ -1,4 +1,5 @@
 #!/bin/bash
+# ctest: slow
 # Refinements of everyday C++ classes through the whole tool. The rows live
 # in tests/e2e/everyday/*.bash: each row_<name> writes modules into the
 # layers base, ext and top, a program and its expected output. All rows form

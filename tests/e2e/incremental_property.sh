@@ -1,4 +1,5 @@
 #!/bin/bash
+# ctest: slow
 # Incremental runs give what a run from scratch gives. Each case generates a
 # random small product line (classes introduced and refined over several
 # layers, super calls, constructors, classes holding or using other classes,

@@ -1,4 +1,5 @@
 #!/bin/bash
+# ctest: slow
 # Slips in Java-like modules (.jak, .java, .cs): a constructor that calls
 # the lower constructor itself, a refinement of another kind of type or a
 # class introduced twice, a module without its class, a refined method with

@@ -1,4 +1,5 @@
 #!/bin/bash
+# ctest: slow
 # Modules written in today's C++ through the whole tool. Each row is a class
 # with a base module and a refining module (methods refined through super
 # calls) plus a small program that uses it. The checked rows form one

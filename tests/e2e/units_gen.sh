@@ -1,4 +1,5 @@
 #!/bin/bash
+# ctest: slow
 # Random product lines with binding units (scripts/unitgen.py) from fixed
 # seeds: each line's dynamic product, with every unit set, prints and returns
 # what the static composition of the same layers does, under the address and

@@ -7,6 +7,7 @@
 #include "scanner/Token.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 using Lex::Token;
@@ -29,6 +30,36 @@ bool TrailingCode::IsPragmaForCode(Token* directive)
     for (Token* d = directive->next(); d && !HasLineBreak(*d); d = d->next())
         if (!IsBlank(*d))
             return std::strcmp(d->text->text, "once") != 0;
+    return true;
+}
+
+bool TrailingCode::DefinesType(Token* key)
+{
+    // Past the key's name, qualified and with template arguments, and the
+    // attributes between: a `{`, a base list's `:` or `final` follows a
+    // definition.
+    Token* t = SignificantAfter(key);
+    for (int guard = 0; t && guard < 64; ++guard) {
+        if (t->type == Lex::TOK_CLASS || t->type == Lex::TOK_STRUCT || t->type == Lex::TOK_COLON_COLON) {
+            t = SignificantAfter(t);
+        } else if (t->type == Lex::TOK_LESS) {
+            Token* close = TemplateListEnd(t);
+            t = close ? SignificantAfter(close) : nullptr;
+        } else if (t->type == Lex::TOK_OPEN_SQUARE && Is(SignificantAfter(t), "[")) {
+            Token* close = Matching(t, nullptr);
+            t = close ? SignificantAfter(close) : nullptr;
+        } else if (Is(t, "alignas") || Is(t, "__attribute__") || Is(t, "__declspec")) {
+            Token* open = SignificantAfter(t);
+            Token* close = open && open->type == Lex::TOK_OPEN_ROUND ? Matching(open, nullptr) : nullptr;
+            t = close ? SignificantAfter(close) : nullptr;
+        } else if (Is(t, "final")) {
+            return true;
+        } else if (t->type == Lex::TOK_ID) {
+            t = SignificantAfter(t);
+        } else {
+            return t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_COLON;
+        }
+    }
     return true;
 }
 
@@ -57,10 +88,27 @@ Token* TrailingCode::DeclarationEnd(Token* first, Token*& body)
             }
             break;
         }
+        case Lex::TOK_OPERATOR: {
+            // The operator's symbol (`operator=`, `operator<`) is its name,
+            // no initializer or template list; a conversion's type and the
+            // brackets of `operator()` and `operator[]` read as usual.
+            Token* symbol = SignificantAfter(t);
+            if (symbol && !IsOpen(*symbol) && symbol->text
+                && !(std::isalnum(static_cast<unsigned char>(symbol->text->text[0])) || symbol->text->text[0] == '_')) {
+                t = symbol;
+                last = symbol;
+            }
+            break;
+        }
         case Lex::TOK_CLASS:
         case Lex::TOK_STRUCT:
         case Lex::TOK_UNION:
         case Lex::TOK_ENUM:
+            // A type's definition has its braces next; an elaborated type
+            // (`struct A::N A::make() { .. }`) names one, and the braces
+            // that follow are a function's body.
+            typeOrValue = typeOrValue || DefinesType(t);
+            break;
         case Lex::TOK_ASSIGN:
             typeOrValue = true;
             break;

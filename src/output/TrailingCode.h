@@ -100,6 +100,9 @@ private:
     // a function body (null for none).
     static bool IsPragmaForCode(Lex::Token* directive);
     Lex::Token* DeclarationEnd(Lex::Token* first, Lex::Token*& body);
+    // Whether the class key at key begins a type's definition, not an
+    // elaborated type specifier.
+    static bool DefinesType(Lex::Token* key);
     void Classify(Piece& piece, Lex::Token* first, Lex::Token* last, Lex::Token* body, bool internal);
     void AddError(Lex::Token* at, Str const& text);
 

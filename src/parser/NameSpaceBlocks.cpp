@@ -6,30 +6,10 @@
 #include "parser/NodeID.h"
 #include "parser/NodeNSDef.h"
 #include "parser/SyntaxEdit.h"
+#include "parser/TokenScan.h"
 #include "scanner/Token.h"
 
-#include "scanner/LineEnd.h"
-
 #include <cctype>
-
-namespace {
-
-// Whether t stands on a preprocessor line (`#define M inline`): its words
-// are the directive's, not the code's.
-bool OnDirectiveLine(Lex::Token const* t)
-{
-    for (Lex::Token const* p = t; p; p = p->prev()) {
-        if (p->language == Lex::Token::pre_id || p->language == Lex::Token::dir_id)
-            return true;
-        char const* text = p->text ? p->text->text : "";
-        // A line end ends the line, unless a backslash continues it.
-        if (p != t && Lex::has_line_end(text) && text[0] != '\\')
-            return false;
-    }
-    return false;
-}
-
-} // namespace
 
 NameSpaceBlocks::NameSpaceBlocks(NodeClassDef const* cls)
 {
@@ -120,7 +100,7 @@ Str NameSpaceBlocks::Head(NodeNSDef& ns, Str& name)
     Lex::Token* before = key->prev();
     while (before && SyntaxEdit::IsSkipped(*before))
         before = before->prev();
-    if (before && before->type == Lex::TOK_INLINE && !OnDirectiveLine(before))
+    if (before && before->type == Lex::TOK_INLINE && !TokenScan::OnDirectiveLine(before))
         head = "inline ";
     head += "namespace";
     bool inName = true;

@@ -476,9 +476,19 @@ bool RefinementHead::Check(FOPModule& module)
                               LineOf(key ? key->GetToken() : nullptr));
             ok = false;
         }
-        // So are those before the head: the refinement's are not written.
+        // So are those before the head: the refinement's are not written,
+        // and may be the last of the introduction's or none.
         Str before = BeforeHead(module);
-        if (!before.IsEmpty() && before != BeforeHead(*intro)) {
+        Str introBefore = BeforeHead(*intro);
+        bool tail = before.GetLength() <= introBefore.GetLength()
+                    && std::strcmp(introBefore.GetBuffer() + introBefore.GetLength() - before.GetLength(),
+                                   before.GetBuffer()) == 0;
+        // A whole word's end: `API` is no tail of `MY_API`.
+        size_t cut = introBefore.GetLength() - (tail ? before.GetLength() : 0);
+        if (tail && cut > 0 && !before.IsEmpty() && IsWordChar(introBefore.GetBuffer()[cut - 1])
+            && IsWordChar(before.GetBuffer()[0]))
+            tail = false;
+        if (!before.IsEmpty() && !tail) {
             NodeClassDecl* decl = module.GetMainClass()->GetClassDecl();
             module.PrintError("this refinement writes `" + before + "` before the head of class " + className +
                                   ", but the composed class takes its head from " + introPath +

@@ -473,7 +473,18 @@ Lex::Token* ModuleOutput::MacroBeforeClass()
     SimpleTU* tu = m_Module.GetParseUnit();
     NodeClassDecl* head = Main() ? Main()->GetClassDecl() : nullptr;
     Lex::Token* key = head ? head->GetFirstToken() : nullptr;
-    if (!tu || !key || tu->GetMacroStatements().GetCount() == 0)
+    if (!tu || !key)
+        return nullptr;
+    // A macro word on a line of its own before the class key is read with
+    // the head, but may open a namespace as well.
+    for (Lex::Token* t = CppHeadFirst(); t && t != key; t = t->next()) {
+        if (t->type != Lex::TOK_ID || !HeadMacroWords::IsMacroName(t))
+            continue;
+        for (Lex::Token* n = t->next(); n && n->language == Lex::Token::white_id; n = n->next())
+            if (n->text && Lex::has_line_end(n->text->text))
+                return t;
+    }
+    if (tu->GetMacroStatements().GetCount() == 0)
         return nullptr;
     // Recorded in the order of the file: the first one tells.
     Lex::Token* first = tu->GetMacroStatements()[0];

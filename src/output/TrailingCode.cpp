@@ -444,7 +444,8 @@ void TrailingCode::Classify(Piece& piece, Token* first, Token* last, Token* body
         headEnd = size_t(assign);
     for (size_t i = at; i < headEnd; ++i) {
         int type = words[i]->type;
-        if (type == Lex::TOK_CLASS || type == Lex::TOK_STRUCT || type == Lex::TOK_UNION || type == Lex::TOK_ENUM)
+        if ((type == Lex::TOK_CLASS || type == Lex::TOK_STRUCT || type == Lex::TOK_UNION || type == Lex::TOK_ENUM)
+            && DefinesType(words[i]))
             return;
         if (type == Lex::TOK_INLINE || Is(words[i], "constexpr") || Is(words[i], "consteval"))
             return;

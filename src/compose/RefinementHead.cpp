@@ -477,17 +477,18 @@ bool RefinementHead::Check(FOPModule& module)
             ok = false;
         }
         // So are those before the head: the refinement's are not written,
-        // and may be the last of the introduction's or none.
+        // and may be some of the introduction's or none.
         Str before = BeforeHead(module);
         Str introBefore = BeforeHead(*intro);
-        bool tail = before.GetLength() <= introBefore.GetLength()
-                    && std::strcmp(introBefore.GetBuffer() + introBefore.GetLength() - before.GetLength(),
-                                   before.GetBuffer()) == 0;
-        // A whole word's end: `API` is no tail of `MY_API`.
-        size_t cut = introBefore.GetLength() - (tail ? before.GetLength() : 0);
-        if (tail && cut > 0 && !before.IsEmpty() && IsWordChar(introBefore.GetBuffer()[cut - 1])
-            && IsWordChar(before.GetBuffer()[0]))
-            tail = false;
+        // A run of the introduction's words, whole words at its ends.
+        bool tail = false;
+        std::string const all(introBefore.GetBuffer()), part(before.GetBuffer());
+        for (size_t at = all.find(part); !part.empty() && at != std::string::npos && !tail;
+             at = all.find(part, at + 1)) {
+            size_t end = at + part.size();
+            tail = !(at > 0 && IsWordChar(all[at - 1]) && IsWordChar(part[0]))
+                   && !(end < all.size() && IsWordChar(all[end]) && IsWordChar(part.back()));
+        }
         if (!before.IsEmpty() && !tail) {
             NodeClassDecl* decl = module.GetMainClass()->GetClassDecl();
             module.PrintError("this refinement writes `" + before + "` before the head of class " + className +

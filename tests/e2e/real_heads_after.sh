@@ -5,6 +5,7 @@
 # form. A row: name, expected exit, the line of the error (for exit 1),
 # then the modules as `--- layer/File.h` sections and a `--- main` section.
 # Usage: real_heads_after.sh <mosa++>
+source "$(dirname "$0")/lib/args.bash" "$@"
 set -u
 . "$(dirname "$0")/lib/common.bash"
 

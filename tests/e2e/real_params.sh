@@ -9,6 +9,7 @@
 # and call exactly the refined version through every layer.
 # scripts/paramgen.sh runs many more cases.
 # Usage: real_params.sh <mosa++> <fixtures-dir>
+source "$(dirname "$0")/lib/args.bash" "$@"
 set -u
 GEN="$(dirname "$0")/../../scripts/paramgen.py"
 status=0

@@ -66,6 +66,13 @@ bool IsReserved(std::string const& s)
     return s.size() > 1 && s[0] == '_' && (s[1] == '_' || std::isupper(static_cast<unsigned char>(s[1])));
 }
 
+// A reserved word with a small letter (`__x`, `__args`): a standard
+// library's parameter name, not a macro.
+bool IsReservedName(std::string const& s)
+{
+    return IsReserved(s) && std::any_of(s.begin(), s.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+}
+
 // A macro's name as libraries write them: capitals, digits and at least one
 // underscore (`ABSL_ATTRIBUTE_LIFETIME_BOUND`, `FMT_CONSTEXPR20`).
 bool IsMacroLike(std::string const& s)
@@ -287,14 +294,15 @@ long ChooseName(Toks const& toks, std::vector<size_t> names, std::vector<Str> co
                 return true;
         return false;
     };
-    names.erase(std::remove_if(names.begin(), names.end(), [&](size_t i) { return IsReserved(toks[i].m_Text); }),
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [&](size_t i) { return IsReserved(toks[i].m_Text) && !IsReservedName(toks[i].m_Text); }),
                 names.end());
     if (names.empty())
         return -1;
     if (names.size() == 1) {
         // A lone macro's name that the body does not use stands after an
         // unnamed parameter (`const T& LIFETIME_BOUND`).
-        if (IsMacroLike(toks[names[0]].m_Text) && used && !isUsed(names[0]))
+        if (IsMacroLike(toks[names[0]].m_Text) && !IsReservedName(toks[names[0]].m_Text) && used && !isUsed(names[0]))
             return -1;
         return static_cast<long>(names[0]);
     }
@@ -601,7 +609,16 @@ Str FuncSignature::TemplateKey(Lex::Token* start, Lex::Token* name, Lex::Token* 
 {
     std::string key;
     if (start && name) {
-        Toks head = WithoutAttributes(Collect(start, name->prev()));
+        // The words in front of the name; none where the head starts at the
+        // name (a constructor) or, wrongly placed, after it.
+        Toks front;
+        Lex::Token* t = start;
+        for (; t && t != name; t = t->next())
+            if (!SyntaxEdit::IsSkipped(*t) && t->text && t->text->text && *t->text->text)
+                front.push_back(Tok{t, t->text->text});
+        if (!t)
+            front.clear();
+        Toks head = WithoutAttributes(front);
         size_t i = 0;
         int depth = 0;
         for (; i < head.size(); ++i) {

@@ -21,6 +21,9 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -125,6 +128,9 @@ bool IsMainClassScope(Scope* scope, NodeClassDef* main)
     Node* owner = scope && scope->GetType() == SCOPE_CLASS ? &scope->GetNode() : nullptr;
     return owner && (owner == main || owner->GetParent() == main || owner == main->GetClassDecl());
 }
+
+// A member's name as a key; none is the empty name.
+std::string_view NameOf(char const* text) { return text ? std::string_view(text) : std::string_view(); }
 
 // The data members declared in the main class's body, by name and node.
 void GetFields(FOPModule& module, Array<MemberVarInfo*>& fields)
@@ -477,28 +483,40 @@ bool RefinementHead::Check(FOPModule& module)
     for (int i = lower.GetCount(); i-- > 0;) {
         Array<MemberVarInfo*> lowerFields;
         GetFields(*lower[i], lowerFields);
-        for (int j = 0; j < fields.GetCount(); ++j)
-            for (int k = 0; k < lowerFields.GetCount(); ++k) {
-                if (Str(fields[j]->GetNameText()) != lowerFields[k]->GetNameText())
-                    continue;
+        // The lower members by name, so that each member here is looked up
+        // rather than compared with every member there.
+        std::unordered_map<std::string_view, std::vector<int>> lowerByName;
+        for (int k = 0; k < lowerFields.GetCount(); ++k)
+            lowerByName[NameOf(lowerFields[k]->GetNameText())].push_back(k);
+        for (int j = 0; j < fields.GetCount() && !lowerByName.empty(); ++j) {
+            auto same = lowerByName.find(NameOf(fields[j]->GetNameText()));
+            if (same == lowerByName.end())
+                continue;
+            for (int k : same->second) {
                 module.PrintError("data member " + Str(fields[j]->GetNameText()) + " of class " + className +
                                       " is declared again; " + Where(*lower[i], FieldToken(*lowerFields[k])) +
                                       " declares it: remove this declaration, the layers share the member",
                                   LineOf(FieldToken(*fields[j])));
                 ok = false;
             }
+        }
         Array<Lex::Token*> lowerTypes;
         GetNestedTypes(*lower[i], lowerTypes);
-        for (int j = 0; j < types.GetCount(); ++j)
-            for (int k = 0; k < lowerTypes.GetCount(); ++k) {
-                if (strcmp(types[j]->text->text, lowerTypes[k]->text->text) != 0)
-                    continue;
+        std::unordered_map<std::string_view, std::vector<int>> lowerTypesByName;
+        for (int k = 0; k < lowerTypes.GetCount(); ++k)
+            lowerTypesByName[lowerTypes[k]->text->text].push_back(k);
+        for (int j = 0; j < types.GetCount() && !lowerTypesByName.empty(); ++j) {
+            auto same = lowerTypesByName.find(types[j]->text->text);
+            if (same == lowerTypesByName.end())
+                continue;
+            for (int k : same->second) {
                 module.PrintError("nested type " + Str(types[j]->text->text) + " of class " + className +
                                       " is declared again; " + Where(*lower[i], lowerTypes[k]) +
                                       " declares it: remove this declaration, the layers share the type",
                                   LineOf(types[j]));
                 ok = false;
             }
+        }
     }
     return ok;
 }

@@ -2,6 +2,7 @@
 
 #include "base/ErrorLog.h"
 #include "compose/FOPModule.h"
+#include "compose/MemberNames.h"
 #include "compose/Module.h"
 #include "parser/ClassDB.h"
 #include "parser/Info.h"
@@ -481,13 +482,16 @@ bool RefinementHead::Check(FOPModule& module)
     Array<Lex::Token*> types;
     GetNestedTypes(module, types);
     for (int i = lower.GetCount(); i-- > 0;) {
-        Array<MemberVarInfo*> lowerFields;
-        GetFields(*lower[i], lowerFields);
-        // The lower members by name, so that each member here is looked up
-        // rather than compared with every member there.
-        std::unordered_map<std::string_view, std::vector<int>> lowerByName;
-        for (int k = 0; k < lowerFields.GetCount(); ++k)
-            lowerByName[NameOf(lowerFields[k]->GetNameText())].push_back(k);
+        FOPModule::MemberNames const& names = lower[i]->GetMemberNames([&](FOPModule::MemberNames& m) {
+            GetFields(*lower[i], m.m_Fields);
+            for (int k = 0; k < m.m_Fields.GetCount(); ++k)
+                m.m_FieldsByName[NameOf(m.m_Fields[k]->GetNameText())].push_back(k);
+            GetNestedTypes(*lower[i], m.m_Types);
+            for (int k = 0; k < m.m_Types.GetCount(); ++k)
+                m.m_TypesByName[m.m_Types[k]->text->text].push_back(k);
+        });
+        Array<MemberVarInfo*> const& lowerFields = names.m_Fields;
+        auto const& lowerByName = names.m_FieldsByName;
         for (int j = 0; j < fields.GetCount() && !lowerByName.empty(); ++j) {
             auto same = lowerByName.find(NameOf(fields[j]->GetNameText()));
             if (same == lowerByName.end())
@@ -500,11 +504,8 @@ bool RefinementHead::Check(FOPModule& module)
                 ok = false;
             }
         }
-        Array<Lex::Token*> lowerTypes;
-        GetNestedTypes(*lower[i], lowerTypes);
-        std::unordered_map<std::string_view, std::vector<int>> lowerTypesByName;
-        for (int k = 0; k < lowerTypes.GetCount(); ++k)
-            lowerTypesByName[lowerTypes[k]->text->text].push_back(k);
+        Array<Lex::Token*> const& lowerTypes = names.m_Types;
+        auto const& lowerTypesByName = names.m_TypesByName;
         for (int j = 0; j < types.GetCount() && !lowerTypesByName.empty(); ++j) {
             auto same = lowerTypesByName.find(types[j]->text->text);
             if (same == lowerTypesByName.end())

@@ -32,6 +32,9 @@ grows chain 1000
 grows chain 1000 "touch L/C@N@.h"
 grows layers 100
 grows noise 100
+grows methods 3000
+grows members 1000
+grows statement 3000
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "growth: every shape grows at most eight times for four times the input"

@@ -1,42 +1,51 @@
 #!/usr/bin/env bash
 # Shapes benchmark: how composing grows in every shape of product line, not
-# only the benchmark line's. For each shape it composes sizes N, 2N and 4N
-# (N per shape, scaled by -x) and prints the processor seconds of the timed
-# run, the ratio to the smallest, and the peak memory. A linear tool doubles
-# its time per doubling of the input.
+# only the benchmark line's. Each shape is written at sizes N and 4N (N per
+# shape, scaled by -x) and composed three ways: from scratch (full), again
+# with no change (rerun) and again after one module was saved (touch). For
+# each it prints the wall seconds, processor seconds and peak memory at both
+# sizes and how much each grew; a linear tool grows about 4 x. A growth over
+# 8 x is marked with '*'.
 #
 #   bash bench/shapes_bench.sh [options] [shape...]
 #     -t PATH   the tool (default build/mosa++, as built by scripts/build.sh)
 #     -x F      multiply every size by F (default 1)
-#     -r N      tries per size, the least time counts (default 3)
+#     -r N      tries per run, the least figures count (default 3)
+#     -m MODES  the runs to make, of full, rerun and touch (default all three)
 #     -d DIR    where to work (default /dev/shm when there, else $TMPDIR or /tmp)
 #     -k        keep the work folder
 #
-# Shapes (tests/e2e/lib/shapes.bash writes them): chain (a no-change re-run
-# of classes holding the next by value), chain-touch (the same after the
-# last class's module is saved again), methods, overloads, layers, members,
-# noise (a module of random bytes), statement (a long enum and macro table),
-# units (ten classes over layers that are binding units each; -x leaves
-# their count).
+# Shapes (tests/e2e/lib/shapes.bash writes them): chain (classes holding the
+# next by value), chainptr (by pointer), chainbase (derived from the next),
+# fanin (every class holds one hub class), fanout (one class holds all
+# others), graph (a random graph of classes held by value), methods (one
+# class of many methods), overloads, layers (one class refined by many
+# layers), members, bodies (long method bodies), noise (a module of random
+# bytes), statement (a long enum and macro table), mixins (every class takes
+# a mixin), appended (plain files appended over three layers), units (ten
+# classes over layers that are binding units each; -x leaves their count).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 TOOL=$ROOT/build/mosa++
 SCALE=1
 BASE=
 KEEP=0
+MODES="full rerun touch"
 export SHAPE_REPEAT=3
-while getopts 't:x:r:d:kh' opt; do
+while getopts 't:x:r:m:d:kh' opt; do
     case $opt in
     t) TOOL=$OPTARG ;;
     x) SCALE=$OPTARG ;;
     r) SHAPE_REPEAT=$OPTARG ;;
+    m) MODES=$OPTARG ;;
     d) BASE=$OPTARG ;;
     k) KEEP=1 ;;
-    *) sed -n '2,20s/^# \{0,1\}//p' "$0"; exit 2 ;;
+    *) sed -n '2,27s/^# \{0,1\}//p' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
 [ -x "$TOOL" ] || { echo "no tool at $TOOL: build it first (bash scripts/build.sh)" >&2; exit 2; }
+[ -x /usr/bin/time ] || { echo "needs /usr/bin/time for the peak memory" >&2; exit 2; }
 TOOL=$(cd "$(dirname "$TOOL")" && pwd)/$(basename "$TOOL")
 if [ -z "$BASE" ]; then
     if [ -d /dev/shm ] && [ -w /dev/shm ]; then BASE=/dev/shm; else BASE=${TMPDIR:-/tmp}; fi
@@ -45,30 +54,42 @@ WORK=$(mktemp -d "$BASE/shapes.XXXXXX")
 [ "$KEEP" = 1 ] && echo "work folder: $WORK" || trap 'rm -rf "$WORK"' EXIT
 . "$ROOT/tests/e2e/lib/shapes.bash"
 
-# The smallest size of each shape.
-declare -A SIZE=([chain]=2000 [chain-touch]=2000 [methods]=6000 [overloads]=2000 [layers]=400
-    [members]=1000 [noise]=256 [statement]=8000 [units]=6)
+# The smaller size of each shape.
+declare -A SIZE=([chain]=2000 [chainptr]=2000 [chainbase]=1000 [fanin]=2000 [fanout]=2000 [graph]=2000
+    [methods]=6000 [overloads]=2000 [layers]=400 [members]=1000 [bodies]=4000 [noise]=256 [statement]=8000
+    [mixins]=1000 [appended]=2000 [units]=6)
 SHAPES=("$@")
-[ ${#SHAPES[@]} -gt 0 ] || SHAPES=(chain chain-touch methods overloads layers members noise statement units)
+[ ${#SHAPES[@]} -gt 0 ] || SHAPES=(chain chainptr chainbase fanin fanout graph methods overloads layers members
+    bodies noise statement mixins appended units)
 
+printf '%-10s %-6s %8s | %8s %8s %8s | %8s %8s %8s | %6s %6s %6s\n' shape run N wall cpu MB wall cpu MB \
+    'wall x' 'cpu x' 'MB x'
 for shape in "${SHAPES[@]}"; do
     [ -n "${SIZE[$shape]:-}" ] || { echo "unknown shape: $shape" >&2; exit 2; }
-    echo "$shape"
-    first=
-    for k in 1 2 4; do
-        # Binding units double from a fixed count: their cost once grew
-        # exponentially.
-        n=$(awk -v s="${SIZE[$shape]}" -v x="$([ "$shape" = units ] && echo 1 || echo "$SCALE")" -v k="$k" \
-            'BEGIN { printf "%d", s * x * k }')
-        dir=$WORK/$shape-$n
-        mkdir -p "$dir"
-        what=$(shape_"${shape%-touch}" "$dir" "$n")
-        [ "$shape" = chain-touch ] && what="touch L/C$((n - 1)).h"
-        t=$(shape_cost "$dir" "$what")
-        case $what in full) rm -rf "$dir/out" ;; touch\ *) touch "$dir/${what#touch }" ;; esac
-        mem=$( { /usr/bin/time -f '%M' bash -c "cd '$dir' && '$TOOL' -o='$dir/out' p.equation >/dev/null 2>&1 || true"; } 2>&1 | tail -1)
-        [ -n "$first" ] || first=$t
-        awk -v n="$n" -v t="$t" -v f="$first" -v m="$mem" \
-            'BEGIN { printf "  %-8d %9.3f s  %6.2f x  %8.1f MB\n", n, t, (f > 0 ? t / f : 0), m / 1024 }'
+    # Binding units grow from a fixed count: their cost once grew
+    # exponentially.
+    n=$(awk -v s="${SIZE[$shape]}" -v x="$([ "$shape" = units ] && echo 1 || echo "$SCALE")" \
+        'BEGIN { printf "%d", s * x }')
+    for k in 1 4; do
+        mkdir -p "$WORK/$shape-$((n * k))"
+        shape_"$shape" "$WORK/$shape-$((n * k))" $((n * k)) >/dev/null
+    done
+    for mode in $MODES; do
+        figures=()
+        for k in 1 4; do
+            dir=$WORK/$shape-$((n * k))
+            what=$mode
+            [ "$mode" = touch ] && what="touch $(shape_touched "$shape" $((n * k)))"
+            figures+=($(shape_measure "$dir" "$what"))
+        done
+        awk -v s="$shape" -v r="$mode" -v n="$n" -v w1="${figures[0]}" -v c1="${figures[1]}" -v m1="${figures[2]}" \
+            -v w4="${figures[3]}" -v c4="${figures[4]}" -v m4="${figures[5]}" 'function g(a, b,   x) {
+                x = a > 0.005 ? b / a : 0
+                return sprintf("%5.1f%s", x, x > 8 && b > 0.05 ? "*" : " ")
+            }
+            BEGIN {
+                printf "%-10s %-6s %8d | %8.3f %8.3f %8.1f | %8.3f %8.3f %8.1f | %6s %6s %6s\n", s, r, n,
+                    w1, c1, m1 / 1024, w4, c4, m4 / 1024, g(w1, w4), g(c1, c4), g(m1, m4)
+            }'
     done
 done

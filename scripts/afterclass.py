@@ -18,6 +18,17 @@ version through super (constructors and destructors are chained), so the
 program prints the layers of the bodies from the top version down
 (constructors bottom up).
 
+Beside f, a class may get companions: members that one layer declares and
+defines after the class in the forms a library writes there (not inline, for
+<Class>.cpp; inline; with a macro that the modules define as `inline` or as
+nothing or an attribute; operators `=`, `==`, `()`, `[]`, `+=` and a
+conversion; an elaborated return type; a static data member), in random
+order between f's definition, comments and a `#define`. A second translation
+unit includes every header, so a definition left in a header that is not
+inline fails to link, as does an inline one moved out. A companion written
+with a macro that no module defines is no program: the tool cannot tell
+where it belongs.
+
 A layout where a version is left without a body, or two bodies meet one
 version, is not a program: the tool must refuse it with an error at a file
 and line of the line (exit 1, no output of the class).
@@ -86,15 +97,112 @@ def is_program(roles):
     return bool(bound) and all(v in bound[1] for v in bound[0])
 
 
+COMPANIONS = ["cpp", "inline", "macro_inline", "macro_empty", "macro_attr", "elaborated", "static_data",
+              "op_assign", "op_eq", "op_call", "op_index", "op_add", "op_conv"]
+# Kinds whose objects print nothing when made: operators are called on them.
+QUIET = ("plain", "const", "ref", "static", "member_template")
+
+
+class Companion:
+    def __init__(self, case, k, form, place_define):
+        self.case, self.k, self.form, self.place_define = case, k, form, place_define
+
+    def macro(self, which):
+        return "%s_%s" % (self.case.name, which)
+
+    def members(self):
+        c, k, f = self.case.name, self.k, self.form
+        return {
+            "cpp": ["static int g%d(int x);" % k],
+            "inline": ["static int g%d(int x);" % k],
+            "macro_inline": ["static int g%d(int x);" % k],
+            "macro_empty": ["static int g%d(int x);" % k],
+            "macro_attr": ["static int g%d(int x);" % k],
+            "macro_unseen": ["static int g%d(int x);" % k],
+            "elaborated": ["struct R%d { int v; };" % k, "static R%d g%d(int x);" % (k, k)],
+            "static_data": ["static int s%d;" % k],
+            "op_assign": ["%s& operator=(const %s& o);" % (c, c)],
+            "op_eq": ["bool operator==(const %s& o) const;" % c],
+            "op_call": ["int operator()(int x) const;"],
+            "op_index": ["int operator[](int x) const;"],
+            "op_add": ["%s& operator+=(int x);" % c],
+            "op_conv": ["explicit operator long() const;"],
+        }[f]
+
+    def definition(self, inline):
+        c, k, f = self.case.name, self.k, self.form
+        inl = "inline " if inline else ""
+        return {
+            "cpp": "int %s::g%d(int x) { return x + %d; }" % (c, k, k),
+            "inline": "inline int %s::g%d(int x) { return x + %d; }" % (c, k, k),
+            "macro_inline": "%s int %s::g%d(int x) { return x + %d; }" % (self.macro("INL"), c, k, k),
+            "macro_empty": "%s int %s::g%d(int x) { return x + %d; }" % (self.macro("API"), c, k, k),
+            "macro_attr": "%s int %s::g%d(int x) { return x + %d; }" % (self.macro("USED"), c, k, k),
+            "macro_unseen": "%s int %s::g%d(int x) { return x + %d; }" % (self.macro("EXT"), c, k, k),
+            "elaborated": "%sstruct %s::R%d %s::g%d(int x) { return {x + %d}; }" % (inl, c, k, c, k, k),
+            "static_data": "int %s::s%d = %d;" % (c, k, k),
+            "op_assign": "%s%s& %s::operator=(const %s& o) { m_v = o.m_v + %d; return *this; }" % (inl, c, c, c, k),
+            "op_eq": "%sbool %s::operator==(const %s& o) const { return m_v == o.m_v; }" % (inl, c, c),
+            "op_call": "%sint %s::operator()(int x) const { return x + %d; }" % (inl, c, k),
+            "op_index": "%sint %s::operator[](int x) const { return x * %d; }" % (inl, c, k),
+            "op_add": "%s%s& %s::operator+=(int x) { m_v += x; return *this; }" % (inl, c, c),
+            "op_conv": "%s%s::operator long() const { return m_v + %d; }" % (inl, c, k),
+        }[f]
+
+    def defines(self):
+        return {
+            "macro_inline": ["#define %s inline" % self.macro("INL")],
+            "macro_empty": ["#define %s" % self.macro("API")],
+            "macro_attr": ["#define %s __attribute__((used))" % self.macro("USED")],
+            "macro_unseen": [],
+        }.get(self.form, [])
+
+    def call(self, q):
+        k, f = self.k, self.form
+        if f in ("cpp", "inline") or f.startswith("macro"):
+            return "%s::g%d(1)" % (q, k), 1 + k
+        if f == "elaborated":
+            return "%s::g%d(2).v" % (q, k), 2 + k
+        if f == "static_data":
+            return "%s::s%d" % (q, k), k
+        if f == "op_assign":
+            return "[] { %s a, b; b.m_v = 5; a = b; return a.m_v; }()" % q, 5 + k
+        if f == "op_eq":
+            return "[] { %s a, b; return int(a == b); }()" % q, 1
+        if f == "op_call":
+            return "[] { %s a; return a(3); }()" % q, 3 + k
+        if f == "op_index":
+            return "[] { %s a; return a[3]; }()" % q, 3 * k
+        if f == "op_add":
+            return "[] { %s a; a += 4; return a.m_v; }()" % q, 4
+        if f == "op_conv":
+            return "[] { %s a; return int(long(a)); }()" % q, k
+
+
 class Case:
-    def __init__(self, n, roles, kind, inline, ns):
+    def __init__(self, n, roles, kind, inline, ns, rng=None, unseen=False):
         self.n, self.roles, self.kind, self.inline, self.ns = n, roles, kind, inline, ns
         self.name = "C%d" % n
         self.bound = bind(roles)
+        self.companions = []
+        self.companion_layer = 0
+        self.order_seed = 0
+        if rng and kind != "class_template":
+            forms = [f for f in COMPANIONS if not f.startswith("op_") or kind in QUIET]
+            picked = rng.sample(forms, rng.randrange(0, 5))
+            if "op_assign" in picked and kind not in QUIET:
+                picked.remove("op_assign")
+            if unseen:
+                picked.append("macro_unseen")
+            self.companions = [Companion(self, k + 2, f, rng.randrange(len(roles))) for k, f in enumerate(picked)]
+            self.companion_layer = rng.randrange(len(roles))
+            self.order_seed = rng.randrange(1 << 30)
 
     def describe(self):
-        return "%s roles=%s kind=%s %s%s" % (self.name, "".join(self.roles), self.kind,
-                                            "inline" if self.inline else "cpp", " ns" if self.ns else "")
+        return "%s roles=%s kind=%s %s%s%s" % (self.name, "".join(self.roles), self.kind,
+                                              "inline" if self.inline else "cpp", " ns" if self.ns else "",
+                                              " companions=%s@%d" % (",".join(c.form for c in self.companions),
+                                                                     self.companion_layer) if self.companions else "")
 
     # The method's parts for the kind.
     def head_in_class(self):
@@ -176,6 +284,25 @@ class Case:
                 after.append(self.head_after() + " = default;")
             else:
                 after.append(self.head_after() + " " + self.body(layer, versions))
+        # The companions of this layer, their definitions between f's and a
+        # comment or a #define, in an order of the seed's.
+        defines = []
+        if layer == self.companion_layer and self.companions:
+            for comp in self.companions:
+                members += comp.members()
+            pieces = [("def", a) for a in after] + [("comp", comp) for comp in self.companions]
+            pieces.append(("text", "// between the definitions"))
+            pieces.append(("text", "#define %s_AFTER 1" % c))
+            random.Random(self.order_seed + layer).shuffle(pieces)
+            after = []
+            for what, item in pieces:
+                if what == "comp":
+                    after.append(item.definition(random.Random(self.order_seed + item.k).random() < 0.5))
+                else:
+                    after.append(item)
+        for comp in self.companions:
+            if comp.place_define == layer:
+                defines += comp.defines()
         template = "template <class T>\n" if self.kind == "class_template" else ""
         key = "refines class" if layer > 0 else "class"
         # A class without a constructor of the kind's still gets made.
@@ -188,6 +315,7 @@ class Case:
         text += "".join("    %s\n" % m for m in extra + members)
         text += "};\n"
         text += "".join("%s\n" % a for a in after)
+        text = "".join(d + "\n" for d in defines) + text
         if layer == 0:
             text = "#include <cstdio>\n" + text
         if self.ns:
@@ -211,7 +339,14 @@ class Case:
             return "{ %s o; o.f(1); }" % c
         return "{ %s o; o.f(1); }" % c
 
+    def companion_calls(self):
+        q = ("ns::" if self.ns else "") + self.name
+        return [comp.call(q) for comp in self.companions]
+
     def expected(self):
+        return self.expected_f() + "".join("| %d " % v for _, v in self.companion_calls())
+
+    def expected_f(self):
         versions, body = self.bound
         order = [body[v] for v in reversed(versions)]
         if self.kind in ("ctor", "defaulted"):
@@ -254,10 +389,19 @@ def write_line(root, cases, layers):
         f.write("#include <cstdio>\n")
         for case in cases:
             f.write('#include "%s.h"\n' % case.name)
-        f.write("int main()\n{\n")
+        f.write("int other();\nint main()\n{\n")
         for case in cases:
-            f.write('    std::printf("%s: ");\n    %s\n    std::printf("\\n");\n' % (case.name, case.call()))
-        f.write("    return 0;\n}\n")
+            f.write('    std::printf("%s: ");\n    %s\n' % (case.name, case.call()))
+            for expr, _ in case.companion_calls():
+                f.write('    std::printf("| %%d ", int(%s));\n' % expr)
+            f.write('    std::printf("\\n");\n')
+        f.write("    return other() - 1;\n}\n")
+    # A second translation unit with every header: a definition that is
+    # not inline left in a header is defined twice.
+    with open(os.path.join(root, "other.cpp"), "w") as f:
+        for case in cases:
+            f.write('#include "%s.h"\n' % case.name)
+        f.write("int other() { return 1; }\n")
     for folder, _, files in os.walk(root):
         for name in files:
             os.utime(os.path.join(folder, name), (946684800, 946684800))
@@ -273,7 +417,8 @@ def build_and_run(root):
     out = os.path.join(root, "out")
     sources = [os.path.join(d, f) for d, _, fs in os.walk(out) for f in fs if f.endswith(".cpp")]
     exe = os.path.join(root, "prog")
-    r = subprocess.run(["g++", "-std=c++20", "-w", "-I", out, os.path.join(root, "main.cpp")] + sources +
+    r = subprocess.run(["g++", "-std=c++20", "-w", "-I", out, os.path.join(root, "main.cpp"),
+                        os.path.join(root, "other.cpp")] + sources +
                        ["-o", exe], capture_output=True, text=True)
     if r.returncode != 0:
         return None, r.stderr
@@ -306,6 +451,7 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--count", type=int, default=60, help="cases that compose, drawn at random")
     ap.add_argument("--refused", type=int, default=6, help="layouts that are no program, drawn at random")
+    ap.add_argument("--unseen", type=int, default=2, help="cases with a macro no module defines")
     ap.add_argument("--layers", type=int, default=3)
     ap.add_argument("--kinds", default=",".join(KINDS))
     ap.add_argument("--all", action="store_true", help="every layout of every kind (both placements, with "
@@ -329,7 +475,7 @@ def main():
     if not args.all:
         valid = rng.sample(valid, min(args.count, len(valid)))
         invalid = rng.sample(invalid, min(args.refused, len(invalid)))
-    cases = [Case(i, *key) for i, key in enumerate(valid)]
+    cases = [Case(i, *key, rng=rng) for i, key in enumerate(valid)]
     work = tempfile.mkdtemp(prefix="afterclass.")
     failures = []
     try:
@@ -355,6 +501,17 @@ def main():
                     failures.append((case, one, "exit 0, but the product does not compile:\n" + err1[:1500]))
                 elif out1 != want:
                     failures.append((case, one, "prints %r, expected %r" % (out1, want)))
+        # A companion written with a macro no module defines, beside a
+        # layout that composes.
+        unseen = [Case(2000 + i, *key, rng=rng, unseen=True) for i, key in
+                  enumerate(rng.sample(valid, min(args.unseen, len(valid))))]
+        unseen = [c for c in unseen if c.companions]
+        for case in unseen:
+            one = os.path.join(work, "u%d" % case.n)
+            write_line(one, [case], args.layers)
+            problems, console = check_refused(tool, one, case, args.layers)
+            if problems:
+                failures.append((case, one, "; ".join(problems) + ":\n" + console.strip()[-1500:]))
         for i, key in enumerate(invalid):
             case = Case(1000 + i, *key)
             one = os.path.join(work, "r%d" % i)

@@ -8,7 +8,10 @@ head (class key, template head, attributes and export macros between the key
 and the name, `final`, a base list with templates, `decltype` with braces
 and lambdas, a template named `mixin` in a namespace, pack expansions,
 virtual and macro bases), alternative heads in `#if`/`#else`, macros without
-`;` before the class and label-like macros in its body (`Q_SIGNALS:`,
+`;` before the class, attributes and export macros before the class key (also
+on a line of their own), a template head written by a macro (`TPL_HEAD`, on
+the key's line or its own), a `#define` ending in `inline` right before the
+namespace, and label-like macros in its body (`Q_SIGNALS:`,
 `public Q_SLOTS:`, `signals:`). The class is introduced in layer base and
 refined in ext (and top), each refinement's constructor and method printing
 and calling super. All cases of a round form one product line; the program
@@ -57,6 +60,7 @@ PRELUDE = r'''
 #define signals public
 #define slots
 #define DISALLOW_COPY(T) T(const T&) = delete;
+#define TPL_HEAD template <class T>
 struct Base { int bv() const { return 2; } };
 struct Other { int ov() const { return 5; } };
 template <class A, class B> struct Tmpl : B { };
@@ -119,12 +123,15 @@ TEMPLATES = ["none", "type"]
 IF_HEADS = [False, True]
 REFINE_KEYS = ["class", "struct"]
 FINAL = [False, True]
+# Words before the class key (a line break ends a line of their own).
+PREFIX = ["", "API_EXPORT", "API_EXPORT\n", "[[nodiscard]]\n", "[[nodiscard]] API_EXPORT\n"]
 
 DIMENSIONS = {
     "ns": [n[0] for n in NAMESPACES], "base": [b[0] for b in BASES], "words": HEAD_WORDS,
     "before": BEFORE, "labels": LABELS, "layers": LAYERS, "name": NAMES, "key": KEYS,
     "template": TEMPLATES, "if_head": IF_HEADS, "refine_key": REFINE_KEYS, "final": FINAL,
-    "ref_labels": LABELS,
+    "ref_labels": LABELS, "prefix": PREFIX, "tpl_macro": [False, True], "ref_prefix": [False, True],
+    "define_before": [False, True],
 }
 
 # Forms to refuse: (name, what the layers hold, words the message must hold).
@@ -158,8 +165,20 @@ def head_line(case, name, words):
     return text + " {"
 
 
-def template_head(case):
+def template_head(case, refinement=False):
+    if case["template"] == "type" and case["tpl_macro"]:
+        # The tool cannot see the macro's head: a refinement writes the
+        # same words or none.
+        if refinement and not case["ref_prefix"]:
+            return ""
+        return "TPL_HEAD\n" if case["prefix"].endswith("\n") or not case["prefix"] else "TPL_HEAD "
     return {"none": "", "type": "template <class T>\n", "pack": "template <class... Bs>\n"}[case["template"]]
+
+
+def prefix(case, refinement=False):
+    if refinement and not case["ref_prefix"]:
+        return ""
+    return case["prefix"] + ("" if not case["prefix"] or case["prefix"].endswith("\n") else " ")
 
 
 def wrap(case, index, body):
@@ -167,9 +186,10 @@ def wrap(case, index, body):
     n = "cn%d" % index
     opener = ns[1].format(n=n)
     closer = ns[2].format(n=n)
+    define = "#define CASE%d_INLINE inline\n" % index if case["define_before"] else ""
     if not opener:
-        return body
-    return opener + "\n\n" + body + "\n" + closer + "\n"
+        return define + body
+    return define + opener + "\n\n" + body + "\n" + closer + "\n"
 
 
 def qualifier(case, index):
@@ -183,11 +203,12 @@ def intro_module(case, index):
     before = case["before"].format(n=index)
     text = (before + "\n\n") if before else ""
     tmpl = template_head(case)
+    pre = prefix(case)
     if case["if_head"]:
-        text += "#if defined(BUF_USE_EXPORTS)\n" + tmpl + head_line(case, name, "API_EXPORT") + "\n#else\n" \
-            + tmpl + head_line(case, name, case["words"]) + "\n#endif\n"
+        text += "#if defined(BUF_USE_EXPORTS)\n" + tmpl + pre + head_line(case, name, "API_EXPORT") + "\n#else\n" \
+            + tmpl + pre + head_line(case, name, case["words"]) + "\n#endif\n"
     else:
-        text += tmpl + head_line(case, name, case["words"]) + "\n"
+        text += tmpl + pre + head_line(case, name, case["words"]) + "\n"
     body = ""
     if case["key"] == "class" or case["labels"] in ("qt", "qt_lower"):
         body += "public:\n"
@@ -211,8 +232,8 @@ def intro_module(case, index):
 
 def refinement_module(case, index, layer):
     name = class_name(index, case)
-    tmpl = template_head(case)
-    text = tmpl + "refines %s %s {\n" % (case["refine_key"], name)
+    tmpl = template_head(case, True)
+    text = tmpl + prefix(case, True) + "refines %s %s {\n" % (case["refine_key"], name)
     if case["ref_labels"] == "qt":
         text += "    Q_OBJECT\n"
     text += "public:\n"

@@ -3,7 +3,8 @@
 #   scripts/deps.sh          build and unit tests
 #   scripts/deps.sh --test   also what the tests use: clang and its libFuzzer
 #                            runtime, a JDK, and mcs/mono for the Java-like
-#                            product lines, python3 for the mutation check
+#                            product lines, python3 for the mutation check,
+#                            time for the peak memory of the growth test
 #                            (--fuzz is the same)
 set -euo pipefail
 missing=()
@@ -18,6 +19,7 @@ if [ "${1:-}" = --test ] || [ "${1:-}" = --fuzz ]; then
   command -v javac >/dev/null || missing+=(default-jdk-headless)
   command -v mcs >/dev/null || missing+=(mono-mcs)
   command -v python3 >/dev/null || missing+=(python3)
+  [ -x /usr/bin/time ] || missing+=(time)
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "installing: ${missing[*]}"

@@ -2,9 +2,11 @@
 # Builds the fuzz targets with clang and runs each for a bounded time.
 #   scripts/fuzz.sh [seconds-per-target [target]]   (default 180 s, all targets;
 #   FUZZ_SECONDS also sets the time)
-# The seed corpus (fuzz/corpus and the test fixtures) is copied, so runs never
-# change the repository; a crash leaves its input in build-fuzz/findings/ and
-# fails the script. Parsed modules live until the end of a run, as in the tool,
+# The seed corpus (fuzz/corpus and the test fixtures) is first merged into a
+# fresh corpus of the seeds that add coverage, so runs never change the
+# repository and the rounds do not spend their time re-reading seeds that add
+# nothing; a crash leaves its input in build-fuzz/findings/ and fails the
+# script. Parsed modules live until the end of a run, as in the tool,
 # so a long run is split into fresh processes of at most two minutes that share
 # the growing corpus. Leaks are looked for when each process ends (a check
 # after every input would slow the parser's fuzzing down about five times);
@@ -23,10 +25,19 @@ for target in build-fuzz/fuzz/*Fuzzer; do
   name=$(basename "$target")
   [ -z "$only" ] || [ "$name" = "$only" ] || continue
   corpus=build-fuzz/corpus-$name
-  rm -rf "$corpus"
-  mkdir -p "$corpus"
-  cp fuzz/corpus/* tests/fixtures/scanner/* tests/fixtures/parser/* "$corpus"/ 2>/dev/null || true
-  echo "== $name: ${seconds}s"
+  seeds=build-fuzz/seeds-$name
+  rm -rf "$corpus" "$seeds"
+  mkdir -p "$corpus" "$seeds"
+  cp fuzz/corpus/* tests/fixtures/scanner/* tests/fixtures/parser/* "$seeds"/ 2>/dev/null || true
+  status=0
+  ASAN_OPTIONS=detect_leaks=0 "$target" -merge=1 -timeout=10 -rss_limit_mb=4096 -max_len=16384 \
+    -close_fd_mask=1 "$corpus" "$seeds" > build-fuzz/"$name".merge.log 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    tail -n 40 build-fuzz/"$name".merge.log
+    echo "$name failed on a seed (log: build-fuzz/$name.merge.log)"
+    exit 1
+  fi
+  echo "== $name: ${seconds}s, $(ls "$seeds" | wc -l) seeds merged into $(ls "$corpus" | wc -l)"
   left=$seconds
   while [ "$left" -gt 0 ]; do
     run=$(( left < chunk ? left : chunk ))

@@ -37,7 +37,15 @@ private:
 };
 
 struct InstallRunPerTest {
-    InstallRunPerTest() { testing::UnitTest::GetInstance()->listeners().Append(new RunPerTest); }
+    InstallRunPerTest()
+    {
+        testing::UnitTest::GetInstance()->listeners().Append(new RunPerTest);
+        // A test may run after the thread pool started its helpers: a death
+        // test's child then starts the program afresh rather than being
+        // forked with locks that the helpers may hold. A test whose child
+        // must share its files forks it and says so.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
 } g_Install;
 
 } // namespace

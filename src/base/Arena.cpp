@@ -8,9 +8,23 @@
 
 #ifdef LEX_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
+#define POISON(p, size) ASAN_POISON_MEMORY_REGION(p, size)
+#define UNPOISON(p, size) ASAN_UNPOISON_MEMORY_REGION(p, size)
+#else
+#define POISON(p, size) ((void)(p), (void)(size))
+#define UNPOISON(p, size) ((void)(p), (void)(size))
 #endif
 
 namespace {
+
+// Under AddressSanitizer only the objects are open: the headers, the room
+// not yet used and a gap behind each object are poisoned, so that a read
+// past an object, of a released one or after the arena went is reported.
+#ifdef LEX_ADDRESS_SANITIZER
+constexpr std::size_t gap = 16;
+#else
+constexpr std::size_t gap = 0;
+#endif
 
 constexpr std::size_t first_block = std::size_t(64) << 10;
 // Blocks of the largest size are aligned to huge pages and as large as two
@@ -36,6 +50,7 @@ Arena::~Arena()
     if (m_pBlock)
         m_pBlock->m_pUsed = m_pNext;
     while (Block* block = m_pBlock) {
+        UNPOISON(block->Begin(), block->m_pUsed - block->Begin());
         for (char* at = block->Begin(); at < block->m_pUsed;) {
             Header* header = reinterpret_cast<Header*>(at);
             if (header->m_Destroyer)
@@ -61,17 +76,12 @@ uint32_t Arena::DestroyerIndex(void (*destroy)(void*))
 void Arena::AllocBlock(std::size_t size)
 {
     // Blocks grow from first_block to last_block; an object larger than the
-    // next block gets one of its own. Under AddressSanitizer every object
-    // has a block of its own, so that a read past an object or after the
-    // arena went is still reported.
+    // next block gets one of its own.
     std::size_t need = Rounded(sizeof(Block)) + size;
-    std::size_t blockSize = need;
-    if (Lex::BlockPool::recycles) {
-        blockSize = m_NextBlockSize < first_block ? first_block : m_NextBlockSize;
-        m_NextBlockSize = blockSize < last_block ? 2 * blockSize : last_block;
-        if (need > blockSize)
-            blockSize = need;
-    }
+    std::size_t blockSize = m_NextBlockSize < first_block ? first_block : m_NextBlockSize;
+    m_NextBlockSize = blockSize < last_block ? 2 * blockSize : last_block;
+    if (need > blockSize)
+        blockSize = need;
     void* memory = blockSize == last_block ? std::aligned_alloc(huge_page, blockSize) : std::malloc(blockSize);
     if (!memory)
         throw std::bad_alloc();
@@ -85,16 +95,20 @@ void Arena::AllocBlock(std::size_t size)
     m_pBlock = block;
     m_pNext = block->Begin();
     m_pEnd = static_cast<char*>(memory) + blockSize;
+    POISON(m_pNext, m_pEnd - m_pNext);
 }
 
 void* Arena::Alloc(std::size_t size, void (*destroy)(void*))
 {
-    std::size_t room = sizeof(Header) + Rounded(size);
+    std::size_t room = sizeof(Header) + Rounded(size) + gap;
     if (static_cast<std::size_t>(m_pEnd - m_pNext) < room)
         AllocBlock(room);
     Header* header = reinterpret_cast<Header*>(m_pNext);
+    UNPOISON(header, sizeof(Header));
     header->m_Size = static_cast<uint32_t>(room);
     header->m_Destroyer = DestroyerIndex(destroy);
+    POISON(header, sizeof(Header));
+    UNPOISON(header + 1, size);
     m_pNext += room;
     return header + 1;
 }
@@ -104,8 +118,7 @@ void Arena::Release(void* p)
     if (!p)
         return;
     Header* header = static_cast<Header*>(p) - 1;
+    UNPOISON(header, sizeof(Header));
     header->m_Destroyer = 0;
-#ifdef LEX_ADDRESS_SANITIZER
-    ASAN_POISON_MEMORY_REGION(p, header->m_Size - sizeof(Header));
-#endif
+    POISON(header, header->m_Size);
 }

@@ -222,6 +222,8 @@ public:
     bool HasKept() const { return !m_Reports.empty(); }
     // Whether an error or a warning was, since its last replay.
     bool HasProblems() const { return m_Errors > 0 || m_Warnings > 0; }
+    // Whether an error was, since its last replay.
+    bool HasErrors() const { return m_Errors > 0; }
     // Reports what was kept, in order, and empties the buffer.
     void Replay();
     // Does the actions kept, in order, and keeps only the reports for

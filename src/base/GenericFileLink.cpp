@@ -30,11 +30,13 @@ bool GenericFileLink::UpdateLink(Str const& dir, Str const& name, Str target)
     bool haveLink = linkStat.stat(linkPath);
     bool haveOwn = ownStat.stat(ownFile);
 
-    if (!haveLink)
-        return CreateOsLink(linkPath, target, haveOwn ? ownStat.st_mtime : 0);
-    if (!haveOwn)
-        return CreateOwnLink(ownFile, dir, target, linkStat.st_mtime);
-    return true;
+    // Both missing forms are made at once, so that the run after this one
+    // finds the link settled and changes nothing.
+    // A link that cannot be made (an entry of its name that leads nowhere
+    // stands there) gets no own link file, which would name another folder.
+    if (!haveLink && !CreateOsLink(linkPath, target, haveOwn ? ownStat.st_mtime : 0))
+        return false;
+    return haveOwn || CreateOwnLink(ownFile, dir, target, haveLink ? linkStat.st_mtime : 0);
 }
 
 Str GenericFileLink::ReadOwnLink(Str const& linkFile, OwnLinkState* state)

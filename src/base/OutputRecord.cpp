@@ -390,6 +390,13 @@ long long OutputRecord::GetRecordedRunTime()
     return Record().recordedRunStart;
 }
 
+void OutputRecord::KeepRecordedRunTime()
+{
+    OutputRecord::State& state = Record();
+    if (state.recordedRunStart != 0)
+        state.runStart = state.recordedRunStart;
+}
+
 void OutputRecord::SetOptions(Str const& options)
 {
     Record().options = options;

@@ -112,6 +112,11 @@ public:
     // The time the run that wrote the record began (the record's time); 0
     // when there is no record.
     static long long GetRecordedRunTime();
+    // A run that stops before it composes: the outputs still hold what the
+    // last composing run made of its sources, so the record keeps that run's
+    // time, and an equation or tool newer than it still asks the next run
+    // for a rebuild.
+    static void KeepRecordedRunTime();
     static void SetOptions(Str const& options);
 
     // Enters a file into the record before it is written and marks it as

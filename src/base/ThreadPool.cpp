@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -98,26 +97,19 @@ struct Batch {
 
 // The helper threads, started on the first call that needs them and kept
 // until the process ends: a thread started per call would cost its start
-// and a fresh block pool, whose first block the kernel has to clear.
+// and a fresh block pool, whose first block the kernel has to clear. They
+// are never stopped or joined: between calls they only wait, and the end of
+// the process takes them. Nothing at exit waits for them, so that a process
+// forked from one that has them (a child that has none) can still exit.
 class Workers {
 public:
     explicit Workers(unsigned helpers)
     {
         for (unsigned i = 0; i < helpers; ++i)
-            m_Threads.emplace_back([this, i] {
+            std::thread([this, i] {
                 t_Self = i + 1;
                 Work();
-            });
-    }
-    ~Workers()
-    {
-        {
-            std::lock_guard<std::mutex> hold(m_Lock);
-            m_bStop = true;
-        }
-        m_Wake.notify_all();
-        for (std::thread& thread : m_Threads)
-            thread.join();
+            }).detach();
     }
     Workers(Workers const&) = delete;
     Workers& operator=(Workers const&) = delete;
@@ -192,15 +184,13 @@ private:
     {
         std::unique_lock<std::mutex> hold(m_Lock);
         for (;;) {
-            if (m_Batches.empty() && !m_bStop) {
+            if (m_Batches.empty()) {
                 // The run's next batch mostly follows soon.
                 hold.unlock();
                 SpinUntil([this] { return m_Queued.load(std::memory_order_relaxed) != 0; });
                 hold.lock();
             }
-            m_Wake.wait(hold, [this] { return m_bStop || !m_Batches.empty(); });
-            if (m_bStop)
-                return;
+            m_Wake.wait(hold, [this] { return !m_Batches.empty(); });
             Batch& batch = *m_Batches.front();
             if (!batch.HasItemsLeft()) {
                 Forget(batch);
@@ -262,8 +252,6 @@ private:
     std::atomic<size_t> m_Queued{0};
     std::condition_variable m_Wake;
     std::deque<Batch*> m_Batches;
-    bool m_bStop = false;
-    std::vector<std::thread> m_Threads;
 };
 
 } // namespace
@@ -290,10 +278,11 @@ unsigned ThreadPool::GetThreadIndex()
 
 namespace {
 
+// Made once and never destroyed (see Workers).
 Workers& TheWorkers()
 {
-    static Workers workers(ThreadPool::GetThreadCount() - 1);
-    return workers;
+    static Workers* const workers = new Workers(ThreadPool::GetThreadCount() - 1);
+    return *workers;
 }
 
 // The threads a call of count items uses, the caller's included.

@@ -10,6 +10,7 @@
 #include "base/Array.h"
 #include "base/Map.h"
 #include "base/Str.h"
+#include "scanner/BlockPool.h"
 #include "compose/GeneratorState.h"
 #include "parser/CTokenListener.h"
 
@@ -37,6 +38,10 @@ class Token;
 
 class FOPModule {
 public:
+    // A run makes one per module file: from the pool, in few large chunks.
+    static void* operator new(std::size_t size) { return Lex::BlockPool::AllocObject(size); }
+    static void operator delete(void* p, std::size_t size) { Lex::BlockPool::FreeObject(p, size); }
+
     // Renames the mixin class's name to the module's name in the tokens the
     // parser's main loop reads while a mixin copy is parsed.
     class TokenReplace : public CTokenListener {

@@ -202,6 +202,7 @@ void FopParseProject::KeepRebuildOwed() const
     if (GetRecordRebuildReason() ||
         (OutputRecord::Found() && OutputRecord::GetRecordedOptions() != OutputFolder::GetOptions(*m_pLayerStack)))
         OutputRecord::SetFailed();
+    OutputRecord::KeepRecordedRunTime();
 }
 
 bool FopParseProject::HasEquationOrAppChanged()

@@ -549,6 +549,15 @@ bool JavaModuleCheck::CheckType()
               at);
         return false;
     }
+    // C#'s `record class S(..)` and `record struct S(..)`: a record with a
+    // class key, which has no body the tool reads.
+    Lex::Token* word = key->type == Lex::TOK_CLASS || key->type == Lex::TOK_STRUCT ? Prev(key) : nullptr;
+    if (word && Is(word, "record")) {
+        Error("record " + name + " is not read by this tool: write it as a class with its fields, constructor and "
+                                 "accessors",
+              word);
+        return false;
+    }
     // A class key without a body (`refines class S;`).
     if (key->type != Lex::TOK_ENUM && !Is(key, "record")) {
         Error(KeyText(key) + " " + name + " has no body here: write " +

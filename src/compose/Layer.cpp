@@ -112,6 +112,17 @@ bool IsFileTarget(Str const& linkFile)
     return DiskInterface::Get().Stat(target, info, nullptr) && !info.is_folder();
 }
 
+// The folder a link's text names, resolved: a relative text is read from
+// the folder that holds the link. The plain path when it cannot be resolved.
+Str LinkedFolder(Str const& folder, Str const& target)
+{
+    bool const absolute = target.GetBuffer()[0] == '/';
+    Str resolved = absolute ? Directory::MakeAbsPath(target) : Directory::MakeAbsPath(folder, target);
+    if (resolved.IsEmpty())
+        resolved = absolute ? target : JoinPath(folder, target);
+    return resolved;
+}
+
 // What the user may have meant by a layer folder that does not exist: a
 // folder beside it whose name differs only in letter case, or one whose name
 // goes on after a blank (the equation takes the words after a layer's name
@@ -415,7 +426,7 @@ void Layer::LoadModules()
     // out; the listing goes on. Files are sorted first, then the links to
     // folders.
     StringArray folders;
-    StringArray done;
+    std::vector<LinkEntry> links;
     std::unordered_set<std::string_view> listed;
     listed.reserve(static_cast<size_t>(names.GetCount()));
     for (int i = 0; i < names.GetCount(); ++i)
@@ -472,19 +483,20 @@ void Layer::LoadModules()
                               path, 1);
             continue;
         }
-        AddFileEntry(m_Dir, names[i], done, status.time, status.size, regular[i]);
+        AddFileEntry(m_Dir, names[i], links, status.time, status.size, regular[i]);
     }
     m_pListed = nullptr;
     for (int i = 0; i < folders.GetCount(); ++i) {
         Str text;
         Str path = JoinPath(m_Dir, folders[i]);
         if (DiskInterface::Get().ReadLink(path, text))
-            OnLinkEntry(m_Dir, folders[i], text, done);
+            OnLinkEntry(m_Dir, folders[i], text, links);
         else if (IsReadKind(path, folders[i]))
             OnNoFile(path, folders[i], S_IFDIR);
         else
             m_SubFolders.Add(folders[i]);
     }
+    ProcessLinks(links);
 }
 
 bool Layer::IsReadKind(Str const& path, Str const& name)
@@ -637,7 +649,7 @@ void Layer::OnUnreachableEntry(Str const& path, Str const& name)
     ErrorLog::OnError(Str("cannot read the file: ") + strerror(error), path, 1);
 }
 
-void Layer::AddFileEntry(Str const& folder, Str const& name, StringArray& done, FileTimeNs listed, long long size,
+void Layer::AddFileEntry(Str const& folder, Str const& name, std::vector<LinkEntry>& links, FileTimeNs listed, long long size,
                          bool regular)
 {
     Str path = JoinPath(folder, name);
@@ -690,7 +702,7 @@ void Layer::AddFileEntry(Str const& folder, Str const& name, StringArray& done, 
         else if (state == GenericFileLink::link_empty)
             return;
         else if (state == GenericFileLink::link_resolved)
-            OnLinkEntry(folder, name, OwnLinkWord(path), done);
+            OnLinkEntry(folder, name, OwnLinkWord(path), links);
         else if (state == GenericFileLink::link_target_missing && NamesLayer(LinkName(name)))
             // The derived layer it would make would be missing.
             ErrorLog::OnError("cannot resolve link: the folder '" + OwnLinkWord(path) + "' it names " +
@@ -745,8 +757,16 @@ StringArray Layer::FindNestedModules(std::unordered_set<std::string> const& fold
             continue;
         StringArray names;
         Array<bool> regular;
-        if (!DiskInterface::Get().ListFolder(path, names, regular))
+        if (!DiskInterface::Get().ListFolder(path, names, regular)) {
+            // Modules the run would tell of may lie in it, unseen.
+            int const error = errno ? errno : EACCES;
+            ErrorLog::OnError(Str("this subfolder of layer ") + m_PlainName + " cannot be read: " +
+                                  (error == EACCES ? "permission denied" : strerror(error)) +
+                                  "; give the user of the run read permission on it (chmod a+rx), or move it out "
+                                  "of the layer's folder",
+                              path);
             continue;
+        }
         std::vector<std::string> modules;
         for (int j = 0; j < names.GetCount(); ++j)
             if (names[j].GetBuffer()[0] != '.' && ValidFileExt(names[j]))
@@ -785,15 +805,42 @@ bool Layer::NamesLayer(Str const& linkName) const
            (m_pConfig && m_pStack->FindLayer(m_pConfig->GetImportPrefix() + linkName));
 }
 
-void Layer::OnLinkEntry(Str const& folder, Str const& name, Str const& target, StringArray& done)
+void Layer::OnLinkEntry(Str const& folder, Str const& name, Str const& target, std::vector<LinkEntry>& links)
 {
-    Str linkName = LinkName(name);
-    for (int i = 0; i < done.GetCount(); ++i)
-        if (done[i] == linkName)
-            return;
-    done.Add(linkName);
-    ++m_LinkCount;
-    ProcessLink(folder, name, target);
+    links.push_back({folder, name, target});
+}
+
+void Layer::ProcessLinks(std::vector<LinkEntry> const& links)
+{
+    std::vector<bool> seen(links.size(), false);
+    for (size_t i = 0; i < links.size(); ++i) {
+        if (seen[i])
+            continue;
+        Str const linkName = LinkName(links[i].name);
+        Str const folder = LinkedFolder(links[i].folder, links[i].target);
+        bool const checked = NamesLayer(linkName);
+        bool agree = true;
+        // The forms of a link (a symbolic link, a .lnk link, an own .link
+        // file) that name different folders leave the derived layer's folder
+        // to the order of the listing.
+        for (size_t k = i + 1; k < links.size(); ++k) {
+            if (seen[k] || LinkName(links[k].name) != linkName)
+                continue;
+            seen[k] = true;
+            if (!checked || !agree || LinkedFolder(links[k].folder, links[k].target) == folder)
+                continue;
+            agree = false;
+            ++m_EntryErrors;
+            ErrorLog::OnError("this link names the folder '" + links[k].target + "', and " +
+                                  JoinPath(links[i].folder, links[i].name) + " names the folder '" + links[i].target +
+                                  "': both make the derived layer of layers " + linkName + " and " + m_PlainName +
+                                  ", so they must name one folder; correct one of them or remove it",
+                              JoinPath(links[k].folder, links[k].name));
+        }
+        ++m_LinkCount;
+        if (agree)
+            ProcessLink(links[i].folder, links[i].name, links[i].target);
+    }
 }
 
 bool Layer::IsAppendFile(Str const& path)
@@ -853,7 +900,8 @@ void Layer::ProcessLink(Str const& folder, Str const& name, Str const& target)
     // A link named like a layer of the equation in another letter case was
     // meant for it: passed over, its derived layer would be lost. No mirror
     // of it is written, so that renaming it mends it.
-    if (!NamesLayer(linkName)) {
+    bool const namesLayer = NamesLayer(linkName);
+    if (!namesLayer) {
         Str meant = DerivativeLayers::LayerInOtherCase(*m_pStack, linkName);
         if (!meant.IsEmpty()) {
             ++m_EntryErrors;
@@ -865,11 +913,11 @@ void Layer::ProcessLink(Str const& folder, Str const& name, Str const& target)
         }
     }
     // A relative target is relative to the folder that holds the link; both
-    // link forms keep it so.
-    GenericFileLink::UpdateLink(folder, linkName, target);
-    Str absolute = target.GetBuffer()[0] == '/' ? Directory::MakeAbsPath(target) : Directory::MakeAbsPath(folder, target);
-    if (absolute.IsEmpty())
-        absolute = target.GetBuffer()[0] == '/' ? target : JoinPath(folder, target);
+    // link forms keep it so. A link named after no layer is the user's, and
+    // no other form of it is made.
+    if (namesLayer)
+        GenericFileLink::UpdateLink(folder, linkName, target);
+    Str absolute = LinkedFolder(folder, target);
     DerivativeLayers::AddDerivativeLayer(*m_pStack, *this, absolute, linkName, JoinPath(folder, name));
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <sys/types.h>
 #include <unordered_set>
+#include <vector>
 
 class FOPModule;
 class LayerConfig;
@@ -79,7 +80,8 @@ public:
     // Looks into each plain subfolder of the layer that is no layer's folder
     // (folders holds those, as Directory::MakeAbsPath gives them) for module
     // files, which the run does not compose: a warning names them unless
-    // warn is false. Answers the subfolders' files found ("sub/A.h").
+    // warn is false; a subfolder that cannot be listed is an error. Answers
+    // the subfolders' files found ("sub/A.h").
     StringArray FindNestedModules(std::unordered_set<std::string> const& folders, bool warn);
     // The line of the first `refines` that begins a class head in the text
     // (comments and literals passed over); 0 when there is none.
@@ -147,7 +149,8 @@ private:
     // listed, size: the file's modification time and size found by the
     // folder's listing, a time of 0 when it was not listed.
     // regular: the listing showed the entry as a regular file, no link.
-    void AddFileEntry(Str const& folder, Str const& name, StringArray& done, FileTimeNs listed = 0,
+    struct LinkEntry;
+    void AddFileEntry(Str const& folder, Str const& name, std::vector<LinkEntry>& links, FileTimeNs listed = 0,
                       long long size = 0, bool regular = false);
     // An entry of the listing that cannot be examined (a link to nothing, a
     // link loop): an error naming it when it is a file the tool would read,
@@ -165,8 +168,18 @@ private:
     // A header appended as a plain file (a .cpp or .c beside it, or the
     // folder's .notransform) that holds a refinement: an error at its line.
     void CheckPlainHeader(Str const& path, Str const& name);
-    // Handles the link named name once per listing.
-    void OnLinkEntry(Str const& folder, Str const& name, Str const& target, StringArray& done);
+    // A link found while the folder is listed: the folder that holds it, the
+    // entry's name and the folder it names as written.
+    struct LinkEntry {
+        Str folder;
+        Str name;
+        Str target;
+    };
+    // Notes a link of the listing; ProcessLinks handles it.
+    void OnLinkEntry(Str const& folder, Str const& name, Str const& target, std::vector<LinkEntry>& links);
+    // Handles each link name of the listing once: the forms of a link named
+    // after a layer that name different folders are an error naming both.
+    void ProcessLinks(std::vector<LinkEntry> const& links);
 
     // The module object of each entry of m_FopModules made by CreateModule,
     // by index: the key under which the destructor finds a feature module

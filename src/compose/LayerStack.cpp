@@ -296,8 +296,12 @@ bool LayerStack::CheckLayerContents()
         // A layer of the equation that gives the run nothing is a slip: its
         // modules lie elsewhere, or it is listed by mistake.
         bool const empty = !layer.m_bDerived && layer.ContributesNothing();
+        // A subfolder that cannot be read is an error too.
+        int const errors = ErrorLog::GetErrorCount();
         StringArray nested =
             layer.m_SubFolders.GetCount() ? layer.FindNestedModules(folders, !empty) : StringArray();
+        if (ErrorLog::GetErrorCount() > errors)
+            ok = false;
         if (!empty)
             continue;
         Str text = "layer " + layer.m_PlainName + " holds nothing to compose: its folder " + layer.m_Dir +
@@ -382,6 +386,19 @@ Layer* LayerStack::NewLayer(LayerConfig& config, Str const& folder, Set<Layer*, 
     return made;
 }
 
+std::vector<int> LayerStack::ParentRanks(Layer const& layer) const
+{
+    std::vector<int> ranks;
+    for (auto* node = layer.m_BaseLayers.GetFirst(); node; node = layer.m_BaseLayers.GetNext(node))
+        for (int i = 0; i < GetCount(); ++i)
+            if ((*this)[i] == node->GetKey()) {
+                ranks.push_back(i);
+                break;
+            }
+    std::sort(ranks.begin(), ranks.end(), std::greater<int>());
+    return ranks;
+}
+
 void LayerStack::Add(std::unique_ptr<Layer> owned)
 {
     Layer& layer = *owned;
@@ -403,6 +420,16 @@ void LayerStack::Add(std::unique_ptr<Layer> owned)
     }
     if (position < 0)
         position = GetCount();
+    // Derived layers that share their highest parent but are not made of
+    // one another's parents lie in the order of their parents in the stack,
+    // whatever order their links were found in: the order a folder lists
+    // its entries in would otherwise decide how the classes are composed.
+    else if (position < GetCount()) {
+        std::vector<int> const rank = ParentRanks(layer);
+        while (position < GetCount() && (*this)[position]->m_BaseLayers.GetCount() >= 2 &&
+               ParentRanks(*(*this)[position]) < rank)
+            ++position;
+    }
     InsertAt(position, &layer);
     m_Layers.insert(m_Layers.begin() + position, std::move(owned));
     layer.m_pLayerBelow = position > 0 ? (*this)[position - 1] : nullptr;
@@ -615,6 +642,7 @@ bool LayerStack::StopAtParseFailure(Str const& className)
     OutputFolder::RemoveClassOutputs(className);
     if (FopParseProject::GetInstance()->IsRebuild())
         OutputRecord::SetFailed();
+    OutputRecord::KeepRecordedRunTime();
     return false;
 }
 

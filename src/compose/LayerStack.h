@@ -272,8 +272,14 @@ public:
 private:
     // Puts the layer into the stack: a layer with two or more parents right
     // above its highest parent and above every derived layer made only of
-    // its parents; any other layer at the top. Keeps m_pLayerBelow.
+    // its parents, and among the derived layers beside it in the order of
+    // their parents (ParentRanks); any other layer at the top. Keeps
+    // m_pLayerBelow.
     void Add(std::unique_ptr<Layer> layer);
+    // The stack positions of the layer's parents, highest first: compared
+    // as sequences, a derived layer comes after every one made of a part of
+    // its parents.
+    std::vector<int> ParentRanks(Layer const& layer) const;
 
     // The layers in stack order, as the array lists them.
     std::vector<std::unique_ptr<Layer>> m_Layers;

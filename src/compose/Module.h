@@ -5,6 +5,7 @@
 #include "base/FileName.h"
 #include "base/FileStat.h"
 #include "base/Str.h"
+#include "scanner/BlockPool.h"
 #include "compose/ParseUnit.h"
 
 #include <ctime>
@@ -14,6 +15,10 @@ class ParseProject;
 
 class Module {
 public:
+    // A run makes one per module file: from the pool, in few large chunks.
+    static void* operator new(std::size_t size) { return Lex::BlockPool::AllocObject(size); }
+    static void operator delete(void* p, std::size_t size) { Lex::BlockPool::FreeObject(p, size); }
+
     // File types by extension (compared without regard to case).
     enum FileType {
         FT_NONE = 0,

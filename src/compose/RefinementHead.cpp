@@ -5,6 +5,7 @@
 #include "compose/MemberNames.h"
 #include "compose/Module.h"
 #include "parser/ClassDB.h"
+#include "parser/HeadMacroWords.h"
 #include "parser/Info.h"
 #include "parser/NodeBaseClass.h"
 #include "parser/NodeBrace.h"
@@ -121,6 +122,28 @@ Str BetweenKeyAndName(FOPModule& module)
         if (t == name)
             return JoinTokens(keyToken->next(), name);
     return Str();
+}
+
+// The attributes and macro words written before a C++ class head's key (or
+// template head, or `refines`); empty for none.
+Str BeforeHead(FOPModule& module)
+{
+    NodeClassDef* cls = module.GetMainClass();
+    NodeClassDecl* decl = cls ? cls->GetClassDecl() : nullptr;
+    Lex::Token* first = decl ? decl->GetFirstToken() : nullptr;
+    if (!first || module.IsJavaLike())
+        return Str();
+    Lex::Token* start = HeadMacroWords::ClassHeadStart(first);
+    Str text;
+    for (Lex::Token* t = start; t && t != first; t = t->next()) {
+        if (t->language == Lex::Token::white_id || (t->flags & Lex::Token::comment_flag) || !t->text)
+            continue;
+        char const* word = t->text->text;
+        if (text.GetLength() > 0 && IsWordChar(text.GetBuffer()[text.GetLength() - 1]) && IsWordChar(word[0]))
+            text += " ";
+        text += word;
+    }
+    return text;
 }
 
 // Whether the scope is that of the main class itself.
@@ -458,6 +481,27 @@ bool RefinementHead::Check(FOPModule& module)
                                   ", but the composed class takes its head from " + introPath +
                                   ", which introduces it: write it there, or leave it out here",
                               LineOf(key ? key->GetToken() : nullptr));
+            ok = false;
+        }
+        // So are those before the head: the refinement's are not written,
+        // and may be some of the introduction's or none.
+        Str before = BeforeHead(module);
+        Str introBefore = BeforeHead(*intro);
+        // A run of the introduction's words, whole words at its ends.
+        bool tail = false;
+        std::string const all(introBefore.GetBuffer()), part(before.GetBuffer());
+        for (size_t at = all.find(part); !part.empty() && at != std::string::npos && !tail;
+             at = all.find(part, at + 1)) {
+            size_t end = at + part.size();
+            tail = !(at > 0 && IsWordChar(all[at - 1]) && IsWordChar(part[0]))
+                   && !(end < all.size() && IsWordChar(all[end]) && IsWordChar(part.back()));
+        }
+        if (!before.IsEmpty() && !tail) {
+            NodeClassDecl* decl = module.GetMainClass()->GetClassDecl();
+            module.PrintError("this refinement writes `" + before + "` before the head of class " + className +
+                                  ", but the composed class takes its head from " + introPath +
+                                  ", which introduces it: write it there, or leave it out here",
+                              LineOf(HeadMacroWords::ClassHeadStart(decl->GetFirstToken())));
             ok = false;
         }
         NodeBaseClassDecl* bases = module.GetMainClass()->GetBaseClassDecl();

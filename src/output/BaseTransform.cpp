@@ -811,6 +811,12 @@ void BaseTransform::DeleteSuperQualifier(Lex::Token& superToken, Lex::Token& sep
     DeleteToken(separator);
 }
 
+void BaseTransform::OnThisBeforeSuper(Lex::Token& thisToken, Lex::Token& arrow)
+{
+    DeleteToken(thisToken);
+    DeleteToken(arrow);
+}
+
 void BaseTransform::OnSuperQualifier(Lex::Token& superToken, Lex::Token& separator)
 {
     DeleteToken(superToken);
@@ -943,7 +949,7 @@ void BaseTransform::OnUnrefinedSuperCall(Lex::Token& superToken, Lex::Token& sep
         Str key = m_pFunc ? TransformedFuncs::GetFuncName(*m_pFunc) : own;
         Str text;
         text.Format("invalid call to super: %s in %s refines no lower version, since none has its parameter types, "
-                    "const and reference qualifiers; the layers below have %s: declare the method as the version "
+                    "template head, const and reference qualifiers; the layers below have %s: declare the method as the version "
                     "it refines",
                     CallText(separator, name).GetBuffer(), key.GetBuffer(), lower.GetBuffer());
         ErrorLog::OnError(text, superToken);

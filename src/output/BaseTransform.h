@@ -50,6 +50,7 @@ public:
     void OnSuperBaseCall(Lex::Token& superToken, Lex::Token& separator, Lex::Token& name) override;
     // `super::N::f`: the composed class holds N itself, so `super::` goes.
     void OnSuperQualifier(Lex::Token& superToken, Lex::Token& separator) override;
+    void OnThisBeforeSuper(Lex::Token& thisToken, Lex::Token& arrow) override;
 
     virtual Str GetTransformedClassName() = 0;
     virtual bool TransformDefinitions();

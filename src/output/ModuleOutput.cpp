@@ -12,8 +12,9 @@
 #include "output/ModuleTransform.h"
 #include "output/OutFile.h"
 #include "output/TrailingCode.h"
-#include "parser/Info.h"
 #include "parser/ClassEnd.h"
+#include "parser/HeadMacroWords.h"
+#include "parser/Info.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeClassDecl.h"
 #include "parser/NodeClassDef.h"
@@ -205,6 +206,14 @@ void ModuleOutput::SaveUsings(OutFile& f, StringSet& written)
     }
 }
 
+Lex::Token* ModuleOutput::CppHeadFirst()
+{
+    Lex::Token* first = Main() && Main()->GetClassDecl() ? Main()->GetClassDecl()->GetFirstToken() : nullptr;
+    if (!first || m_Module.IsJavaLike())
+        return first;
+    return HeadMacroWords::ClassHeadStart(first);
+}
+
 void ModuleOutput::InitDeclFile(OutFile& f)
 {
     if (!f.GetStream())
@@ -213,7 +222,7 @@ void ModuleOutput::InitDeclFile(OutFile& f)
     if (!Main() || !Main()->GetClassDecl())
         return;
     Lex::Token* unitFirst = m_pUsingsEnd ? m_pUsingsEnd->next() : m_Module.GetFirstToken();
-    Lex::Token* headFirst = Main()->GetClassDecl()->GetFirstToken();
+    Lex::Token* headFirst = CppHeadFirst();
     // Annotations go with the class head (BeginClassDecl).
     if (Lex::Token* annotations = GetJavaAnnotations())
         headFirst = annotations;
@@ -251,7 +260,7 @@ bool ModuleOutput::BeginClassDecl(OutFile& f)
 {
     if (!Main() || !Main()->GetClassDecl() || !Main()->GetBody())
         return false;
-    Lex::Token* headFirst = Main()->GetClassDecl()->GetFirstToken();
+    Lex::Token* headFirst = CppHeadFirst();
     Lex::Token* open = Main()->GetBody()->GetFirstToken();
     if (Lex::Token* annotations = GetJavaAnnotations())
         headFirst = annotations;
@@ -327,6 +336,18 @@ TrailingCode* ModuleOutput::GetTrailingCode()
     if (m_Module.IsMixin())
         m_pTrailingCode->SetMixinCopy(m_Module.GetMixinName(), m_Module.GetName());
     m_pTrailingCode->SetMacroBeforeClass(MacroBeforeClass());
+    // The '#define' lines of the class's modules: the composed files hold
+    // them all.
+    std::vector<Lex::Token*> sources;
+    if (Class()) {
+        Array<FOPModule*>& modules = Class()->GetModules();
+        for (int i = 0; i < modules.GetCount(); ++i)
+            if (modules[i]->GetFirstToken())
+                sources.push_back(modules[i]->GetFirstToken());
+    }
+    if (sources.empty() && m_Module.GetFirstToken())
+        sources.push_back(m_Module.GetFirstToken());
+    m_pTrailingCode->SetMacroSources(std::move(sources));
     if (Class() && !Class()->GetScheme().IsPureJampack() && m_Module.IsCppModule()) {
         TransformedModule* cls = Class();
         m_pTrailingCode->SetPerUnitClass(m_Module.GetName(), [cls](char const* name) {
@@ -452,7 +473,18 @@ Lex::Token* ModuleOutput::MacroBeforeClass()
     SimpleTU* tu = m_Module.GetParseUnit();
     NodeClassDecl* head = Main() ? Main()->GetClassDecl() : nullptr;
     Lex::Token* key = head ? head->GetFirstToken() : nullptr;
-    if (!tu || !key || tu->GetMacroStatements().GetCount() == 0)
+    if (!tu || !key)
+        return nullptr;
+    // A macro word on a line of its own before the class key is read with
+    // the head, but may open a namespace as well.
+    for (Lex::Token* t = CppHeadFirst(); t && t != key; t = t->next()) {
+        if (t->type != Lex::TOK_ID || !HeadMacroWords::IsMacroName(t))
+            continue;
+        for (Lex::Token* n = t->next(); n && n->language == Lex::Token::white_id; n = n->next())
+            if (n->text && Lex::has_line_end(n->text->text))
+                return t;
+    }
+    if (tu->GetMacroStatements().GetCount() == 0)
         return nullptr;
     // Recorded in the order of the file: the first one tells.
     Lex::Token* first = tu->GetMacroStatements()[0];

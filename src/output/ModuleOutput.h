@@ -88,6 +88,11 @@ public:
     // the class's introduction, from the end of the line before; null for
     // none. They go with the head.
     Lex::Token* GetJavaAnnotations();
+    // The first token of a C++ class head: the class declaration's, or the
+    // attributes and macro words before it (`[[nodiscard]] API\nclass B`,
+    // a template head written by a macro), which are written with the head
+    // in the namespace block the class is written in.
+    Lex::Token* CppHeadFirst();
 
     // Forgets the functions and the code after the class, and the content
     // of the output files, once the module's outputs are written: the model

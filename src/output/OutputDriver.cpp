@@ -733,11 +733,12 @@ bool OutputDriver::ComposeWindow(WindowedClasses& kept, std::vector<size_t> cons
             });
         }
     } release{classes, transient};
-    // Any error or warning, a mixin, or a class missing from its window:
-    // the classes are composed all at once instead.
+    // Any error, a mixin, or a class missing from its window: the classes
+    // are composed all at once instead. A warning fails nothing: it is kept
+    // with the class's other messages and shown in its place.
     auto clean = [&](std::vector<DiagnosticsBuffer> const& buffers) {
         for (size_t i : which)
-            if (buffers[i].HasProblems())
+            if (buffers[i].HasErrors())
                 return false;
         return !m_Stack.WasWindowMissed();
     };

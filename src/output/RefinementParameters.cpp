@@ -154,6 +154,9 @@ Str RefinementParameters::CallArguments(NodeFuncDecl& decl, NodeFuncParams& para
             arg.Format("static_cast<decltype(%s)&&>(%s)", name, name);
         else if (size_t(i) < moved.size() && moved[size_t(i)])
             arg.Format("std::move(%s)", name);
+        // A pack is passed on expanded, each element as it came.
+        if (params.IsPack(i))
+            arg += "...";
         names += arg;
     }
     return names;

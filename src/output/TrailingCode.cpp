@@ -2,12 +2,16 @@
 
 #include "base/Map.h"
 #include "output/TrailingTokens.h"
+#include "parser/HeadMacroWords.h"
 #include "parser/MacroStatement.h"
+#include "scanner/LineEnd.h"
 #include "parser/SyntaxEdit.h"
 #include "scanner/Token.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string>
 
 using Lex::Token;
 using namespace TrailingTokens;
@@ -29,6 +33,36 @@ bool TrailingCode::IsPragmaForCode(Token* directive)
     for (Token* d = directive->next(); d && !HasLineBreak(*d); d = d->next())
         if (!IsBlank(*d))
             return std::strcmp(d->text->text, "once") != 0;
+    return true;
+}
+
+bool TrailingCode::DefinesType(Token* key)
+{
+    // Past the key's name, qualified and with template arguments, and the
+    // attributes between: a `{`, a base list's `:` or `final` follows a
+    // definition.
+    Token* t = SignificantAfter(key);
+    for (int guard = 0; t && guard < 64; ++guard) {
+        if (t->type == Lex::TOK_CLASS || t->type == Lex::TOK_STRUCT || t->type == Lex::TOK_COLON_COLON) {
+            t = SignificantAfter(t);
+        } else if (t->type == Lex::TOK_LESS) {
+            Token* close = TemplateListEnd(t);
+            t = close ? SignificantAfter(close) : nullptr;
+        } else if (t->type == Lex::TOK_OPEN_SQUARE && Is(SignificantAfter(t), "[")) {
+            Token* close = Matching(t, nullptr);
+            t = close ? SignificantAfter(close) : nullptr;
+        } else if (Is(t, "alignas") || Is(t, "__attribute__") || Is(t, "__declspec")) {
+            Token* open = SignificantAfter(t);
+            Token* close = open && open->type == Lex::TOK_OPEN_ROUND ? Matching(open, nullptr) : nullptr;
+            t = close ? SignificantAfter(close) : nullptr;
+        } else if (Is(t, "final")) {
+            return true;
+        } else if (t->type == Lex::TOK_ID) {
+            t = SignificantAfter(t);
+        } else {
+            return t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_COLON;
+        }
+    }
     return true;
 }
 
@@ -57,10 +91,27 @@ Token* TrailingCode::DeclarationEnd(Token* first, Token*& body)
             }
             break;
         }
+        case Lex::TOK_OPERATOR: {
+            // The operator's symbol (`operator=`, `operator<`) is its name,
+            // no initializer or template list; a conversion's type and the
+            // brackets of `operator()` and `operator[]` read as usual.
+            Token* symbol = SignificantAfter(t);
+            if (symbol && !IsOpen(*symbol) && symbol->text
+                && !(std::isalnum(static_cast<unsigned char>(symbol->text->text[0])) || symbol->text->text[0] == '_')) {
+                t = symbol;
+                last = symbol;
+            }
+            break;
+        }
         case Lex::TOK_CLASS:
         case Lex::TOK_STRUCT:
         case Lex::TOK_UNION:
         case Lex::TOK_ENUM:
+            // A type's definition has its braces next; an elaborated type
+            // (`struct A::N A::make() { .. }`) names one, and the braces
+            // that follow are a function's body.
+            typeOrValue = typeOrValue || DefinesType(t);
+            break;
         case Lex::TOK_ASSIGN:
             typeOrValue = true;
             break;
@@ -374,18 +425,45 @@ void TrailingCode::Classify(Piece& piece, Token* first, Token* last, Token* body
     }
     if (Is(words[at], "static_assert"))
         return;
-    int paren = Find(words, "(", at);
+    // A macro with arguments before the head (`DEPRECATED("x") int f()`)
+    // holds no parameter list.
+    size_t headFrom = at;
+    while (headFrom + 2 < words.size() && HeadMacroWords::IsMacroName(words[headFrom]) && Is(words[headFrom + 1], "(")) {
+        Token* after = words[headFrom + 2];
+        bool word = after->text && (std::isalpha(static_cast<unsigned char>(after->text->text[0]))
+                                    || after->text->text[0] == '_' || Is(after, "::") || Is(after, "["));
+        if (!word || Is(after, "const") || Is(after, "noexcept") || Is(after, "override") || Is(after, "final")
+            || Is(after, "try") || Is(after, "throw") || Is(after, "volatile") || Is(after, "requires"))
+            break;
+        headFrom += 2;
+    }
+    int paren = Find(words, "(", headFrom);
     int assign = Find(words, "=", at);
     size_t headEnd = paren >= 0 ? size_t(paren) : words.size();
     if (assign >= 0 && size_t(assign) < headEnd)
         headEnd = size_t(assign);
     for (size_t i = at; i < headEnd; ++i) {
         int type = words[i]->type;
-        if (type == Lex::TOK_CLASS || type == Lex::TOK_STRUCT || type == Lex::TOK_UNION || type == Lex::TOK_ENUM)
+        if ((type == Lex::TOK_CLASS || type == Lex::TOK_STRUCT || type == Lex::TOK_UNION || type == Lex::TOK_ENUM)
+            && DefinesType(words[i]))
             return;
         if (type == Lex::TOK_INLINE || Is(words[i], "constexpr") || Is(words[i], "consteval"))
             return;
     }
+    // Macro words where `inline` could stand: the head's words up to the
+    // declarator decide whether it moves.
+    auto macrosKeep = [&](size_t declEnd) {
+        if (!m_bSeparate)
+            return false;
+        std::vector<Token*> macros = HeadMacros(words, at, declEnd);
+        if (macros.empty())
+            return false;
+        Token* unknown = nullptr;
+        MacroVerdict verdict = JudgeMacros(macros, unknown);
+        if (verdict == MACROS_UNKNOWN)
+            ReportMacro(unknown);
+        return verdict != MACROS_NONE;
+    };
     bool isStatic = Find(words, "static", at, headEnd) >= 0;
     bool isExtern = Find(words, "extern", at, headEnd) >= 0 && at == 0;
     // The declared name: the word before the parameter list or the
@@ -423,12 +501,14 @@ void TrailingCode::Classify(Piece& piece, Token* first, Token* last, Token* body
         if (!variable && !defaulted)
             return;
         if (defaulted) {
-            piece.m_Place = qualified(size_t(paren)) ? PLACE_IMPL : PLACE_HEADER;
+            piece.m_Place = qualified(size_t(paren)) && !macrosKeep(size_t(paren)) ? PLACE_IMPL : PLACE_HEADER;
             return;
         }
         function = false;
     }
     if (function) {
+        if (macrosKeep(size_t(paren)))
+            return;
         // A non-inline function is defined once.
         piece.m_Place = PLACE_IMPL;
         if (isStatic || internal || qualified(size_t(paren)) || !m_bSeparate)
@@ -513,6 +593,8 @@ void TrailingCode::Classify(Piece& piece, Token* first, Token* last, Token* body
             nameEnd = i;
             break;
         }
+    if (!isConst && macrosKeep(nameEnd))
+        return;
     if (qualified(nameEnd)) {
         // A static data member's definition.
         piece.m_Place = PLACE_IMPL;
@@ -578,4 +660,239 @@ bool TrailingCode::HasCode(int place) const
             return true;
     }
     return false;
+}
+
+namespace {
+
+bool IsWordToken(Token const* t)
+{
+    return t && t->text && (std::isalpha(static_cast<unsigned char>(t->text->text[0])) || t->text->text[0] == '_');
+}
+
+// Words of a declaration's specifiers that are no name of a type or macro.
+bool IsSpecifierWord(Token const* t)
+{
+    static char const* const words[] = {"const", "volatile", "static", "extern", "inline", "virtual", "friend",
+                                        "typename", "constexpr", "consteval", "constinit", "thread_local",
+                                        "mutable", "explicit", "register", "__inline", "__inline__",
+                                        "__forceinline"};
+    for (char const* w : words)
+        if (Is(t, w))
+            return true;
+    return false;
+}
+
+bool IsBuiltinType(Token const* t)
+{
+    static char const* const words[] = {"void",   "bool",     "char",     "short",    "int",     "long",
+                                        "float",  "double",   "signed",   "unsigned", "wchar_t", "char8_t",
+                                        "char16_t", "char32_t", "auto",   "__int128"};
+    for (char const* w : words)
+        if (Is(t, w))
+            return true;
+    return false;
+}
+
+// Past the template argument list that opens at words[i] ("<").
+size_t PastAngles(std::vector<Token*> const& words, size_t i, size_t end)
+{
+    int depth = 0;
+    for (; i < end; ++i) {
+        if (Is(words[i], "<"))
+            ++depth;
+        else if (Is(words[i], ">"))
+            --depth;
+        else if (Is(words[i], ">>"))
+            depth -= 2;
+        if (depth <= 0)
+            return i + 1;
+    }
+    return end;
+}
+
+} // namespace
+
+std::vector<Token*> TrailingCode::HeadMacros(std::vector<Token*> const& words, size_t at, size_t end)
+{
+    std::vector<Token*> macros;
+    if (end > words.size() || end <= at)
+        return macros;
+    // The declarator's name: `A::f`, `A<T>::~A`, `A::operator int`, `x`.
+    size_t name = end - 1;
+    int op = Find(words, "operator", at, end);
+    bool conversion = false;
+    if (op >= 0) {
+        name = size_t(op);
+        conversion = size_t(op) + 1 < end && IsWordToken(words[op + 1]);
+    } else if (Is(words[name], ">") || Is(words[name], ">>")) {
+        int depth = 0;
+        for (size_t i = name + 1; i-- > at;) {
+            if (Is(words[i], ">"))
+                ++depth;
+            else if (Is(words[i], ">>"))
+                depth += 2;
+            else if (Is(words[i], "<") && --depth <= 0) {
+                name = i > at ? i - 1 : i;
+                break;
+            }
+        }
+    }
+    bool destructor = name > at && Is(words[name - 1], "~");
+    if (destructor)
+        --name;
+    Token* last = op >= 0 ? nullptr : words[destructor ? name + 1 : name];
+    Token* qualifier = nullptr;
+    while (name >= at + 2 && Is(words[name - 1], "::")) {
+        size_t q = name - 2;
+        if (Is(words[q], ">") || Is(words[q], ">>")) {
+            int depth = 0;
+            for (size_t i = q + 1; i-- > at;) {
+                if (Is(words[i], ">"))
+                    ++depth;
+                else if (Is(words[i], ">>"))
+                    depth += 2;
+                else if (Is(words[i], "<") && --depth <= 0) {
+                    q = i > at ? i - 1 : i;
+                    break;
+                }
+            }
+        }
+        if (!qualifier)
+            qualifier = words[q];
+        name = q;
+    }
+    if (name > at && Is(words[name - 1], "::"))
+        --name;
+    bool constructor = last && qualifier && qualifier->text && last->text
+                       && std::strcmp(qualifier->text->text, last->text->text) == 0;
+    bool needsType = !(constructor || destructor || conversion);
+    // The specifiers: groups of names (`std::vector<int>`), the words of
+    // fundamental types, specifiers, attributes and macros.
+    bool builtin = false;
+    std::vector<Token*> candidates;
+    int groups = 0;
+    Token* lastGroup = nullptr;
+    for (size_t i = at; i < name;) {
+        Token* w = words[i];
+        if (IsBuiltinType(w)) {
+            builtin = true;
+            ++i;
+        } else if ((Is(w, "decltype") || Is(w, "__attribute__") || Is(w, "__declspec") || Is(w, "alignas"))
+                   && i + 1 < name && Is(words[i + 1], "(")) {
+            if (Is(w, "decltype")) {
+                ++groups;
+                lastGroup = w;
+            }
+            i += 2;
+        } else if (IsWordToken(w) && !IsSpecifierWord(w)) {
+            if (i + 1 < name && Is(words[i + 1], "(")) {
+                // A macro with arguments.
+                macros.push_back(w);
+                i += 2;
+                continue;
+            }
+            size_t j = i + 1;
+            bool single = true;
+            for (;;) {
+                if (j < name && (Is(words[j], "<"))) {
+                    j = PastAngles(words, j, name);
+                    single = false;
+                } else if (j + 1 < name && Is(words[j], "::") && IsWordToken(words[j + 1])) {
+                    j += 2;
+                    single = false;
+                } else {
+                    break;
+                }
+            }
+            ++groups;
+            lastGroup = w;
+            if (single && HeadMacroWords::IsMacroName(w))
+                candidates.push_back(w);
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    for (Token* c : candidates) {
+        // The last group names the type when nothing else does.
+        if (c == lastGroup && needsType && !builtin)
+            continue;
+        macros.push_back(c);
+    }
+    (void)groups;
+    return macros;
+}
+
+int TrailingCode::MacroMakesInline(char const* name, int depth)
+{
+    if (depth > 4)
+        return -1;
+    int verdict = -2; // none seen yet
+    for (Token* first : m_MacroSources) {
+        for (Token* t = first; t; t = t->next()) {
+            if (t->language != Token::pre_id || t->type != Lex::PRE_DEFINE)
+                continue;
+            // The macro's name, its parameters, its replacement up to the
+            // line's end (a backslash continues it).
+            Token* d = t->next();
+            while (d && IsBlank(*d) && !HasLineBreak(*d))
+                d = d->next();
+            if (!d || !d->text || std::strcmp(d->text->text, name) != 0)
+                continue;
+            Token* r = d->next();
+            if (r && Is(r, "(")) {
+                while (r && !Is(r, ")") && !HasLineBreak(*r))
+                    r = r->next();
+                r = r ? r->next() : nullptr;
+            }
+            int found = 0;
+            for (; r; r = r->next()) {
+                if (HasLineBreak(*r) && !(r->text->text[0] == '\\'))
+                    break;
+                if (Is(r, "inline") || Is(r, "__inline") || Is(r, "__inline__") || Is(r, "__forceinline")
+                    || Is(r, "constexpr") || Is(r, "consteval") || Is(r, "static")) {
+                    found = 1;
+                } else if (found == 0 && IsWordToken(r) && HeadMacroWords::IsMacroName(r)
+                           && std::strcmp(r->text->text, name) != 0) {
+                    // A macro in the replacement decides for it, unless
+                    // its own arguments follow it (an attribute's).
+                    int inner = MacroMakesInline(r->text->text, depth + 1);
+                    if (inner < 0)
+                        return -1;
+                    found = inner;
+                }
+            }
+            if (verdict == -2)
+                verdict = found;
+            else if (verdict != found)
+                return -1;
+        }
+    }
+    return verdict == -2 ? -1 : verdict;
+}
+
+TrailingCode::MacroVerdict TrailingCode::JudgeMacros(std::vector<Token*> const& macros, Token*& unknown)
+{
+    MacroVerdict verdict = MACROS_NONE;
+    for (Token* m : macros) {
+        int inl = MacroMakesInline(m->text->text, 0);
+        if (inl < 0) {
+            unknown = m;
+            return MACROS_UNKNOWN;
+        }
+        if (inl > 0)
+            verdict = MACROS_INLINE;
+    }
+    return verdict;
+}
+
+void TrailingCode::ReportMacro(Token* word)
+{
+    Str text;
+    text.Format("the macro '%s' stands where 'inline' could in this definition after the class, and the modules of "
+                "the class do not define it (or define it in different ways): the tool cannot tell whether the "
+                "definition belongs to the header (inline) or to the class's .cpp file; write 'inline' beside or "
+                "instead of it, or define the macro in the module",
+                word->text->text);
+    AddError(word, text);
 }

@@ -85,6 +85,15 @@ public:
         m_IsField = std::move(isField);
     }
 
+    // Before Split: the first tokens of the modules whose '#define' lines
+    // the composed files hold. A macro word standing where 'inline' could
+    // in a definition's head ('SPDLOG_INLINE int A::f() { .. }') keeps the
+    // definition in the header when every definition of the macro there
+    // makes it inline, lets it move when none does, and is an error when
+    // none is seen or they differ: the tool cannot tell which file it
+    // belongs to.
+    void SetMacroSources(std::vector<Lex::Token*> firsts) { m_MacroSources = std::move(firsts); }
+
     // Whether a piece with code goes to the given place (as tokens or as a
     // declaration in the header).
     bool HasCode(int place) const;
@@ -100,6 +109,9 @@ private:
     // a function body (null for none).
     static bool IsPragmaForCode(Lex::Token* directive);
     Lex::Token* DeclarationEnd(Lex::Token* first, Lex::Token*& body);
+    // Whether the class key at key begins a type's definition, not an
+    // elaborated type specifier.
+    static bool DefinesType(Lex::Token* key);
     void Classify(Piece& piece, Lex::Token* first, Lex::Token* last, Lex::Token* body, bool internal);
     void AddError(Lex::Token* at, Str const& text);
 
@@ -115,6 +127,21 @@ private:
     // plain function declaration, or is compiled once in the unit's file.
     void CheckPerUnitDeclaration(Piece const& piece, Lex::Token* first, Lex::Token* last);
 
+    // What the macro words in a declaration's head make of it.
+    enum MacroVerdict { MACROS_NONE, MACROS_INLINE, MACROS_UNKNOWN };
+    // The macro words among the specifiers of words[at..end), end being the
+    // declarator's end (its parameter list, or what follows a variable's
+    // name); a word that may be the type is none.
+    static std::vector<Lex::Token*> HeadMacros(std::vector<Lex::Token*> const& words, size_t at, size_t end);
+    // Verdict over the macros; unknown names the first undecided one.
+    MacroVerdict JudgeMacros(std::vector<Lex::Token*> const& macros, Lex::Token*& unknown);
+    // 1 when every '#define' of name in the sources makes a head inline, 0
+    // when none does, -1 when there is none or they differ.
+    int MacroMakesInline(char const* name, int depth);
+    // Reports the undecided macro word of a definition that would move.
+    void ReportMacro(Lex::Token* word);
+
+    std::vector<Lex::Token*> m_MacroSources;
     std::vector<Piece> m_Pieces;
     std::vector<Message> m_Errors;
     bool m_bSeparate = true;

@@ -29,6 +29,10 @@ Str TransformedFuncs::GetFuncName(FuncInfo const& f)
         key += " ";
         key += f.GetQualifiers();
     }
+    // Templates and constrained versions of a name are told apart by their
+    // heads and constraints.
+    if (!f.GetTemplateKey().IsEmpty())
+        key += " [" + f.GetTemplateKey() + "]";
     return key;
 }
 

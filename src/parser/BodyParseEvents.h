@@ -23,6 +23,9 @@ public:
     {
         (void)superToken, (void)separator, (void)name;
     }
+    // `this->` before `super::f(..)`: the call of the lower version needs
+    // no object in front.
+    virtual void OnThisBeforeSuper(Lex::Token& thisToken, Lex::Token& arrow) { (void)thisToken, (void)arrow; }
     // A `this` that is not a member call through `this`.
     virtual void OnTokThis(Lex::Token& thisToken, bool beforeBody) = 0;
     // A member of the composed class; thisToken is null when the member is

@@ -545,6 +545,18 @@ void CClassHeadParser::OnTokID()
         return;
     }
 
+    // Names before the class key (`PUSH_WARNINGS struct X`, an export
+    // macro over the head) are none of the head's after it.
+    if (pending > 0 && LastKeywordIsClassKey()) {
+        Lex::Token* key = state.GetStatement().GetLastKeyword()->GetToken();
+        Lex::Token* last = state.GetPendingName().GetAt(pending - 1);
+        bool after = false;
+        for (Lex::Token* t = key; t && t != token && !after; t = t->next())
+            after = t == last;
+        if (!after)
+            pending = 0;
+    }
+
     // A macro call in a class head (`class LLVM_ALIGNAS(8) X`) names no
     // class: it is passed over with its arguments. Both names look like
     // macros, so that `struct S f(int) {` stays a function.

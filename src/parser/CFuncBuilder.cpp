@@ -367,7 +367,8 @@ NodeFuncDecl* CFuncBuilder::CreateFuncDecl()
         return nullptr;
     NodeFuncParams* params = new NodeFuncParams(static_cast<NodeRoundBrace*>(after));
     params->InitParamListInfo();
-    NodeFuncDecl* decl = new NodeFuncDecl(*owner, returnType, tilde, *id, *params, modifier);
+    NodeFuncDecl* decl = new NodeFuncDecl(*owner, returnType, tilde, *id, *params, modifier,
+                                          state.GetCursor().GetStatementStart());
     if (trailingType) {
         // `virtual`, `static` and `inline` stand before the written `auto`:
         // they hold for the function whatever type it returns.

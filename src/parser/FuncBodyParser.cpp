@@ -263,7 +263,7 @@ bool FuncBodyParser::ParseThis(Lex::Token& token)
         Lex::Token* name = ConsumeSignificant();
         if (name->type == Lex::TOK_SUPER) {
             // `this->super::f(..)` calls the lower version as `super::f(..)` does.
-            m_pEvents->OnTokThis(token, BeforeBody());
+            m_pEvents->OnThisBeforeSuper(token, *arrow);
             return ParseSuper(*name);
         }
         if (name->type == Lex::TOK_ID && HasNext()) {

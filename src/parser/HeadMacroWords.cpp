@@ -2,6 +2,7 @@
 
 #include "base/Array.h"
 #include "parser/TokenScan.h"
+#include "scanner/LineEnd.h"
 #include "scanner/CTokens.h"
 #include "scanner/Token.h"
 
@@ -405,6 +406,68 @@ Lex::Token* HeadMacroWords::ComputeEndAt(Lex::Token* t, char const* className, i
         && Is(TokenScan::NextSignificant(after), Lex::TOK_OPEN_ROUND))
         return end;
     return nullptr;
+}
+
+Lex::Token* HeadMacroWords::ClassHeadStart(Lex::Token* first)
+{
+    auto blank = [](Lex::Token const* t) {
+        return t->language == Lex::Token::white_id || (t->flags & Lex::Token::comment_flag);
+    };
+    auto prev = [&blank](Lex::Token* t) {
+        for (t = t->prev(); t && blank(t); t = t->prev()) {
+        }
+        return t;
+    };
+    for (Lex::Token* p = prev(first); p && !TokenScan::OnDirectiveLine(p);) {
+        if (p->type == Lex::TOK_CLOSE_SQUARE) {
+            // `[[attribute]]`
+            Lex::Token* open = nullptr;
+            int depth = 0;
+            for (Lex::Token* q = p; q; q = q->prev()) {
+                if (q->type == Lex::TOK_CLOSE_SQUARE)
+                    ++depth;
+                else if (q->type == Lex::TOK_OPEN_SQUARE && --depth == 0) {
+                    open = q;
+                    break;
+                }
+            }
+            if (!open || p->prev()->type != Lex::TOK_CLOSE_SQUARE || !open->next()
+                || open->next()->type != Lex::TOK_OPEN_SQUARE)
+                break;
+            first = open;
+            p = prev(open);
+        } else if (p->type == Lex::TOK_CLOSE_ROUND) {
+            // A macro or an attribute with arguments on the head's line.
+            bool lineBreak = false;
+            for (Lex::Token* q = p->next(); q && q != first; q = q->next())
+                lineBreak = lineBreak || (q->text && Lex::has_line_end(q->text->text));
+            Lex::Token* open = nullptr;
+            int depth = 0;
+            for (Lex::Token* q = p; q; q = q->prev()) {
+                if (q->type == Lex::TOK_CLOSE_ROUND)
+                    ++depth;
+                else if (q->type == Lex::TOK_OPEN_ROUND && --depth == 0) {
+                    open = q;
+                    break;
+                }
+            }
+            Lex::Token* word = open ? prev(open) : nullptr;
+            bool attribute = word && word->text
+                             && (std::strcmp(word->text->text, "alignas") == 0
+                                 || std::strcmp(word->text->text, "__attribute__") == 0
+                                 || std::strcmp(word->text->text, "__declspec") == 0);
+            if (lineBreak || !word || !(attribute || IsMacroName(word)))
+                break;
+            first = word;
+            p = prev(word);
+        } else if (p->type == Lex::TOK_ID && IsMacroName(p)) {
+            first = p;
+            p = prev(p);
+        } else {
+            break;
+        }
+    }
+    return first;
 }
 
 Lex::Token* HeadMacroWords::RequiresClauseEnd(Lex::Token* t)

@@ -50,6 +50,13 @@ public:
     // t begins none.
     static Lex::Token* RequiresClauseEnd(Lex::Token* t);
 
+    // The first token of the class head whose declaration begins at first:
+    // first, or the attributes and macro words written before it (`[[x]]
+    // API\nclass B`, a template head written by a macro on its own line),
+    // which belong to the head. A directive line or a macro with arguments
+    // on a line before ends them.
+    static Lex::Token* ClassHeadStart(Lex::Token* first);
+
 private:
     // The significant token before t with the macro words before it passed
     // over; depth bounds the look back.

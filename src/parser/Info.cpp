@@ -104,7 +104,7 @@ bool InfoWithMembers::HasMember(Info const& info)
 }
 
 FuncInfo* InfoWithMembers::FindFuncInfo(Name& name, AOPInfo::AopTypes aop, ParamListInfo* params, bool destructor,
-                                        char const* qualifiers)
+                                        char const* qualifiers, char const* templateKey)
 {
     MultiIndex<int> const& members = MembersNamed(false);
     for (int e = members.Find(&name); e >= 0; e = members.Next(e)) {
@@ -117,6 +117,8 @@ FuncInfo* InfoWithMembers::FindFuncInfo(Name& name, AOPInfo::AopTypes aop, Param
         if (params && (func->IsDestructor() != destructor || !func->SameParams(*params)))
             continue;
         if (qualifiers && !(func->GetQualifiers() == qualifiers))
+            continue;
+        if (templateKey && !(func->GetTemplateKey() == templateKey))
             continue;
         return func;
     }
@@ -168,6 +170,15 @@ DbNode* FuncBodyInfo::CreateDbNode()
 Str ParamListInfo::TypesAsString()
 {
     Str text;
+    if (m_bHasKeys) {
+        for (size_t i = 0; i < m_Keys.size(); ++i)
+        {
+            if (i > 0)
+                text += ", ";
+            text += m_Keys[i];
+        }
+        return text;
+    }
     bool first = true;
     for (int i = 0; i < GetChildCount(); ++i) {
         Info* param = GetChild(i);
@@ -184,6 +195,8 @@ Str ParamListInfo::TypesAsString()
 
 bool ParamListInfo::SameParams(ParamListInfo& other)
 {
+    if (m_bHasKeys && other.m_bHasKeys)
+        return m_Keys == other.m_Keys;
     int count = GetChildCount();
     if (count != other.GetChildCount())
         return false;

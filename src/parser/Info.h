@@ -97,7 +97,7 @@ public:
     // with this destructor mark, the same parameters and, when qualifiers is
     // given, these qualifiers.
     FuncInfo* FindFuncInfo(Name& name, AOPInfo::AopTypes aop, ParamListInfo* params, bool destructor,
-                           char const* qualifiers = nullptr);
+                           char const* qualifiers = nullptr, char const* templateKey = nullptr);
     // Links a definition to the first member declaration that is the same
     // function. It reads the function nodes and is defined with them.
     void SetFuncDef(NodeFuncDef& def);
@@ -227,12 +227,20 @@ public:
 
     DbNode* CreateDbNode() override;
 
-    // The printed types of the parameters that have one, joined by ", ".
+    // The printed types of the parameters that have one, joined by ", ";
+    // the types as C++ compares them where they are known.
     Str TypesAsString();
-    // Same count and, position by position, types that are SameType.
+    // The same parameter types: as C++ compares them where both lists know
+    // them, else same count and, position by position, SameType.
     bool SameParams(ParamListInfo& other);
     // Appends a new parameter of this name and type.
     void AddChild(Name& name, TypeInfo& type);
+    // The parameter types as C++ compares them, by position (FuncSignature).
+    void SetKeys(std::vector<Str> keys) { m_Keys = std::move(keys); m_bHasKeys = true; }
+
+private:
+    std::vector<Str> m_Keys;
+    bool m_bHasKeys = false;
 };
 
 class FuncInfo : public DeclInfo<FuncInfo>, public MemberInfo {
@@ -288,6 +296,11 @@ public:
     // differ in them alone.
     Str const& GetQualifiers() const { return m_Qualifiers; }
     void SetQualifiers(Str const& qualifiers) { m_Qualifiers = qualifiers; }
+    // The template head, constraints and a template's return type as C++
+    // tells overloads apart by them (FuncSignature::TemplateKey); empty for
+    // a function without them.
+    Str const& GetTemplateKey() const { return m_TemplateKey; }
+    void SetTemplateKey(Str const& key) { m_TemplateKey = key; }
     // The same function in the layer below and in the layer above.
     FuncInfo* GetRefined() const { return m_pRefined; }
     void SetRefined(FuncInfo* refined) { m_pRefined = refined; }
@@ -307,6 +320,7 @@ private:
     bool m_bDestructor;
     bool m_bConstructor;
     Str m_Qualifiers;
+    Str m_TemplateKey;
     FuncInfo* m_pRefined;
     FuncInfo* m_pRefining;
     FOPModule* m_pModule;

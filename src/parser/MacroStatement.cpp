@@ -173,6 +173,13 @@ Lex::Token* MacroStatement::End(Lex::Token* first)
             return end;
         if (next->type == Lex::TOK_OPEN_SQUARE)
             return Is(Next(next), Lex::TOK_OPEN_SQUARE) ? end : nullptr;
+        // A name alone on the line before a class key or `refines` belongs
+        // to the class's head (`TPL_DECL\nclass B`, `API\nclass B`): a
+        // template head or an export macro written on a line of its own.
+        if (last == first && end == first
+            && (next->type == Lex::TOK_CLASS || next->type == Lex::TOK_STRUCT || next->type == Lex::TOK_UNION
+                || next->type == Lex::TOK_REFINES))
+            return nullptr;
         if (next->language == Lex::Token::keyword_id)
             return ContinuesDeclaration(next) ? nullptr : end;
         if (next->type != Lex::TOK_ID)

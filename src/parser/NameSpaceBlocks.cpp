@@ -6,6 +6,7 @@
 #include "parser/NodeID.h"
 #include "parser/NodeNSDef.h"
 #include "parser/SyntaxEdit.h"
+#include "parser/TokenScan.h"
 #include "scanner/Token.h"
 
 #include <cctype>
@@ -99,7 +100,7 @@ Str NameSpaceBlocks::Head(NodeNSDef& ns, Str& name)
     Lex::Token* before = key->prev();
     while (before && SyntaxEdit::IsSkipped(*before))
         before = before->prev();
-    if (before && before->type == Lex::TOK_INLINE)
+    if (before && before->type == Lex::TOK_INLINE && !TokenScan::OnDirectiveLine(before))
         head = "inline ";
     head += "namespace";
     bool inName = true;

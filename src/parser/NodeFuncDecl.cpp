@@ -1,6 +1,7 @@
 #include "parser/NodeFuncDecl.h"
 
 #include "base/Name.h"
+#include "parser/FuncSignature.h"
 #include "parser/Info.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeClassDef.h"
@@ -34,10 +35,10 @@ bool WordBefore(Lex::Token* t, char const* word)
 } // namespace
 
 NodeFuncDecl::NodeFuncDecl(InfoWithMembers& members, NodeType* type, NodeOperator* op, NodeID& id,
-                           NodeFuncParams& params, NodeModifier* modifier)
+                           NodeFuncParams& params, NodeModifier* modifier, Lex::Token* start)
     : FuncNode(NT_FUNC_DECL), m_pClass(nullptr), m_pDef(nullptr), m_pInfo(nullptr)
 {
-    m_pInfo = GetInfo(members, *this, id, params, op);
+    m_pInfo = GetInfo(members, *this, id, params, op, start);
     SetChild(0, type);
     SetChild(1, op);
     SetChild(2, &id);
@@ -49,7 +50,7 @@ NodeFuncDecl::NodeFuncDecl(InfoWithMembers& members, NodeType* type, NodeOperato
 }
 
 FuncInfo* NodeFuncDecl::GetInfo(InfoWithMembers& members, NodeFuncDecl& decl, NodeID& id, NodeFuncParams& params,
-                                NodeOperator* op)
+                                NodeOperator* op, Lex::Token* start)
 {
     AOPInfo::AopTypes aop = AOPInfo::AOP_NONE;
     if (id.HasModifier(Lex::TOK_POINTCUT))
@@ -57,12 +58,16 @@ FuncInfo* NodeFuncDecl::GetInfo(InfoWithMembers& members, NodeFuncDecl& decl, No
     else if (id.HasModifier(Lex::TOK_ADVICE))
         aop = AOPInfo::AOP_ADVICE;
     Str qualifiers = ReadQualifiers(params);
+    NodeRoundBrace* brace = params.GetBrace();
+    Str templateKey = FuncSignature::TemplateKey(start, id.GetFirstToken(), brace ? brace->GetLastToken() : nullptr);
     FuncInfo* info = nullptr;
     if (Name* name = id.GetName())
-        info = members.FindFuncInfo(*name, aop, &params.GetParamListInfo(), op != nullptr, qualifiers.GetBuffer());
+        info = members.FindFuncInfo(*name, aop, &params.GetParamListInfo(), op != nullptr, qualifiers.GetBuffer(),
+                                    templateKey.GetBuffer());
     if (!info) {
         info = new FuncInfo(decl, id.GetName());
         info->SetQualifiers(qualifiers);
+        info->SetTemplateKey(templateKey);
     }
     info->SetAopType(aop);
     return info;
@@ -217,6 +222,8 @@ bool NodeFuncDecl::IsSame(NodeFuncDecl& other)
     if (!params || !otherParams)
         return false;
     if (!(m_pInfo->GetQualifiers() == other.m_pInfo->GetQualifiers()))
+        return false;
+    if (!(m_pInfo->GetTemplateKey() == other.m_pInfo->GetTemplateKey()))
         return false;
     return params->GetParamListInfo().SameParams(otherParams->GetParamListInfo());
 }

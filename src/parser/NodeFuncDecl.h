@@ -20,14 +20,16 @@ class NodeFuncDecl : public FuncNode, public LastToken {
 public:
     // Finds or makes the info (GetInfo), fills the five positions, gives the
     // info the return type (when it is this declaration's) and the
-    // parameter list's info.
+    // parameter list's info. start is the declaration's first token, where
+    // its template head begins.
     NodeFuncDecl(InfoWithMembers& members, NodeType* type, NodeOperator* op, NodeID& id, NodeFuncParams& params,
-                 NodeModifier* modifier);
+                 NodeModifier* modifier, Lex::Token* start = nullptr);
 
     // The info of the function in members with the same name, aspect kind,
-    // destructor mark and parameters; else a new info over decl.
+    // destructor mark, parameters, qualifiers and template head; else a new
+    // info over decl.
     static FuncInfo* GetInfo(InfoWithMembers& members, NodeFuncDecl& decl, NodeID& id, NodeFuncParams& params,
-                             NodeOperator* op);
+                             NodeOperator* op, Lex::Token* start = nullptr);
     // The cv- and ref-qualifiers after the parameter list, joined by one
     // blank ("const &"); specifiers with parentheses (`noexcept(..)`) and a
     // trailing return type are passed over.

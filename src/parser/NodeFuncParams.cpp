@@ -19,6 +19,42 @@ bool IsVoid(NodeType& type)
     return token && token->type == Lex::TOK_VOID && type.GetTypeInfo().GetIndirection() == TypeInfo::BY_VALUE;
 }
 
+// The identifiers from the token after close through the end of the body
+// that follows (a constructor's initializers included); none for a
+// declaration without body.
+std::vector<Str> UsedAfter(Lex::Token* close)
+{
+    std::vector<Str> used;
+    int depth = 0;
+    int const limit = 200000;
+    int steps = 0;
+    for (Lex::Token* t = close ? close->next() : nullptr; t && ++steps < limit; t = t->next()) {
+        if (SyntaxEdit::IsSkipped(*t))
+            continue;
+        int const type = t->type;
+        if (type == Lex::TOK_OPEN_ROUND || type == Lex::TOK_OPEN_CURLY || type == Lex::TOK_OPEN_SQUARE) {
+            ++depth;
+        } else if (type == Lex::TOK_CLOSE_ROUND || type == Lex::TOK_CLOSE_SQUARE) {
+            if (--depth < 0)
+                break;
+        } else if (type == Lex::TOK_CLOSE_CURLY) {
+            if (--depth < 0)
+                break;
+            if (depth == 0) {
+                // `m{x},` and `m{x} {` go on to the next initializer or the body.
+                Lex::Token* next = SyntaxEdit::NextNonWhite(t);
+                if (!next || (next->type != Lex::TOK_COMMA && next->type != Lex::TOK_OPEN_CURLY))
+                    break;
+            }
+        } else if (depth == 0 && type == Lex::TOK_SEMI_COLON) {
+            break;
+        } else if (type == Lex::TOK_ID && t->text) {
+            used.push_back(Str(t->text->text));
+        }
+    }
+    return used;
+}
+
 } // namespace
 
 NodeFuncParams::NodeFuncParams(NodeRoundBrace* brace) : Node(NT_FUNC_PARAMS), m_ParamListInfo(nullptr)
@@ -65,8 +101,61 @@ Str NodeFuncParams::AsString()
 // Unnamed parameters count as well (under the unnamed name), so that f(int)
 // and f(int c) are one function and A() and A(const A&) are two; a lone
 // `void` is no parameter at all.
+bool NodeFuncParams::IsPack(int index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < m_Read.size() && m_Read[static_cast<size_t>(index)].m_bPack;
+}
+
+void NodeFuncParams::ReadSignature()
+{
+    NodeRoundBrace* brace = GetBrace();
+    Lex::Token* open = brace ? brace->GetFirstToken() : nullptr;
+    Lex::Token* close = brace ? brace->GetLastToken() : nullptr;
+    if (!open || !close || open == close)
+        return;
+    std::vector<Str> used = UsedAfter(close);
+    std::vector<Str> keys;
+    int position = 0;
+    int depth = 0;
+    Lex::Token* start = open->next();
+    for (Lex::Token* t = open->next(); t; t = t->next()) {
+        bool const end = t == close;
+        if (!end && !(!SyntaxEdit::IsSkipped(*t) && IsParamSeparator(*t, depth)))
+            continue;
+        FuncSignature::Param param;
+        if (start != t)
+            param = FuncSignature::ReadParam(start, t->prev(), &used);
+        start = t->next();
+        m_Read.push_back(param);
+        Node* node = GetParam(position++);
+        // A lone `void` is no parameter.
+        bool const isVoid = end && position == 1 && param.m_Key == "void";
+        if (!param.m_Key.IsEmpty() && !isVoid)
+            keys.push_back(param.m_Key);
+        if (node && node->GetKind() == NT_VAR_DECL && !param.m_Key.IsEmpty()) {
+            NodeVariableList* list = static_cast<NodeVarDecl*>(node)->GetVariableList();
+            Node* first = list ? list->ChildAt(0) : nullptr;
+            NodeID* id = first && first->GetKind() == NT_ASSIGNMENT ? static_cast<NodeAssignment*>(first)->GetID()
+                                                                     : nullptr;
+            Lex::Token* taken = id ? id->GetFirstToken() : nullptr;
+            bool const plainID = id && id->GetFirstToken() == id->GetLastToken();
+            if (list && taken != param.m_pName && (!id || plainID)) {
+                if (first)
+                    list->RemoveChild(first);
+                if (Lex::Token* name = param.m_pName)
+                    list->AddChild(new NodeAssignment(
+                        new NodeID(name, name, QualName::GetName(name->text ? name->text->text : ""))));
+            }
+        }
+        if (end)
+            break;
+    }
+    m_ParamListInfo.SetKeys(std::move(keys));
+}
+
 void NodeFuncParams::InitParamListInfo()
 {
+    ReadSignature();
     int const count = GetParamCount();
     Array<int> depths = GetPointerDepths();
     for (int i = 0; i < count; ++i) {
@@ -258,7 +347,12 @@ bool NodeFuncParams::NameUnnamed(char const* prefix)
             || (GetParamCount() == 1 && param->AsString() == "void"))
             continue;
         NodeVariableList* list = static_cast<NodeVarDecl*>(param)->GetVariableList();
-        if (!plain[i] || !list) {
+        // Where the declarator's name goes: after the type (and inside the
+        // brackets of `int (*)(int)`, before the bounds of `int [3]`).
+        Lex::Token* after = static_cast<size_t>(i) < m_Read.size() ? m_Read[static_cast<size_t>(i)].m_pNameAfter : nullptr;
+        if (!after && plain[i])
+            after = ends[i];
+        if (!after || !list) {
             allNamed = false;
             continue;
         }
@@ -266,8 +360,8 @@ bool NodeFuncParams::NameUnnamed(char const* prefix)
         name.Format("%s%d", prefix, i + 1);
         Lex::Token* token = &SyntaxEdit::NewToken(Lex::TOK_ID, Lex::Token::cpp_id, name.GetBuffer());
         // On the parameter's line: no line directive inside the list.
-        token->location = ends[i]->location;
-        ends[i]->AddTokenAfter(*token);
+        token->location = after->location;
+        after->AddTokenAfter(*token);
         token->AddTokenBefore(SyntaxEdit::NewBlank()).location = token->location;
         list->AddChild(new NodeAssignment(new NodeID(token, token, QualName::GetName(name.GetBuffer()))));
     }

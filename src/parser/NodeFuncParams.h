@@ -2,6 +2,7 @@
 // the parameter declarations (a position may be null), with the list's info.
 #pragma once
 
+#include "parser/FuncSignature.h"
 #include "parser/Info.h"
 #include "parser/Node.h"
 
@@ -40,6 +41,8 @@ public:
     bool NameUnnamed(char const* prefix);
 
     ParamListInfo& GetParamListInfo() { return m_ParamListInfo; }
+    // Whether the parameter at the position is a pack (`Args&&... a`).
+    bool IsPack(int index) const;
 
     // Follows the nesting of brackets and angle brackets through a parameter
     // list, token by token from after its `(`: true for a comma between two
@@ -52,6 +55,11 @@ private:
     // -1 where a parenthesis makes the declarator a function or a
     // reference to an array.
     Array<int> GetPointerDepths();
+    // Reads the parameters from their tokens; where the declarator's name
+    // is another word than the parser took (a macro after the name, an
+    // unnamed parameter followed by one), the declaration takes it.
+    void ReadSignature();
 
     ParamListInfo m_ParamListInfo;
+    std::vector<FuncSignature::Param> m_Read;
 };

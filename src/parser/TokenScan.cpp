@@ -1,6 +1,7 @@
 #include "parser/TokenScan.h"
 
 #include "scanner/CTokens.h"
+#include "scanner/LineEnd.h"
 #include "scanner/Token.h"
 
 bool TokenScan::IsOpenBracket(int type)
@@ -101,6 +102,19 @@ bool TokenScan::IsBlankToken(Lex::Token const* t)
     return t->language == Lex::Token::white_id
            || (t->flags & (Lex::Token::comment_flag | Lex::Token::unread_branch_flag)) != 0
            || t->language == Lex::Token::pre_id || t->language == Lex::Token::dir_id;
+}
+
+bool TokenScan::OnDirectiveLine(Lex::Token const* t)
+{
+    for (Lex::Token const* p = t; p; p = p->prev()) {
+        if (p->language == Lex::Token::pre_id || p->language == Lex::Token::dir_id)
+            return true;
+        char const* text = p->text ? p->text->text : "";
+        // A line end ends the line, unless a backslash continues it.
+        if (p != t && Lex::has_line_end(text) && text[0] != '\\')
+            return false;
+    }
+    return false;
 }
 
 Lex::Token* TokenScan::NextSignificant(Lex::Token* t)

@@ -26,6 +26,9 @@ public:
     static Lex::Token* FindAngleClose(Lex::Token* less, bool inHead = false);
     // White space, comments and tokens of pre-processor lines.
     static bool IsBlankToken(Lex::Token const* t);
+    // Whether t stands on a preprocessor line (`#define M inline`): its
+    // words are the directive's, not the code's.
+    static bool OnDirectiveLine(Lex::Token const* t);
     // The next token after t that is not blank; null at the end of the list.
     static Lex::Token* NextSignificant(Lex::Token* t);
     // The token before t that is not blank; null at the start of the list.

@@ -1,22 +1,45 @@
 #include "scanner/BlockPool.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
+
+#ifdef LEX_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#define POISON(p, size) ASAN_POISON_MEMORY_REGION(p, size)
+#define UNPOISON(p, size) ASAN_UNPOISON_MEMORY_REGION(p, size)
+// A read of a block's first byte, which is open while the block is handed
+// out: the sanitizer reports a block freed twice or never handed out.
+#define CHECK_OPEN(p) ((void)*static_cast<char volatile*>(p))
+#else
+#define POISON(p, size) ((void)(p), (void)(size))
+#define UNPOISON(p, size) ((void)(p), (void)(size))
+#define CHECK_OPEN(p) ((void)(p))
+#endif
 
 namespace Lex {
 
 namespace {
 
 constexpr std::size_t align = 16;
-constexpr std::size_t size_classes = BlockPool::max_block / align;
-// Chunks are aligned to and a multiple of the huge page size, so that the
+constexpr std::size_t size_classes = BlockPool::max_object / align;
+// A thread's chunks grow from first_chunk_size to last_chunk_size, twice
+// the last each time, so that a small run takes little and a large one few
+// chunks. Chunks of a huge page and more are aligned to it, so that the
 // kernel can back them with huge pages: a full run touches hundreds of
-// megabytes, and one fault per 4 KiB page costs a large share of it.
+// megabytes, and one fault per 4 KiB page costs a large share of it. The
+// first, small chunks are in plain pages: the first touch of a huge page
+// clears all of it at once, which the program's start would wait for.
 constexpr std::size_t huge_page = std::size_t(2) << 20;
-constexpr std::size_t chunk_size = 2 * huge_page;
 constexpr std::size_t first_chunk_size = std::size_t(256) << 10;
+constexpr std::size_t last_chunk_size = 2 * huge_page;
+
+#ifdef LEX_ADDRESS_SANITIZER
+// The chunks of all threads, each holding the one before at its start.
+std::atomic<void*> all_chunks{nullptr};
+#endif
 
 struct FreeBlock {
     FreeBlock* next;
@@ -28,22 +51,32 @@ struct Pool {
     FreeBlock* free[size_classes] = {};
     char* next = nullptr;
     char* end = nullptr;
+    std::size_t next_chunk = first_chunk_size;
 
     void* Carve(std::size_t size)
     {
         if (static_cast<std::size_t>(end - next) < size) {
-            // A thread's first chunk is small, in plain pages: the first
-            // touch of a huge page clears all of it at once, which the
-            // program's start would wait for.
-            bool const first = !end;
-            std::size_t const bytes = first ? first_chunk_size : chunk_size;
-            void* chunk = first ? std::malloc(bytes) : std::aligned_alloc(huge_page, bytes);
+            std::size_t const bytes = next_chunk;
+            next_chunk = bytes < last_chunk_size ? 2 * bytes : last_chunk_size;
+            bool const huge = bytes >= huge_page;
+            void* chunk = huge ? std::aligned_alloc(huge_page, bytes) : std::malloc(bytes);
             if (!chunk)
                 throw std::bad_alloc();
-            if (!first)
+            if (huge)
                 madvise(chunk, bytes, MADV_HUGEPAGE);
             next = static_cast<char*>(chunk);
             end = next + bytes;
+#ifdef LEX_ADDRESS_SANITIZER
+            // The leak checker takes no pointer in poisoned memory for one:
+            // a chunk whose blocks are all free, or whose thread ended,
+            // would seem lost. All chunks are kept in one list.
+            void* last = all_chunks.load(std::memory_order_relaxed);
+            do
+                *reinterpret_cast<void**>(next) = last;
+            while (!all_chunks.compare_exchange_weak(last, next));
+            next += align;
+#endif
+            POISON(next, end - next);
         }
         void* block = next;
         next += size;
@@ -57,21 +90,47 @@ std::size_t Rounded(std::size_t size) { return (size + align - 1) & ~(align - 1)
 
 } // namespace
 
+namespace {
+
+void* Take(std::size_t size)
+{
+    std::size_t const rounded = Rounded(size);
+    FreeBlock*& head = pool.free[rounded / align - 1];
+    void* block = head;
+    if (block) {
+        // The blocks of a freed model lie spread over memory: the next one
+        // is loaded now, so that its miss overlaps the work until the next
+        // block of this size is asked for.
+        UNPOISON(block, sizeof(FreeBlock));
+        head = head->next;
+        __builtin_prefetch(head, 1);
+    } else {
+        block = pool.Carve(rounded);
+    }
+    // Only the bytes asked for: the rest of the block stays closed.
+    POISON(block, rounded);
+    UNPOISON(block, size);
+    return block;
+}
+
+void Give(void* p, std::size_t size)
+{
+    std::size_t const rounded = Rounded(size);
+    FreeBlock* block = static_cast<FreeBlock*>(p);
+    FreeBlock*& head = pool.free[rounded / align - 1];
+    CHECK_OPEN(p);
+    UNPOISON(block, sizeof(FreeBlock));
+    block->next = head;
+    head = block;
+    POISON(block, rounded);
+}
+
+} // namespace
+
 void* BlockPool::Alloc(std::size_t size)
 {
-    if (recycles && size && size <= max_block) {
-        size = Rounded(size);
-        FreeBlock*& head = pool.free[size / align - 1];
-        if (FreeBlock* block = head) {
-            // The blocks of a freed model lie spread over memory: the next
-            // one is loaded now, so that its miss overlaps the work until
-            // the next block of this size is asked for.
-            head = block->next;
-            __builtin_prefetch(head, 1);
-            return block;
-        }
-        return pool.Carve(size);
-    }
+    if (size && size <= max_block)
+        return Take(size);
     return ::operator new(size);
 }
 
@@ -79,26 +138,33 @@ void BlockPool::Free(void* p, std::size_t size)
 {
     if (!p)
         return;
-    if (recycles && size && size <= max_block) {
-        FreeBlock* block = static_cast<FreeBlock*>(p);
-        FreeBlock*& head = pool.free[Rounded(size) / align - 1];
-        block->next = head;
-        head = block;
+    if (size && size <= max_block)
+        Give(p, size);
+    else
+        ::operator delete(p);
+}
+
+void* BlockPool::AllocObject(std::size_t size)
+{
+    if (size && size <= max_object)
+        return Take(size);
+    return ::operator new(size);
+}
+
+void BlockPool::FreeObject(void* p, std::size_t size)
+{
+    if (!p)
         return;
-    }
-    ::operator delete(p);
+    if (size && size <= max_object)
+        Give(p, size);
+    else
+        ::operator delete(p);
 }
 
 // The header is one alignment unit, so that the buffer stays aligned; it
 // holds the block size, 0 for a buffer from malloc.
 void* BlockPool::AllocBytes(std::size_t size)
 {
-    if (!recycles) {
-        void* p = std::malloc(size ? size : 1);
-        if (!p)
-            throw std::bad_alloc();
-        return p;
-    }
     // No object is larger than half the address space; the header must not
     // wrap the size around.
     if (size > PTRDIFF_MAX - align)
@@ -108,6 +174,9 @@ void* BlockPool::AllocBytes(std::size_t size)
     if (block <= max_block) {
         header = static_cast<std::size_t*>(Alloc(block));
         *header = block;
+        // The header is the pool's own: a write before the buffer is
+        // reported.
+        POISON(header, align);
     } else {
         header = static_cast<std::size_t*>(std::malloc(block));
         if (!header)
@@ -119,11 +188,10 @@ void* BlockPool::AllocBytes(std::size_t size)
 
 void BlockPool::FreeBytes(void* p)
 {
-    if (!recycles || !p) {
-        std::free(p);
+    if (!p)
         return;
-    }
     std::size_t* header = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - align);
+    UNPOISON(header, sizeof(std::size_t));
     if (*header)
         Free(header, *header);
     else

@@ -22,22 +22,25 @@ public:
     // Blocks up to this size come from the pool; larger ones from the heap.
     static constexpr std::size_t max_block = 512;
 
-    // Under AddressSanitizer every block is a plain heap block, so that a
-    // use of a deleted object is still reported.
+    // Under AddressSanitizer a block is open only while it is handed out:
+    // the free and the not yet carved ones are poisoned, so that a use of a
+    // deleted object or a read past one is still reported.
     static void* Alloc(std::size_t size);
     // size is the one given to Alloc (sized delete passes it).
     static void Free(void* p, std::size_t size);
+
+    // Objects of a class that gives the pool its operator new and delete:
+    // up to max_object bytes from the pool, larger ones from the heap. Larger
+    // than max_block, for the few kinds of object a run makes thousands of
+    // (one per module): the heap would take a page fault per 4 KiB of them.
+    static constexpr std::size_t max_object = 1024;
+    static void* AllocObject(std::size_t size);
+    static void FreeObject(void* p, std::size_t size);
 
     // Byte buffers that are freed without their size (texts): a small
     // header keeps it. Large buffers come from malloc.
     static void* AllocBytes(std::size_t size);
     static void FreeBytes(void* p);
-
-#ifdef LEX_ADDRESS_SANITIZER
-    static constexpr bool recycles = false;
-#else
-    static constexpr bool recycles = true;
-#endif
 };
 
 } // namespace Lex

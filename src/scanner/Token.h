@@ -67,14 +67,13 @@ public:
     Token& operator=(Token const&) = delete;
     ~Token();
 
-    // Tokens made with new come from the block pool (plain heap blocks under
+    // Tokens made with new come from the block pool (closed while free under
     // AddressSanitizer, so that a use of a deleted token is reported) and
     // belong to the list they are in (copies, mostly); scanned tokens live in
     // their unit's TokenStore, and tokens the parser or a transformation adds
     // in the run's store, instead.
     static void* operator new(std::size_t size) { return BlockPool::Alloc(size); }
     static void operator delete(void* p, std::size_t size) { BlockPool::Free(p, size); }
-    static constexpr bool recycles_blocks = BlockPool::recycles;
 
     // A copy made with new, in no list.
     Token* duplicate() const;

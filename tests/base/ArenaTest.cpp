@@ -1,4 +1,5 @@
 #include "base/Arena.h"
+#include "scanner/BlockPool.h"
 
 #include <gtest/gtest.h>
 
@@ -69,3 +70,22 @@ TEST(Arena, EveryObjectIsDestroyedOnceWhenTheArenaGoes)
 }
 
 } // namespace
+
+// Under the address sanitizer only the objects are open: a read past an
+// object, of a released one or after the arena went is reported.
+TEST(ArenaDeathTest, SanitizerReportsReadsOutsideTheObjects)
+{
+#ifndef LEX_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the reports come from the address sanitizer";
+#endif
+    auto* arena = new Arena;
+    void (*keep)(void*) = [](void*) {};
+    char volatile* object = static_cast<char*>(arena->Alloc(12, keep));
+    char volatile* other = static_cast<char*>(arena->Alloc(12, keep));
+    object[11] = 1;
+    EXPECT_DEATH(object[12] = 1, "use-after-poison");
+    Arena::Release(const_cast<char*>(other));
+    EXPECT_DEATH((void)other[0], "use-after-poison");
+    delete arena;
+    EXPECT_DEATH((void)object[0], "heap-use-after-free");
+}

@@ -22,6 +22,9 @@ using testutil::ReadFile;
 // streams share one file.
 TEST(Diagnostics, ConsoleKeepsTheInterleavingOfTheStreams)
 {
+    // The child writes into this test's folder: forked, not started afresh
+    // (it runs none of the pool's jobs).
+    GTEST_FLAG_SET(death_test_style, "fast");
     testutil::TempFolder tmp;
     std::string path = tmp.path("console.txt");
     EXPECT_EXIT(

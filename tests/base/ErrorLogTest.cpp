@@ -125,6 +125,9 @@ TEST_F(ErrorLogTest, OpeningAndClosing)
 
 TEST_F(ErrorLogTest, ClosedAtProcessExit)
 {
+    // The child writes into this test's folder: forked, not started afresh
+    // (it runs none of the pool's jobs).
+    GTEST_FLAG_SET(death_test_style, "fast");
     std::string path = m_folder.path("exit.xml");
     EXPECT_EXIT(
         {
@@ -219,6 +222,9 @@ TEST_F(ErrorLogTest, AnErrorFoundAgainIsReportedOncePerRun)
 // process's record; the exit code tells what the child observed.
 TEST_F(ErrorLogTest, FailedWritesAreReportedAndMakeTheRunFail)
 {
+    // The children write into this test's folder: forked, not started
+    // afresh (they run none of the pool's jobs).
+    GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_FALSE(ErrorLog::HasFailed());
     // A folder in the log's place: the log written under its temporary name
     // cannot replace it.

@@ -76,9 +76,9 @@ TEST(GenericFileLink, UpdateLinkAnswersWhetherTheMissingFormWasMade)
     tmp.folder("With blank");
     std::string layer = tmp.folder("L1");
 
-    EXPECT_TRUE(GenericFileLink::UpdateLink(layer.c_str(), "base", base.c_str())); // symbolic link
+    // Both forms are made by one call, so that a second finds them settled.
+    EXPECT_TRUE(GenericFileLink::UpdateLink(layer.c_str(), "base", base.c_str()));
     EXPECT_EQ(base, LinkText(tmp.path("L1/base")));
-    EXPECT_TRUE(GenericFileLink::UpdateLink(layer.c_str(), "base", base.c_str())); // own link file
     EXPECT_EQ("../Base", ReadFile(tmp.path("L1/base.link")));
     EXPECT_TRUE(GenericFileLink::UpdateLink(layer.c_str(), "base", base.c_str())); // both there
 

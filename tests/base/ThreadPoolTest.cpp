@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -14,13 +17,34 @@ namespace {
 
 TEST(ThreadPool, RunsEveryItemOnce)
 {
-    EXPECT_GE(ThreadPool::GetThreadCount(), 1u);
     for (size_t count : {size_t(0), size_t(1), size_t(5000)}) {
         std::vector<std::atomic<int>> runs(count);
         ThreadPool::ForEach(count, [&](size_t i) { runs[i].fetch_add(1); });
         for (size_t i = 0; i < count; ++i)
             ASSERT_EQ(1, runs[i].load()) << "item " << i << " of " << count;
     }
+}
+
+// The pool has the threads MOSA_THREADS asks for, and a call of that many
+// items runs them all at once: each item waits until all have started.
+TEST(ThreadPool, ACallOfThreadCountItemsRunsThemAllAtOnce)
+{
+    unsigned const threads = ThreadPool::GetThreadCount();
+    if (char const* asked = std::getenv("MOSA_THREADS")) {
+        EXPECT_EQ(asked, std::to_string(threads));
+    }
+    std::atomic<unsigned> started{0};
+    std::atomic<bool> late{false};
+    ThreadPool::ForEach(threads, [&](size_t) {
+        started.fetch_add(1);
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (started.load() < threads && !late.load()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                late.store(true);
+            std::this_thread::yield();
+        }
+    });
+    EXPECT_FALSE(late.load()) << started.load() << " of " << threads << " items ran at once";
 }
 
 // Every thread of a call knows its index among the pool's, the caller 0;

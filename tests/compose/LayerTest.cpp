@@ -214,9 +214,30 @@ TEST(Layer, LinksKeepBothFormsRelativeToTheirFolder)
     tmp.folder("src/L/plain");            // a plain sub-folder is ignored
 
     // The links are resolved against their own folder, whatever the
-    // current folder is.
+    // current folder is. X and Y are layers of the equation, so their links
+    // are kept in both forms.
     testutil::CurrentFolder elsewhere("/");
-    Listed listed(tmp.path("src/L"));
+    struct Stack {
+        Stack(TempFolder& tmp)
+        {
+            for (char const* name : {"X", "Y", "L"}) {
+                LayerConfig& config = stack.GetEquation().AddLayer(std::make_unique<LayerConfig>(Str(name)));
+                std::string folder = tmp.path(*name == 'X' ? "src/G" : *name == 'Y' ? "src/F" : "src/L");
+                Layer* made = stack.NewLayer(config, Str(folder.c_str()), nullptr);
+                if (*name == 'L')
+                    layer = made;
+            }
+            testutil::Captured captured;
+            layer->LoadModules();
+            err = captured.Err();
+            out = captured.All();
+        }
+        LayerStack stack;
+        Layer* layer = nullptr;
+        std::string out;
+        std::string err;
+    };
+    Stack listed(tmp);
     Layer& layer = *listed.layer;
 
     EXPECT_EQ("../F", testutil::ReadFile(tmp.path("src/L/Y.link")));
@@ -236,7 +257,7 @@ TEST(Layer, LinksKeepBothFormsRelativeToTheirFolder)
                      + layer.m_EquationFiles.GetCount());
 
     // A second listing finds both forms in place and changes nothing.
-    Listed again(tmp.path("src/L"));
+    Stack again(tmp);
     EXPECT_EQ("../F", testutil::ReadFile(tmp.path("src/L/Y.link")));
     EXPECT_EQ("../G", LinkText(tmp.path("src/L/X")));
     EXPECT_EQ("../G\n", testutil::ReadFile(tmp.path("src/L/X.link")));
@@ -418,7 +439,7 @@ TEST(Layer, EachLinkMakesItsDerivedLayerOnce)
     tmp.folder("F");
     tmp.link("A/B", "../F");
     tmp.file("A/B.link", "../F");
-    tmp.link("A/Nobody", "../F"); // names no layer: only its link file is made
+    tmp.link("A/Nobody", "../F"); // names no layer: left as it is
 
     LayerStack stack;
     LayerConfig& a = stack.GetEquation().AddLayer(std::make_unique<LayerConfig>(Str("A dynamicload")));
@@ -439,7 +460,8 @@ TEST(Layer, EachLinkMakesItsDerivedLayerOnce)
     EXPECT_STREQ("A/B", derived->m_LayerName);
     EXPECT_STREQ(RealPath(tmp.path("F")).c_str(), derived->m_Dir);
     EXPECT_TRUE(derived->m_BaseLayers.Contains(la));
-    EXPECT_EQ("../F", testutil::ReadFile(tmp.path("A/Nobody.link")));
+    struct stat record;
+    EXPECT_NE(0, ::lstat(tmp.path("A/Nobody.link").c_str(), &record));
 }
 
 // Only a folder of plain files may be sorted beside other layers: any entry

@@ -10,6 +10,7 @@
 # or gives one two is an error at a module of its class.
 # Usage: after_class.sh <mosa++>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 GEN="$(dirname "$0")/../../scripts/afterclass.py"
 status=0
 python3 "$GEN" "$1" --seed 1 --count 40 --refused 4 || status=1

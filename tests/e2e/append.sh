@@ -5,6 +5,7 @@
 # equation files with -eq and -eqonly. What is written is compiled with g++.
 # Usage: append.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 same_file() { cmp -s "$2" "$3" || fail "$1: $3 differs from $2"; }
 

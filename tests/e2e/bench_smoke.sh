@@ -5,6 +5,7 @@
 # but not judged.
 # Usage: bench_smoke.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 TOOL=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 BENCH=$(cd "$(dirname "$0")/../../bench" && pwd)/compose_bench.sh
 WORK=$(mktemp -d)

@@ -5,6 +5,7 @@
 # must compile without a warning and every call must reach the right layers.
 # Usage: big_class.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 . "$(dirname "$0")/lib/common.bash"
 
 METHODS=3000

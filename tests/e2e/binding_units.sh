@@ -7,6 +7,7 @@
 # through one unit and a composed base class without member variables.
 # Usage: binding_units.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 COMPOSE_OPTIONS=-noline
 source "$(dirname "$0")/lib/example.bash" "$1" "$2" units
 

@@ -8,4 +8,5 @@
 # scripts/bytegen.py.
 # Usage: bytes_gen.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 exec python3 "$(dirname "$0")/../../scripts/bytegen.py" "$1" "$2" --short --seed 1

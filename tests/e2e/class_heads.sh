@@ -9,6 +9,7 @@
 # class's namespace. scripts/classheads.sh runs many more cases.
 # Usage: class_heads.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 GEN="$(dirname "$0")/../../scripts/classheads.py"
 status=0
 python3 "$GEN" "$1" --all --seed 1 || status=1

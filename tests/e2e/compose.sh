@@ -5,6 +5,7 @@
 # composition that cannot be built.
 # Usage: compose.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 TOOL=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")

@@ -6,6 +6,7 @@
 # UTF-16 equation is told once.
 # Usage: control_bytes.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 
 P=$WORK/p

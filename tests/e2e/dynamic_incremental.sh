@@ -10,6 +10,7 @@
 # error (the units of P include its interface header, which is no cycle).
 # Usage: dynamic_incremental.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 WORK=$(cd "$(mktemp -d)" && pwd -P)
 trap 'rm -rf "$WORK"' EXIT
 RUNTIME=$(cd "$2/../../examples/units/runtime" && pwd)

@@ -8,13 +8,18 @@
 # units, must print what the layers say.
 # Usage: dynamic_rows.sh <mosa++> <fixtures-dir>
 #        ROWS="row ..." dynamic_rows.sh ... checks only the given rows.
+# Every shard composes all rows and checks its share of the files and rows.
+# ctest: shards=4
+# ctest: slow
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 WORK=$(cd "$(mktemp -d)" && pwd -P)
 trap 'rm -rf "$WORK"' EXIT
 TOOL=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 RUNTIME=$(cd "$2/../../examples/units/runtime" && pwd)
 LAYERS="base ext trace"
 . "$(dirname "$0")/lib/rows.bash"
+. "$(dirname "$0")/lib/shard.bash"
 FLAGS="-std=c++17 -Wall -Wextra -Werror"
 
 # Builds the stack of all three units the way examples/units/main.cpp does;
@@ -680,7 +685,7 @@ if grep -q 'info:\|warning\|error' "$DIR/console"; then fail "messages:"; grep '
 
 # Every composed header and source compiles on its own.
 CASE=folder
-for f in "$DIR"/out/*.h "$DIR"/out/*.cpp; do
+for f in $(shard "$DIR"/out/*.h "$DIR"/out/*.cpp); do
     if g++ $FLAGS -fsyntax-only -I"$DIR/out" -I"$RUNTIME" -x c++ "$f" 2>"$WORK/gxx"; then
         pass
     else
@@ -689,7 +694,7 @@ for f in "$DIR"/out/*.h "$DIR"/out/*.cpp; do
 done
 
 SOURCES=$(find "$DIR/out" -name '*.cpp' | sort)
-for row in $CHECKED; do
+for row in $(shard $CHECKED); do
     CASE=$row
     [ -f "$DIR/main_$row.cpp" ] || continue
     # The programs run under AddressSanitizer: no generated code reads

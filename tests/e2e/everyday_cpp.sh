@@ -1,4 +1,5 @@
 #!/bin/bash
+# ctest: slow
 # Refinements of everyday C++ classes through the whole tool. The rows live
 # in tests/e2e/everyday/*.bash: each row_<name> writes modules into the
 # layers base, ext and top, a program and its expected output. All rows form
@@ -10,6 +11,7 @@
 # Usage: everyday_cpp.sh <mosa++> <fixtures-dir>
 #        ROWS="row ..." everyday_cpp.sh ... checks only the given rows.
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 WORK=$(cd "$(mktemp -d)" && pwd -P)
 trap 'rm -rf "$WORK"' EXIT
 TOOL=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")

@@ -6,6 +6,7 @@
 # none.
 # Usage: exit_code.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 
 # Every product line: layer A introduces Stack and Plain, B is written by

@@ -8,6 +8,7 @@
 # reported.
 # Usage: feature_classes.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash"
 EXAMPLE=$(cd "$2/../../examples/units" && pwd)
 

@@ -1,40 +1,91 @@
 #!/bin/bash
 # Growth: in each shape of product line, four times the input costs at most
-# eight times the processor time. The shapes are those of the shapes
-# benchmark (tests/e2e/lib/shapes.bash); the sizes are small enough for a
-# test and large enough that a quadratic path shows.
+# eight times the processor time and the peak memory, composed from scratch,
+# again with no change, and again after one module was saved. The shapes are
+# those of the shapes benchmark (tests/e2e/lib/shapes.bash); the sizes are
+# small enough for a test and large enough that a quadratic path shows.
 # Usage: growth.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/shapes.bash"
 
-# shape small [what]: composes the shape at `small` and four times that
-# (`what` replaces the shape's own timing, @N@ standing for the size less
-# one). A run ends with its summary, or with a located error where the
-# shape's input is no C++.
+# shape small [mode...]: composes the shape at `small` and four times that,
+# in each mode (full, rerun, touch; default the shape's own). A run ends
+# with its summary, or with a located error where the shape's input is no
+# C++.
 grows() {
-    local shape=$1 small=$2 n what cost=() dir
+    local shape=$1 small=$2 n mode what dir cpu mem
+    shift 2
+    local modes=("$@")
     for n in "$small" $((small * 4)); do
-        dir=$WORK/$shape-$n
-        mkdir -p "$dir"
-        what=$(shape_"$shape" "$dir" "$n")
-        [ -n "${3:-}" ] && what=${3//@N@/$((n - 1))}
-        cost+=("$(shape_cost "$dir" "$what")")
-        grep -q '^[0-9]* files generated' "$dir/console" || grep -q "^$dir/.*([0-9]*) : error: " "$dir/console" ||
-            fail "$shape $n: the run ends with neither its summary nor a located error: $(tail -3 "$dir/console")"
+        mkdir -p "$WORK/$shape-$n"
+        what=$(shape_"$shape" "$WORK/$shape-$n" "$n")
     done
-    echo "$shape: ${cost[0]}s at $small, ${cost[1]}s at $((small * 4))"
-    awk -v s="${cost[0]}" -v l="${cost[1]}" 'BEGIN { exit !(l <= 8 * s + 0.05) }' ||
-        fail "$shape: ${cost[1]}s at $((small * 4)), more than eight times the ${cost[0]}s at $small"
+    [ ${#modes[@]} -gt 0 ] || modes=("$what")
+    for mode in "${modes[@]}"; do
+        cpu=() mem=()
+        for n in "$small" $((small * 4)); do
+            dir=$WORK/$shape-$n
+            what=$mode
+            [ "$mode" = touch ] && what="touch $(shape_touched "$shape" "$n")"
+            read -r _ c m < <(shape_measure "$dir" "$what")
+            cpu+=("$c") mem+=("$m")
+            grep -q '^[0-9]* files generated' "$dir/console" || grep -q "^$dir/.*([0-9]*) : error: " "$dir/console" ||
+                fail "$shape $n $mode: the run ends with neither its summary nor a located error: $(tail -3 "$dir/console")"
+        done
+        echo "$shape $mode: ${cpu[0]}s ${mem[0]}KB at $small, ${cpu[1]}s ${mem[1]}KB at $((small * 4))"
+        awk -v s="${cpu[0]}" -v l="${cpu[1]}" 'BEGIN { exit !(l <= 8 * s + 0.05) }' ||
+            fail "$shape $mode: ${cpu[1]}s at $((small * 4)), more than eight times the ${cpu[0]}s at $small"
+        # Peak memory (where measured) starts from a few megabytes for any
+        # input: the bound allows for that much.
+        awk -v s="${mem[0]}" -v l="${mem[1]}" 'BEGIN { exit !(l <= 8 * s + 4096) }' ||
+            fail "$shape $mode: ${mem[1]} KB at $((small * 4)), more than eight times the ${mem[0]} KB at $small"
+    done
 }
 
-grows chain 1000
-grows chain 1000 "touch L/C@N@.h"
+grows chain 1000 rerun touch
+grows chainbase 200 rerun
+grows fanin 300 touch
+grows graph 300 rerun
 grows layers 100
 grows noise 100
 grows methods 3000
 grows members 1000
 grows statement 3000
+grows mixins 150 full
+grows appended 300 rerun
+
+# One warning in a line composed from scratch costs what a plain class
+# costs: the classes are still composed a part at a time, and the warning
+# is shown where a whole composition shows it.
+warned() {
+    local dir=$WORK/warned-$1 f
+    mkdir -p "$dir/L"
+    echo L >"$dir/p.equation"
+    awk -v dir="$dir/L" -v warn="$1" 'BEGIN {
+        for (i = 0; i < 1200; i++) {
+            f = sprintf("%s/C%d.h", dir, i)
+            if (warn && i == 7) printf "namespace inner {\n" >f
+            printf "class C%d {\npublic:\n", i >f
+            for (m = 0; m < 8; m++) printf "  int f%d(int x) { int y = x * %d; return y + %d; }\n", m, m + 1, i >f
+            print "};" >f
+            if (warn && i == 7) print "}" >f
+            close(f)
+        }
+    }'
+    (cd "$dir" && /usr/bin/time -f %M -o "$dir/mem" "$TOOL" -namespace=outer -o="$dir/out" p.equation >"$dir/console" 2>&1) ||
+        fail "warned $1: exit code $?: $(tail -3 "$dir/console")"
+    tail -1 "$dir/mem"
+}
+if [ -x /usr/bin/time ]; then
+    plain=$(warned 0) with=$(warned 1)
+    grep -q "C7.h(1) : warning: class C7 is inside namespace inner" "$WORK/warned-1/console" ||
+        fail "warned: no warning: $(head -3 "$WORK/warned-1/console")"
+    echo "one warning: ${with} KB, without: ${plain} KB"
+    awk -v p="$plain" -v w="$with" 'BEGIN { exit !(w <= 1.2 * p) }' ||
+        fail "one warning: ${with} KB, more than 1.2 times the ${plain} KB of the same line without it"
+fi
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "growth: every shape grows at most eight times for four times the input"

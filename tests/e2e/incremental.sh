@@ -4,6 +4,7 @@
 # times, the console lines, and the composed program after each change.
 # Usage: incremental.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 
 # Records the times of the output files; kept/renewed compare with them.

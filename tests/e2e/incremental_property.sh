@@ -1,4 +1,5 @@
 #!/bin/bash
+# ctest: slow
 # Incremental runs give what a run from scratch gives. Each case generates a
 # random small product line (classes introduced and refined over several
 # layers, super calls, constructors, classes holding or using other classes,
@@ -54,6 +55,7 @@
 # MOSA_PROPERTY_KEEP=1 keeps the work folder of the first failing case;
 # MOSA_PROPERTY_VERBOSE=1 prints each edit and what the incremental run did.
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 WORK=$(mktemp -d)
 [ "${MOSA_PROPERTY_KEEP:-0}" = 1 ] || trap 'rm -rf "$WORK"' EXIT
 SEED=${MOSA_PROPERTY_SEED:-2026}
@@ -228,12 +230,26 @@ composed() {
     [ "$IMPORT" = 0 ] || [ "$1" -lt "$SUBLO" ] || [ "$1" -ge "$SUBHI" ] || [ -n "${SUBIN[$1]:-}" ]
 }
 
-# Writes sub.equation: the layers SUBIN holds, bottom first.
+# Writes sub.equation: the layers SUBIN holds, in the order ORDER gives.
 write_sub() {
     local k
-    for ((k = 0; k < NL; ++k)); do
+    for k in "${ORDER[@]}"; do
         [ -n "${SUBIN[$k]:-}" ] && echo "L$k${LOPT[$k]}"
     done >"$SRC/sub.equation"
+}
+
+# Writes p.equation: the layers in the order ORDER gives, the import of
+# sub.equation in place of the first layer it can hold.
+write_main() {
+    local k imported=0
+    for k in "${ORDER[@]}"; do
+        if [ "$IMPORT" = 1 ] && [ "$k" -ge "$SUBLO" ] && [ "$k" -lt "$SUBHI" ]; then
+            [ "$imported" = 0 ] && echo "import sub as ."
+            imported=1
+        else
+            echo "L$k${LOPT[$k]}"
+        fi
+    done >"$SRC/p.equation"
 }
 
 # True when class $1 may be refined in layer $2: a class introduced in a
@@ -282,20 +298,21 @@ new_line() {
         esac
         [ "$k" = $((NL - 1)) ] && LOPT[$k]=" dynamicload"
     done
-    : >"$SRC/p.equation"
+    ORDER=()
+    SWAPPED=""
     for ((k = 0; k < NL; ++k)); do
         mkdir "$SRC/L$k"
+        ORDER+=("$k")
         # A layer that holds nothing is an error: each keeps a plain file
         # that no edit removes.
         echo "layer $k" >"$SRC/L$k/layer$k.txt"
         if [ "$IMPORT" = 1 ] && [ "$k" -ge "$SUBLO" ] && [ "$k" -lt "$SUBHI" ]; then
             SUBIN[$k]=1
-            [ "$k" = "$SUBLO" ] && echo "import sub as ." >>"$SRC/p.equation"
-        else
-            echo "L$k${LOPT[$k]}" >>"$SRC/p.equation"
         fi
     done
+    write_main
     [ "$IMPORT" = 1 ] && write_sub
+    new_link_folders
     # A case that kills runs gets 20 to 30 more classes, introduced in L0
     # and refined in every layer above, which no edit changes (but a kill
     # can cut their writing), so that a run lasts as long as the delays of
@@ -587,7 +604,201 @@ edit_declass() {
     fi
 }
 
+# --- Links in layer folders: derived layers. ---
+# Two folders D0 and D1 beside the layers are the folders of derived
+# layers: a link in layer Lb named after a lower layer La (a symbolic link,
+# a .link file holding the folder, or a symbolic link La.lnk) makes the
+# derived layer La/Lb, which refines a class and adds a plain file. The run
+# makes the missing forms of a link named after a layer; forms that name
+# different folders are an error naming both. Layer L0 holds links named
+# after no layer (a symbolic link, a .link file, an empty .link file),
+# which are the user's: no run touches them or makes another form of them.
+LINK_FORMS=("" .link .lnk)
+new_link_folders() {
+    local n c
+    for n in 0 1; do
+        mkdir "$SRC/D$n"
+        rnd "$NC"; c=$R
+        rnd 100
+        printf 'refines class %s {\npublic:\n    int d%d() { return %d; }\n};\n' "${NAMES[$c]}" "$n" "$R" \
+            >"$SRC/D$n/${NAMES[$c]}.h"
+        echo "derived $n" >"$SRC/D$n/d$n.txt"
+    done
+    ln -s ../D0 "$SRC/L0/docs"
+    echo ../D1 >"$SRC/L0/extra.link"
+    : >"$SRC/L0/empty.link"
+    USER_LINKS=1
+    LINK_BAD=""
+}
+
+# The user's links of L0 as planted; false, with DIFF set, when a run
+# changed them or made another form of them.
+user_links_kept() {
+    local l=$SRC/L0
+    [ "${USER_LINKS:-0}" = 1 ] || return 0
+    [ "$(readlink "$l/docs")" = ../D0 ] && [ ! -e "$l/docs.link" ] && [ "$(cat "$l/extra.link" 2>/dev/null)" = ../D1 ] &&
+        [ ! -e "$l/extra" ] && [ ! -L "$l/extra" ] && [ -f "$l/empty.link" ] && [ ! -s "$l/empty.link" ] &&
+        [ ! -L "$l/empty" ] && return 0
+    DIFF="the links named after no layer in L0 were touched: $(ls -l "$l" | grep -E 'docs|extra|empty')"$'\n'
+    return 1
+}
+
+# Writes form $3 ("", .link or .lnk) of the link in layer $1 named after
+# layer $2, naming folder D$4.
+write_link_form() {
+    local f="$SRC/L$1/L$2$3"
+    rm -f "$f"
+    if [ "$3" = .link ]; then echo "../D$4" >"$f"; else ln -s "../D$4" "$f"; fi
+}
+
+# The forms of the link in layer $1 named after layer $2 that are there.
+link_forms() {
+    FORMS=()
+    local x
+    for x in "${LINK_FORMS[@]}"; do
+        [ -e "$SRC/L$1/L$2$x" ] || [ -L "$SRC/L$1/L$2$x" ] && FORMS+=("$x")
+    done
+}
+
+# Adds, removes or retargets a link, or makes its forms disagree (a run
+# that must fail naming both); after a disagreement the next step mends it.
+edit_link() {
+    local a b n x op
+    [ "$NL" -lt 2 ] && { edit_change_method; return; }
+    if [ -n "$LINK_BAD" ]; then
+        a=${LINK_BAD%:*}; b=${LINK_BAD#*:}
+        LINK_BAD=""
+        link_forms "$b" "$a"
+        rnd 2; n=$R
+        for x in "${FORMS[@]}"; do write_link_form "$b" "$a" "$x" "$n"; done
+        EDIT="every form of link L$b/L$a names D$n again"
+        return
+    fi
+    rnd $((NL - 1)); b=$((R + 1))
+    rnd "$b"; a=$R
+    link_forms "$b" "$a"
+    rnd 2; n=$R
+    rnd 5; op=$R
+    if [ ${#FORMS[@]} = 0 ]; then
+        rnd 3; x=${LINK_FORMS[$R]}
+        write_link_form "$b" "$a" "$x" "$n"
+        EDIT="add link L$b/L$a$x to D$n"
+    elif [ "$op" = 0 ]; then
+        for x in "${FORMS[@]}"; do rm -f "$SRC/L$b/L$a$x"; done
+        EDIT="remove link L$b/L$a (${FORMS[*]})"
+    elif [ "$op" = 1 ] && [ ${#FORMS[@]} -gt 1 ]; then
+        rnd ${#FORMS[@]}; x=${FORMS[$R]}
+        rm -f "$SRC/L$b/L$a$x"
+        EDIT="remove the form L$b/L$a$x of a link"
+    elif [ "$op" = 2 ] && [ ${#FORMS[@]} -gt 1 ]; then
+        # One form to the other folder: the forms disagree.
+        x=${FORMS[0]}
+        [ "$(readlink -f "$SRC/L$b/L$a$x" 2>/dev/null || true)" = "$(readlink -f "$SRC/D0")" ] && n=1 || n=0
+        [ "$x" = .link ] && { [ "$(cat "$SRC/L$b/L$a.link")" = ../D0 ] && n=1 || n=0; }
+        write_link_form "$b" "$a" "$x" "$n"
+        EDIT="link form L$b/L$a$x to D$n, the others not"
+        LINK_BAD="$a:$b"
+        composed "$a" && composed "$b" && EXPECT_ERROR="this link names the folder"
+    elif [ "$op" = 3 ]; then
+        # Another form beside the present ones, naming their folder.
+        n=0
+        [ "$(readlink -f "$SRC/L$b/L$a${FORMS[0]}")" = "$(readlink -f "$SRC/D1")" ] && n=1
+        [ "${FORMS[0]}" = .link ] && [ "$(cat "$SRC/L$b/L$a.link")" = ../D1 ] && n=1
+        rnd 3; x=${LINK_FORMS[$R]}
+        write_link_form "$b" "$a" "$x" "$n"
+        EDIT="link form L$b/L$a$x to D$n beside (${FORMS[*]})"
+    else
+        for x in "${FORMS[@]}"; do write_link_form "$b" "$a" "$x" "$n"; done
+        EDIT="link L$b/L$a (${FORMS[*]}) now to D$n"
+    fi
+}
+
+# --- Equation edits that keep the file's old time (cp -p, rsync -a, tar x)
+# and often its size. ---
+# Swaps two neighbouring layers that share no class, in p.equation or in
+# sub.equation (the parents of a derived layer change their order, and so
+# its name), or swaps them back; changes a layer's binding option
+# (dynamicload to dynamiclink and back, a renamed unit, a plain layer made
+# dynamicload or back); or adds a comment.
+edit_equation_old() {
+    local e=p k i x y op ok
+    [ "$IMPORT" = 1 ] && [ -n "${SUBIN[*]:-}" ] && { rnd 2; [ "$R" = 0 ] && e=sub; }
+    touch -r "$SRC/p.equation" "$WORK/ptime"
+    [ "$IMPORT" = 1 ] && touch -r "$SRC/sub.equation" "$WORK/subtime"
+    rnd 4; op=$R
+    [ -n "$SWAPPED" ] && op=0
+    if [ "$op" = 0 ] && [ -n "$SWAPPED" ]; then
+        x=${SWAPPED%:*}; y=${SWAPPED#*:}
+        SWAPPED=""
+        ORDER[$x]=$x; ORDER[$y]=$y
+        EDIT="layers L$x and L$y back in their order"
+    elif [ "$op" = 0 ] && [ "$NL" -gt 1 ]; then
+        rnd $((NL - 1)); x=$R; y=$((R + 1))
+        ok=1
+        [ "$KILL_CASE" = 1 ] && ok=0
+        for ((i = 0; i < NC; ++i)); do
+            [ -f "$SRC/L$x/${NAMES[$i]}.h" ] && [ -f "$SRC/L$y/${NAMES[$i]}.h" ] && ok=0
+        done
+        # Both lines lie in one file.
+        composed "$x" && composed "$y" || ok=0
+        if [ "$IMPORT" = 1 ]; then
+            [ -n "${SUBIN[$x]:-}" ] && [ -z "${SUBIN[$y]:-}" ] && ok=0
+            [ -z "${SUBIN[$x]:-}" ] && [ -n "${SUBIN[$y]:-}" ] && ok=0
+            [ -n "${SUBIN[$x]:-}" ] && e=sub || e=p
+            # The import line stands for the sub range: a layer of the main
+            # equation does not cross it.
+            [ -z "${SUBIN[$x]:-}" ] && { [ "$y" = "$SUBLO" ] || [ "$x" = $((SUBHI - 1)) ]; } && ok=0
+        fi
+        [ "$ok" = 1 ] || { edit_change_method; return; }
+        ORDER[$x]=$y; ORDER[$y]=$x
+        SWAPPED="$x:$y"
+        EDIT="layers L$x and L$y swapped in $e.equation"
+    elif [ "$op" = 1 ] && [ "$DYN" = 1 ]; then
+        rnd $((NL - 1)); k=$((R + 1))
+        composed "$k" || { edit_change_method; return; }
+        [ "$IMPORT" = 1 ] && [ -n "${SUBIN[$k]:-}" ] && e=sub || e=p
+        case ${LOPT[$k]} in
+        " dynamicload") LOPT[$k]=" dynamiclink" ;;
+        " dynamiclink") LOPT[$k]=" dynamicload" ;;
+        " bindingunit u$k") LOPT[$k]=" bindingunit v$k" ;;
+        " bindingunit v$k") LOPT[$k]=" bindingunit u$k" ;;
+        *) LOPT[$k]=" dynamicload" ;;
+        esac
+        EDIT="L$k now${LOPT[$k]} in $e.equation"
+    elif [ "$op" = 2 ]; then
+        # A plain layer made dynamicload, or back; only the top one in a
+        # case without binding options, as the classes hold one another by
+        # value there.
+        k=$((NL - 1))
+        composed "$k" || { edit_change_method; return; }
+        [ "$IMPORT" = 1 ] && [ -n "${SUBIN[$k]:-}" ] && e=sub || e=p
+        if [ "$DYN" = 0 ] && [ -z "${LOPT[$k]}" ]; then LOPT[$k]=" dynamicload"
+        elif [ "$DYN" = 0 ]; then LOPT[$k]=""
+        elif [ "${LOPT[$k]}" = " dynamicload" ]; then LOPT[$k]=" dynamiclink"
+        else LOPT[$k]=" dynamicload"; fi
+        EDIT="L$k now '${LOPT[$k]}' in $e.equation"
+    else
+        echo "// edited" >>"$SRC/$e.equation"
+        EDIT="comment added to $e.equation"
+        op=3
+    fi
+    if [ "$op" != 3 ]; then
+        write_main
+        [ "$IMPORT" = 1 ] && write_sub
+    fi
+    touch -r "$WORK/ptime" "$SRC/p.equation"
+    [ "$IMPORT" = 1 ] && touch -r "$WORK/subtime" "$SRC/sub.equation"
+    EDIT+=", old time kept"
+    EQ_EDIT=1
+}
+
 random_edit() {
+    [ -n "$LINK_BAD" ] && { edit_link; return; }
+    chance 8
+    [ "$R" = 1 ] && { edit_link; return; }
+    chance 10
+    [ "$R" = 1 ] && { edit_equation_old; return; }
+    [ -n "$SWAPPED" ] && { chance 2; [ "$R" = 1 ] && { edit_equation_old; return; }; }
     chance 12
     [ "$R" = 1 ] && { edit_damage_folder; return; }
     chance 12
@@ -772,6 +983,16 @@ check_step() {
     rm -rf "$FULL" "$FULL.console"
     compose "$FULL"
     full_rc=$RC
+    if ! user_links_kept; then
+        echo "FAIL $1: the scratch run touched links named after no layer, after:"
+        echo -n "$HISTORY"
+        echo -n "$DIFF"
+        return 1
+    fi
+    # The scratch run made what a link asks for in the layer folders; the
+    # runs after it change nothing there.
+    local sources
+    sources=$(snapshot "$SRC")
     RECORD_STATE=""
     for ((k = 0; k < ${KILL_TIMES:-0}; ++k)); do
         if ! kill_run; then
@@ -789,10 +1010,20 @@ check_step() {
     [ -f "$INC/mosac.record" ] && read -r RECORD_STATE <"$INC/mosac.record"
     compose "$INC"
     inc_rc=$RC
+    if [ "$(snapshot "$SRC")" != "$sources" ]; then
+        echo "FAIL $1: the incremental run changed the sources after the scratch run, after:"
+        echo -n "$HISTORY"
+        diff <(echo "$sources") <(snapshot "$SRC")
+        return 1
+    fi
     # The equations go back to their old time, so that a rebuild they asked
-    # for is not asked for again.
-    touch -d '-1 hour' "$SRC/p.equation"
-    [ "$IMPORT" = 1 ] && touch -d '-1 hour' "$SRC/sub.equation"
+    # for is not asked for again; a run that stopped before it looked at the
+    # output folder did not rebuild, and a touched equation still asks the
+    # next run to.
+    if [ "$inc_rc" = 0 ] || grep -qE "^parsing\.\.$|\.\. rebuilding complete sources\$" "$INC.console"; then
+        touch -d '-1 hour' "$SRC/p.equation"
+        [ "$IMPORT" = 1 ] && touch -d '-1 hour' "$SRC/sub.equation"
+    fi
     if [ "$inc_rc" != "$full_rc" ]; then
         echo "FAIL $1: incremental run exit $inc_rc, scratch run exit $full_rc after:"
         echo -n "$HISTORY"
@@ -804,6 +1035,14 @@ check_step() {
         echo "FAIL $1: exit $full_rc without an error after:"
         echo -n "$HISTORY"
         cat "$FULL.console"
+        return 1
+    fi
+    if [ -n "${EXPECT_ERROR:-}" ] && { [ "$full_rc" != 1 ] || ! grep -q "error: $EXPECT_ERROR" "$FULL.console" ||
+        ! grep -q "error: $EXPECT_ERROR" "$INC.console"; }; then
+        echo "FAIL $1: the runs do not fail with '$EXPECT_ERROR' after:"
+        echo -n "$HISTORY"
+        echo "incremental console:"; cat "$INC.console"
+        echo "scratch console:"; cat "$FULL.console"
         return 1
     fi
     # Why the run rebuilds: after a kill only the record tells; otherwise
@@ -868,6 +1107,30 @@ check_step() {
         cat "$INC.console"
         return 1
     fi
+    # One step in four, and every step that edited a link or an equation,
+    # runs once more: the run right after changes no file and no time.
+    chance 4
+    if [ "$inc_rc" = 0 ] && { [ "$R" = 1 ] || [ "${EQ_EDIT:-0}" = 1 ] || [[ ${EDIT:-} == *link* ]]; }; then
+        local before
+        before=$(snapshot "$INC"; snapshot "$SRC")
+        compose "$INC"
+        SETTLED=$((SETTLED + 1))
+        if [ "$RC" != 0 ] || grep -q 'rebuilding' "$INC.console" ||
+            [ "$(snapshot "$INC"; snapshot "$SRC")" != "$before" ]; then
+            echo "FAIL $1: the run right after changed files or times (exit $RC), after:"
+            echo -n "$HISTORY"
+            diff <(echo "$before") <(snapshot "$INC"; snapshot "$SRC")
+            cat "$INC.console"
+            return 1
+        fi
+    fi
+}
+
+# Kinds, link texts, sizes and times of every entry below folder $1 but the
+# log and the record, which every run writes (so folders go without times).
+snapshot() {
+    (cd "$1" && find . \( -name mosac.log.xml -o -name mosac.record \) -prune -o -type d -printf '%p %y\n' -o \
+        -printf '%p %y %l %s %T@\n' | sort)
 }
 
 # Sets up an empty case with layers L0..L$(($1 - 1)).
@@ -879,6 +1142,8 @@ begin_case() {
     STOPPED_EARLY=0
     IMPORT=0
     OPTS=""
+    USER_LINKS=0
+    EDIT=""
     rm -rf "$WORK/case"
     mkdir -p "$SRC"
     : >"$SRC/p.equation"
@@ -900,6 +1165,9 @@ first_run() {
 }
 
 STEPS=0
+SETTLED=0
+LINK_EDITS=0
+EQ_OLD=0
 SAME_SECOND=0
 PARSE_STOPS=0
 SUB_EDITS=0
@@ -930,6 +1198,7 @@ run_case() { # seed
             OPTS_CHANGED=0
             DAMAGED=""
         fi
+        EXPECT_ERROR=""
         KILL_TIMES=0
         chance 3; same=$R
         if [ "$same" = 1 ]; then same_second_begin; else age_all; fi
@@ -954,6 +1223,7 @@ run_case() { # seed
         [ "$same" = 1 ] && same_second_end
         [ "$OPTS_CHANGED" = 1 ] && EDIT+=", options now '$OPTS'"
         case $EDIT in sub.equation*) SUB_EDITS=$((SUB_EDITS + 1)) ;; esac
+        case $EDIT in *link*) LINK_EDITS=$((LINK_EDITS + 1)) ;; *"old time kept"*) EQ_OLD=$((EQ_OLD + 1)) ;; esac
         chance 3
         if [ "$KILL_CASE" = 1 ] && [ "$R" = 1 ]; then
             rnd 3; KILL_TIMES=$((R + 1))
@@ -1039,5 +1309,6 @@ done
 echo "incremental property: $DIRECTED fixed sequences, $PASSED of $CASES random cases passed (seed $SEED)"
 echo "  $STEPS random steps; steps with an edit in the same second: $SAME_SECOND, imported equation edited: $SUB_EDITS," \
     "options changed: $OPTION_CHANGES, runs killed: $KILLS ($KILLS_MID mid-run)," \
-    "runs stopped at a parse failure: $PARSE_STOPS"
+    "runs stopped at a parse failure: $PARSE_STOPS, runs right after checked: $SETTLED, link edits: $LINK_EDITS," \
+    "equation edits with an old time: $EQ_OLD"
 [ "$FAILS" = 0 ]

@@ -8,6 +8,7 @@
 # is written once and `super.g()` of Java's own base class stays as it is.
 # Usage: java_like.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 
 # Writes the module $1 (below $PL) from stdin.

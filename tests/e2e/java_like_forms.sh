@@ -14,6 +14,7 @@
 # whose layers would lie outside the source folder.
 # Usage: java_like_forms.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 

@@ -9,4 +9,5 @@
 # refined operator must be an error at a module's line.
 # Usage: member_heads.sh <mosa++>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 exec python3 "$(dirname "$0")/../../scripts/headgen.py" "$1" --fixed --jobs 2 --per-line 50

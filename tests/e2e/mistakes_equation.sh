@@ -6,6 +6,7 @@
 # the reason and writes nothing. The accepted rows compose, compile and run.
 # Usage: mistakes_equation.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 

@@ -8,6 +8,7 @@
 # code (modules in a subfolder) gets a warning naming it. After each slip is mended the line composes.
 # Usage: mistakes_files.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 

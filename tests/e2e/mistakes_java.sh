@@ -1,4 +1,5 @@
 #!/bin/bash
+# ctest: slow
 # Slips in Java-like modules (.jak, .java, .cs): a constructor that calls
 # the lower constructor itself, a refinement of another kind of type or a
 # class introduced twice, a module without its class, a refined method with
@@ -11,6 +12,7 @@
 # over a Java line closes the script.
 # Usage: mistakes_java.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 

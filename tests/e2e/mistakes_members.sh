@@ -6,6 +6,7 @@
 # without a message, compile and run.
 # Usage: mistakes_members.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 
@@ -105,7 +106,7 @@ mistake "another return type" "B/S.h(3)" "the refinement size() returns \`long\`
 refinement <<<$'refines class S {\npublic:\n    unsigned size() { return super::size(); }\n};'
 mistake "unsigned for int" "B/S.h(3)" "the refinement size() returns \`unsigned\`, but the version it refines at $PL/A/S.h:7 returns \`int\`" S
 refinement <<<$'refines class S {\npublic:\n    template <class T = int>\n    int size() { return super::size(); }\n};'
-mistake "a member template for a method" "B/S.h(4)" "the refinement size() is a member template, but the version it refines at $PL/A/S.h:7 is none: a refinement keeps the template head of the method it refines" S
+mistake "a member template for a method" "B/S.h(4)" "super::size(..) in size() [template<class T>int] refines no lower version, since none has its parameter types, template head, const and reference qualifiers; the layers below have size() at $PL/A/S.h:7" S
 refinement <<<$'refines class S {\npublic:\n    int count() { return super::count(); }\n};'
 mistake "static dropped" "B/S.h(3)" "the refinement count() is not static, but the version it refines at $PL/A/S.h:8 is: a refinement cannot add or drop \`static\`; write \`static\` here too" S
 refinement <<<$'refines class S {\npublic:\n    static int size() { return 4; }\n};'

@@ -5,6 +5,7 @@
 # few lines, and the log holds what the console shows.
 # Usage: mistakes_messages.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 

@@ -8,6 +8,7 @@
 # compile and run.
 # Usage: mistakes_options.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 SWITCHES=$(cd "$2/../../examples/switches" && pwd)
@@ -423,12 +424,15 @@ EOF
 mistake "refining constructor without a body" "B/Stack.h(5)" \
     "this constructor has no body, and the member initializers of the constructor it refines ($PL/A/Stack.h:3) move to it" Stack
 
+# An unnamed parameter of a function pointer type is named inside its
+# brackets, so the lower constructor's initializer gets the argument.
 stack_line 'A\nB'
 put A/Stack.h <<'EOF'
 class Stack {
 public:
     Stack(int (*f)()) : m_f(f) {}
     int (*m_f)();
+    int f() { return m_f(); }
 };
 EOF
 put B/Stack.h <<'EOF'
@@ -439,8 +443,13 @@ public:
     Stack(int (*)()) {}
 };
 EOF
-mistake "refining constructor with an unnamed parameter the lower one uses" "B/Stack.h(5)" \
-    "parameter 1 of this constructor is unnamed and of a type the tool cannot name it in, but the constructor it refines uses it as f in an initializer ($PL/A/Stack.h:3): give it a name" Stack
+put main.cpp <<'EOF'
+#include <iostream>
+#include "Stack.h"
+int seven() { return 7; }
+int main() { Stack s(seven); std::cout << s.f() << "\n"; }
+EOF
+accepted "refining constructor with an unnamed function pointer parameter the lower one uses" "7"
 
 # Files and folders that exist without the right to read them say so, as a
 # user other than the owner sees them.

@@ -7,6 +7,7 @@
 # correct forms beside them compose, compile and run.
 # Usage: mistakes_parse.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 

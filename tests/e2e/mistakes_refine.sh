@@ -6,6 +6,7 @@
 # compose without a message, compile and run: C++ with g++, Java with javac.
 # Usage: mistakes_refine.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 
@@ -36,7 +37,7 @@ public:
     int get() const { return super::get() + 1; }
 };
 EOF
-mistake "const differs" "B/S.h(3)" "super::get(..) in get() const refines no lower version, since none has its parameter types, const and reference qualifiers; the layers below have get() at $PL/A/S.h:4" S
+mistake "const differs" "B/S.h(3)" "super::get(..) in get() const refines no lower version, since none has its parameter types, template head, const and reference qualifiers; the layers below have get() at $PL/A/S.h:4" S
 
 refinement <<'EOF'
 refines class S {
@@ -112,7 +113,7 @@ refines class S {
     int get(int y) { return super.get(y) + 1; }
 }
 EOF
-mistake "jak: parameter types differ" "B/S.jak(2)" "super.get(..) in get(int) refines no lower version, since none has its parameter types, const and reference qualifiers; the layers below have get() at $PL/A/S.jak:4" S
+mistake "jak: parameter types differ" "B/S.jak(2)" "super.get(..) in get(int) refines no lower version, since none has its parameter types, template head, const and reference qualifiers; the layers below have get() at $PL/A/S.jak:4" S
 jak_refinement <<'EOF'
 refines class S {
     int size() { return super.size(); }

@@ -12,6 +12,7 @@
 # compiles and runs with nothing of it lost.
 # Usage: mistakes_text.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 

@@ -8,6 +8,7 @@
 # be an error naming the file and line, with nothing of the class left.
 # Usage: mistakes_units.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 

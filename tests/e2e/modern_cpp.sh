@@ -1,4 +1,5 @@
 #!/bin/bash
+# ctest: slow
 # Modules written in today's C++ through the whole tool. Each row is a class
 # with a base module and a refining module (methods refined through super
 # calls) plus a small program that uses it. The checked rows form one
@@ -11,6 +12,7 @@
 # Usage: modern_cpp.sh <mosa++> <fixtures-dir>
 #        ROWS="row ..." modern_cpp.sh ... checks only the given rows.
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 WORK=$(cd "$(mktemp -d)" && pwd -P)
 trap 'rm -rf "$WORK"' EXIT
 TOOL=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")

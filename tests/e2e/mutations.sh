@@ -6,4 +6,5 @@
 # keeps every word of the modules; see scripts/mutate.py.
 # Usage: mutations.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 exec python3 "$(dirname "$0")/../../scripts/mutate.py" "$1" "$2" --short --seed 1

@@ -5,6 +5,7 @@
 # code, write errors; every generated C++ file must compile.
 # Usage: output.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 FAILS=0

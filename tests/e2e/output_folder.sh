@@ -8,6 +8,7 @@
 # into a folder. Also the messages and counts of failed writes.
 # Usage: output_folder.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 
 # Kinds, link targets, contents and times of every file below a folder, or

@@ -5,6 +5,7 @@
 # stopped run left it. An output whose bytes stay keeps its time.
 # Usage: output_heal.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 EXAMPLES=$(cd "$2/../../examples" && pwd)
 
@@ -117,6 +118,26 @@ for example in calc units; do
     lacks "$example: run after the rebuilds" "rebuilding complete sources"
     [ "$(times "$pl/out")" = "$before" ] || fail "$example: outputs got new times: $(diff <(echo "$before") <(times "$pl/out"))"
 done
+
+# A run that stops before it composes (a module beside a .cpp of its name
+# is refused) leaves the rebuild that a newer equation asks for to the next
+# run: the equation, touched after the last run began, still counts as newer.
+pl=$WORK/stopped
+rm -rf "$pl"
+cp -r "$EXAMPLES/calc" "$pl"
+find "$pl" -exec touch -d '-1 day' {} +
+(cd "$WORK" && "$TOOL" "-o=$pl/out" "$pl/calc.equation" >/dev/null 2>&1) || fail "stopped run: the first run failed"
+began=$(stat -c %.9Y "$pl/out/mosac.record")
+s=${began%.*} ns=$((10#${began#*.} + 1))
+[ "$ns" -lt 1000000000 ] || { s=$((s + 1)); ns=0; }
+touch -d "@$s.$(printf %09d "$ns")" "$pl/calc.equation"
+echo '// plain' >"$pl/bounded/Stack.cpp"
+run_in "$WORK" "-o=$pl/out" "$pl/calc.equation"
+expect_rc "stopped run: a .cpp beside a refined module" 1
+rm "$pl/bounded/Stack.cpp"
+run_in "$WORK" "-o=$pl/out" "$pl/calc.equation"
+expect_rc "stopped run: the run after" 0
+contains "stopped run: the run after" "equation file $pl/calc.equation changed since the last run.. rebuilding complete sources"
 
 [ "$FAILS" -eq 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "output_heal: all passed"

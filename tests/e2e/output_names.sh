@@ -10,6 +10,7 @@
 # product line without binding units.
 # Usage: output_names.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 EXAMPLES=$(cd "$2/../../examples" && pwd)
 MARK=planted_by_the_user

@@ -6,6 +6,7 @@
 # changed options, and an edit in the same second as the last run.
 # Usage: output_safety.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 
 # A home folder of its own, with the product line inside it, and an

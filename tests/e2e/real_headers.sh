@@ -8,6 +8,7 @@
 # -Werror and print what the layers say.
 # Usage: real_headers.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 . "$(dirname "$0")/lib/common.bash"
 
 # Composes the line in $1 (equation p.equation), compiles $1/main.cpp with

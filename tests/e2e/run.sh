@@ -4,6 +4,7 @@
 # safety of the full-rebuild clean-up.
 # Usage: run.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 
 # Product line: layer A introduces Foo, layer B refines it.

@@ -7,8 +7,9 @@
 # case. scripts/splitcheck.sh runs many more cases, over every fixture.
 # Usage: split_gen.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 GEN="$(dirname "$0")/../../scripts/splitcheck.py"
 # The fixtures whose forms compose today; the others hold forms still to
 # mend and run in the long round, and so do the other spellings of a super
 # call than `super::f(..)`.
-python3 "$GEN" "$1" --fixtures memory_buffer,logger,basic_value,Status --seed 1 --count 6 --jobs 2 --plain-super
+python3 "$GEN" "$1" --fixtures memory_buffer,logger,basic_value,Status,sink,json_ref,DenseStorage --seed 1 --count 7 --jobs 2 --plain-super

@@ -2,6 +2,7 @@
 # Start-up of the built tool: usage text, option errors, exit codes, equation
 # and folder errors. Usage: startup.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 TOOL=$(realpath "$1")
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT

@@ -12,6 +12,7 @@
 # an error at its line.
 # Usage: switch_rows.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 EXAMPLES=$(cd "$2/../../examples" && pwd)
@@ -527,7 +528,11 @@ public:
     int apply(int (*)(int)) { return 2; }
 };
 EOF
-mistake "parameter the tool cannot name" "ext/K.h(3)" "apply has an unnamed parameter that the tool cannot name" K
+# An unnamed function pointer parameter is named inside its brackets.
+put main.cpp <<<$'#include "K.h"\nint main() { return 0; }'
+product unnamed 'libDynConditionalConfig\nbase\next Ext'
+grep -q 'apply(int (\* *mosa_param1)(int))' "$PL/unnamed/K.h" ||
+    fail "unnamed function pointer parameter: not named in: $(grep apply "$PL/unnamed/K.h")"
 
 switched_line 'refines class K {
 public:

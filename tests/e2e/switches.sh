@@ -6,6 +6,7 @@
 # program must compile without warnings and behave as the switches say.
 # Usage: switches.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/example.bash" "$1" "$2" switches
 
 follows() { # file text next: a line holding text is followed by one holding next

@@ -6,6 +6,7 @@
 # threads must not show their messages before the run reaches them.
 # Usage: threads.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 SAME=$(cd "$(dirname "$0")/../../bench" && pwd)/same_outputs.sh
 bash "$SAME" --threads "$1" 150 || fail "the outputs differ with the number of threads"

@@ -5,17 +5,18 @@
 # mixin's copy, a constructor or destructor body, a lambda), a call
 # qualified with the class's own name (`A::f()`, `this->A::f()`), through
 # `this` and `(*this)`, a const method's call of a const overload, a call
-# in a lower unit's destructor, super calls across units, and a call of a
-# method that only a higher unit has. Each row's classes belong to one of a
-# few layouts of layers; each layout is composed with its units (the
-# dynamic product) and, for every set of units it runs with, statically
-# from the layers of those units. Both are built with the address and
-# undefined-behaviour checkers; every row must print in the dynamic product
-# what it prints in the static one.
+# in a lower unit's destructor, super calls across units (also written
+# `this->super::f()`), and a call of a method that only a higher unit has.
+# Each row's classes belong to one of a few layouts of layers; each layout
+# is composed with its units (the dynamic product) and, for every set of
+# units it runs with, statically from the layers of those units. Both are
+# built with the address and undefined-behaviour checkers; every row must
+# print in the dynamic product what it prints in the static one.
 # Usage: units_calls.sh <mosa++> <fixtures-dir>
 #        ROWS="row ..." units_calls.sh ... checks only the given rows (with
 #        rows that give every layer of their layouts a module).
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 RUNTIME=$(cd "$2/../../examples/units/runtime" && pwd)
 CXX_FLAGS="-std=c++17 -g -fsanitize=address,undefined -fno-sanitize-recover=all -Wall -Wextra"
@@ -448,7 +449,45 @@ EOF
 EOF
 }
 
-ALL_ROWS="plain qualified const overload destructor defaulted mixin lambda chain static higher"
+# Super calls written through this, in both units and in a constructor.
+row_thissuper() {
+    LAYOUT=woven
+    module b/Relay.h <<'EOF'
+#include <cstdio>
+class Relay {
+public:
+    Relay() {}
+    virtual ~Relay() {}
+    void put(int x) { std::printf("b put %d\n", x); }
+    int get() const { return 1; }
+};
+EOF
+    module t/Relay.h <<'EOF'
+#include <cstdio>
+refines class Relay {
+public:
+    void put(int x) { std::printf("t put %d\n", x); this->super::put(x); }
+    int get() const { return this -> super :: get() + 10; }
+};
+EOF
+    module lim/Relay.h <<'EOF'
+#include <cstdio>
+refines class Relay {
+public:
+    Relay() { this->put(0); }
+    void put(int x) { std::printf("lim put %d\n", x); this->/*lower*/super::put(x + 1); }
+    int get() const { return this->super::get() + 100; }
+};
+EOF
+    program Relay <<'EOF'
+    Relay* r = NEW(Relay)();
+    r->put(5);
+    std::printf("get %d\n", r->get());
+    delete r;
+EOF
+}
+
+ALL_ROWS="plain qualified const overload destructor defaulted mixin lambda chain static higher thissuper"
 for ROW in ${ROWS:-$ALL_ROWS}; do
     "row_$ROW"
 done

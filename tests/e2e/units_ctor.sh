@@ -12,6 +12,7 @@
 # scheme cannot keep are errors naming the file and line.
 # Usage: units_ctor.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/units.bash" "$1" "$2"
 
 # The layers: base and mid form the unit base, trace is loaded dynamically,

@@ -6,6 +6,7 @@
 # static composition of the same layers prints, under the sanitizers.
 # Usage: units_forms.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 RUNTIME=$(cd "$2/../../examples/units/runtime" && pwd)

@@ -1,4 +1,5 @@
 #!/bin/bash
+# ctest: slow
 # Random product lines with binding units (scripts/unitgen.py) from fixed
 # seeds: each line's dynamic product, with every unit set, prints and returns
 # what the static composition of the same layers does, under the address and
@@ -8,6 +9,7 @@
 # more lines.
 # Usage: units_gen.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 GEN="$(dirname "$0")/../../scripts/unitgen.py"
 # Forms the tool refuses (or may refuse) in most lines that hold them: the
 # first two rounds leave them out, so that their lines compose and run; the

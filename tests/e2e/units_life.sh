@@ -12,6 +12,7 @@
 # keep is an error naming the file and line.
 # Usage: units_life.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/units.bash" "$1" "$2"
 export ASAN_OPTIONS=detect_leaks=1
 

@@ -13,6 +13,7 @@
 # holding '\' is an error at its line.
 # Usage: units_names.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 RUNTIME=$(cd "$2/../../examples/units/runtime" && pwd)

@@ -11,6 +11,7 @@
 # around the ext unit.
 # Usage: units_static.sh <mosa++> <fixtures-dir>
 set -u
+source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 EXAMPLES=$(cd "$2/../../examples" && pwd)
 SRC=$WORK/src

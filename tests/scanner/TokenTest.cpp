@@ -275,10 +275,13 @@ TEST(Token, TokensMadeAfterDeletionsAreWhole)
     }
 }
 
+// A freed token's block waits in the pool for the next token: the
+// sanitizer reports a read of it.
 TEST(TokenDeathTest, SanitizerReportsAReadOfADeletedToken)
 {
-    if (Token::recycles_blocks)
-        GTEST_SKIP() << "freed tokens are recycled without the address sanitizer";
+#ifndef LEX_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the report comes from the address sanitizer";
+#endif
     Token* token = new Token(TOK_ID, Token::identifier_id, "gone");
     delete token;
     Token* volatile dangling = token;
@@ -287,7 +290,7 @@ TEST(TokenDeathTest, SanitizerReportsAReadOfADeletedToken)
             volatile int type = dangling->type;
             (void)type;
         },
-        "heap-use-after-free");
+        "use-after-poison");
 }
 
 TEST(Token, ResetKeepsLocationAndAddsFlags)

@@ -133,20 +133,201 @@ shape_units() {
     echo full
 }
 
-# Composes the line in DIR as WHAT says (see above) and prints the
-# processor seconds (user and system) of the timed run, the least of
+
+# A chain of N classes, each holding the next one by pointer: the headers
+# name the next class only.
+shape_chainptr() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/L"
+    echo L >"$dir/p.equation"
+    awk -v n="$n" -v dir="$dir/L" 'BEGIN {
+        for (i = 0; i < n; i++) {
+            file = sprintf("%s/C%d.h", dir, i)
+            if (i + 1 < n) printf "class C%d;\nclass C%d {\npublic:\n  C%d* next = nullptr;\n  int f() { return next ? 1 : 0; }\n};\n", i + 1, i, i + 1 >file
+            else printf "class C%d {\npublic:\n  int f() { return 0; }\n};\n", i >file
+            close(file)
+        }
+    }'
+    echo rerun
+}
+
+# A chain of N classes, each derived from the next one.
+shape_chainbase() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/L"
+    echo L >"$dir/p.equation"
+    awk -v n="$n" -v dir="$dir/L" 'BEGIN {
+        for (i = 0; i < n; i++) {
+            file = sprintf("%s/C%d.h", dir, i)
+            if (i + 1 < n) printf "class C%d : public C%d {\npublic:\n  int f%d() { return %d; }\n};\n", i, i + 1, i, i >file
+            else printf "class C%d {\npublic:\n  int f%d() { return 0; }\n};\n", i, i >file
+            close(file)
+        }
+    }'
+    echo rerun
+}
+
+# N classes that all hold one class, Hub, by value.
+shape_fanin() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/L"
+    echo L >"$dir/p.equation"
+    printf 'class Hub {\npublic:\n  int f() { return 1; }\n};\n' >"$dir/L/Hub.h"
+    awk -v n="$n" -v dir="$dir/L" 'BEGIN {
+        for (i = 0; i < n; i++) {
+            file = sprintf("%s/C%d.h", dir, i)
+            printf "class C%d {\npublic:\n  Hub hub;\n  int f() { return hub.f() + %d; }\n};\n", i, i >file
+            close(file)
+        }
+    }'
+    echo rerun
+}
+
+# One class, Root, that holds N classes by value.
+shape_fanout() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/L"
+    echo L >"$dir/p.equation"
+    awk -v n="$n" -v dir="$dir/L" 'BEGIN {
+        root = dir "/Root.h"
+        print "class Root {\npublic:" >root
+        for (i = 0; i < n; i++) {
+            file = sprintf("%s/C%d.h", dir, i)
+            printf "class C%d {\npublic:\n  int f() { return %d; }\n};\n", i, i >file
+            close(file)
+            printf "  C%d c%d;\n", i, i >root
+        }
+        print "  int f() { return c0.f(); }\n};" >root
+    }'
+    echo rerun
+}
+
+# N classes, each holding up to three classes of higher number by value,
+# drawn at random (the same graph for a size on every run).
+shape_graph() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/L"
+    echo L >"$dir/p.equation"
+    awk -v n="$n" -v dir="$dir/L" 'BEGIN {
+        srand(11)
+        for (i = 0; i < n; i++) {
+            file = sprintf("%s/C%d.h", dir, i)
+            printf "class C%d {\npublic:\n", i >file
+            body = "0"
+            for (k = 0; k < 3 && i + 1 < n; k++) {
+                j = i + 1 + int(rand() * (n - i - 1))
+                if (j in seen) continue
+                seen[j] = 1
+                printf "  C%d m%d;\n", j, k >file
+                body = body sprintf(" + m%d.f()", k)
+            }
+            delete seen
+            printf "  int f() { return %s; }\n};\n", body >file
+            close(file)
+        }
+    }'
+    echo rerun
+}
+
+# Twenty classes whose one method has N/20 statements each, refined by a
+# second layer whose method has as many.
+shape_bodies() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/A" "$dir/B"
+    printf 'A\nB\n' >"$dir/p.equation"
+    awk -v n="$n" -v dir="$dir" 'BEGIN {
+        for (c = 0; c < 20; c++) {
+            for (l = 0; l < 2; l++) {
+                file = sprintf("%s/%s/K%d.h", dir, l ? "B" : "A", c)
+                printf "%sclass K%d {\npublic:\n  int f(int x) {\n", l ? "refines " : "", c >file
+                if (l) print "    x = super::f(x);" >file
+                for (i = 0; i < n / 20; i++) printf "    if (x %% %d == 0) { x = x * 3 + %d; } else { x -= %d; }\n", i + 2, i, l + 1 >file
+                print "    return x;\n  }\n};" >file
+                close(file)
+            }
+        }
+    }'
+    echo full
+}
+
+# N classes, each refined by a second layer that gives it the mixin Mix.
+shape_mixins() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/A" "$dir/B"
+    printf 'A\nB\n' >"$dir/p.equation"
+    printf 'class Mix {\npublic:\n  int twice() { return 2 * f(); }\n};\n' >"$dir/A/Mix.h"
+    awk -v n="$n" -v dir="$dir" 'BEGIN {
+        for (i = 0; i < n; i++) {
+            file = sprintf("%s/A/C%d.h", dir, i)
+            printf "class C%d {\npublic:\n  int f() { return %d; }\n};\n", i, i >file
+            close(file)
+            file = sprintf("%s/B/C%d.h", dir, i)
+            printf "refines class C%d : mixin Mix {\npublic:\n  int g() { return twice(); }\n};\n", i >file
+            close(file)
+        }
+    }'
+    echo full
+}
+
+# N plain source files in each of three layers, appended into N output
+# files, beside one class.
+shape_appended() {
+    local dir=$1 n=$2 l
+    for l in A B C; do
+        mkdir -p "$dir/$l"
+        echo "$l" >>"$dir/p.equation"
+    done
+    printf 'class Main {\npublic:\n  int f() { return 0; }\n};\n' >"$dir/A/Main.h"
+    awk -v n="$n" -v dir="$dir" 'BEGIN {
+        split("A B C", layers, " ")
+        for (l = 1; l <= 3; l++)
+            for (i = 0; i < n; i++) {
+                file = sprintf("%s/%s/f%d.cpp", dir, layers[l], i)
+                printf "int f%d_%d() { return %d; }\n", i, l, i + l >file
+                close(file)
+            }
+    }'
+    echo full
+}
+
+# The module of a shape of size N that a one-touch run saves again.
+shape_touched() {
+    local shape=$1 n=$2
+    case $shape in
+    chain | chainptr | chainbase | fanout | graph) echo "L/C$((n - 1)).h" ;;
+    fanin) echo L/Hub.h ;;
+    methods | statement) echo "L/$([ "$shape" = methods ] && echo Big || echo Table).h" ;;
+    overloads) echo B/Big.h ;;
+    layers) printf 'L%05d/Chain.h\n' $((n - 1)) ;;
+    members) echo L5/Wide.h ;;
+    noise) echo L/Noise.h ;;
+    units) printf 'U%03d/K0.h\n' $((n - 1)) ;;
+    bodies) echo B/K0.h ;;
+    mixins) echo A/Mix.h ;;
+    appended) echo "C/f$((n - 1)).cpp" ;;
+    esac
+}
+
+# Composes the line in DIR as WHAT says (see above) and prints the wall
+# seconds, the processor seconds (user and system) and the peak memory in
+# KB of the timed run (0 where /usr/bin/time is missing), each the least of
 # $SHAPE_REPEAT tries (default 3).
-shape_cost() {
-    local dir=$1 what=$2 k t best=
+shape_measure() {
+    local dir=$1 what=$2 k
     for ((k = 0; k < ${SHAPE_REPEAT:-3}; ++k)); do
         [ "$what" = full ] && rm -rf "$dir/out"
         if [ "$what" != full ] && [ ! -d "$dir/out" ]; then
-            (cd "$dir" && "$TOOL" -o="$dir/out" p.equation >/dev/null 2>&1)
+            (cd "$dir" && "$TOOL" -o="$dir/out" p.equation >/dev/null 2>&1 || true)
         fi
         case $what in touch\ *) touch "$dir/${what#touch }" ;; esac
-        t=$( { TIMEFORMAT='%3U %3S'; time (cd "$dir" && "$TOOL" -o="$dir/out" p.equation >"$dir/console" 2>&1 || true); } 2>&1 |
-            awk '{ print $1 + $2 }')
-        [ -n "$best" ] && awk -v a="$t" -v b="$best" 'BEGIN { exit !(a >= b) }' || best=$t
-    done
-    echo "$best"
+        if [ -x /usr/bin/time ]; then
+            (cd "$dir" && /usr/bin/time -f '%e %U %S %M' -o "$dir/time" "$TOOL" -o="$dir/out" p.equation \
+                >"$dir/console" 2>&1 || true)
+            tail -1 "$dir/time"
+        else
+            # Without the program, the shell's own timing and no memory.
+            { TIMEFORMAT='%3R %3U %3S 0'; time (cd "$dir" && "$TOOL" -o="$dir/out" p.equation >"$dir/console" 2>&1 || true); } 2>&1
+        fi
+    done | awk 'NR == 1 || $1 < w { w = $1 } NR == 1 || $2 + $3 < c { c = $2 + $3 } NR == 1 || $4 < m { m = $4 }
+        END { printf "%.3f %.3f %d\n", w, c, m }'
 }

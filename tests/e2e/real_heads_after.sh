@@ -1,0 +1,250 @@
+#!/bin/bash
+# Reduced real-library forms of definitions after the class and of class
+# heads in namespaces, each composed, compiled with a second unit that
+# includes the header too, and run; or refused at the file and line of the
+# form. A row: name, expected exit, the line of the error (for exit 1),
+# then the modules as `--- layer/File.h` sections and a `--- main` section.
+# Usage: real_heads_after.sh <mosa++>
+set -u
+. "$(dirname "$0")/lib/common.bash"
+
+row() {
+    local name=$1 want=$2 line=$3 dir="$WORK/$1" file=
+    mkdir -p "$dir"
+    : >"$dir/p.equation"
+    while IFS= read -r text; do
+        if [[ $text == "--- "* ]]; then
+            file=${text#--- }
+            if [ "$file" != main ]; then
+                mkdir -p "$dir/$(dirname "$file")"
+                grep -qx "$(dirname "$file")" "$dir/p.equation" || dirname "$file" >>"$dir/p.equation"
+                : >"$dir/$file"
+            else
+                : >"$dir/main.cpp"
+            fi
+            continue
+        fi
+        if [ "$file" = main ]; then echo "$text" >>"$dir/main.cpp"; else echo "$text" >>"$dir/$file"; fi
+    done
+    find "$dir" -type f -exec touch -d '-1 day' {} +
+    run_in "$dir" -noline -o=out p.equation
+    expect_rc "$name" "$want"
+    if [ "$want" = 1 ]; then
+        grep -q "($line) : error: " <<<"$OUT" || fail "$name: no error at line $line: $OUT"
+        return
+    fi
+    local header
+    header=$(ls "$dir/out"/*.h | head -1)
+    printf '#include "%s"\nint other() { return 0; }\n' "$(basename "$header")" >"$dir/other.cpp"
+    if ! g++ -std=c++20 -w -I "$dir/out" "$dir/main.cpp" "$dir/other.cpp" $(ls "$dir/out"/*.cpp 2>/dev/null) \
+        -o "$dir/prog" 2>"$WORK/gxx"; then
+        fail "$name: the product does not build: $(head -5 "$WORK/gxx")"
+        return
+    fi
+    "$dir/prog" || fail "$name: the program returns $?"
+}
+
+row macro_inline 0 0 <<'EOT'
+--- l0/L.h
+#define SPDLOG_INLINE inline
+class L {
+public:
+    int level() const;
+    int other() const;
+};
+SPDLOG_INLINE int L::level() const { return 3; }
+int L::other() const { return 2; }
+--- main
+#include "L.h"
+int main() { return L().level() + L().other() - 5; }
+EOT
+
+row macro_empty_moves 0 0 <<'EOT'
+--- l0/L.h
+#define LIB_API
+#define LIB_USED __attribute__((used))
+class L {
+public:
+    int level() const;
+    static int count;
+};
+LIB_API int L::level() const { return 3; }
+LIB_USED int L::count = 2;
+--- main
+#include "L.h"
+int main() { return L().level() + L::count - 5; }
+EOT
+
+row macro_defined_above 0 0 <<'EOT'
+--- l0/L.h
+class L {
+public:
+    int level() const;
+};
+--- l1/L.h
+#define LIB_INLINE inline
+refines class L {
+public:
+    int level() const;
+};
+LIB_INLINE int L::level() const { return 3; }
+--- main
+#include "L.h"
+int main() { return L().level() - 3; }
+EOT
+
+row macro_unseen 1 6 <<'EOT'
+--- l0/L.h
+#include "lib/common.h"
+class L {
+public:
+    int level() const;
+};
+SPDLOG_INLINE int L::level() const { return 3; }
+EOT
+
+row macro_both_ways 1 10 <<'EOT'
+--- l0/L.h
+#ifdef HEADER_ONLY
+#define SPDLOG_INLINE inline
+#else
+#define SPDLOG_INLINE
+#endif
+class L {
+public:
+    L();
+};
+SPDLOG_INLINE L::L() {}
+EOT
+
+row operator_then_more 0 0 <<'EOT'
+--- l0/A.h
+class A {
+public:
+    int h() const;
+    A& operator=(const A& rhs);
+    bool operator==(const A&) const;
+    int g() const;
+    struct R { int v; };
+    R r() const;
+};
+int A::h() const { return 2; }
+inline A& A::operator=(const A&) { return *this; }
+int A::g() const { return 1; }
+bool A::operator==(const A&) const { return true; }
+struct A::R A::r() const { return {4}; }
+--- main
+#include "A.h"
+int main() { A a, b; a = b; return a.g() + a.h() + (a == b) + a.r().v - 8; }
+EOT
+
+row operator_in_namespace 0 0 <<'EOT'
+--- l0/A.h
+namespace ns {
+class A {
+public:
+    int g() const;
+    A& operator=(const A& rhs);
+};
+int A::g() const { return 1; }
+inline A& A::operator=(const A&) { return *this; }
+}  // namespace ns
+--- main
+#include "A.h"
+int main() { ns::A a, b; a = b; return a.g() - 1; }
+EOT
+
+row define_inline_before_namespace 0 0 <<'EOT'
+--- l0/S.h
+#define MY_INLINE inline
+namespace ns {
+class S {
+public:
+    int f() { return 1; }
+};
+}
+--- l1/S.h
+namespace ns {
+refines class S {
+public:
+    int g() { return 2; }
+};
+}
+--- main
+#include "S.h"
+int main() { ns::S s; return s.f() + s.g() - 3; }
+EOT
+
+row template_head_macro_line 0 0 <<'EOT'
+--- l0/B.h
+#define TPL_DECL template <typename S>
+namespace ns {
+TPL_DECL
+[[nodiscard]]
+class B {
+public:
+    S f() { return S(1); }
+};
+}
+--- l1/B.h
+namespace ns {
+TPL_DECL
+refines class B {
+public:
+    S g() { return f() + 1; }
+};
+}
+--- l2/B.h
+namespace ns {
+refines class B {
+public:
+    S h() { return g() + 1; }
+};
+}
+--- main
+#include "B.h"
+int main() { return ns::B<int>().h() - 3; }
+EOT
+
+row head_words_before_key 0 0 <<'EOT'
+--- l0/B.h
+#define PUSH_WARNINGS
+#define API
+#define ALIGNED(n) alignas(n)
+namespace ns {
+PUSH_WARNINGS
+API
+struct ALIGNED(8) B {
+    int f() { return 1; }
+};
+}
+--- l1/B.h
+namespace ns {
+refines struct B {
+    int g() { return f() + 1; }
+};
+}
+--- main
+#include "B.h"
+int main() { return ns::B().g() - 2; }
+EOT
+
+row refinement_words_not_in_head 1 2 <<'EOT'
+--- l0/B.h
+namespace ns {
+class B {
+public:
+    int f() { return 1; }
+};
+}
+--- l1/B.h
+namespace ns {
+EXTRA_API
+refines class B {
+public:
+    int g() { return 2; }
+};
+}
+EOT
+
+[ "$FAILS" = 0 ] || { echo "$FAILS failures"; exit 1; }

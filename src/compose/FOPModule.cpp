@@ -29,6 +29,7 @@
 #include "parser/SyntaxEdit.h"
 #include "scanner/LineEnd.h"
 #include "scanner/Token.h"
+#include "compose/MemberNames.h"
 
 #include <cctype>
 #include <cstring>
@@ -766,8 +767,22 @@ bool FOPModule::FirstBaseIsPack()
     return first && first->GetID() && first->GetAccess() != ACCESS_MIXIN && first->GetTypeText().IsEmpty();
 }
 
+FOPModule::MemberNames const& FOPModule::GetMemberNames(std::function<void(MemberNames&)> const& collect)
+{
+    std::lock_guard<std::mutex> lock(m_MemberNamesLock);
+    if (!m_pMemberNames) {
+        m_pMemberNames = std::make_unique<MemberNames>();
+        collect(*m_pMemberNames);
+    }
+    return *m_pMemberNames;
+}
+
 void FOPModule::ReleaseModel()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_MemberNamesLock);
+        m_pMemberNames.reset();
+    }
     m_pMainClass = nullptr;
     m_pModule->GetDecl().ReleaseParse();
     m_pModule->GetImpl().ReleaseParse();

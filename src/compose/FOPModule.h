@@ -15,7 +15,9 @@
 #include "parser/CTokenListener.h"
 
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 class FuncInfo;
@@ -180,7 +182,15 @@ public:
     // written; the code generator's state is released by the generator.
     void ReleaseModel();
 
+    // The names of the data members and nested types of the main class,
+    // collected once and kept until the model is released: every higher
+    // refinement of the class asks for them.
+    struct MemberNames;
+    MemberNames const& GetMemberNames(std::function<void(MemberNames&)> const& collect);
+
 private:
+    std::mutex m_MemberNamesLock;
+    std::unique_ptr<MemberNames> m_pMemberNames;
     void OnCreate();
     // Takes the include guard that wraps the whole module out of its
     // tokens: the composed files have the tool's guard.

@@ -2,6 +2,7 @@
 
 #include "base/ErrorLog.h"
 #include "compose/FOPModule.h"
+#include "compose/MemberNames.h"
 #include "compose/Module.h"
 #include "parser/ClassDB.h"
 #include "parser/HeadMacroWords.h"
@@ -22,6 +23,9 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -148,6 +152,9 @@ bool IsMainClassScope(Scope* scope, NodeClassDef* main)
     Node* owner = scope && scope->GetType() == SCOPE_CLASS ? &scope->GetNode() : nullptr;
     return owner && (owner == main || owner->GetParent() == main || owner == main->GetClassDecl());
 }
+
+// A member's name as a key; none is the empty name.
+std::string_view NameOf(char const* text) { return text ? std::string_view(text) : std::string_view(); }
 
 // The data members declared in the main class's body, by name and node.
 void GetFields(FOPModule& module, Array<MemberVarInfo*>& fields)
@@ -519,30 +526,42 @@ bool RefinementHead::Check(FOPModule& module)
     Array<Lex::Token*> types;
     GetNestedTypes(module, types);
     for (int i = lower.GetCount(); i-- > 0;) {
-        Array<MemberVarInfo*> lowerFields;
-        GetFields(*lower[i], lowerFields);
-        for (int j = 0; j < fields.GetCount(); ++j)
-            for (int k = 0; k < lowerFields.GetCount(); ++k) {
-                if (Str(fields[j]->GetNameText()) != lowerFields[k]->GetNameText())
-                    continue;
+        FOPModule::MemberNames const& names = lower[i]->GetMemberNames([&](FOPModule::MemberNames& m) {
+            GetFields(*lower[i], m.m_Fields);
+            for (int k = 0; k < m.m_Fields.GetCount(); ++k)
+                m.m_FieldsByName[NameOf(m.m_Fields[k]->GetNameText())].push_back(k);
+            GetNestedTypes(*lower[i], m.m_Types);
+            for (int k = 0; k < m.m_Types.GetCount(); ++k)
+                m.m_TypesByName[m.m_Types[k]->text->text].push_back(k);
+        });
+        Array<MemberVarInfo*> const& lowerFields = names.m_Fields;
+        auto const& lowerByName = names.m_FieldsByName;
+        for (int j = 0; j < fields.GetCount() && !lowerByName.empty(); ++j) {
+            auto same = lowerByName.find(NameOf(fields[j]->GetNameText()));
+            if (same == lowerByName.end())
+                continue;
+            for (int k : same->second) {
                 module.PrintError("data member " + Str(fields[j]->GetNameText()) + " of class " + className +
                                       " is declared again; " + Where(*lower[i], FieldToken(*lowerFields[k])) +
                                       " declares it: remove this declaration, the layers share the member",
                                   LineOf(FieldToken(*fields[j])));
                 ok = false;
             }
-        Array<Lex::Token*> lowerTypes;
-        GetNestedTypes(*lower[i], lowerTypes);
-        for (int j = 0; j < types.GetCount(); ++j)
-            for (int k = 0; k < lowerTypes.GetCount(); ++k) {
-                if (strcmp(types[j]->text->text, lowerTypes[k]->text->text) != 0)
-                    continue;
+        }
+        Array<Lex::Token*> const& lowerTypes = names.m_Types;
+        auto const& lowerTypesByName = names.m_TypesByName;
+        for (int j = 0; j < types.GetCount() && !lowerTypesByName.empty(); ++j) {
+            auto same = lowerTypesByName.find(types[j]->text->text);
+            if (same == lowerTypesByName.end())
+                continue;
+            for (int k : same->second) {
                 module.PrintError("nested type " + Str(types[j]->text->text) + " of class " + className +
                                       " is declared again; " + Where(*lower[i], lowerTypes[k]) +
                                       " declares it: remove this declaration, the layers share the type",
                                   LineOf(types[j]));
                 ok = false;
             }
+        }
     }
     return ok;
 }

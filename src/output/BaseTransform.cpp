@@ -510,15 +510,31 @@ bool BaseTransform::FOP_Transform_TransformFuncDecl(FuncNode& node)
     }
     // Other declarations after the class (`X::X() = default;`) name the
     // same function and take its new name too.
-    for (int i = 0; m_pClassDB && i < m_pClassDB->GetFuncDecls().GetCount(); ++i) {
-        NodeFuncDecl* other = m_pClassDB->GetFuncDecls()[i];
-        if (!other || other == d1 || other == d2 || other->GetInfo() != f || !other->IsQualified())
+    std::vector<NodeFuncDecl*> const* qualified = QualifiedDeclsOf(*f);
+    for (size_t i = 0; qualified && i < qualified->size(); ++i) {
+        NodeFuncDecl* other = (*qualified)[i];
+        if (other == d1 || other == d2 || other->GetInfo() != f || !other->IsQualified())
             continue;
         if (!newName.IsEmpty())
             other->Rename(newName);
         TransformFuncDeclStmt_Int(true, *other);
     }
     return true;
+}
+
+std::vector<NodeFuncDecl*> const* BaseTransform::QualifiedDeclsOf(FuncInfo& f)
+{
+    if (!m_pClassDB)
+        return nullptr;
+    // Declarations the database gained since the last call join the index.
+    FuncDeclList const& decls = m_pClassDB->GetFuncDecls();
+    for (; m_IndexedDecls < decls.GetCount(); ++m_IndexedDecls) {
+        NodeFuncDecl* decl = decls[m_IndexedDecls];
+        if (decl && decl->GetInfo() && decl->IsQualified())
+            m_QualifiedDecls[decl->GetInfo()].push_back(decl);
+    }
+    auto found = m_QualifiedDecls.find(&f);
+    return found == m_QualifiedDecls.end() ? nullptr : &found->second;
 }
 
 bool BaseTransform::TransformFuncDeclStmt_Int(bool isDefinitionDecl, NodeFuncDecl& decl)

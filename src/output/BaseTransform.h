@@ -11,6 +11,9 @@
 #include "parser/BodyParseEvents.h"
 #include "parser/SyntaxEdit.h"
 
+#include <unordered_map>
+#include <vector>
+
 class ClassDB;
 class FOPModule;
 class LayerStack;
@@ -106,6 +109,10 @@ public:
     void OnBeginTransform(FuncInfo& f);
     bool ParseBody(NodeFuncDef& def);
     bool FOP_Transform_TransformFuncDecl(FuncNode& node);
+    // The qualified declarations of the class database that name f, in the
+    // database's order: indexed once, so a class of many functions costs
+    // one walk of its declarations rather than one per function.
+    std::vector<NodeFuncDecl*> const* QualifiedDeclsOf(FuncInfo& f);
     // True for a member of a class other than the module's own (a nested
     // class, a helper class beside it): it keeps its name, and its name
     // does not stand for a method of the composed class.
@@ -180,6 +187,8 @@ protected:
     FOPModule* m_pRefinedModule;
     TransformedFuncs* m_pTransformedFuncs;
     Set<FuncInfo*> m_HandledFuncs;
+    std::unordered_map<FuncInfo*, std::vector<NodeFuncDecl*>> m_QualifiedDecls;
+    int m_IndexedDecls = 0;
     Str m_ClassName;
 
     // The function being transformed.

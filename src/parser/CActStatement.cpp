@@ -4,6 +4,8 @@
 #include "scanner/CTokens.h"
 #include "scanner/Token.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsClassKey(int type)
@@ -34,31 +36,43 @@ void CActStatement::Clear()
 {
     m_Types.RemoveAll();
     m_Nodes.RemoveAll();
+    std::fill(m_pFirstOfKind, m_pFirstOfKind + kKinds, nullptr);
+    m_Rounds.clear();
+    m_bTypeAlias = false;
+    m_bFriend = false;
     m_pInitDecl = nullptr;
     m_pLastKeyword = nullptr;
     m_pVarDecl = nullptr;
 }
 
+void CActStatement::AddNode(Node& node)
+{
+    m_Nodes.Add(&node);
+    int kind = node.GetKind();
+    if (kind >= 0 && kind < kKinds && !m_pFirstOfKind[kind])
+        m_pFirstOfKind[kind] = &node;
+    if (kind == NT_ROUND_BRACE)
+        m_Rounds.insert(&node);
+    if (kind == NT_USING)
+        m_bTypeAlias = true;
+    Lex::Token* token = kind == NT_TOKEN ? node.GetToken() : nullptr;
+    if (token && token->type == Lex::TOK_TYPEDEF)
+        m_bTypeAlias = true;
+    if (token && token->type == Lex::TOK_FRIEND)
+        m_bFriend = true;
+}
+
 Node* CActStatement::Find(NodeTypes kind) const
 {
+    if (kind >= 0 && kind < kKinds)
+        return m_pFirstOfKind[kind];
     for (int i = 0; i < m_Nodes.GetCount(); ++i)
         if (m_Nodes[i]->GetKind() == kind)
             return m_Nodes[i];
     return nullptr;
 }
 
-bool CActStatement::IsTypeAlias() const
-{
-    for (int i = 0; i < m_Nodes.GetCount(); ++i) {
-        Node* node = m_Nodes[i];
-        if (node->GetKind() == NT_USING)
-            return true;
-        Lex::Token* token = node->GetKind() == NT_TOKEN ? node->GetToken() : nullptr;
-        if (token && token->type == Lex::TOK_TYPEDEF)
-            return true;
-    }
-    return false;
-}
+bool CActStatement::IsTypeAlias() const { return m_bTypeAlias; }
 
 bool CActStatement::IsClassHead() const
 {

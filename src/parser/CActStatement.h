@@ -7,6 +7,8 @@
 #include "base/Stack.h"
 #include "parser/Node.h"
 
+#include <unordered_set>
+
 class NodeInitDecl;
 class NodeKeyword;
 class NodeRoundBrace;
@@ -26,7 +28,7 @@ public:
     // dropped; the brackets stay.
     void Clear();
 
-    void AddNode(Node& node) { m_Nodes.Add(&node); }
+    void AddNode(Node& node);
     int GetNodeCount() const { return m_Nodes.GetCount(); }
     Node* GetNodeAt(int i) const { return m_Nodes[i]; }
     // The first node of the kind among the statement's nodes.
@@ -37,6 +39,10 @@ public:
     // True when the statement's last keyword is a class key, `enum` or
     // `namespace`.
     bool IsClassHead() const;
+    // True when the statement holds the `friend` keyword.
+    bool IsFriend() const { return m_bFriend; }
+    // True when node is one of the statement's round brackets.
+    bool HasRound(Node const* node) const { return m_Rounds.count(node) != 0; }
 
     void AddType(NodeType& type) { m_Types.Add(&type); }
     void ClearTypes() { m_Types.RemoveAll(); }
@@ -60,7 +66,15 @@ public:
     void CloseBrackets();
 
 private:
+    // What the questions above need is kept as the nodes come, so that a
+    // statement that runs long (a table of macro rows, a long enumeration)
+    // costs no walk of its nodes per question.
+    static constexpr int kKinds = 64;
     Array<Node*> m_Nodes;
+    Node* m_pFirstOfKind[kKinds] = {};
+    std::unordered_set<Node const*> m_Rounds;
+    bool m_bTypeAlias = false;
+    bool m_bFriend = false;
     Array<NodeType*> m_Types;
     NodeKeyword* m_pLastKeyword;
     NodeVarDecl* m_pVarDecl;

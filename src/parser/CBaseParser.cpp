@@ -157,7 +157,7 @@ bool CBaseParser::SkipHeadMacroWord(Lex::Token& token)
     // is neither its return type nor its name.
     Lex::Token* end = HeadMacroWords::RequiresClauseEnd(&token);
     if (!end)
-        end = HeadMacroWords::End(&token, name ? name->c_str() : nullptr);
+        end = HeadMacroWords::End(&token, name ? name->c_str() : nullptr, &state.GetHeadMacroMemo());
     if (!end)
         return false;
     state.GetCursor().PassOver(end);

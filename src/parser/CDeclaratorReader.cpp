@@ -74,9 +74,8 @@ bool CDeclaratorReader::OnBraceInitializer()
         || !m_State.GetScopes().IsNonLocal() || m_State.IsJavaLike() || m_State.GetStatement().GetInitDecl())
         return false;
     // A bracket that an earlier statement left open does not count.
-    bool inRound = false;
-    for (int i = 0; !m_State.GetStatement().GetRoundBraces().IsEmpty() && i < m_State.GetStatement().GetNodeCount() && !inRound; ++i)
-        inRound = m_State.GetStatement().GetNodeAt(i) == m_State.GetStatement().GetRoundBraces().Top();
+    bool inRound = !m_State.GetStatement().GetRoundBraces().IsEmpty()
+                   && m_State.GetStatement().HasRound(m_State.GetStatement().GetRoundBraces().Top());
     if (!inRound) {
         // A declarator in front: a pending name after a type, or after the
         // `,` of an open declaration, in a statement that is no class head

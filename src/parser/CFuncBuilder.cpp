@@ -235,12 +235,7 @@ bool CFuncBuilder::IsDeclSpecifier(Lex::Token const* token)
 
 bool CFuncBuilder::IsFriendStatement(CParserState const& state)
 {
-    for (int i = 0; i < state.GetStatement().GetNodeCount(); ++i) {
-        Node* node = state.GetStatement().GetNodeAt(i);
-        if (node && node->GetKind() == NT_TOKEN && TokenIs(node, Lex::TOK_FRIEND))
-            return true;
-    }
-    return false;
+    return state.GetStatement().IsFriend();
 }
 
 void CFuncBuilder::DropBracketContents(CParserState& state)

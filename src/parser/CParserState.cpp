@@ -64,6 +64,7 @@ void CParserState::Init(Lex::TokenProvider& provider, Scope& fileScope, NodeBloc
     // Brackets of an earlier file must never be found while this one is
     // parsed.
     m_Statement.Reset();
+    m_HeadMacroMemo.Clear();
     m_Cursor.Init(provider);
     m_Pending.Reset();
     SetScope(nullptr);

@@ -25,6 +25,7 @@
 #include "parser/CScopeStack.h"
 #include "parser/CTemplateHead.h"
 #include "parser/CTokenCursor.h"
+#include "parser/HeadMacroWords.h"
 #include "parser/MethodBodyParser.h"
 #include "parser/Node.h"
 #include "parser/ParseConfig.h"
@@ -85,6 +86,8 @@ public:
     CClassParserState& GetClassState() { return m_ClassState; }
     CClassParserState const& GetClassState() const { return m_ClassState; }
     CDeclaratorReader& GetDeclarators() { return m_Declarators; }
+    // What the macro words of member heads were found to be in this file.
+    HeadMacroWords::Memo& GetHeadMacroMemo() { return m_HeadMacroMemo; }
 
     // ---- Scopes and the current parser --------------------------------------
     // Makes the scope current (a namespace head names its members from an
@@ -210,6 +213,7 @@ private:
     CClassBodyParser m_ClassBodyParser;
     CGlobalScopeParser m_GlobalScopeParser;
     CAspectParser m_AspectParser;
+    HeadMacroWords::Memo m_HeadMacroMemo;
     CDeclaratorReader m_Declarators;
     bool m_bFatalError;
 };

@@ -1,5 +1,6 @@
 #include "parser/HeadMacroWords.h"
 
+#include "base/Array.h"
 #include "parser/TokenScan.h"
 #include "scanner/LineEnd.h"
 #include "scanner/CTokens.h"
@@ -190,9 +191,55 @@ bool HeadMacroWords::IsMacroName(Lex::Token const* t)
     return HasMacroName(t) && !IsLanguageWord(t);
 }
 
-Lex::Token* HeadMacroWords::End(Lex::Token* t, char const* className)
+namespace {
+
+// The memo of the question being answered on this thread.
+thread_local HeadMacroWords::Memo* t_pMemo = nullptr;
+
+} // namespace
+
+Lex::Token* HeadMacroWords::End(Lex::Token* t, char const* className, Memo* memo)
 {
-    return EndAt(t, className, 0);
+    Memo local;
+    Memo* outer = t_pMemo;
+    t_pMemo = memo ? memo : &local;
+    Lex::Token* end = EndAt(t, className, 0);
+    t_pMemo = outer;
+    return end;
+}
+
+bool HeadMacroWords::ClassHeadAtOrBefore(Lex::Token* p)
+{
+    // The tokens back to the first one already answered or to the start
+    // of the statement; each answer then follows from the one before it.
+    std::unordered_map<Lex::Token const*, bool>* known = t_pMemo ? &t_pMemo->m_ClassHead : nullptr;
+    Array<Lex::Token*> walked;
+    bool found = false;
+    for (; p; p = TokenScan::PrevSignificant(p)) {
+        if (known) {
+            auto at = known->find(p);
+            if (at != known->end()) {
+                found = at->second;
+                break;
+            }
+        }
+        Lex::Token* before = IsClassKey(p) ? TokenScan::PrevSignificant(p) : nullptr;
+        if (IsClassKey(p) && !Is(before, Lex::TOK_LESS) && !Is(before, Lex::TOK_COMMA)) {
+            found = true;
+            if (known)
+                (*known)[p] = true;
+            break;
+        }
+        if (Is(p, Lex::TOK_SEMI_COLON) || Is(p, Lex::TOK_OPEN_CURLY) || Is(p, Lex::TOK_CLOSE_CURLY)) {
+            if (known)
+                (*known)[p] = false;
+            break;
+        }
+        walked.Add(p);
+    }
+    for (int i = 0; known && i < walked.GetCount(); ++i)
+        (*known)[walked[i]] = found;
+    return found;
 }
 
 bool HeadMacroWords::HeadFollows(Lex::Token* t, char const* className)
@@ -290,6 +337,18 @@ Lex::Token* HeadMacroWords::EndAt(Lex::Token* t, char const* className, int dept
 {
     if (!Is(t, Lex::TOK_ID) || t->language != Lex::Token::identifier_id || IsLanguageWord(t) || depth >= MAX_DEPTH)
         return nullptr;
+    if (!t_pMemo)
+        return ComputeEndAt(t, className, depth);
+    auto known = t_pMemo->m_Ends.find(t);
+    if (known != t_pMemo->m_Ends.end() && known->second.className == className)
+        return known->second.end;
+    Lex::Token* end = ComputeEndAt(t, className, depth);
+    t_pMemo->m_Ends[t] = Memo::End{className, end};
+    return end;
+}
+
+Lex::Token* HeadMacroWords::ComputeEndAt(Lex::Token* t, char const* className, int depth)
+{
     if (className && TextIs(t, className))
         return nullptr;
     Lex::Token* next = TokenScan::NextSignificant(t);
@@ -298,13 +357,8 @@ Lex::Token* HeadMacroWords::EndAt(Lex::Token* t, char const* className, int dept
         return nullptr;
     // No word of a class head: `class API(8) X`; the `class` of a template
     // parameter follows `<` or `,`.
-    for (Lex::Token* p = TokenScan::PrevSignificant(t); p; p = TokenScan::PrevSignificant(p)) {
-        Lex::Token* before = IsClassKey(p) ? TokenScan::PrevSignificant(p) : nullptr;
-        if (IsClassKey(p) && !Is(before, Lex::TOK_LESS) && !Is(before, Lex::TOK_COMMA))
-            return nullptr;
-        if (Is(p, Lex::TOK_SEMI_COLON) || Is(p, Lex::TOK_OPEN_CURLY) || Is(p, Lex::TOK_CLOSE_CURLY))
-            break;
-    }
+    if (ClassHeadAtOrBefore(TokenScan::PrevSignificant(t)))
+        return nullptr;
     bool const arguments = Is(next, Lex::TOK_OPEN_ROUND);
     Lex::Token* end = arguments ? TokenScan::MatchingBracket(next) : t;
     if (!end)

@@ -4,16 +4,44 @@
 // over them; they stay in the tokens, so the product keeps them.
 #pragma once
 
+#include <unordered_map>
+
 namespace Lex {
 class Token;
 }
 
 class HeadMacroWords {
 public:
+    // What earlier questions about the tokens of one file found: a word's
+    // answer is asked again by the words after it, and a statement that
+    // runs long (a table of macro rows) would otherwise be read back from
+    // its start at every word. Valid while the file's tokens stand; the
+    // parser keeps one per file.
+    class Memo {
+    public:
+        void Clear()
+        {
+            m_Ends.clear();
+            m_ClassHead.clear();
+        }
+
+    private:
+        friend class HeadMacroWords;
+        struct End {
+            char const* className;
+            Lex::Token* end;
+        };
+        std::unordered_map<Lex::Token const*, End> m_Ends;
+        // Whether a class key stands between the token and the start of
+        // its statement, the token included.
+        std::unordered_map<Lex::Token const*, bool> m_ClassHead;
+    };
+
     // The last token of the macro word at t (its `)` when it has
     // arguments); null when t is no macro word of a member head. className
-    // is the name of the class whose body holds t, or null.
-    static Lex::Token* End(Lex::Token* t, char const* className);
+    // is the name of the class whose body holds t, or null. memo holds
+    // the answers for t's file (none: a memo for this call only).
+    static Lex::Token* End(Lex::Token* t, char const* className, Memo* memo = nullptr);
 
     // A name in capitals or with an underscore inside, as macros are named.
     static bool IsMacroName(Lex::Token const* t);
@@ -34,6 +62,10 @@ private:
     // over; depth bounds the look back.
     static Lex::Token* PrevEffective(Lex::Token* t, char const* className, int depth);
     static Lex::Token* EndAt(Lex::Token* t, char const* className, int depth);
+    static Lex::Token* ComputeEndAt(Lex::Token* t, char const* className, int depth);
+    // True when a class key that opens a class head stands at p or before
+    // it in its statement.
+    static bool ClassHeadAtOrBefore(Lex::Token* p);
     // True when the tokens from t on go on with a declaration's head: a
     // type, a specifier, a name of the class before its parameters.
     static bool HeadFollows(Lex::Token* t, char const* className);

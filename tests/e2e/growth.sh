@@ -50,6 +50,9 @@ grows fanin 300 touch
 grows graph 300 rerun
 grows layers 100
 grows noise 100
+grows methods 3000
+grows members 1000
+grows statement 3000
 grows mixins 150 full
 grows appended 300 rerun
 

@@ -710,6 +710,22 @@ size_t PastAngles(std::vector<Token*> const& words, size_t i, size_t end)
     return end;
 }
 
+// The word before the template argument list that closes at words[i] (">"
+// or ">>"), looking back no further than at.
+size_t BeforeTemplateArguments(std::vector<Token*> const& words, size_t i, size_t at)
+{
+    int depth = 0;
+    for (size_t j = i + 1; j-- > at;) {
+        if (Is(words[j], ">"))
+            ++depth;
+        else if (Is(words[j], ">>"))
+            depth += 2;
+        else if (Is(words[j], "<") && --depth <= 0)
+            return j > at ? j - 1 : j;
+    }
+    return i;
+}
+
 } // namespace
 
 std::vector<Token*> TrailingCode::HeadMacros(std::vector<Token*> const& words, size_t at, size_t end)
@@ -725,17 +741,7 @@ std::vector<Token*> TrailingCode::HeadMacros(std::vector<Token*> const& words, s
         name = size_t(op);
         conversion = size_t(op) + 1 < end && IsWordToken(words[op + 1]);
     } else if (Is(words[name], ">") || Is(words[name], ">>")) {
-        int depth = 0;
-        for (size_t i = name + 1; i-- > at;) {
-            if (Is(words[i], ">"))
-                ++depth;
-            else if (Is(words[i], ">>"))
-                depth += 2;
-            else if (Is(words[i], "<") && --depth <= 0) {
-                name = i > at ? i - 1 : i;
-                break;
-            }
-        }
+        name = BeforeTemplateArguments(words, name, at);
     }
     bool destructor = name > at && Is(words[name - 1], "~");
     if (destructor)
@@ -744,19 +750,8 @@ std::vector<Token*> TrailingCode::HeadMacros(std::vector<Token*> const& words, s
     Token* qualifier = nullptr;
     while (name >= at + 2 && Is(words[name - 1], "::")) {
         size_t q = name - 2;
-        if (Is(words[q], ">") || Is(words[q], ">>")) {
-            int depth = 0;
-            for (size_t i = q + 1; i-- > at;) {
-                if (Is(words[i], ">"))
-                    ++depth;
-                else if (Is(words[i], ">>"))
-                    depth += 2;
-                else if (Is(words[i], "<") && --depth <= 0) {
-                    q = i > at ? i - 1 : i;
-                    break;
-                }
-            }
-        }
+        if (Is(words[q], ">") || Is(words[q], ">>"))
+            q = BeforeTemplateArguments(words, q, at);
         if (!qualifier)
             qualifier = words[q];
         name = q;

@@ -25,7 +25,7 @@ Fixture format (the file itself is the unsplit header up to `//@ test`):
   //@ namespace        lines up to `//@ class` open namespaces (every module)
   //@ class NAME       lines up to the first member: the introduction's head
   //@ refines HEAD     the refinement's head, one line (default `refines class NAME {`)
-  public: / protected: / private:   access labels, kept
+  public: / protected: / private:   access labels, kept (also `public slots:`, `Q_SIGNALS:`)
   //@ m [id=X] [nowrap] [nosplit]    a member that may move to any layer
   //@ fixed            members that stay in the lowest layer (data, types)
   //@ end              the class's `};` follows
@@ -68,7 +68,9 @@ constexpr void split_trace(const char* where)
 }
 '''
 SUPER_SPELLINGS = ['super :: ', 'super::/* lower */', 'this->super::', 'super::\n            ']
-ACCESS = re.compile(r'^\s*(public|protected|private)\s*:\s*(//.*)?$')
+# An access label, kept as written: a macro may follow the keyword
+# (`public slots:`) or stand for the whole label (`Q_SIGNALS:`).
+ACCESS = re.compile(r'^\s*((?:public|protected|private)(?:\s+[A-Za-z_]\w*)?|Q_SIGNALS|signals)\s*:\s*(//.*)?$')
 IDENT = re.compile(r'[A-Za-z_]\w*')
 KEYWORDS_TYPE = {'int', 'char', 'long', 'short', 'unsigned', 'signed', 'double', 'float', 'bool', 'auto', 'void',
                  'const', 'volatile', 'wchar_t', 'char8_t', 'char16_t', 'char32_t', 'size_t', 'typename'}
@@ -146,7 +148,9 @@ class Fixture:
                     raise ValueError('%s: unknown marker %s' % (self.path, s))
                 continue
             if part == 'member':
-                m = ACCESS.match(line)
+                # A label inside a nested class's braces stays in the member.
+                text = strip_comments('\n'.join(current.text))
+                m = ACCESS.match(line) if text.count('{') <= text.count('}') else None
                 if m:
                     access = m.group(1)
                     part = 'labels'
@@ -386,7 +390,7 @@ class Case:
                     continue
                 if m.kind == 'operator' and rng.random() > 0.05:
                     continue
-                if m.access == 'private':
+                if re.match(r'private\b', m.access):
                     continue
                 if self.layers[self.place[i]] in below and rng.random() < 0.5:
                     self.wrappers.append((w, i))

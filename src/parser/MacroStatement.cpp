@@ -271,15 +271,30 @@ Lex::Token* MacroStatement::BeforeLabel(Lex::Token* first)
     Lex::Token* end = Invocation(first);
     if (!end || (end == first && !HasMacroName(first)))
         return nullptr;
-    Lex::Token* next = Next(end);
-    if (!next || !LineBreakBetween(end, next))
-        return nullptr;
-    if (next->type == Lex::TOK_PUBLIC || next->type == Lex::TOK_PROTECTED || next->type == Lex::TOK_PRIVATE) {
-        // `public:` itself ends the declaration before it; `public Q_SLOTS:`
-        // is the label form that needs this.
-        next = Next(next);
+    // Further invocations alone on their lines may stand between it and the
+    // label (`Q_OBJECT\nQ_PROPERTY(..)\npublic:`).
+    Lex::Token* last = end;
+    for (int chain = 0; chain < MAX_CHAIN; ++chain) {
+        Lex::Token* next = Next(last);
+        if (!next || !LineBreakBetween(last, next))
+            return nullptr;
+        if (next->type == Lex::TOK_PUBLIC || next->type == Lex::TOK_PROTECTED || next->type == Lex::TOK_PRIVATE) {
+            // An access label, plain or with a macro (`public Q_SLOTS:`).
+            Lex::Token* after = Next(next);
+            if (Is(after, Lex::TOK_COLON))
+                return end;
+            next = after;
+            if (!Is(next, Lex::TOK_ID))
+                return nullptr;
+            return Is(Next(next), Lex::TOK_COLON) ? end : nullptr;
+        }
+        if (!Is(next, Lex::TOK_ID))
+            return nullptr;
+        if (Is(Next(next), Lex::TOK_COLON))
+            return end;
+        last = Invocation(next);
+        if (!last || (last == next && !HasMacroName(next)))
+            return nullptr;
     }
-    if (!Is(next, Lex::TOK_ID))
-        return nullptr;
-    return Is(Next(next), Lex::TOK_COLON) ? end : nullptr;
+    return nullptr;
 }

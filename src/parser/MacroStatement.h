@@ -31,9 +31,11 @@ public:
     // first is the first token of a member declaration in a class body.
     // When it begins an invocation alone on its line (`Q_OBJECT`,
     // `Q_DISABLE_COPY(X)`) and the next line is a label or an access label
-    // with a macro (`Q_SIGNALS:`, `signals:`, `public Q_SLOTS:`), returns
-    // the invocation's last token; else null. Read with the label, the
-    // invocation would make it the initializer list of a constructor.
+    // (`public:`, `Q_SIGNALS:`, `signals:`, `public Q_SLOTS:`), maybe after
+    // more such invocations (`Q_PROPERTY(..)`), returns the invocation's
+    // last token; else null. Read with what follows, the invocation would
+    // make the label the initializer list of a constructor, or be taken for
+    // a constructor itself.
     static Lex::Token* BeforeLabel(Lex::Token* first);
 
 private:

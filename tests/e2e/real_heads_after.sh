@@ -248,4 +248,31 @@ public:
 }
 EOT
 
+
+# Macro invocations alone on their lines before an access label (Qt's
+# `Q_OBJECT` then `Q_PROPERTY(..)`) are members of their own: read with the
+# constructor after the label, one was taken for a constructor, and the
+# renamed lower constructor lost its initializers.
+row macros_before_label 0 0 <<'EOT'
+--- l0/W.h
+#define Q_OBJECT
+#define Q_PROPERTY(...)
+class W {
+    Q_OBJECT
+    Q_PROPERTY(int value READ value)
+    Q_PROPERTY(int other READ value)
+public:
+    W(int p) : m(p) {}
+    int m;
+};
+--- l1/W.h
+refines class W {
+public:
+    W(int p) { m += p; }
+};
+--- main
+#include "W.h"
+int main() { return W(3).m - 6; }
+EOT
+
 [ "$FAILS" = 0 ] || { echo "$FAILS failures"; exit 1; }

@@ -348,6 +348,10 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
             }
         }
         bool hadOverride = RefinementSpecifiers::RemoveOverride(decl);
+        if (!IsJavaLike())
+            hadOverride = RefinementSpecifiers::RemoveOverrideMacros(
+                              decl, isDefinitionDecl ? nullptr : GetTopRefiningDecl(*f), MacroSources())
+                          || hadOverride;
         bool hadAnnotation = false;
         if (IsJavaLike() && !m_bIsConstructor)
             hadAnnotation = DropOverrideWords(decl, hadOverride);
@@ -998,4 +1002,19 @@ bool JampackTransform::CheckPassedOn(NodeFuncDef& def)
                 m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "the method", m_pLayer->m_LayerName.GetBuffer());
     ErrorLog::OnError(text, *last);
     return false;
+}
+
+std::vector<Lex::Token*> JampackTransform::MacroSources() const
+{
+    std::vector<Lex::Token*> sources;
+    FOPModule* module = GetFopModule();
+    if (TransformedModule* cls = module ? module->GetTransformedClass() : nullptr) {
+        Array<FOPModule*>& modules = cls->GetModules();
+        for (int i = 0; i < modules.GetCount(); ++i)
+            if (modules[i]->GetFirstToken())
+                sources.push_back(modules[i]->GetFirstToken());
+    }
+    if (sources.empty() && module && module->GetFirstToken())
+        sources.push_back(module->GetFirstToken());
+    return sources;
 }

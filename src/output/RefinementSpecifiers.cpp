@@ -8,6 +8,8 @@
 #include "parser/NodeType.h"
 #include "parser/SyntaxEdit.h"
 #include "parser/TokenScan.h"
+#include "scanner/CTokens.h"
+#include "scanner/LineEnd.h"
 #include "scanner/Token.h"
 
 #include <cstring>
@@ -110,6 +112,44 @@ void AddNoexcept(NodeFuncDecl& decl, Str const& clause)
     last->AddTokenAfter(*BaseTransform::NewTextToken(text));
 }
 
+// What every '#define' of the macro name in the tokens from sources
+// replaces it by, when that is `override` or `final` words only: bit 1 for
+// `override`, bit 0 for `final`; 0 otherwise or without a definition.
+int OverrideMacro(char const* name, std::vector<Lex::Token*> const& sources)
+{
+    int verdict = -1;
+    for (Lex::Token* first : sources) {
+        for (Lex::Token* t = first; t; t = t->next()) {
+            if (t->language != Lex::Token::pre_id || t->type != Lex::PRE_DEFINE)
+                continue;
+            Lex::Token* d = t->next();
+            while (d && IsWhite(*d) && !Lex::has_line_end(d->text->text))
+                d = d->next();
+            if (!d || !d->text || std::strcmp(d->text->text, name) != 0)
+                continue;
+            int found = 0;
+            bool words = false;
+            for (Lex::Token* r = d->next(); r; r = r->next()) {
+                if (Lex::has_line_end(r->text->text))
+                    break;
+                if (IsWhite(*r) || (r->flags & Lex::Token::comment_flag))
+                    continue;
+                if (IsOverrideToken(*r))
+                    found |= 2;
+                else if (IsFinalToken(*r))
+                    found |= 1;
+                else
+                    return 0;
+                words = true;
+            }
+            if (!words || (verdict >= 0 && verdict != found))
+                return 0;
+            verdict = found;
+        }
+    }
+    return verdict < 0 ? 0 : verdict;
+}
+
 } // namespace
 
 bool RefinementSpecifiers::MoveUp(NodeFuncDecl& decl, NodeFuncDecl* top, bool ctorOrDtor)
@@ -190,6 +230,32 @@ bool RefinementSpecifiers::RemoveOverride(NodeFuncDecl& decl)
         Tokens::Blank(*t);
         found = true;
     }
+    return found;
+}
+
+bool RefinementSpecifiers::RemoveOverrideMacros(NodeFuncDecl& decl, NodeFuncDecl* top,
+                                                std::vector<Lex::Token*> const& sources)
+{
+    bool found = false;
+    bool final = false;
+    Lex::Token* close = Tokens::ParamsEnd(decl);
+    for (Lex::Token* t = close ? close->next() : nullptr; t; t = t->next()) {
+        if (BaseTransform::IsSkipped(*t))
+            continue;
+        if (t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_COLON ||
+            t->type == Lex::TOK_CLOSE_CURLY || t->type == Lex::TOK_ASSIGN)
+            break;
+        if (t->type != Lex::TOK_ID || !HeadMacroWords::IsMacroName(t))
+            continue;
+        int const word = OverrideMacro(t->text->text, sources);
+        if (word > 0) {
+            Tokens::Blank(*t);
+            found = found || (word & 2);
+            final = final || (word & 1);
+        }
+    }
+    if (final && top)
+        AddFinal(*top);
     return found;
 }
 

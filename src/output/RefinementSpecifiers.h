@@ -7,6 +7,8 @@
 
 #include "base/Str.h"
 
+#include <vector>
+
 namespace Lex {
 class Token;
 }
@@ -29,6 +31,13 @@ public:
     // Removes `override` before the return type and after the parameters;
     // true when there was one.
     static bool RemoveOverride(NodeFuncDecl& decl);
+    // Removes a macro word after the parameters that the '#define' lines
+    // from the tokens in sources (every definition of it) replace by
+    // `override` or `final` only (`Q_DECL_OVERRIDE`): the renamed version
+    // overrides nothing; one that stands for `final` writes `final` on top,
+    // the highest version's declaration, when there is one. True when one
+    // stood for `override`.
+    static bool RemoveOverrideMacros(NodeFuncDecl& decl, NodeFuncDecl* top, std::vector<Lex::Token*> const& sources);
     // `= 0` after the parameter list.
     static bool IsPure(NodeFuncDecl& decl);
     // Takes `= 0` off the declaration.

@@ -275,4 +275,30 @@ public:
 int main() { return W(3).m - 6; }
 EOT
 
+# A macro the module defines as `override` after a refined method's or
+# destructor's parameters (Qt's Q_DECL_OVERRIDE) comes off the renamed lower
+# version, which overrides nothing.
+row override_macro 0 0 <<'EOT'
+--- l0/W.h
+#define Q_DECL_OVERRIDE override
+#define MY_FINAL final
+struct B { virtual ~B() {} virtual int f() const { return 0; } virtual int g() { return 0; } };
+class W : public B {
+public:
+    ~W() Q_DECL_OVERRIDE { }
+    int f() const Q_DECL_OVERRIDE { return 1; }
+    int g() Q_DECL_OVERRIDE MY_FINAL { return 2; }
+};
+--- l1/W.h
+refines class W {
+public:
+    ~W() { }
+    int f() const { return super::f() + 1; }
+    int g() { return super::g() + 1; }
+};
+--- main
+#include "W.h"
+int main() { W w; B& b = w; return b.f() + b.g() - 5; }
+EOT
+
 [ "$FAILS" = 0 ] || { echo "$FAILS failures"; exit 1; }

@@ -51,9 +51,9 @@ Composed ComposeInProcess(std::string const& equation, std::string const& out, D
 {
     Run run;
     CapturingConsumer console;
-    run.GetState().m_pConsumer = &console;
+    run.GetState().SetConsumer(&console);
     if (disk)
-        run.GetState().m_pDisk = disk;
+        run.GetState().SetDisk(disk);
     std::vector<std::string> args = {MOSA_TOOL, "-o=" + out, equation};
     std::vector<char*> argv;
     for (std::string& arg : args)

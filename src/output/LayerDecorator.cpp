@@ -245,6 +245,7 @@ void LayerDecorator::AddStaticMethodCall(Str const& interfaceText, Str const& la
         return;
     m_StaticMethodKeys.Add(interfaceText);
     m_StaticOwners.Add(owner);
+    m_StaticKeys.Add(interfaceText);
     m_StaticTexts.Add("\t" + layerText + "\n");
     m_StaticForwarders += "\t" + layerText + "\n";
 }
@@ -360,15 +361,45 @@ void LayerDecorator::ReplayRecorded(LayerStack& stack)
     }
 }
 
+void LayerDecorator::GetClassOrder(std::vector<int>& factories, std::vector<int>& statics)
+{
+    // The factories and forwarders in the order of their classes (each
+    // class's own in the order they came), as a run that composes every
+    // class gives them.
+    DecoratorList* list = m_pLayerStack ? &GetList(*m_pLayerStack) : nullptr;
+    auto classIndex = [&](Str const& name) { return list ? list->GetClassIndex(*m_pLayerStack, name) : -1; };
+    factories.resize(static_cast<size_t>(m_FactoryDecls.GetCount()));
+    std::iota(factories.begin(), factories.end(), 0);
+    std::vector<int> factoryClasses;
+    for (int i = 0; i < m_FactoryDecls.GetCount(); ++i) {
+        Str const& key = m_FactoryMethodNames[i];
+        char const* open = std::strchr(key.GetBuffer(), '(');
+        Str method = open ? key.Left(static_cast<size_t>(open - key.GetBuffer())) : key;
+        factoryClasses.push_back(classIndex(method.Right(method.GetLength() - 4)));
+    }
+    std::stable_sort(factories.begin(), factories.end(),
+                     [&](int a, int b) { return factoryClasses[a] < factoryClasses[b]; });
+    statics.resize(static_cast<size_t>(m_StaticTexts.GetCount()));
+    std::iota(statics.begin(), statics.end(), 0);
+    std::vector<int> staticClasses;
+    for (int i = 0; i < m_StaticTexts.GetCount(); ++i)
+        staticClasses.push_back(classIndex(m_StaticOwners[i]));
+    std::stable_sort(statics.begin(), statics.end(), [&](int a, int b) { return staticClasses[a] < staticClasses[b]; });
+}
+
 void LayerDecorator::GetFactoryMethodDecls(MapStringToString& decls)
 {
-    for (int i = 0; i < m_FactoryMethodNames.GetCount(); ++i)
+    std::vector<int> factories, statics;
+    GetClassOrder(factories, statics);
+    for (int i : factories)
         decls[m_FactoryMethodNames[i]] = m_FactoryDelegations[i];
 }
 
 void LayerDecorator::GetFactoryForwards(MapStringToString& forwards)
 {
-    for (int i = 0; i < m_FactoryMethodNames.GetCount(); ++i)
+    std::vector<int> factories, statics;
+    GetClassOrder(factories, statics);
+    for (int i : factories)
         if (!m_FactoryForwards[i].IsEmpty()) {
             Str const& key = m_FactoryMethodNames[i];
             char const* open = std::strchr(key.GetBuffer(), '(');
@@ -378,8 +409,10 @@ void LayerDecorator::GetFactoryForwards(MapStringToString& forwards)
 
 void LayerDecorator::GetStaticMethods(StringSet& methods)
 {
-    for (auto* node = m_StaticMethodKeys.GetFirst(); node; node = m_StaticMethodKeys.GetNext(node))
-        methods.Add(node->GetKey());
+    std::vector<int> factories, statics;
+    GetClassOrder(factories, statics);
+    for (int i : statics)
+        methods.Add(m_StaticKeys[i]);
 }
 
 void LayerDecorator::CreateLayerFile()
@@ -400,28 +433,8 @@ void LayerDecorator::CreateLayerFile()
     header.Replace("<ROLE_COUNT />", count);
     if (m_bMetaInfo)
         header.Replace("//<IF_META_INFO />", "");
-    // The factories and forwarders in the order of their classes (each
-    // class's own in the order they came), as a run that composes every
-    // class gives them.
-    DecoratorList* list = m_pLayerStack ? &GetList(*m_pLayerStack) : nullptr;
-    auto classIndex = [&](Str const& name) { return list ? list->GetClassIndex(*m_pLayerStack, name) : -1; };
-    std::vector<int> factories(static_cast<size_t>(m_FactoryDecls.GetCount()));
-    std::iota(factories.begin(), factories.end(), 0);
-    std::vector<int> factoryClasses;
-    for (int i = 0; i < m_FactoryDecls.GetCount(); ++i) {
-        Str const& key = m_FactoryMethodNames[i];
-        char const* open = std::strchr(key.GetBuffer(), '(');
-        Str method = open ? key.Left(static_cast<size_t>(open - key.GetBuffer())) : key;
-        factoryClasses.push_back(classIndex(method.Right(method.GetLength() - 4)));
-    }
-    std::stable_sort(factories.begin(), factories.end(),
-                     [&](int a, int b) { return factoryClasses[a] < factoryClasses[b]; });
-    std::vector<int> statics(static_cast<size_t>(m_StaticTexts.GetCount()));
-    std::iota(statics.begin(), statics.end(), 0);
-    std::vector<int> staticClasses;
-    for (int i = 0; i < m_StaticTexts.GetCount(); ++i)
-        staticClasses.push_back(classIndex(m_StaticOwners[i]));
-    std::stable_sort(statics.begin(), statics.end(), [&](int a, int b) { return staticClasses[a] < staticClasses[b]; });
+    std::vector<int> factories, statics;
+    GetClassOrder(factories, statics);
     Str decls;
     Str roles;
     Str bodies;

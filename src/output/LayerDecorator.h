@@ -123,7 +123,11 @@ private:
     // the registrations came in.
     StringArray m_FactoryBodyTexts;
     StringArray m_StaticOwners;
+    StringArray m_StaticKeys;
     StringArray m_StaticTexts;
+
+    // The factories' and forwarders' indexes in the order of their classes.
+    void GetClassOrder(std::vector<int>& factories, std::vector<int>& statics);
     Str m_InterfaceName;
     Str m_LayerClassName;
     Str m_FactoryBodies;

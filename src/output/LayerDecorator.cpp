@@ -256,38 +256,37 @@ namespace {
 // backslashes, tabs and line ends escaped.
 Str UnitLine(char kind, std::initializer_list<Str const*> fields)
 {
-    Str line;
-    line.SetData(&kind, 1);
+    std::string line(1, kind);
     for (Str const* field : fields) {
-        line += "\t";
+        line += '\t';
         for (char const* p = field->GetBuffer(); p && *p; ++p) {
             char const* escaped = *p == '\\' ? "\\\\" : *p == '\t' ? "\\t" : *p == '\n' ? "\\n" : *p == '\r' ? "\\r" : nullptr;
             if (escaped)
                 line += escaped;
             else
-                line.Append(p, 1);
+                line += *p;
         }
     }
-    return line;
+    return Str(line.c_str());
 }
 
 // The kind and fields of a record line.
 std::vector<Str> SplitUnitLine(Str const& line)
 {
-    std::vector<Str> fields(1);
+    std::vector<Str> fields;
+    std::string field;
     for (char const* p = line.GetBuffer(); p && *p; ++p) {
         if (*p == '\t') {
-            fields.emplace_back();
-            continue;
-        }
-        if (*p == '\\' && p[1]) {
+            fields.emplace_back(field.c_str());
+            field.clear();
+        } else if (*p == '\\' && p[1]) {
             ++p;
-            char c = *p == 't' ? '\t' : *p == 'n' ? '\n' : *p == 'r' ? '\r' : *p;
-            fields.back().Append(&c, 1);
-            continue;
+            field += *p == 't' ? '\t' : *p == 'n' ? '\n' : *p == 'r' ? '\r' : *p;
+        } else {
+            field += *p;
         }
-        fields.back().Append(p, 1);
     }
+    fields.emplace_back(field.c_str());
     return fields;
 }
 

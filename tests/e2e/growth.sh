@@ -55,6 +55,9 @@ grows members 1000
 grows statement 3000
 grows mixins 150 full
 grows appended 300 rerun
+# Binding units: a class composed per unit is left as it was when nothing
+# of it changed.
+grows units 12 full rerun touch
 
 # One warning in a line composed from scratch costs what a plain class
 # costs: the classes are still composed a part at a time, and the warning

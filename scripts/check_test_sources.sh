@@ -22,6 +22,12 @@ if [ ! -s "$map" ]; then
   exit 2
 fi
 
+# The library members the map names, read once: the map is large.
+declare -A held=()
+while IFS= read -r member; do
+  held[$member]=1
+done < <(grep -o 'libmosa_[a-z]*\.a([^()]*\.cpp\.o)' "$map" | sort -u)
+
 marker='^[[:space:]]*//[[:space:]]*Unused by the tool:'
 status=0
 left=0
@@ -29,7 +35,7 @@ while IFS= read -r -d '' file; do
   rel=${file#src/}
   folder=${rel%%/*}
   name=$(basename "$file" .cpp)
-  if grep -qF "libmosa_${folder}.a(${name}.cpp.o)" "$map"; then
+  if [ -n "${held["libmosa_${folder}.a(${name}.cpp.o)"]:-}" ]; then
     continue
   fi
   left=$((left + 1))

@@ -324,6 +324,7 @@ shape_touched() {
     longbody) echo B/Body.h ;;
     java) echo B/Big.jak ;;
     depth) echo B/Deep.h ;;
+    ctors) echo B/Big.h ;;
     esac
 }
 
@@ -693,5 +694,24 @@ shape_depth() {
         print "w;\n};"
     }' >"$dir/A/Deep.h"
     printf 'refines class Deep {\npublic:\n    int f(int x) { return super::f(x) + 1; }\n};\n' >"$dir/B/Deep.h"
+    echo full
+}
+
+# One class of N constructors with an initializer each, refined by a second
+# layer that refines each of them.
+shape_ctors() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/A" "$dir/B"
+    printf 'A\nB\n' >"$dir/p.equation"
+    awk -v n="$n" 'BEGIN {
+        print "template <int N> struct T {};\nclass Big {\npublic:\n    int v;"
+        for (i = 0; i < n; i++) printf "    Big(int a, T<%d>*) : v(a) {}\n", i
+        print "    int f() { return v; }\n};"
+    }' >"$dir/A/Big.h"
+    awk -v n="$n" 'BEGIN {
+        print "refines class Big {\npublic:"
+        for (i = 0; i < n; i++) printf "    Big(int a, T<%d>* t) : super(a, t) { v += %d; }\n", i, i
+        print "};"
+    }' >"$dir/B/Big.h"
     echo full
 }

@@ -11,7 +11,7 @@ source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/shapes.bash"
 
 # shape small [mode...]: composes the shape at `small` and four times that,
-# in each mode (full, rerun, touch; default the shape's own). A run ends
+# in each mode (full, rerun, touch, remove; default the shape's own). A run ends
 # with its summary, or with a located error where the shape's input is no
 # C++.
 grows() {
@@ -29,6 +29,7 @@ grows() {
             dir=$WORK/$shape-$n
             what=$mode
             [ "$mode" = touch ] && what="touch $(shape_touched "$shape" "$n")"
+            [ "$mode" = remove ] && what="remove $(shape_removed "$shape")"
             read -r _ c m < <(shape_measure "$dir" "$what")
             cpu+=("$c") mem+=("$m")
             grep -q '^[0-9]* files generated' "$dir/console" || grep -q "^$dir/.*([0-9]*) : error: " "$dir/console" ||
@@ -58,6 +59,14 @@ grows appended 300 rerun
 # Binding units: a class composed per unit is left as it was when nothing
 # of it changed.
 grows units 12 full rerun touch
+grows flat 300 remove
+grows inclchain 150 rerun touch
+grows includes 300 rerun
+grows nested 500
+grows friends 500
+grows literals 64
+grows longbody 1000
+grows java 500
 
 # One warning in a line composed from scratch costs what a plain class
 # costs: the classes are still composed a part at a time, and the warning

@@ -4,9 +4,10 @@
 # output folder byte for byte (not the files' times). A change to how the
 # classes are composed (windows, threads) must not show here.
 #
-#   bash scripts/pipeline_compare.sh [-x F] [-k] REFERENCE_TOOL TOOL
+#   bash scripts/pipeline_compare.sh [-x F] [-k] [-o RE] REFERENCE_TOOL TOOL
 #     -x F   multiply the sizes of the generated shapes by F (default 1)
 #     -k     keep the work folder
+#     -o RE  only the lines whose folder names match RE (e.g. mix-)
 #
 # The lines: the examples, every shape of tests/e2e/lib/shapes.bash, the
 # rows of tests/e2e/everyday, and lines of mixins written here (mixins of
@@ -17,15 +18,17 @@ set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 SCALE=1
 KEEP=0
-while getopts 'x:kh' opt; do
+ONLY=
+while getopts 'x:o:kh' opt; do
     case $opt in
     x) SCALE=$OPTARG ;;
     k) KEEP=1 ;;
-    *) sed -n '2,15s/^# \{0,1\}//p' "$0"; exit 2 ;;
+    o) ONLY=$OPTARG ;;
+    *) sed -n '2,16s/^# \{0,1\}//p' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
-[ $# = 2 ] || { sed -n '2,15s/^# \{0,1\}//p' "$0"; exit 2; }
+[ $# = 2 ] || { sed -n '2,16s/^# \{0,1\}//p' "$0"; exit 2; }
 WORK=$(mktemp -d)
 [ "$KEEP" = 1 ] && echo "work folder: $WORK" || trap 'rm -rf "$WORK"' EXIT
 
@@ -42,6 +45,7 @@ CASES=0
 # Composes equation $2 in folder $1 with both tools and compares.
 compare() {
     local dir=$1 eq=$2 threads side
+    [[ $(basename "$dir") =~ $ONLY ]] || return 0
     for threads in 1 3; do
         CASES=$((CASES + 1))
         for side in ref new; do
@@ -76,6 +80,7 @@ compare() {
 # The examples.
 for ex in "$ROOT"/examples/*/; do
     name=$(basename "$ex")
+    [[ ex-$name =~ $ONLY ]] || continue
     cp -r "$ex" "$WORK/ex-$name"
     for eq in "$WORK/ex-$name"/*.equation; do
         compare "$WORK/ex-$name" "$(basename "$eq")"
@@ -88,6 +93,7 @@ declare -A SIZE=([chain]=300 [chainptr]=300 [chainbase]=200 [fanin]=300 [fanout]
     [methods]=500 [overloads]=200 [layers]=40 [members]=100 [bodies]=200 [noise]=8 [statement]=500
     [mixins]=2500 [appended]=200 [units]=3)
 for shape in "${!SIZE[@]}"; do
+    [[ shape-$shape =~ $ONLY ]] || continue
     n=$(awk -v n="${SIZE[$shape]}" -v x="$SCALE" 'BEGIN { n = int(n * x); print n < 1 ? 1 : n }')
     [ "$shape" = units ] && n=${SIZE[$shape]}
     shape_"$shape" "$WORK/shape-$shape" "$n" >/dev/null
@@ -97,6 +103,7 @@ done
 # The everyday rows, each file's rows in one line.
 for rows in "$ROOT"/tests/e2e/everyday/*.bash; do
     name=$(basename "$rows" .bash)
+    [[ rows-$name =~ $ONLY ]] || continue
     (
         . "$ROOT/tests/e2e/lib/rows.bash"
         . "$rows"
@@ -110,6 +117,7 @@ done
 mixin_line() { # folder, then the files as name=text pairs
     local dir=$1 i
     shift
+    [[ $(basename "$dir") =~ $ONLY ]] || return 0
     mkdir -p "$dir/A" "$dir/B"
     printf 'A\nB\n' >"$dir/p.equation"
     for ((i = 0; i < 1500 * SCALE; ++i)); do
@@ -138,6 +146,11 @@ mixin_line "$WORK/mix-comment" \
     'A/M.h=class M {\npublic:\n  int one() { return 1; }\n};\n' \
     'B/P3.h=refines class P3 : mixin /* the counter */ M {\npublic:\n  int g() { return one(); }\n};\n' \
     'B/P1300.h=refines class P1300 : mixin\n  M {\npublic:\n  int h() { return one(); }\n};\n'
+mixin_line "$WORK/mix-hidden" \
+    'A/Aaa.h=class Aaa {\npublic:\n  int one() { return 1; }\n};\n' \
+    'A/Zzz.h=class Zzz {\npublic:\n  int two() { return 2; }\n};\n' \
+    'B/P3.h=refines class P3 : mixin // the first\n  Aaa {\npublic:\n  int g() { return one(); }\n};\n' \
+    'B/P1300.h=refines class P1300 : mixin // the last\n  Zzz {\npublic:\n  int h() { return two(); }\n};\n'
 mixin_line "$WORK/mix-late" \
     'B/M.h=class M {\npublic:\n  int one() { return 1; }\n};\n' \
     'A/Z.h=class Z : mixin M {\npublic:\n  int g() { return one(); }\n};\n'

@@ -616,7 +616,7 @@ std::vector<TransformedModule*> ScopedClasses(TransformedModule& cls, LayerStack
                             else if (c == ';' || c == '{' || c == '}')
                                 break;
                         }
-                        if (depth == 0 && *open == '<') {
+                        if (depth == 0 && open < end && *open == '<') {
                             end = open;
                             moved = true;
                         }

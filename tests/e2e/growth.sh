@@ -5,6 +5,7 @@
 # those of the shapes benchmark (tests/e2e/lib/shapes.bash); the sizes are
 # small enough for a test and large enough that a quadratic path shows.
 # Usage: growth.sh <mosa++> <fixtures-dir>
+# ctest: plain
 set -u
 source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"

@@ -22,9 +22,11 @@ class by class, so that the summary names the failing cases.
 
   paramgen.py <mosa++> [--all] [--count N] [--seed S] [--per-line K]
               [--forms a,b] [--keep DIR] [--jobs J] [--list] [--pending]
+              [--unnamed]
 
 --all makes one case per form (with the other choices drawn from the seed);
-otherwise --count cases are drawn. Exits 1 when a case fails.
+otherwise --count cases are drawn. --unnamed leaves every parameter unnamed
+that a layer may leave unnamed. Exits 1 when a case fails.
 """
 import argparse
 import concurrent.futures
@@ -35,6 +37,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+# The share of parameters that may be unnamed which a layer names (--unnamed: none).
+NAMED_SHARE = 0.7
 
 CXX = ['g++', '-std=c++20', '-O0', '-w']
 ERROR_LINE = re.compile(r'^(.*)\((\d+)\) : error: (.*)$', re.M)
@@ -236,7 +241,7 @@ def generate(case):
                 if li > 0 and case.refined[li - 1] != k:
                     continue
                 unnamed_ok = P[form][5]
-                named = not unnamed_ok or rng.random() < 0.7 or (case.kind == 'method' and li > 0)
+                named = not unnamed_ok or rng.random() < NAMED_SHARE or (case.kind == 'method' and li > 0)
                 text, name = param_text(form, layer, named, li > 0 and rng.random() < 0.5)
                 if form == 'upper_name' or form == 'upper_name_macro':
                     name = 'N_' + NAMES[layer].upper()
@@ -453,7 +458,11 @@ def main():
     ap.add_argument('--list', action='store_true')
     ap.add_argument('--pending', action='store_true')
     ap.add_argument('--verbose', action='store_true')
+    ap.add_argument('--unnamed', action='store_true')
     args = ap.parse_args()
+    if args.unnamed:
+        global NAMED_SHARE
+        NAMED_SHARE = 0.0
     if args.list:
         print('\n'.join(list(P) + list(H)))
         return 0

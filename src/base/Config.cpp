@@ -25,7 +25,7 @@ void Config::RemoveOptions()
 
 Config& Config::GetInstance()
 {
-    return RunState::Current().m_Config;
+    return RunState::Current().GetConfig();
 }
 
 bool Config::Init(int argc, char** argv)

@@ -26,9 +26,9 @@ DiagnosticConsumer& Console()
 void CountLocked(RunState& run, DiagKind kind)
 {
     if (kind == DiagKind::Error)
-        ++run.m_Errors;
+        ++run.GetMessages().m_Errors;
     else if (kind == DiagKind::Warning)
-        ++run.m_Warnings;
+        ++run.GetMessages().m_Warnings;
 }
 
 } // namespace
@@ -102,11 +102,11 @@ bool Diagnostics::Report(DiagKind kind, DiagStream stream, DiagFlush flush, std:
     bool problem = kind == DiagKind::Error || kind == DiagKind::Warning || kind == DiagKind::Recovered;
     bool shown = !problem || !s_pLimit || s_pLimit->Admit(text);
     RunState& run = RunState::Current();
-    std::lock_guard<std::mutex> hold(run.m_DiagLock);
+    std::lock_guard<std::mutex> hold(run.GetMessages().m_Lock);
     CountLocked(run, kind);
     if (!shown)
         return true;
-    DiagnosticConsumer& consumer = run.m_pConsumer ? *run.m_pConsumer : Console();
+    DiagnosticConsumer& consumer = run.GetMessages().m_pConsumer ? *run.GetMessages().m_pConsumer : Console();
     return consumer.Handle(Diagnostic{kind, stream, flush, text});
 }
 
@@ -133,38 +133,38 @@ void Diagnostics::Count(DiagKind kind)
     if (DiagnosticsBuffer::Keep(kind, [kind] { Count(kind); }))
         return;
     RunState& run = RunState::Current();
-    std::lock_guard<std::mutex> hold(run.m_DiagLock);
+    std::lock_guard<std::mutex> hold(run.GetMessages().m_Lock);
     CountLocked(run, kind);
 }
 
 int Diagnostics::GetErrorCount()
 {
     RunState& run = RunState::Current();
-    std::lock_guard<std::mutex> hold(run.m_DiagLock);
-    return run.m_Errors + DiagnosticsBuffer::KeptErrors();
+    std::lock_guard<std::mutex> hold(run.GetMessages().m_Lock);
+    return run.GetMessages().m_Errors + DiagnosticsBuffer::KeptErrors();
 }
 
 int Diagnostics::GetWarningCount()
 {
     RunState& run = RunState::Current();
-    std::lock_guard<std::mutex> hold(run.m_DiagLock);
-    return run.m_Warnings + DiagnosticsBuffer::KeptWarnings();
+    std::lock_guard<std::mutex> hold(run.GetMessages().m_Lock);
+    return run.GetMessages().m_Warnings + DiagnosticsBuffer::KeptWarnings();
 }
 
 void Diagnostics::ResetCounts()
 {
     RunState& run = RunState::Current();
-    std::lock_guard<std::mutex> hold(run.m_DiagLock);
-    run.m_Errors = 0;
-    run.m_Warnings = 0;
+    std::lock_guard<std::mutex> hold(run.GetMessages().m_Lock);
+    run.GetMessages().m_Errors = 0;
+    run.GetMessages().m_Warnings = 0;
 }
 
 DiagnosticConsumer* Diagnostics::Install(DiagnosticConsumer* consumer)
 {
     RunState& run = RunState::Current();
-    std::lock_guard<std::mutex> hold(run.m_DiagLock);
-    DiagnosticConsumer* previous = run.m_pConsumer;
-    run.m_pConsumer = consumer;
+    std::lock_guard<std::mutex> hold(run.GetMessages().m_Lock);
+    DiagnosticConsumer* previous = run.GetMessages().m_pConsumer;
+    run.GetMessages().m_pConsumer = consumer;
     return previous;
 }
 

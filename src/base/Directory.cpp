@@ -15,18 +15,18 @@
 
 namespace {
 
-// Absolute folder paths resolved in this run (RunState::m_ResolvedFolders),
-// and the folders made in it (m_MadeFolders), with their resolutions. Only
+// Absolute folder paths resolved in this run (FolderCache::m_Resolved), and
+// the folders made in it (m_Made), with their resolutions. Only
 // folders found are kept: a missing one may be made later in the run.
-typedef std::unordered_map<std::string, Str> RunState::*Folders;
+typedef std::unordered_map<std::string, Str> RunState::FolderCache::*Folders;
 
 // The resolution kept for path; false when none is.
 bool FindFolder(Folders folders, char const* path, Str& result)
 {
     RunState& run = RunState::Current();
-    std::shared_lock<std::shared_mutex> hold(run.m_FoldersLock);
-    auto found = (run.*folders).find(path);
-    if (found == (run.*folders).end())
+    std::shared_lock<std::shared_mutex> hold(run.GetFolders().m_Lock);
+    auto found = (run.GetFolders().*folders).find(path);
+    if (found == (run.GetFolders().*folders).end())
         return false;
     result = found->second;
     return true;
@@ -35,8 +35,8 @@ bool FindFolder(Folders folders, char const* path, Str& result)
 void KeepFolder(Folders folders, char const* path, Str const& result)
 {
     RunState& run = RunState::Current();
-    std::lock_guard<std::shared_mutex> hold(run.m_FoldersLock);
-    (run.*folders)[path] = result;
+    std::lock_guard<std::shared_mutex> hold(run.GetFolders().m_Lock);
+    (run.GetFolders().*folders)[path] = result;
 }
 
 // Removes every trailing character that is one of seps.
@@ -142,32 +142,32 @@ Str Directory::MakeAbsPath(Str const& path)
 {
     bool absolute = path.GetBuffer()[0] == '/';
     Str result;
-    if (absolute && FindFolder(&RunState::m_ResolvedFolders, path, result))
+    if (absolute && FindFolder(&RunState::FolderCache::m_Resolved, path, result))
         return result;
     result = DiskInterface::Get().ResolveFolder(path);
     if (absolute && !result.IsEmpty())
-        KeepFolder(&RunState::m_ResolvedFolders, path, result);
+        KeepFolder(&RunState::FolderCache::m_Resolved, path, result);
     return result;
 }
 
 Str Directory::MakeFolder(Str const& path)
 {
     Str result;
-    if (FindFolder(&RunState::m_MadeFolders, path, result))
+    if (FindFolder(&RunState::FolderCache::m_Made, path, result))
         return result;
     CreateRecursive(path);
     result = MakeAbsPath(path);
     if (!result.IsEmpty() && path.GetBuffer()[0] == '/')
-        KeepFolder(&RunState::m_MadeFolders, path, result);
+        KeepFolder(&RunState::FolderCache::m_Made, path, result);
     return result;
 }
 
 void Directory::ForgetResolvedFolders()
 {
     RunState& run = RunState::Current();
-    std::lock_guard<std::shared_mutex> hold(run.m_FoldersLock);
-    run.m_ResolvedFolders.clear();
-    run.m_MadeFolders.clear();
+    std::lock_guard<std::shared_mutex> hold(run.GetFolders().m_Lock);
+    run.GetFolders().m_Resolved.clear();
+    run.GetFolders().m_Made.clear();
 }
 
 Str Directory::MakeAbsPath(Str const& base, Str const& path)

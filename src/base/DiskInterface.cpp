@@ -112,15 +112,12 @@ std::unique_ptr<DiskWriter> DiskInterface::CreateAnew(char const* path)
 
 DiskInterface& DiskInterface::Get()
 {
-    return *RunState::Current().m_pDisk;
+    return RunState::Current().GetDisk();
 }
 
 DiskInterface* DiskInterface::Install(DiskInterface* disk)
 {
-    RunState& run = RunState::Current();
-    DiskInterface* previous = run.m_pDisk;
-    run.m_pDisk = disk ? disk : &run.m_RealDisk;
-    return previous;
+    return RunState::Current().SetDisk(disk);
 }
 
 bool RealDiskInterface::Stat(char const* path, Lex::FileInfo& info, Lex::ErrorSink* errors)

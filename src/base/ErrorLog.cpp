@@ -31,7 +31,7 @@ char const* At(std::optional<std::string> const& text)
 
 ErrorLog::State& ErrorLog::Log()
 {
-    return RunState::Current().m_Log;
+    return RunState::Current().GetLog();
 }
 
 void ErrorLog::OnUserInfo(char const* text, char const* file, int line)

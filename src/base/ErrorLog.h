@@ -99,6 +99,8 @@ public:
 
     // Counts a message that another channel printed: an error for a
     // severity of error or fatal, a warning for a warning, nothing below.
+    // The listener to hand a scanner stream that prints on an output stream
+    // of its own.
     static void OnReported(Lex::ErrorSeverity const& severity);
     // The errors and warnings reported since the last Reset.
     static int GetErrorCount() { return Diagnostics::GetErrorCount(); }

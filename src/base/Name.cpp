@@ -13,6 +13,8 @@
 
 uint64_t NewNameMapSerial()
 {
+    // Process-wide: a serial is never given twice, so an entry a thread
+    // cached for one run's names is never taken for another run's.
     static std::atomic<uint64_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);
 }
@@ -20,13 +22,13 @@ uint64_t NewNameMapSerial()
 template <>
 NameMap<Name>& NameBase<Name>::Registry()
 {
-    return RunState::Current().m_Names;
+    return RunState::Current().GetNames().m_Names;
 }
 
 template <>
 NameMap<QualName>& NameBase<QualName>::Registry()
 {
-    return RunState::Current().m_QualNames;
+    return RunState::Current().GetNames().m_QualNames;
 }
 
 namespace {
@@ -40,7 +42,8 @@ thread_local std::vector<std::pair<Name*, Lex::Location>> t_PendingLocations;
 // text is the scanner's one entry for those bytes, kept for the whole
 // process, so its address stands for the text: most identifiers repeat, and
 // are then found without hashing and comparing their text again. An entry
-// holds for the registry that made it only, as long as its serial stays.
+// holds for the registry that made it only, as long as its serial stays:
+// the cache outlives the run, but no other run finds an entry in it.
 struct RecentName {
     char const* text = nullptr;
     uint64_t registry = 0;
@@ -52,11 +55,11 @@ thread_local RecentName t_RecentNames[recent_names];
 Name* InternTokenText(RunState& run, char const* text)
 {
     RecentName& recent = t_RecentNames[(reinterpret_cast<uintptr_t>(text) >> 4) % recent_names];
-    if (recent.text == text && recent.registry == run.m_Names.GetSerial()) {
-        run.m_Names.CountRequest();
+    if (recent.text == text && recent.registry == run.GetNames().m_Names.GetSerial()) {
+        run.GetNames().m_Names.CountRequest();
         return recent.name;
     }
-    recent = {text, run.m_Names.GetSerial(), run.m_Names.Intern(text)};
+    recent = {text, run.GetNames().m_Names.GetSerial(), run.GetNames().m_Names.Intern(text)};
     return recent.name;
 }
 
@@ -67,7 +70,7 @@ Name* NameBase<Name>::GetName(char const* text, Lex::Token* token)
 {
     RunState& run = RunState::Current();
     bool const scanned = token && token->text && token->text->text == text;
-    Name* name = scanned ? InternTokenText(run, text) : run.m_Names.Intern(text);
+    Name* name = scanned ? InternTokenText(run, text) : run.GetNames().m_Names.Intern(text);
     if (token) {
         if (RunState::OnHelperThread()) {
             t_PendingLocations.emplace_back(name, token->location);
@@ -86,21 +89,21 @@ void Name::KeepPendingLocations()
     RunState& run = RunState::Current();
     // They stay until the end of the run: without the room the growth left.
     t_PendingLocations.shrink_to_fit();
-    std::lock_guard<std::mutex> hold(run.m_PendingLocationLock);
-    run.m_PendingLocations.push_back(std::move(t_PendingLocations));
+    std::lock_guard<std::mutex> hold(run.GetNames().m_PendingLocationLock);
+    run.GetNames().m_PendingLocations.push_back(std::move(t_PendingLocations));
     t_PendingLocations = {};
 }
 
 void Name::EnterPendingLocations()
 {
     RunState& run = RunState::Current();
-    std::lock_guard<std::mutex> hold(run.m_PendingLocationLock);
-    for (auto& pending : run.m_PendingLocations)
+    std::lock_guard<std::mutex> hold(run.GetNames().m_PendingLocationLock);
+    for (auto& pending : run.GetNames().m_PendingLocations)
         for (auto& entry : pending) {
             std::lock_guard<Lex::SpinLock> name(run.GetNameLock(entry.first));
             entry.first->m_Locations.Add(entry.second);
         }
-    run.m_PendingLocations.clear();
+    run.GetNames().m_PendingLocations.clear();
 }
 
 void Name::AddQualName(QualName& qualName)
@@ -153,11 +156,11 @@ QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
     RunState& run = RunState::Current();
     int const n = components.GetCount();
     RecentQualName* recent = RecentSlot(components);
-    bool found = recent && recent->registry == run.m_QualNames.GetSerial() && recent->count == n;
+    bool found = recent && recent->registry == run.GetNames().m_QualNames.GetSerial() && recent->count == n;
     for (int i = 0; found && i < n; ++i)
         found = recent->components[i] == components[i];
     if (found) {
-        run.m_QualNames.CountRequest();
+        run.GetNames().m_QualNames.CountRequest();
         return recent->name;
     }
     QualName* const qualName = Intern(run, components);
@@ -165,7 +168,7 @@ QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
         for (int i = 0; i < n; ++i)
             recent->components[i] = components[i];
         recent->count = n;
-        recent->registry = run.m_QualNames.GetSerial();
+        recent->registry = run.GetNames().m_QualNames.GetSerial();
         recent->name = qualName;
     }
     return qualName;
@@ -188,11 +191,11 @@ QualName* QualName::Intern(RunState& run, Array<Name*, Name* const&> const& comp
     // One made while the registry's scope is open goes with the scope, and
     // is listed by none.
     bool fresh = false;
-    QualName* qualName = run.m_QualNames.Intern(key.c_str(), [&](QualName& made) {
+    QualName* qualName = run.GetNames().m_QualNames.Intern(key.c_str(), [&](QualName& made) {
         made.m_Components = components;
         fresh = true;
     });
-    if (fresh && run.m_QualNames.IsScopeOpen())
+    if (fresh && run.GetNames().m_QualNames.IsScopeOpen())
         return qualName;
     // An object made without components stays fresh (nothing to list).
     fresh = fresh || qualName->m_Components.GetCount() == 0;
@@ -237,7 +240,7 @@ QualName* QualName::GetName(char const* text)
 
 void QualName::DropScoped(RunState& run, std::function<void(size_t part)> const& alongside)
 {
-    NameMap<QualName>& registry = run.m_QualNames;
+    NameMap<QualName>& registry = run.GetNames().m_QualNames;
     registry.CloseScope();
     // On all cores, the shards of a part together: each name is read for
     // the first time in a while.

@@ -34,7 +34,7 @@ char const TemporarySuffix[] = ".mosa-new";
 
 OutputRecord::State& Record()
 {
-    return RunState::Current().m_Record;
+    return RunState::Current().GetRecord();
 }
 
 // Held by what the run's threads may do at once: enter, write and remove
@@ -43,7 +43,7 @@ OutputRecord::State& Record()
 // microseconds before the kernel puts it to sleep.
 std::unique_lock<std::recursive_mutex> LockRecord()
 {
-    std::recursive_mutex& lock = RunState::Current().m_RecordLock;
+    std::recursive_mutex& lock = RunState::Current().GetRecordLock();
     for (int round = 0; round < 200; ++round) {
         if (lock.try_lock())
             return std::unique_lock<std::recursive_mutex>(lock, std::adopt_lock);

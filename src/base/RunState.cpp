@@ -36,6 +36,7 @@ RunState::~RunState()
 
 size_t RunState::NextPartSlot()
 {
+    // Process-wide: a slot stands for a type of part, the same in every run.
     static std::atomic<size_t> next{0};
     size_t const slot = next.fetch_add(1);
     if (slot >= part_slots) {
@@ -113,7 +114,7 @@ RunState::ModelWindow::ModelWindow(RunState& state)
 {
     std::lock_guard<std::mutex> hold(state.m_ModelLock);
     m_HelperScopes = state.m_HelperThreads.size();
-    state.m_QualNames.OpenScope();
+    state.GetNames().m_QualNames.OpenScope();
     state.m_pModel = m_pModel.get();
     state.m_pTokens = m_pTokens.get();
 }
@@ -145,8 +146,8 @@ RunState::ModelWindow::~ModelWindow()
     own.models.push_back(std::move(m_pModel));
     own.tokens.push_back(std::move(m_pTokens));
     // No helper reads the names now: the tables they outgrew go too.
-    m_State.m_Names.ReleaseOldTables();
-    m_State.m_QualNames.ReleaseOldTables();
+    m_State.GetNames().m_Names.ReleaseOldTables();
+    m_State.GetNames().m_QualNames.ReleaseOldTables();
     // The stores go on all cores, each thread first with those it made,
     // in the pass that drops the window's qualified names: neither the
     // model, the tokens nor the names read anything on their way but their

@@ -3,7 +3,23 @@
 // they go to, the log, the command-line settings, the folders made and
 // resolved, the record of the files written and the disk. The run object of
 // the composition owns one; nothing of a run lives in a static, so two runs
-// in one process, one after the other or on two threads, share nothing.
+// in one process, one after the other or on two threads, share nothing that
+// changes a result.
+//
+// What the runs of a process do share, each said where it is declared:
+// - interning tables whose entries stand for their bytes alone: the
+//   dictionary of token texts with its entries of the fixed texts, and the
+//   table of file names;
+// - the records of the few tokens that have one, which go with the token;
+// - the thread pool and its epoch;
+// - the scanner's message hook, whose target holds no state and reports to
+//   the run installed on the calling thread;
+// - the numbers of the part types and the serials of the name maps;
+// - per thread: the caches of recent texts and names (an entry holds for
+//   the serial of the name map that made it only) and the allocator's free
+//   blocks;
+// - tables built once and then only read (automata, keyword tables).
+// scripts/count_globals.sh lists them from the program.
 //
 // The code of the lower layers reaches the state of its run through
 // Current(): a run installs its state on its thread for as long as it works
@@ -109,16 +125,42 @@ public:
     // it. A helper thread makes its tokens in a store of its own.
     Lex::Token& MakeToken(int type, Lex::LanguageID lang, char const* text);
 
-    // Diagnostics: reports may come from the run's helper threads.
-    std::mutex m_DiagLock;
-    DiagnosticConsumer* m_pConsumer = nullptr;
-    int m_Errors = 0;
-    int m_Warnings = 0;
+    // The run's state is grouped by concern; each group is reached through
+    // its accessor, and only the code of that concern uses it.
 
-    ErrorLog::State m_Log;
+    // Diagnostics: the consumer the run's messages go to and their counts.
+    // Reports may come from the run's helper threads: all under m_Lock.
+    struct MessageState {
+        std::mutex m_Lock;
+        DiagnosticConsumer* m_pConsumer = nullptr;
+        int m_Errors = 0;
+        int m_Warnings = 0;
+    };
+    MessageState& GetMessages() { return m_Messages; }
+    // The consumer of the run's messages; null for the console.
+    DiagnosticConsumer* GetConsumer()
+    {
+        std::lock_guard<std::mutex> hold(m_Messages.m_Lock);
+        return m_Messages.m_pConsumer;
+    }
+    void SetConsumer(DiagnosticConsumer* consumer)
+    {
+        std::lock_guard<std::mutex> hold(m_Messages.m_Lock);
+        m_Messages.m_pConsumer = consumer;
+    }
 
-    NameMap<Name> m_Names;
-    NameMap<QualName> m_QualNames;
+    ErrorLog::State& GetLog() { return m_Log; }
+
+    // The interned names and qualified names of the run.
+    struct NameTables {
+        NameMap<Name> m_Names;
+        NameMap<QualName> m_QualNames;
+        // The locations requested on helper threads, each helper's in a
+        // list of its own, until a name's locations are asked for.
+        std::mutex m_PendingLocationLock;
+        std::vector<std::vector<std::pair<Name*, Lex::Location>>> m_PendingLocations;
+    };
+    NameTables& GetNames() { return m_NameTables; }
     // Files are parsed on the run's helper threads too: what a name lists
     // (the locations it was requested for, the qualified names it is part
     // of) is guarded by one of a few locks picked by the name's address.
@@ -126,31 +168,50 @@ public:
     {
         return m_NameLocks[(reinterpret_cast<uintptr_t>(name) >> 4) % name_locks];
     }
-    // The locations requested on helper threads, each helper's in a list
-    // of its own, until a name's locations are asked for.
-    std::mutex m_PendingLocationLock;
-    std::vector<std::vector<std::pair<Name*, Lex::Location>>> m_PendingLocations;
 
-    Config m_Config;
+    // The command-line settings.
+    Config& GetConfig() { return m_Config; }
 
     // Absolute folder paths resolved in this run, and the folders made in
     // it, with their resolutions (Directory).
-    std::unordered_map<std::string, Str> m_ResolvedFolders;
-    std::unordered_map<std::string, Str> m_MadeFolders;
-    // Guards both: modules are read, and their folders resolved, on the
-    // pool's threads. Look-ups share it: every module asks for its folder,
-    // on all cores at once, and nearly always finds it.
-    std::shared_mutex m_FoldersLock;
+    struct FolderCache {
+        std::unordered_map<std::string, Str> m_Resolved;
+        std::unordered_map<std::string, Str> m_Made;
+        // Guards both: modules are read, and their folders resolved, on the
+        // pool's threads. Look-ups share it: every module asks for its
+        // folder, on all cores at once, and nearly always finds it.
+        std::shared_mutex m_Lock;
+    };
+    FolderCache& GetFolders() { return m_Folders; }
 
+    // The record of the files written, and its lock: a run that composes in
+    // windows writes its files on the pool's threads.
+    OutputRecord::State& GetRecord() { return m_Record; }
+    std::recursive_mutex& GetRecordLock() { return m_RecordLock; }
+
+    // The disk the run reads and writes: the real one unless another is set.
+    DiskInterface& GetDisk() { return *m_pDisk; }
+    // Sets the disk, null for the real one; returns the one before.
+    DiskInterface* SetDisk(DiskInterface* disk)
+    {
+        DiskInterface* previous = m_pDisk;
+        m_pDisk = disk ? disk : &m_RealDisk;
+        return previous;
+    }
+    // The disk set, null when it is the real one.
+    DiskInterface* GetOtherDisk() { return m_pDisk == &m_RealDisk ? nullptr : m_pDisk; }
+
+private:
+    MessageState m_Messages;
+    ErrorLog::State m_Log;
+    NameTables m_NameTables;
+    Config m_Config;
+    FolderCache m_Folders;
     OutputRecord::State m_Record;
-    // Guards it: a run that composes in windows writes its files on the
-    // pool's threads.
     std::recursive_mutex m_RecordLock;
-
     RealDiskInterface m_RealDisk;
     DiskInterface* m_pDisk = &m_RealDisk;
 
-private:
     // Each part type has a slot of its own, numbered on first use; a part
     // is asked for on every thread, often, and found without a lock.
     static constexpr size_t part_slots = 16;

@@ -278,7 +278,8 @@ unsigned ThreadPool::GetThreadIndex()
 
 namespace {
 
-// Made once and never destroyed (see Workers).
+// Made once and never destroyed (see Workers). Process-wide: the runs of a
+// process share the pool's threads; a batch carries the run it works for.
 Workers& TheWorkers()
 {
     static Workers* const workers = new Workers(ThreadPool::GetThreadCount() - 1);
@@ -293,7 +294,7 @@ unsigned ThreadsFor(size_t count)
 }
 
 // Read by every thread, written only around calls that use helpers: in a
-// cache line of its own.
+// cache line of its own. Process-wide, with the pool.
 struct alignas(64) Epoch {
     std::atomic<unsigned> m_Value{0};
 };

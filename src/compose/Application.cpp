@@ -7,7 +7,6 @@
 #include "compose/FopParseProject.h"
 #include "compose/LayerStack.h"
 #include "compose/ScannerMessages.h"
-#include "scanner/ErrorStream.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,11 +17,9 @@ bool Application::Start(int argc, char** argv, int& code)
 {
     SetArguments(argc, argv);
     OutputRecord::MarkRunStart();
-    // The engine counts the run's errors, also those the scanner prints;
-    // a scanner stream with its own target counts them through the log.
+    // The engine counts the run's errors, also those the scanner prints.
     ErrorLog::Reset();
     ScannerMessages::Install();
-    Lex::ErrorStream::listener(&ErrorLog::OnReported);
     code = 1;
     if (Initialize())
         return true;

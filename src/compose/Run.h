@@ -2,7 +2,8 @@
 // run's state (names, messages, log, options, disk and the parts of the
 // higher layers: project, layer stack, classes, output files). main makes
 // one and has the output driver execute it; a process may make several, one
-// after the other or side by side on threads, and they share nothing.
+// after the other or side by side on threads, and they share nothing that
+// changes a result (what they do share: RunState.h).
 #pragma once
 
 #include "base/RunState.h"
@@ -21,12 +22,11 @@ public:
     // is installed.
     void Renew()
     {
-        DiagnosticConsumer* consumer = m_pState->m_pConsumer;
-        DiskInterface* disk = m_pState->m_pDisk == &m_pState->m_RealDisk ? nullptr : m_pState->m_pDisk;
+        DiagnosticConsumer* consumer = m_pState->GetConsumer();
+        DiskInterface* disk = m_pState->GetOtherDisk();
         m_pState = std::make_unique<RunState>();
-        m_pState->m_pConsumer = consumer;
-        if (disk)
-            m_pState->m_pDisk = disk;
+        m_pState->SetConsumer(consumer);
+        m_pState->SetDisk(disk);
     }
 
 private:

@@ -182,7 +182,7 @@ int OutputDriver::Attempt(Run& run, int argc, char** argv, bool windows)
     // A run made again after the windows gave up keeps quiet until it
     // composes: the first one showed what comes before. Should it not get
     // there, it shows what it said.
-    DeferringConsumer quiet(run.GetState().m_pConsumer);
+    DeferringConsumer quiet(run.GetState().GetConsumer());
     std::optional<DiagnosticsGuard> keepQuiet;
     if (!windows)
         keepQuiet.emplace(quiet);
@@ -206,7 +206,7 @@ int OutputDriver::Attempt(Run& run, int argc, char** argv, bool windows)
                     if (windows && driver.CanComposeInWindows()) {
                         // What the windows say is shown once they composed
                         // the product; else the run is made again.
-                        DeferringConsumer deferred(run.GetState().m_pConsumer);
+                        DeferringConsumer deferred(run.GetState().GetConsumer());
                         bool composed;
                         {
                             DiagnosticsGuard guard(deferred);

@@ -42,6 +42,7 @@ class QualName;
 class Scope;
 class NodeBlock;
 class NodeClassDef;
+class NodeSquareBrace;
 class NodeFuncDecl;
 class NodeFuncDef;
 class NodeID;
@@ -156,6 +157,9 @@ public:
     void OpenRound();
     void CloseRound();
     void OpenSquare();
+    // OpenSquare at the bound of an unnamed array parameter: true when the
+    // bound went to the type.
+    bool UnnamedArrayParameter(NodeSquareBrace& brace, Lex::Token* close);
     void CloseSquare();
     void CreateVarDecl(Node& typeOrId);
     void CreateVarDecl();

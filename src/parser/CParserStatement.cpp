@@ -349,8 +349,34 @@ void CParserState::OpenSquare()
             m_Cursor.SkipTo(close, false);
             return;
         }
+        if (UnnamedArrayParameter(*brace, close))
+            return;
     }
     m_Statement.PushSquare(brace);
+}
+
+bool CParserState::UnnamedArrayParameter(NodeSquareBrace& brace, Lex::Token* close)
+{
+    // The bound of an unnamed array parameter (`f(int [3])`, `f(A [2][4])`)
+    // goes to its type unread, as a named one's does, so that the parameter
+    // is declared (and can be named to be passed on).
+    Lex::Token* next = m_Cursor.GetActToken()->next();
+    if (!close || close->type != Lex::TOK_CLOSE_SQUARE || (next && next->type == Lex::TOK_OPEN_SQUARE)
+        || m_Statement.GetVarDecl() || m_Statement.GetRoundBraces().IsEmpty())
+        return false;
+    Node* owner = m_Statement.GetRoundBraces().Top()->GetPrecedingNode();
+    if (!owner || owner->GetKind() != NT_ID)
+        return false;
+    Node* type = IsType(m_Window.GetNewest()) && m_Pending.GetCount() == 0 ? m_Window.GetNewest() : nullptr;
+    if (!type && m_Pending.GetCount() > 0 && !m_Pending.IsOperatorName())
+        if (Node* id = CreateIDNode())
+            type = CreateType(static_cast<NodeID*>(id), true);
+    if (!type)
+        return false;
+    brace.SetLastToken(*close);
+    type->AddChild(&brace);
+    m_Cursor.SkipTo(close, false);
+    return true;
 }
 
 void CParserState::CloseSquare()

@@ -84,6 +84,8 @@ struct Pool {
     }
 };
 
+// Per thread and for the life of the thread: the blocks a run freed serve
+// the next run on the thread, whose objects say nothing of the last one's.
 thread_local Pool pool;
 
 std::size_t Rounded(std::size_t size) { return (size + align - 1) & ~(align - 1); }

@@ -8,22 +8,16 @@
 
 namespace Lex {
 
-std::atomic<ErrorStream::Listener> ErrorStream::s_listener{nullptr};
-
-void ErrorStream::listener(Listener told)
-{
-    s_listener.store(told);
-}
-
 ErrorStream::ErrorStream()
     : m_out(nullptr), m_highest(sev_none), m_severity(sev_none), m_bLocation(false),
-      m_buffer(std::make_unique<std::ostringstream>()), m_bSilent(false), m_cap(sev_fatal)
+      m_buffer(std::make_unique<std::ostringstream>()), m_bSilent(false), m_cap(sev_fatal), m_listener(nullptr)
 {
 }
 
-ErrorStream::ErrorStream(std::ostream& out) : ErrorStream()
+ErrorStream::ErrorStream(std::ostream& out, Listener told) : ErrorStream()
 {
     m_out = &out;
+    m_listener = told;
 }
 
 ErrorStream::~ErrorStream() {}
@@ -119,8 +113,8 @@ void ErrorStream::endMessage()
         if (m_out) {
             *m_out << line;
             m_out->flush();
-            if (Listener told = s_listener.load())
-                told(m_severity);
+            if (m_listener)
+                m_listener(m_severity);
         } else if (m_bLocation) {
             message_output().located(m_severity, line, m_location.filename().name(), m_location.line(),
                                      text.c_str());

@@ -4,7 +4,6 @@
 
 #include "scanner/ErrorSink.h"
 
-#include <atomic>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -18,12 +17,11 @@ public:
     // Told the severity of every message that a stream prints on its own
     // output stream; the console's output learns it with the line.
     using Listener = void (*)(ErrorSeverity const& severity);
-    // One listener for all streams of the process; null for none.
-    static void listener(Listener told);
 
     // Prints to the console: each line goes to message_output().
     ErrorStream();
-    explicit ErrorStream(std::ostream& out);
+    // Prints on out and tells told (unless null) of each message printed.
+    explicit ErrorStream(std::ostream& out, Listener told = nullptr);
     ~ErrorStream() override;
 
     ErrorStream& operator<<(char const* text) override;
@@ -69,8 +67,7 @@ private:
     std::unique_ptr<std::ostringstream> m_buffer;
     bool m_bSilent;
     ErrorSeverity m_cap;
-    // Process-wide, as the message hook is (message_output); atomic.
-    static std::atomic<Listener> s_listener;
+    Listener m_listener;
 };
 
 } // namespace Lex

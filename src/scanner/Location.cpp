@@ -13,7 +13,8 @@ namespace {
 // a file takes no lock: it claims the next slot, and the body's number is set
 // once; a thread that loses that race leaves its slot unused. Names stay for
 // the life of the process (one per file read), so a body's address is never
-// reused for another name.
+// reused for another name. Process-wide: an interning table of file names
+// that runs share; a number stands for its name alone.
 constexpr uint32_t chunk_bits = 10;
 constexpr uint32_t chunk_size = 1u << chunk_bits;
 constexpr uint32_t max_chunks = 1u << 12;

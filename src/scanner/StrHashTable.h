@@ -2,6 +2,10 @@
 // token texts compare by entry identity. Entries are never removed. Threads
 // may scan at the same time: look-ups run without a lock, additions take
 // one.
+//
+// Process-wide: an interning table that runs share. An entry says nothing
+// but its bytes, so what one run added changes no other run's result; the
+// caches of recent texts (per thread) only save look-ups.
 #pragma once
 
 #include <atomic>

@@ -19,6 +19,7 @@ char const* const language_names[] = {
 
 // The dictionary entries of the fixed texts by type number, each looked up
 // once: most tokens have a fixed text. Entries are never removed.
+// Process-wide, as the dictionary is.
 std::atomic<StrHashEntry*> fixed_entries[TOK_MACRO_HASH_HASH - TOK_WARNING + 1];
 
 StrHashEntry* fixed_text_entry(int type)
@@ -37,7 +38,8 @@ StrHashEntry* fixed_text_entry(int type)
 // The records of the tokens that have one, by token, in shards picked by
 // the token's address. Tokens are made, printed and destroyed on several
 // threads; few have a record. Never destroyed: tokens may go after the end
-// of main.
+// of main. Process-wide, as tokens may be made outside a run; a record goes
+// with its token.
 template <class Record>
 struct RareTable {
     std::mutex lock;

@@ -214,7 +214,7 @@ TEST(Config, OneObjectPerRun)
     EXPECT_EQ(first, &Config::GetInstance());
     RunState other;
     RunState::Scope scope(other);
-    EXPECT_EQ(&other.m_Config, &Config::GetInstance());
+    EXPECT_EQ(&other.GetConfig(), &Config::GetInstance());
     EXPECT_NE(first, &Config::GetInstance());
 }
 

@@ -51,9 +51,9 @@ Composed ComposeInProcess(std::string const& equation, std::string const& out, D
 {
     Run run;
     CapturingConsumer console;
-    run.GetState().m_pConsumer = &console;
+    run.GetState().SetConsumer(&console);
     if (disk)
-        run.GetState().m_pDisk = disk;
+        run.GetState().SetDisk(disk);
     std::vector<std::string> args = {MOSA_TOOL, "-o=" + out, equation};
     std::vector<char*> argv;
     for (std::string& arg : args)
@@ -65,9 +65,10 @@ Composed ComposeInProcess(std::string const& equation, std::string const& out, D
 
 } // namespace
 
-// Two product lines composed in this process, one after the other and side
-// by side on two threads, write the files, console lines and exit codes that
-// two runs of the tool write: a run sees nothing of another.
+// Two product lines composed in this process, one after the other (and the
+// first once more after the second) and side by side on two threads, write
+// the files, console lines and exit codes that two runs of the tool write: a
+// run sees nothing of another.
 TEST(Runs, TwoProductLinesInOneProcessWriteWhatTwoProcessesWrite)
 {
     testutil::TempFolder work;
@@ -90,9 +91,12 @@ TEST(Runs, TwoProductLinesInOneProcessWriteWhatTwoProcessesWrite)
         EXPECT_EQ(0, tool[line].code) << tool[line].out << tool[line].err;
     }
 
-    std::map<std::string, Composed> inTurn, sideBySide;
+    // In turn: each line, then the first again after the second, which
+    // finds nothing the runs before left behind.
+    std::map<std::string, Composed> inTurn, again, sideBySide;
     for (std::string const& line : lines)
         inTurn[line] = ComposeInProcess(equation(line), work.path("turn-" + line));
+    again[lines[0]] = ComposeInProcess(equation(lines[0]), work.path("again-" + lines[0]));
     std::vector<Composed> results(lines.size());
     std::vector<std::thread> threads;
     for (size_t i = 0; i < lines.size(); ++i)
@@ -103,8 +107,11 @@ TEST(Runs, TwoProductLinesInOneProcessWriteWhatTwoProcessesWrite)
     for (size_t i = 0; i < lines.size(); ++i)
         sideBySide[lines[i]] = results[i];
 
-    for (auto const& way : {std::make_pair("turn-", &inTurn), std::make_pair("side-", &sideBySide)}) {
+    for (auto const& way :
+         {std::make_pair("turn-", &inTurn), std::make_pair("again-", &again), std::make_pair("side-", &sideBySide)}) {
         for (std::string const& line : lines) {
+            if (!way.second->count(line))
+                continue;
             SCOPED_TRACE(way.first + line);
             std::string const toolOut = work.path("tool-" + line), runOut = work.path(way.first + line);
             Composed const& run = (*way.second)[line];

@@ -15,4 +15,8 @@ GEN="$(dirname "$0")/../../scripts/paramgen.py"
 status=0
 python3 "$GEN" "$1" --all --seed 1 --jobs 2 --per-line 16 || status=1
 python3 "$GEN" "$1" --count 16 --seed 3 --jobs 2 --per-line 16 || status=1
+# Every parameter left unnamed that may be: arrays, function pointers and
+# qualified types must still be named to be passed on.
+python3 "$GEN" "$1" --forms array,array_of_str,func_ptr,func_ref,memory_order,elaborated --count 16 --seed 2 \
+    --jobs 2 --per-line 8 --unnamed || status=1
 exit $status

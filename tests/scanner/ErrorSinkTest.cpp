@@ -122,30 +122,32 @@ TEST(ErrorStream, SilentStreamTracksSeverityWithoutPrinting)
     EXPECT_EQ("message: shown\n", out.str());
 }
 
-// The severity levels the process-wide listener was told.
+// The severity levels the listener handed to the streams was told.
 std::vector<unsigned> g_heard;
+void Hear(ErrorSeverity const& severity)
+{
+    g_heard.push_back(severity.level);
+}
 
 TEST(ErrorStream, ListenerHearsEveryPrintedMessage)
 {
     g_heard.clear();
-    Lex::ErrorStream::listener([](ErrorSeverity const& severity) { g_heard.push_back(severity.level); });
     std::ostringstream out;
-    Lex::ErrorStream first(out);
-    Lex::ErrorStream second(out);
+    Lex::ErrorStream first(out, &Hear);
+    Lex::ErrorStream second(out, &Hear);
+    Lex::ErrorStream unheard(out);
     first << Lex::sev_fatal << "a" << Lex::endMessage;
     second << "plain" << Lex::endMessage;
     first.silent() << Lex::sev_error << "hidden" << Lex::endMessage;
     first << Lex::sev_error << "open";
     first.clear();
     second << Lex::sev_warning << "w" << Lex::endMessage;
-    Lex::ErrorStream::listener(nullptr);
-    second << Lex::sev_error << "unheard" << Lex::endMessage;
+    unheard << Lex::sev_error << "unheard" << Lex::endMessage;
     EXPECT_EQ("fatal: a\nplain\nwarning: w\nerror: unheard\n", out.str());
     EXPECT_EQ((std::vector<unsigned>{400, 0, 200}), g_heard);
 }
 
-// Lines of a console stream go to the installed output with their severity;
-// the listener hears only streams with their own target.
+// Lines of a console stream go to the installed output with their severity.
 TEST(ErrorStream, ConsoleLinesGoToTheInstalledOutput)
 {
     struct Recorder : Lex::MessageOutput {
@@ -158,8 +160,6 @@ TEST(ErrorStream, ConsoleLinesGoToTheInstalledOutput)
         void failure(std::string const& text) override { rest += "failure " + text; }
         void note(std::string const& text) override { rest += "note " + text; }
     } recorder;
-    g_heard.clear();
-    Lex::ErrorStream::listener([](ErrorSeverity const& severity) { g_heard.push_back(severity.level); });
     Lex::message_output(&recorder);
     Lex::ErrorStream console;
     console.cap(Lex::sev_error);
@@ -167,24 +167,20 @@ TEST(ErrorStream, ConsoleLinesGoToTheInstalledOutput)
     console << "plain" << '\0' << "cut" << Lex::endMessage;
     console.silent() << Lex::sev_warning << "hidden" << Lex::endMessage;
     Lex::message_output(nullptr);
-    Lex::ErrorStream::listener(nullptr);
     EXPECT_EQ((std::vector<std::pair<unsigned, std::string>>{{300, "a\\nb.h:3: error: gone\n"}, {0, "plain\n"}}),
               recorder.lines);
     EXPECT_EQ("", recorder.rest);
-    EXPECT_TRUE(g_heard.empty());
     EXPECT_EQ(Lex::sev_error, console.severity());
 }
 
 TEST(ErrorStream, CapLowersTheSeveritiesAboveIt)
 {
     g_heard.clear();
-    Lex::ErrorStream::listener([](ErrorSeverity const& severity) { g_heard.push_back(severity.level); });
     std::ostringstream out;
-    Lex::ErrorStream stream(out);
+    Lex::ErrorStream stream(out, &Hear);
     stream.cap(Lex::sev_error);
     stream << Location(Filename("a.h"), 2) << Lex::sev_fatal << "loop" << Lex::endMessage;
     stream << Lex::sev_warning << "w" << Lex::endMessage;
-    Lex::ErrorStream::listener(nullptr);
     EXPECT_EQ("a.h:2: error: loop\nwarning: w\n", out.str());
     EXPECT_EQ((std::vector<unsigned>{300, 200}), g_heard);
     EXPECT_EQ(Lex::sev_error, stream.severity());

@@ -53,6 +53,7 @@ grows graph 300 rerun
 grows layers 100
 grows noise 100
 grows methods 3000
+grows overloads 500
 grows members 1000
 grows statement 3000
 grows mixins 150 full

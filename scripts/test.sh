@@ -11,7 +11,13 @@ run() {
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs")
 }
-run build-test
+run build-test -DMOSA_PROPERTY_CASES=0
+# A round of the incremental property test beyond the test's own cases
+# (PROPERTY_CASES per seed range; 0 skips it; scripts/property.sh alone runs
+# the long round).
+if [ "${PROPERTY_CASES:-8}" != 0 ]; then
+  bash scripts/property.sh "${PROPERTY_CASES:-8}" "$jobs"
+fi
 # A short fuzzing round of the scanner and parser (FUZZ_SECONDS per target; 0 skips it).
 if [ "${FUZZ_SECONDS:-60}" != 0 ]; then
   bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"

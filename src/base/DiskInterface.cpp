@@ -3,8 +3,11 @@
 #include "base/File.h"
 #include "base/OutputRecord.h"
 #include "base/RunState.h"
+#include "scanner/FdSource.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,11 +48,12 @@ private:
     int m_Fd;
 };
 
-// Reads fd to its end, or its first limit bytes when limit is not negative,
-// into content; false (errno set, content holding the bytes before the
-// failure) when a read fails. A file's size from its status (expected) sizes
-// the buffer one byte larger, so that its end is found without growing it.
-bool ReadAll(int fd, Str& content, long long limit = -1, long long expected = -1)
+// Reads the source to its end, or its first limit bytes when limit is not
+// negative, into content; false (errno set, content holding the bytes before
+// the failure) when a read fails. A file's size from its status (expected)
+// sizes the buffer one byte larger, so that its end is found without growing
+// it.
+bool ReadAll(Lex::Source& source, Str& content, long long limit = -1, long long expected = -1)
 {
     // The bytes may hold NULs, so they are gathered here and handed to the
     // string in one piece.
@@ -69,7 +73,7 @@ bool ReadAll(int fd, Str& content, long long limit = -1, long long expected = -1
                 abort();
         }
         size_t want = limit < 0 ? capacity - length : static_cast<size_t>(limit) - length;
-        ssize_t count = ::read(fd, data + length, want);
+        int count = source.read(data + length, static_cast<int>(std::min<size_t>(want, INT_MAX)));
         if (count == 0)
             break;
         if (count < 0) {
@@ -132,18 +136,15 @@ bool RealDiskInterface::LinkStat(char const* path, struct ::stat& record)
 
 ModuleRead RealDiskInterface::ReadModule(char const* path, Str& content, Lex::FileInfo& info, Lex::ErrorSink& errors)
 {
-    int fd = Lex::SysCall::open(path, O_RDONLY, &errors);
-    if (fd < 0)
+    Lex::FileSource file(Lex::SysCall::open(path, O_RDONLY, &errors));
+    if (file.fd() < 0)
         return ModuleRead::NotOpened;
-    ModuleRead result = ModuleRead::Unreadable;
     // The scanner takes as many bytes as the status gives, or reads to the
     // end where it gives none (a pipe, or a file of the proc file system).
-    if (Lex::SysCall::fstat(fd, info, &errors) && !info.is_folder()) {
-        long long size = info.st_size > 0 ? static_cast<long long>(info.st_size) : -1;
-        result = ReadAll(fd, content, size) ? ModuleRead::Read : ModuleRead::Cut;
-    }
-    Lex::SysCall::close(fd, nullptr);
-    return result;
+    if (!Lex::SysCall::fstat(file.fd(), info, &errors) || info.is_folder())
+        return ModuleRead::Unreadable;
+    long long size = info.st_size > 0 ? static_cast<long long>(info.st_size) : -1;
+    return ReadAll(file, content, size) ? ModuleRead::Read : ModuleRead::Cut;
 }
 
 bool RealDiskInterface::ReadLink(char const* path, Str& text)
@@ -176,7 +177,8 @@ bool RealDiskInterface::ReadFile(char const* path, Str& content)
     }
 
     Str read;
-    bool ok = ReadAll(fd, read, -1, record.st_size);
+    Lex::FdSource source(fd);
+    bool ok = ReadAll(source, read, -1, record.st_size);
     int error = errno;
     ::close(fd);
     errno = error;

@@ -4,6 +4,7 @@
 #include "base/DiskInterface.h"
 #include "base/OutputRecord.h"
 #include "base/RunState.h"
+#include "base/System.h"
 #include "base/XmlString.h"
 #include "scanner/ControlBytes.h"
 #include "scanner/ErrorSink.h"
@@ -140,11 +141,13 @@ bool ErrorLog::PrintMsg(char const* type, char const* text, char const* file, in
     bool ok = WriteLogMsg(type, text, file, line);
     // The type may be a copy of the text rather than the constant itself.
     if (!type || strcmp(type, InfoExt) != 0) {
-        // Errors and warnings go to standard error, after what standard
-        // output holds so far, so that a joined console keeps their order.
-        bool problem = kind != DiagKind::Info;
-        if (!Diagnostics::Report(kind, problem ? DiagStream::Err : DiagStream::Out,
-                                 problem ? DiagFlush::OutBefore : DiagFlush::After, console.GetBuffer())) {
+        // Information goes to the console stream; errors and warnings go to
+        // standard error, after what standard output holds so far, so that a
+        // joined console keeps their order.
+        bool const printed = kind == DiagKind::Info
+                                 ? System::out.print(console.GetBuffer())
+                                 : Diagnostics::Report(kind, DiagStream::Err, DiagFlush::OutBefore, console.GetBuffer());
+        if (!printed) {
             Log().m_bFailed = true;
             ok = false;
         }

@@ -1,4 +1,5 @@
 // Number parsing.
+// Unused by the tool: no option or file of a run holds a number it parses.
 #pragma once
 
 #include "base/Str.h"

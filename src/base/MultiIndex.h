@@ -27,6 +27,16 @@ struct TextKey {
     static bool Equal(Type a, Type b) { return std::strcmp(a, b) == 0; }
 };
 
+// Keys of 64 bits that are already hashes (a name's address beside a
+// signature hash).
+struct HashedKey {
+    using Type = uint64_t;
+    static uint32_t Hash(Type key) { return static_cast<uint32_t>(key ^ (key >> 32)); }
+    static bool Equal(Type a, Type b) { return a == b; }
+    // The key of a name (or qualified name) beside a signature hash.
+    static Type Of(void const* name, uint32_t hash) { return (static_cast<Type>(HashPointer(name)) << 32) | hash; }
+};
+
 template <class V, class K = AddressKey>
 class MultiIndex {
 public:

@@ -10,5 +10,6 @@ public:
     ~StringArray() {}
 
     // Splits text at separator and appends the trimmed pieces.
+    // Unused by the tool: the lists it reads are split by StringTokenizer.
     void AppendFromString(Str const& text, char separator);
 };

@@ -1,5 +1,6 @@
 // The plain parse project: parses every added module and writes the
-// records of "files.txt". Nothing in the tool creates it.
+// records of "files.txt".
+// Unused by the tool: a run parses through FopParseProject.
 #pragma once
 
 #include "compose/ParseProject.h"

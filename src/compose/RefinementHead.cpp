@@ -327,24 +327,48 @@ Str RefinementHead::Where(FOPModule& module, Lex::Token* token)
     return where;
 }
 
+namespace {
+
+// The module's data members and nested types, indexed by name once.
+FOPModule::MemberNames const& MemberNamesOf(FOPModule& module)
+{
+    return module.GetMemberNames([&](FOPModule::MemberNames& m) {
+        GetFields(module, m.m_Fields);
+        for (int k = 0; k < m.m_Fields.GetCount(); ++k)
+            m.m_FieldsByName[NameOf(m.m_Fields[k]->GetNameText())].push_back(k);
+        GetNestedTypes(module, m.m_Types);
+        for (int k = 0; k < m.m_Types.GetCount(); ++k)
+            m.m_TypesByName[m.m_Types[k]->text->text].push_back(k);
+    });
+}
+
+} // namespace
+
 bool RefinementHead::CheckMixinMembers(FOPModule& module, Array<FOPModule*>& mixins, FOPModule* taker)
 {
     if (mixins.GetCount() == 0)
         return true;
     bool ok = true;
-    Array<MemberVarInfo*> fields;
-    GetFields(module, fields);
-    Array<Lex::Token*> types;
-    GetNestedTypes(module, types);
+    // A module below the one checked (taker) is checked against each mixin
+    // the taker names: its members are collected once for all of them.
+    Array<MemberVarInfo*> ownFields;
+    Array<Lex::Token*> ownTypes;
+    if (!taker) {
+        GetFields(module, ownFields);
+        GetNestedTypes(module, ownTypes);
+    }
+    Array<MemberVarInfo*> const& fields = taker ? MemberNamesOf(module).m_Fields : ownFields;
+    Array<Lex::Token*> const& types = taker ? MemberNamesOf(module).m_Types : ownTypes;
     for (int i = 0; i < mixins.GetCount(); ++i) {
         FOPModule& mixin = *mixins[i];
         Str name = mixin.GetMixinName();
-        Array<MemberVarInfo*> mixinFields;
-        GetFields(mixin, mixinFields);
-        for (int j = 0; j < fields.GetCount(); ++j)
-            for (int k = 0; k < mixinFields.GetCount(); ++k) {
-                if (Str(fields[j]->GetNameText()) != mixinFields[k]->GetNameText())
-                    continue;
+        FOPModule::MemberNames const& mixinNames = MemberNamesOf(mixin);
+        Array<MemberVarInfo*> const& mixinFields = mixinNames.m_Fields;
+        for (int j = 0; j < fields.GetCount() && !mixinNames.m_FieldsByName.empty(); ++j) {
+            auto same = mixinNames.m_FieldsByName.find(NameOf(fields[j]->GetNameText()));
+            if (same == mixinNames.m_FieldsByName.end())
+                continue;
+            for (int k : same->second) {
                 if (taker)
                     taker->PrintError("the mixin " + name + " declares data member " +
                                           Str(fields[j]->GetNameText()) + " at " +
@@ -362,12 +386,13 @@ bool RefinementHead::CheckMixinMembers(FOPModule& module, Array<FOPModule*>& mix
                                       LineOf(FieldToken(*fields[j])));
                 ok = false;
             }
-        Array<Lex::Token*> mixinTypes;
-        GetNestedTypes(mixin, mixinTypes);
-        for (int j = 0; j < types.GetCount(); ++j)
-            for (int k = 0; k < mixinTypes.GetCount(); ++k) {
-                if (strcmp(types[j]->text->text, mixinTypes[k]->text->text) != 0)
-                    continue;
+        }
+        Array<Lex::Token*> const& mixinTypes = mixinNames.m_Types;
+        for (int j = 0; j < types.GetCount() && !mixinNames.m_TypesByName.empty(); ++j) {
+            auto same = mixinNames.m_TypesByName.find(types[j]->text->text);
+            if (same == mixinNames.m_TypesByName.end())
+                continue;
+            for (int k : same->second) {
                 if (taker)
                     taker->PrintError("the mixin " + name + " declares nested type " + Str(types[j]->text->text) +
                                           " at " + Where(mixin, mixinTypes[k]) + ", which " +
@@ -384,6 +409,7 @@ bool RefinementHead::CheckMixinMembers(FOPModule& module, Array<FOPModule*>& mix
                                       LineOf(types[j]));
                 ok = false;
             }
+        }
     }
     return ok;
 }
@@ -526,14 +552,7 @@ bool RefinementHead::Check(FOPModule& module)
     Array<Lex::Token*> types;
     GetNestedTypes(module, types);
     for (int i = lower.GetCount(); i-- > 0;) {
-        FOPModule::MemberNames const& names = lower[i]->GetMemberNames([&](FOPModule::MemberNames& m) {
-            GetFields(*lower[i], m.m_Fields);
-            for (int k = 0; k < m.m_Fields.GetCount(); ++k)
-                m.m_FieldsByName[NameOf(m.m_Fields[k]->GetNameText())].push_back(k);
-            GetNestedTypes(*lower[i], m.m_Types);
-            for (int k = 0; k < m.m_Types.GetCount(); ++k)
-                m.m_TypesByName[m.m_Types[k]->text->text].push_back(k);
-        });
+        FOPModule::MemberNames const& names = MemberNamesOf(*lower[i]);
         Array<MemberVarInfo*> const& lowerFields = names.m_Fields;
         auto const& lowerByName = names.m_FieldsByName;
         for (int j = 0; j < fields.GetCount() && !lowerByName.empty(); ++j) {

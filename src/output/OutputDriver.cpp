@@ -161,6 +161,12 @@ struct OutputDriver::WindowedClasses {
     std::vector<char> prepared, made;
     // The methods of the modules written, counted before their model went.
     std::unordered_map<FOPModule*, ModuleMethods> counted;
+    // The classes the modules may take as mixins, by name, and of what each
+    // class's outputs name, the names of those (what tells a class used only
+    // as a mixin).
+    std::unordered_set<TransformedModule*> mixins;
+    std::unordered_set<std::string> mixinNames;
+    UsedClassNames used;
 };
 
 int OutputDriver::Execute(Run& run, int argc, char** argv)
@@ -560,9 +566,10 @@ long long SourceBytes(TransformedModule& cls)
 }
 
 // The composed classes other than cls whose names its modules write before
-// "::": what they hold may be asked for while cls is transformed (whether a
-// member is static), so their model is kept from the start. A name the text
-// hides from this look (a comment before the "::") is caught later, as a
+// "::" (also with a comment or a template's argument list between): what
+// they hold may be asked for while cls is transformed (whether a member is
+// static), so their model is kept from the start. A name the text hides from
+// this look (a macro, a line comment before the "::") is caught later, as a
 // class asked for outside its window.
 std::vector<TransformedModule*> ScopedClasses(TransformedModule& cls, LayerStack& stack)
 {
@@ -580,9 +587,41 @@ std::vector<TransformedModule*> ScopedClasses(TransformedModule& cls, LayerStack
             size_t const n = text.GetLength();
             for (char const* at = p; (at = static_cast<char const*>(memmem(at, n - (at - p), "::", 2)));
                  at += 2) {
+                // Back over spaces, block comments and a template's
+                // argument list to the name, a bounded way back, so that
+                // a long text of them costs no more than its length.
                 char const* end = at;
-                while (end > p && isspace(static_cast<unsigned char>(end[-1])))
-                    --end;
+                char const* const stop = at - p > 1024 ? at - 1024 : p;
+                for (bool moved = true; moved && end > stop;) {
+                    moved = false;
+                    while (end > p && isspace(static_cast<unsigned char>(end[-1])))
+                        --end;
+                    if (end - p >= 4 && end[-1] == '/' && end[-2] == '*') {
+                        char const* open = end - 2;
+                        while (open - stop >= 2 && !(open[-2] == '/' && open[-1] == '*'))
+                            --open;
+                        if (open - stop >= 2) {
+                            end = open - 2;
+                            moved = true;
+                        }
+                    } else if (end > p && end[-1] == '>') {
+                        int depth = 0;
+                        char const* open = end;
+                        while (open > stop) {
+                            char const c = *--open;
+                            if (c == '>')
+                                ++depth;
+                            else if (c == '<' && --depth == 0)
+                                break;
+                            else if (c == ';' || c == '{' || c == '}')
+                                break;
+                        }
+                        if (depth == 0 && open < end && *open == '<') {
+                            end = open;
+                            moved = true;
+                        }
+                    }
+                }
                 char const* begin = end;
                 while (begin > p && word(begin[-1]))
                     --begin;
@@ -597,12 +636,62 @@ std::vector<TransformedModule*> ScopedClasses(TransformedModule& cls, LayerStack
     return named;
 }
 
-bool HasMixins(TransformedModule& cls)
+// The composed classes whose names the modules of cls write after the word
+// "mixin": the classes it may take as mixins. They are composed after every
+// other class was parsed, when it is known which of them are used only as
+// mixins and which of their modules are copied. A name the text hides from
+// this look (a macro, a line comment between the word and the name) is
+// caught after the windows, as a class used as a mixin that was composed
+// before its users.
+std::vector<TransformedModule*> MixinClasses(TransformedModule& cls, LayerStack& stack)
 {
-    for (int i = 0; i < cls.GetModules().GetCount(); ++i)
-        if (cls.GetModules()[i]->IsMixin() || cls.GetModules()[i]->IsUsedAsMixin())
-            return true;
-    return false;
+    std::vector<TransformedModule*> named;
+    auto word = [](char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (int i = 0; i < cls.GetModules().GetCount(); ++i) {
+        Module* module = cls.GetModules()[i]->GetModule();
+        for (ParseUnit* unit : {&module->GetDecl(), &module->GetImpl()}) {
+            if (!unit->GetReadAhead() && !unit->ReadAhead())
+                continue;
+            Str const& text = *unit->GetReadAhead();
+            char const* p = text.GetBuffer();
+            char const* const end = p + text.GetLength();
+            for (char const* at = p; (at = static_cast<char const*>(memmem(at, end - at, "mixin", 5))); at += 5) {
+                if ((at > p && word(at[-1])) || (at + 5 < end && word(at[5])))
+                    continue;
+                // On over spaces and block comments to the name.
+                char const* begin = at + 5;
+                for (bool moved = true; moved;) {
+                    moved = false;
+                    while (begin < end && isspace(static_cast<unsigned char>(*begin)))
+                        ++begin;
+                    if (end - begin >= 2 && begin[0] == '/' && begin[1] == '*') {
+                        char const* const stop = end - begin > 1024 ? begin + 1024 : end;
+                        if (auto* close = static_cast<char const*>(memmem(begin + 2, stop - begin - 2, "*/", 2))) {
+                            begin = close + 2;
+                            moved = true;
+                        }
+                    }
+                }
+                char const* last = begin;
+                while (last < end && word(*last))
+                    ++last;
+                if (last == begin)
+                    continue;
+                TransformedModule* other = stack.GetModule(std::string(begin, last).c_str());
+                if (other && other != &cls)
+                    named.push_back(other);
+            }
+        }
+    }
+    return named;
+}
+
+// Adds the names of mixins among names to kept.
+void KeepNamedMixins(StringSet const& names, std::unordered_set<std::string> const& mixins, StringSet& kept)
+{
+    for (auto* n = names.GetFirst(); n; n = names.GetNext(n))
+        if (mixins.count(n->GetKey().GetBuffer()))
+            kept.Add(n->GetKey());
 }
 
 } // namespace
@@ -646,26 +735,50 @@ bool OutputDriver::ComposeInWindows()
     m_Stack.SetComposingInWindows(true);
     // The classes that others name with "::" are composed first, and their
     // model stays; the others a window at a time, in class order.
-    std::vector<std::vector<TransformedModule*>> scoped(count);
-    ThreadPool::ForEach(count, [&](size_t i) { scoped[i] = ScopedClasses(*kept.classes[i], m_Stack); });
+    // The classes taken as mixins are composed last, once all the others
+    // were parsed.
+    std::vector<std::vector<TransformedModule*>> scoped(count), mixins(count);
+    ThreadPool::ForEach(count, [&](size_t i) {
+        scoped[i] = ScopedClasses(*kept.classes[i], m_Stack);
+        mixins[i] = MixinClasses(*kept.classes[i], m_Stack);
+    });
     std::unordered_set<TransformedModule*> scopedAll;
     for (auto const& named : scoped)
         scopedAll.insert(named.begin(), named.end());
-    std::vector<size_t> first;
+    for (auto const& named : mixins)
+        for (TransformedModule* mixin : named)
+            if (kept.mixins.insert(mixin).second)
+                kept.mixinNames.insert(mixin->GetName().GetBuffer());
+    std::vector<size_t> first, last;
     for (size_t i = 0; i < count; ++i)
-        if (scopedAll.count(kept.classes[i]))
+        if (kept.mixins.count(kept.classes[i]))
+            last.push_back(i);
+        else if (scopedAll.count(kept.classes[i]))
             first.push_back(i);
-    bool composed = first.empty() || ComposeWindow(kept, first, false);
+    // A mixin whose model the others read from the start would be
+    // transformed before its users are parsed.
+    bool composed = true;
+    for (TransformedModule* mixin : kept.mixins)
+        composed = composed && !scopedAll.count(mixin);
+    composed = composed && (first.empty() || ComposeWindow(kept, first, false));
     for (size_t next = 0; composed && next < count;) {
         std::vector<size_t> window;
         long long bytes = 0;
         for (; next < count && (window.empty() || bytes < window_bytes); ++next)
-            if (!scopedAll.count(kept.classes[next])) {
+            if (!scopedAll.count(kept.classes[next]) && !kept.mixins.count(kept.classes[next])) {
                 window.push_back(next);
                 bytes += SourceBytes(*kept.classes[next]);
             }
         composed = window.empty() || ComposeWindow(kept, window, true);
     }
+    if (composed && !last.empty())
+        composed = ComposeWindow(kept, last, true);
+    // A class taken as a mixin that the look above missed was composed
+    // before its users were parsed.
+    for (size_t i = 0; i < count && composed; ++i)
+        if (!kept.mixins.count(kept.classes[i]))
+            for (int m = 0; m < kept.classes[i]->GetModules().GetCount(); ++m)
+                composed = composed && !kept.classes[i]->GetModules()[m]->IsUsedAsMixin();
     // The class-access graph spreads no run-time binding on a line without
     // binding units; if it did, the classes would need the product-line
     // pointer that the windows did not give them.
@@ -749,20 +862,38 @@ bool OutputDriver::ComposeWindow(WindowedClasses& kept, std::vector<size_t> cons
     if (m_Stack.ParseSideBySide(classes, parsing.data()) != SIZE_MAX || !clean(kept.parsing))
         return false;
     for (TransformedModule* cls : classes)
-        if (!cls->IsParsed() || cls->HasError() || HasMixins(*cls))
+        if (!cls->IsParsed() || cls->HasError())
             return false;
     // The code after each class is cut up, its faults kept as when all
-    // classes are composed at once. What the outputs name is looked for
-    // when they are written: a window holds no mixin, which would need it
-    // before.
+    // classes are composed at once. On a line with mixins, which of them
+    // each class's outputs name is kept (the names are looked for before
+    // the class is transformed, as when all are composed at once); else
+    // what the outputs name is looked for when they are written.
+    bool const naming = !kept.mixins.empty();
+    if (naming)
+        for (TransformedModule* cls : classes)
+            kept.used[cls];
     ThreadPool::ForEach(count, [&](size_t i) {
         DiagnosticsBuffer::Scope keep(kept.naming[which[i]]);
         for (int m = 0; m < classes[i]->GetModules().GetCount(); ++m)
             ModuleOutput::Of(*classes[i]->GetModules()[m]).CutTrailingCode();
+        if (naming) {
+            StringSet names;
+            CollectUsedClasses(*classes[i], names);
+            KeepNamedMixins(names, kept.mixinNames, kept.used.at(classes[i]));
+        }
     });
     if (!clean(kept.naming))
         return false;
+    // The window of the mixins comes after every other class was parsed:
+    // which of them are used only as mixins is known, and those are not
+    // composed.
+    bool const mixinWindow = !kept.mixins.empty() && kept.mixins.count(classes.front());
+    if (mixinWindow)
+        MixinExpansion::FindMixinOnlyClasses(m_Stack, kept.used);
     for (size_t i = 0; i < count; ++i) {
+        if (mixinWindow && classes[i]->IsMixinOnly())
+            continue;
         DiagnosticsBuffer::Scope keep(kept.transforming[which[i]]);
         kept.prepared[which[i]] = classes[i]->PrepareTransform();
     }

@@ -17,14 +17,48 @@ namespace {
 // constructor's initializer list: it stands inside a bracket
 // (`static_assert(c ? 1 : 2, "m")`) or ends the middle of a conditional
 // (`enum { A = (x) ? 7 : 5 }`). The statement is read backwards from it.
+// True when the token opens a member declaration: after a `}`, it tells
+// that the `}` closed the body of the member before, not a braced value
+// inside an expression (`c ? T{} : d`).
+bool OpensDeclaration(Lex::Token const* t)
+{
+    switch (t ? t->type : Lex::TOK_NONE) {
+    case Lex::TOK_ID:
+    case Lex::TOK_PUBLIC:
+    case Lex::TOK_PROTECTED:
+    case Lex::TOK_PRIVATE:
+    case Lex::TOK_VIRTUAL:
+    case Lex::TOK_INLINE:
+    case Lex::TOK_EXPLICIT:
+    case Lex::TOK_STATIC:
+    case Lex::TOK_TEMPLATE:
+    case Lex::TOK_TILDE:
+    case Lex::TOK_FRIEND:
+    case Lex::TOK_TYPEDEF:
+    case Lex::TOK_USING:
+    case Lex::TOK_VOID:
+    case Lex::TOK_INT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsExpressionColon(Lex::Token* colon)
 {
     int depth = 0;
     int colons = 0;
+    Lex::Token* after = colon;
     for (Lex::Token* t = colon->prev(); t; t = t->prev()) {
         if (TokenScan::IsBlankToken(t))
             continue;
         int type = t->type;
+        // The body of the member before ends the statement, as a `;` does:
+        // the walk stays within the statement, so that a class of many
+        // constructors with initializers costs no walk over all of them.
+        if (depth == 0 && type == Lex::TOK_CLOSE_CURLY && OpensDeclaration(after))
+            return false;
+        after = t;
         // A `}` counts as well: a braced default argument
         // (`W(int n = {}) : m_n(n)`) stands inside the parameter list.
         if (TokenScan::IsCloseBracket(type)) {

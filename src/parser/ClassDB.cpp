@@ -4,6 +4,7 @@
 #include "parser/Info.h"
 #include "parser/NodeFuncDecl.h"
 #include "parser/NodeFuncDef.h"
+#include "parser/NodeFuncParams.h"
 #include "parser/NodeID.h"
 
 #include <cstring>
@@ -13,8 +14,35 @@ void FuncDeclList::Add(NodeFuncDecl* decl)
     m_Decls.Add(decl);
     if (m_bCounted.load(std::memory_order_relaxed))
         Count(decl, 1);
-    if (m_bIndexValid && decl)
-        m_ByQualName.Add(decl->GetQualName(), decl);
+    if (m_bIndexValid)
+        Index(m_Decls.GetCount() - 1);
+}
+
+namespace {
+
+// The signature hash of a declaration, as IsSame compares it.
+bool DeclSignatureHash(NodeFuncDecl& decl, uint32_t& hash)
+{
+    NodeFuncParams* params = decl.GetParams();
+    FuncInfo* info = decl.GetInfo();
+    return params && info
+           && SignatureHash(&params->GetParamListInfo(), info->GetQualifiers().GetBuffer(),
+                            info->GetTemplateKey().GetBuffer(), hash);
+}
+
+} // namespace
+
+void FuncDeclList::Index(int position)
+{
+    NodeFuncDecl* decl = m_Decls[position];
+    if (!decl)
+        return;
+    m_ByQualName.Add(decl->GetQualName(), decl);
+    uint32_t hash = 0;
+    if (DeclSignatureHash(*decl, hash))
+        m_BySignature.Add(HashedKey::Of(decl->GetQualName(), hash), position);
+    else
+        m_Unkeyed.Add(decl->GetQualName(), position);
 }
 
 void FuncDeclList::RemoveAt(int index, int n)
@@ -28,19 +56,37 @@ void FuncDeclList::RemoveAt(int index, int n)
 
 NodeFuncDecl* FuncDeclList::FindSame(NodeFuncDecl& decl)
 {
-    if (!m_bIndexValid || m_IndexedRenames != NodeID::GetRenameStamp()) {
+    if (!m_bIndexValid || m_IndexedRenames != NodeID::GetRenameStamp()
+        || m_IndexedSignatures != FuncInfo::GetSignatureStamp()) {
         m_ByQualName.Clear();
+        m_BySignature.Clear();
+        m_Unkeyed.Clear();
         for (int i = 0; i < m_Decls.GetCount(); ++i)
-            if (NodeFuncDecl* d = m_Decls[i])
-                m_ByQualName.Add(d->GetQualName(), d);
+            Index(i);
         m_bIndexValid = true;
         m_IndexedRenames = NodeID::GetRenameStamp();
+        m_IndexedSignatures = FuncInfo::GetSignatureStamp();
     }
-    // The same function has the same qualified name.
-    for (int e = m_ByQualName.Find(decl.GetQualName()); e >= 0; e = m_ByQualName.Next(e))
-        if (m_ByQualName.Value(e)->IsSame(decl))
-            return m_ByQualName.Value(e);
-    return nullptr;
+    // The same function has the same qualified name ...
+    uint32_t hash = 0;
+    if (!DeclSignatureHash(decl, hash)) {
+        for (int e = m_ByQualName.Find(decl.GetQualName()); e >= 0; e = m_ByQualName.Next(e))
+            if (m_ByQualName.Value(e)->IsSame(decl))
+                return m_ByQualName.Value(e);
+        return nullptr;
+    }
+    // ... and the same signature hash, or a parameter list compared type by
+    // type; both lists ascend, the first one the same wins.
+    int first = -1;
+    for (int e = m_BySignature.Find(HashedKey::Of(decl.GetQualName(), hash)); e >= 0 && first < 0;
+         e = m_BySignature.Next(e))
+        if (m_Decls[m_BySignature.Value(e)]->IsSame(decl))
+            first = m_BySignature.Value(e);
+    for (int e = m_Unkeyed.Find(decl.GetQualName()); e >= 0 && (first < 0 || m_Unkeyed.Value(e) < first);
+         e = m_Unkeyed.Next(e))
+        if (m_Decls[m_Unkeyed.Value(e)]->IsSame(decl))
+            return m_Decls[m_Unkeyed.Value(e)];
+    return first >= 0 ? m_Decls[first] : nullptr;
 }
 
 bool FuncDeclList::HasInfo(FuncInfo const& info) const

@@ -44,6 +44,8 @@ public:
 
 private:
     void Count(NodeFuncDecl* decl, int step) const;
+    // Enters the declaration at position in the indexes.
+    void Index(int position);
 
     Array<NodeFuncDecl*> m_Decls;
     mutable std::unordered_map<FuncInfo const*, int> m_PerInfo;
@@ -52,8 +54,14 @@ private:
     // The declarations by qualified name, in order, for FindSame: made on
     // demand, again after a removal or a rename of a function node.
     MultiIndex<NodeFuncDecl*> m_ByQualName;
+    // The positions of the declarations by qualified name and signature
+    // hash, and of those without one by qualified name: a declaration is
+    // compared only with those of its own signature.
+    MultiIndex<int, HashedKey> m_BySignature;
+    MultiIndex<int> m_Unkeyed;
     bool m_bIndexValid = false;
     ThreadStamp m_IndexedRenames;
+    ThreadStamp m_IndexedSignatures;
 };
 
 class ClassDB {

@@ -1,6 +1,7 @@
 // Code fragments: small printable trees that stand for pieces of a
 // declaration (class, namespace, block, parameter list, type, function).
 // A fragment owns nothing it points to.
+// Unused by the tool: nothing it writes asks an info for its fragment.
 #pragma once
 
 #include "parser/ModelArena.h"

@@ -94,11 +94,38 @@ void Info::AddChildDbNodes(DbNode& node)
 
 // ---- InfoWithMembers
 
+namespace {
+
+uint32_t HashBytes(uint32_t hash, char const* data, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        hash = hash * 31u + static_cast<unsigned char>(data[i]);
+    // The length ends each part, so that parts cannot run into each other.
+    return hash * 31u + static_cast<uint32_t>(length);
+}
+
+} // namespace
+
+bool SignatureHash(ParamListInfo const* params, char const* qualifiers, char const* templateKey, uint32_t& hash)
+{
+    if (!params || !params->HasKeys() || !qualifiers || !templateKey)
+        return false;
+    // Keys are compared by their bytes and length; qualifiers and template
+    // keys as C strings.
+    uint32_t h = static_cast<uint32_t>(params->GetKeys().size());
+    for (Str const& key : params->GetKeys())
+        h = HashBytes(h, key.GetBuffer(), key.GetLength());
+    h = HashBytes(h, qualifiers, strlen(qualifiers));
+    hash = HashBytes(h, templateKey, strlen(templateKey));
+    return true;
+}
+
 bool InfoWithMembers::HasMember(Info const& info)
 {
-    MultiIndex<int> const& members = MembersNamed(false);
-    for (int e = members.Find(info.GetName()); e >= 0; e = members.Next(e))
-        if (GetChild(members.Value(e)) == &info)
+    SyncIndex();
+    // A member counts under the name it was indexed by.
+    for (int e = m_ByAddress.Find(&info); e >= 0; e = m_ByAddress.Next(e))
+        if (GetChild(m_ByAddress.Value(e).first) == &info && m_ByAddress.Value(e).second == info.GetName())
             return true;
     return false;
 }
@@ -106,22 +133,33 @@ bool InfoWithMembers::HasMember(Info const& info)
 FuncInfo* InfoWithMembers::FindFuncInfo(Name& name, AOPInfo::AopTypes aop, ParamListInfo* params, bool destructor,
                                         char const* qualifiers, char const* templateKey)
 {
-    MultiIndex<int> const& members = MembersNamed(false);
-    for (int e = members.Find(&name); e >= 0; e = members.Next(e)) {
-        Info* child = GetChild(members.Value(e));
+    auto test = [&](int position) -> FuncInfo* {
+        Info* child = GetChild(position);
         if (!child || child->GetName() != &name)
-            continue;
+            return nullptr;
         FuncInfo* func = child->GetFuncInfo();
         if (!func || func->GetAopType() != aop)
-            continue;
+            return nullptr;
         if (params && (func->IsDestructor() != destructor || !func->SameParams(*params)))
-            continue;
+            return nullptr;
         if (qualifiers && !(func->GetQualifiers() == qualifiers))
-            continue;
+            return nullptr;
         if (templateKey && !(func->GetTemplateKey() == templateKey))
-            continue;
+            return nullptr;
         return func;
+    };
+    MultiIndex<int> const& members = MembersNamed(false);
+    uint32_t hash = 0;
+    if (SignatureHash(params, qualifiers, templateKey, hash)) {
+        // A function the same as this one has its signature hash, or a
+        // parameter list compared type by type.
+        int const position = FirstOf(m_BySignature, m_BySignature.Find(HashedKey::Of(&name, hash)), m_UnkeyedByName,
+                                     m_UnkeyedByName.Find(&name), [&](int p) { return test(p) != nullptr; });
+        return position >= 0 ? test(position) : nullptr;
     }
+    for (int e = members.Find(&name); e >= 0; e = members.Next(e))
+        if (FuncInfo* func = test(members.Value(e)))
+            return func;
     return nullptr;
 }
 
@@ -324,6 +362,27 @@ Str FuncInfo::GetReturnType()
     return type ? type->AsString() : Str();
 }
 
+thread_local unsigned FuncInfo::s_SignatureChanges = 0;
+
+void FuncInfo::OnSignatureChange(bool changed)
+{
+    // A function that is no member yet is in no index.
+    if (changed && dynamic_cast<InfoWithMembers*>(GetParent()))
+        ++s_SignatureChanges;
+}
+
+void FuncInfo::SetQualifiers(Str const& qualifiers)
+{
+    OnSignatureChange(!(m_Qualifiers == qualifiers));
+    m_Qualifiers = qualifiers;
+}
+
+void FuncInfo::SetTemplateKey(Str const& key)
+{
+    OnSignatureChange(!(m_TemplateKey == key));
+    m_TemplateKey = key;
+}
+
 bool FuncInfo::SameParams(ParamListInfo& params)
 {
     return m_pParams && m_pParams->SameParams(params);
@@ -331,6 +390,11 @@ bool FuncInfo::SameParams(ParamListInfo& params)
 
 void FuncInfo::SetParams(ParamListInfo* params)
 {
+    // A declaration again of the function gives it its own list, the same
+    // as before by the keys (the common case) or type by type.
+    bool const sameKeys = params && m_pParams && params->HasKeys() && m_pParams->HasKeys()
+                          && params->GetKeys() == m_pParams->GetKeys();
+    OnSignatureChange(params != m_pParams && !sameKeys);
     m_pParams = params;
     SetChild(1, params);
 }

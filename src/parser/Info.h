@@ -14,6 +14,8 @@
 #include "parser/AccessTypes.h"
 #include "parser/SourceCodePrinter.h"
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 class Name;
@@ -28,6 +30,14 @@ class FOPModule;
 class FuncInfo;
 class ClassInfo;
 class TypeInfo;
+class ParamListInfo;
+
+// A hash of what tells overloads of one name apart where the parameter
+// types are known as C++ compares them: the types, the qualifiers after the
+// parameters and the template key. Two functions that are the same by those
+// have the same hash; false (no hash) for a parameter list without them.
+bool SignatureHash(ParamListInfo const* params, char const* qualifiers, char const* templateKey, uint32_t& hash);
+
 class VarDeclInfo;
 class ParamListInfo;
 
@@ -115,12 +125,46 @@ private:
     // date; its values are member positions.
     MultiIndex<int> const& MembersNamed(bool qualified);
 
+    // The first of the positions in two ascending lists (entries of the
+    // two indexes) whose member test accepts; -1 for none.
+    template <class Index1, class Index2, class Test>
+    int FirstOf(Index1 const& a, int ea, Index2 const& b, int eb, Test const& test);
+
     MultiIndex<int> m_ByName;
     MultiIndex<int> m_ByQualName;
+    // Member functions whose parameter list knows its types as C++ compares
+    // them, by name and signature hash (SignatureHash), and the other
+    // member functions by name: an overload is looked for among the
+    // members of its own signature, not among every one of its name.
+    MultiIndex<int, HashedKey> m_BySignature;
+    MultiIndex<int> m_UnkeyedByName;
+    // The same for the functions declared by a node, by the node's
+    // qualified name and its declaration's signature.
+    MultiIndex<int, HashedKey> m_ByDeclSignature;
+    MultiIndex<int> m_UnkeyedByQualName;
+    // The members by address, with the name they were indexed by.
+    MultiIndex<std::pair<int, Name*>> m_ByAddress;
     int m_IndexedCount = 0;
     ThreadStamp m_IndexedRenames;
     ThreadStamp m_IndexedMemberRenames;
+    ThreadStamp m_IndexedSignatures;
 };
+
+template <class Index1, class Index2, class Test>
+int InfoWithMembers::FirstOf(Index1 const& a, int ea, Index2 const& b, int eb, Test const& test)
+{
+    // Both lists ascend: the first accepted of each, the lower one wins.
+    int first = -1;
+    for (; ea >= 0; ea = a.Next(ea))
+        if (test(a.Value(ea))) {
+            first = a.Value(ea);
+            break;
+        }
+    for (; eb >= 0 && (first < 0 || b.Value(eb) < first); eb = b.Next(eb))
+        if (test(b.Value(eb)))
+            return b.Value(eb);
+    return first;
+}
 
 // AsString through the printer's Print for T.
 template <class T, class Base>
@@ -237,6 +281,8 @@ public:
     void AddChild(Name& name, TypeInfo& type);
     // The parameter types as C++ compares them, by position (FuncSignature).
     void SetKeys(std::vector<Str> keys) { m_Keys = std::move(keys); m_bHasKeys = true; }
+    bool HasKeys() const { return m_bHasKeys; }
+    std::vector<Str> const& GetKeys() const { return m_Keys; }
 
 private:
     std::vector<Str> m_Keys;
@@ -295,12 +341,16 @@ public:
     // between them ("const", "const &&"); empty for none. Overloads may
     // differ in them alone.
     Str const& GetQualifiers() const { return m_Qualifiers; }
-    void SetQualifiers(Str const& qualifiers) { m_Qualifiers = qualifiers; }
+    void SetQualifiers(Str const& qualifiers);
     // The template head, constraints and a template's return type as C++
     // tells overloads apart by them (FuncSignature::TemplateKey); empty for
     // a function without them.
     Str const& GetTemplateKey() const { return m_TemplateKey; }
-    void SetTemplateKey(Str const& key) { m_TemplateKey = key; }
+    void SetTemplateKey(Str const& key);
+    // Changes whenever a member function got another signature (its
+    // parameter list, qualifiers or template key), so that the indexes of
+    // members by signature are made again (InfoWithMembers).
+    static ThreadStamp GetSignatureStamp() { return ThreadStamp::Of(s_SignatureChanges); }
     // The same function in the layer below and in the layer above.
     FuncInfo* GetRefined() const { return m_pRefined; }
     void SetRefined(FuncInfo* refined) { m_pRefined = refined; }
@@ -311,7 +361,11 @@ public:
 
 private:
     void Init();
+    // Counts a change of signature of a member function.
+    void OnSignatureChange(bool changed);
 
+    // Per thread, as the member rename count is.
+    static thread_local unsigned s_SignatureChanges;
     AOPInfo::AopTypes m_AopType;
     FuncBodyInfo m_Body;
     ParamListInfo* m_pParams;

@@ -356,26 +356,63 @@ void FuncInfo::OnChange()
     m_bDestructor = named && tilde;
 }
 
+namespace {
+
+// The signature hash of a declaration, as IsSame compares it.
+bool DeclSignatureHash(NodeFuncDecl& decl, uint32_t& hash)
+{
+    NodeFuncParams* params = decl.GetParams();
+    FuncInfo* info = decl.GetInfo();
+    return params && info
+           && SignatureHash(&params->GetParamListInfo(), info->GetQualifiers().GetBuffer(),
+                            info->GetTemplateKey().GetBuffer(), hash);
+}
+
+} // namespace
+
 void InfoWithMembers::SyncIndex()
 {
     ThreadStamp const renames = NodeID::GetRenameStamp();
     ThreadStamp const memberRenames = Info::GetMemberRenameStamp();
-    if (m_IndexedCount > GetChildCount() || renames != m_IndexedRenames || memberRenames != m_IndexedMemberRenames) {
+    ThreadStamp const signatures = FuncInfo::GetSignatureStamp();
+    if (m_IndexedCount > GetChildCount() || renames != m_IndexedRenames || memberRenames != m_IndexedMemberRenames
+        || signatures != m_IndexedSignatures) {
         m_ByName.Clear();
         m_ByQualName.Clear();
+        m_BySignature.Clear();
+        m_UnkeyedByName.Clear();
+        m_ByDeclSignature.Clear();
+        m_UnkeyedByQualName.Clear();
+        m_ByAddress.Clear();
         m_IndexedCount = 0;
         m_IndexedRenames = renames;
         m_IndexedMemberRenames = memberRenames;
+        m_IndexedSignatures = signatures;
     }
     for (; m_IndexedCount < GetChildCount(); ++m_IndexedCount) {
         Info* child = GetChild(m_IndexedCount);
         if (!child)
             continue;
         m_ByName.Add(child->GetName(), m_IndexedCount);
+        m_ByAddress.Add(child, std::make_pair(m_IndexedCount, child->GetName()));
         FuncInfo* func = child->GetFuncInfo();
-        FuncNode* node = func ? func->GetNode() : nullptr;
-        if (node && node->IsDecl())
-            m_ByQualName.Add(node->GetDecl()->GetQualName(), m_IndexedCount);
+        if (!func)
+            continue;
+        uint32_t hash = 0;
+        if (SignatureHash(func->GetParams(), func->GetQualifiers().GetBuffer(), func->GetTemplateKey().GetBuffer(),
+                          hash))
+            m_BySignature.Add(HashedKey::Of(child->GetName(), hash), m_IndexedCount);
+        else
+            m_UnkeyedByName.Add(child->GetName(), m_IndexedCount);
+        FuncNode* node = func->GetNode();
+        if (node && node->IsDecl()) {
+            NodeFuncDecl* decl = node->GetDecl();
+            m_ByQualName.Add(decl->GetQualName(), m_IndexedCount);
+            if (DeclSignatureHash(*decl, hash))
+                m_ByDeclSignature.Add(HashedKey::Of(decl->GetQualName(), hash), m_IndexedCount);
+            else
+                m_UnkeyedByQualName.Add(decl->GetQualName(), m_IndexedCount);
+        }
     }
 }
 
@@ -390,18 +427,26 @@ void InfoWithMembers::SetFuncDef(NodeFuncDef& def)
     NodeFuncDecl* decl = def.GetDecl();
     if (!decl)
         return;
-    // The same function has the same qualified name.
-    MultiIndex<int> const& members = MembersNamed(true);
-    for (int e = members.Find(decl->GetQualName()); e >= 0; e = members.Next(e)) {
-        Info* child = GetChild(members.Value(e));
+    auto test = [&](int position) {
+        Info* child = GetChild(position);
         FuncInfo* func = child ? child->GetFuncInfo() : nullptr;
         FuncNode* node = func ? func->GetNode() : nullptr;
-        if (!node || !node->IsDecl())
-            continue;
-        NodeFuncDecl* candidate = node->GetDecl();
-        if (candidate->IsSame(*decl)) {
-            candidate->SetDef(&def);
-            return;
-        }
+        return node && node->IsDecl() && node->GetDecl()->IsSame(*decl);
+    };
+    // The same function has the same qualified name.
+    MultiIndex<int> const& members = MembersNamed(true);
+    int position = -1;
+    uint32_t hash = 0;
+    if (DeclSignatureHash(*decl, hash)) {
+        // ... and the same signature hash, or a parameter list compared
+        // type by type.
+        position = FirstOf(m_ByDeclSignature, m_ByDeclSignature.Find(HashedKey::Of(decl->GetQualName(), hash)),
+                           m_UnkeyedByQualName, m_UnkeyedByQualName.Find(decl->GetQualName()), test);
+    } else {
+        for (int e = members.Find(decl->GetQualName()); e >= 0 && position < 0; e = members.Next(e))
+            if (test(members.Value(e)))
+                position = members.Value(e);
     }
+    if (position >= 0)
+        GetChild(position)->GetFuncInfo()->GetNode()->GetDecl()->SetDef(&def);
 }

@@ -1,4 +1,5 @@
 // A compiled POSIX regular expression.
+// Unused by the tool: only PathManager's filters match with it.
 #pragma once
 
 #include <regex.h>

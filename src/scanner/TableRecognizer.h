@@ -27,9 +27,9 @@ public:
     // the expression and length of the longest match, 0 when nothing is
     // accepted, -1 when the buffer is in its error state. The buffer's length
     // is left where reading stopped. A match is never empty.
-    int recognize(ScanBuffer* b, int& expr, int& len) const;
+    int recognize(ScanBuffer* b, int& expr, int& len) const { return run(*b, expr, len); }
     // The same on a buffer of a known type, whose calls the compiler can
-    // make direct.
+    // make direct: the scanner's recognizers run this one.
     template <class Buffer>
     int run(Buffer& b, int& expr, int& len) const;
 

@@ -247,19 +247,30 @@ TEST_F(ErrorLogTest, FailedWritesAreReportedAndMakeTheRunFail)
         },
         testing::ExitedWithCode(3), "cannot write file /dev/null: it is no plain file");
 
-    // A console that takes nothing fails the run too; the log is untouched.
-    std::string path = m_folder.path("kept.xml");
-    EXPECT_EXIT(
-        {
-            if (!std::freopen("/dev/full", "w", stderr))
-                std::exit(1);
-            ErrorLog::InitLogFile(path.c_str());
-            bool printed = ErrorLog::PrintMsg(ErrorLog::Error, "unseen", nullptr, 0);
-            bool closed = ErrorLog::CloseLogFile();
-            std::exit(!printed && closed && ErrorLog::HasFailed() ? 3 : 0);
-        },
-        testing::ExitedWithCode(3), "");
-    EXPECT_EQ("<log>\n<MSG type=\"error\" file=\"\" >unseen</MSG>\n</log>\n", ReadFile(path));
+    // A console that takes nothing fails the run too, for errors on standard
+    // error and information on standard output; the log is untouched.
+    struct Console {
+        char const* type;
+        FILE* stream;
+    };
+    Console const consoles[] = {{ErrorLog::Error, stderr}, {ErrorLog::Info, stdout}};
+    for (Console const& console : consoles) {
+        std::string path = m_folder.path("kept.xml");
+        EXPECT_EXIT(
+            {
+                if (!std::freopen("/dev/full", "w", console.stream))
+                    std::exit(1);
+                ErrorLog::InitLogFile(path.c_str());
+                bool printed = ErrorLog::PrintMsg(console.type, "unseen", nullptr, 0);
+                bool closed = ErrorLog::CloseLogFile();
+                std::exit(!printed && closed && ErrorLog::HasFailed() ? 3 : 0);
+            },
+            testing::ExitedWithCode(3), "")
+            << console.type;
+        EXPECT_EQ(std::string("<log>\n<MSG type=\"") + console.type + "\" file=\"\" >unseen</MSG>\n</log>\n",
+                  ReadFile(path))
+            << console.type;
+    }
 }
 
 TEST(ErrorLog, EscapeShowsControlBytesOnly)

@@ -5,13 +5,14 @@
 # those of the shapes benchmark (tests/e2e/lib/shapes.bash); the sizes are
 # small enough for a test and large enough that a quadratic path shows.
 # Usage: growth.sh <mosa++> <fixtures-dir>
+# ctest: plain
 set -u
 source "$(dirname "$0")/lib/args.bash" "$@"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/shapes.bash"
 
 # shape small [mode...]: composes the shape at `small` and four times that,
-# in each mode (full, rerun, touch; default the shape's own). A run ends
+# in each mode (full, rerun, touch, remove; default the shape's own). A run ends
 # with its summary, or with a located error where the shape's input is no
 # C++.
 grows() {
@@ -29,6 +30,7 @@ grows() {
             dir=$WORK/$shape-$n
             what=$mode
             [ "$mode" = touch ] && what="touch $(shape_touched "$shape" "$n")"
+            [ "$mode" = remove ] && what="remove $(shape_removed "$shape")"
             read -r _ c m < <(shape_measure "$dir" "$what")
             cpu+=("$c") mem+=("$m")
             grep -q '^[0-9]* files generated' "$dir/console" || grep -q "^$dir/.*([0-9]*) : error: " "$dir/console" ||
@@ -51,40 +53,61 @@ grows graph 300 rerun
 grows layers 100
 grows noise 100
 grows methods 3000
+grows overloads 500
 grows members 1000
 grows statement 3000
 grows mixins 150 full
 grows appended 300 rerun
+# Binding units: a class composed per unit is left as it was when nothing
+# of it changed.
+grows units 12 full rerun touch
+grows flat 300 remove
+grows inclchain 150 rerun touch
+grows includes 300 rerun
+grows nested 500
+grows friends 500
+grows literals 64
+grows longbody 1000
+grows java 500
 
-# One warning in a line composed from scratch costs what a plain class
-# costs: the classes are still composed a part at a time, and the warning
-# is shown where a whole composition shows it.
-warned() {
-    local dir=$WORK/warned-$1 f
+# One warning, or one small class taken as a mixin, in a line composed from
+# scratch costs what one plain class costs: the classes are still composed
+# a part at a time, and the warning is shown where a whole composition shows
+# it. extra KIND: the line with one more of plain, warning or mixin; prints
+# the peak memory.
+extra() {
+    local dir=$WORK/extra-$1 f
     mkdir -p "$dir/L"
     echo L >"$dir/p.equation"
-    awk -v dir="$dir/L" -v warn="$1" 'BEGIN {
+    awk -v dir="$dir/L" -v kind="$1" 'BEGIN {
         for (i = 0; i < 1200; i++) {
             f = sprintf("%s/C%d.h", dir, i)
-            if (warn && i == 7) printf "namespace inner {\n" >f
-            printf "class C%d {\npublic:\n", i >f
+            if (kind == "warning" && i == 7) printf "namespace inner {\n" >f
+            printf "class C%d%s {\npublic:\n", i, kind == "mixin" && i == 7 ? " : mixin Mix" : "" >f
             for (m = 0; m < 8; m++) printf "  int f%d(int x) { int y = x * %d; return y + %d; }\n", m, m + 1, i >f
             print "};" >f
-            if (warn && i == 7) print "}" >f
+            if (kind == "warning" && i == 7) print "}" >f
             close(f)
         }
+        f = dir "/Mix.h"
+        printf "class Mix {\npublic:\n  int twice(int x) { return 2 * %s; }\n};\n", kind == "mixin" ? "f0(x)" : "x" >f
     }'
     (cd "$dir" && /usr/bin/time -f %M -o "$dir/mem" "$TOOL" -namespace=outer -o="$dir/out" p.equation >"$dir/console" 2>&1) ||
-        fail "warned $1: exit code $?: $(tail -3 "$dir/console")"
+        fail "extra $1: exit code $?: $(tail -3 "$dir/console")"
     tail -1 "$dir/mem"
 }
 if [ -x /usr/bin/time ]; then
-    plain=$(warned 0) with=$(warned 1)
-    grep -q "C7.h(1) : warning: class C7 is inside namespace inner" "$WORK/warned-1/console" ||
-        fail "warned: no warning: $(head -3 "$WORK/warned-1/console")"
-    echo "one warning: ${with} KB, without: ${plain} KB"
-    awk -v p="$plain" -v w="$with" 'BEGIN { exit !(w <= 1.2 * p) }' ||
-        fail "one warning: ${with} KB, more than 1.2 times the ${plain} KB of the same line without it"
+    plain=$(extra plain)
+    for kind in warning mixin; do
+        with=$(extra $kind)
+        echo "one $kind: ${with} KB, one plain class: ${plain} KB"
+        awk -v p="$plain" -v w="$with" 'BEGIN { exit !(w <= 1.2 * p) }' ||
+            fail "one $kind: ${with} KB, more than 1.2 times the ${plain} KB of the same line with a plain class"
+    done
+    grep -q "C7.h(1) : warning: class C7 is inside namespace inner" "$WORK/extra-warning/console" ||
+        fail "warning: no warning: $(head -3 "$WORK/extra-warning/console")"
+    [ -f "$WORK/extra-mixin/out/C7.h" ] && [ ! -e "$WORK/extra-mixin/out/Mix.h" ] ||
+        fail "mixin: the class that takes it, or the mixin's class: $(ls "$WORK/extra-mixin/out" | head -5)"
 fi
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }

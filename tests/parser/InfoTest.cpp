@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -314,3 +316,101 @@ TEST(Info, FilesAndPlainVariablesPrintTheirName)
 }
 
 } // namespace
+
+namespace {
+
+ParamListInfo* Keyed(std::vector<Str> keys)
+{
+    ParamListInfo* params = Params({});
+    for (size_t i = 0; i < keys.size(); ++i)
+        params->AddChild(*N("p"), *Type(keys[i].GetBuffer()));
+    params->SetKeys(std::move(keys));
+    return params;
+}
+
+// What FindFuncInfo answers, by a walk over every member in order.
+FuncInfo* FindByWalk(ClassInfo& cls, Name& name, AOPInfo::AopTypes aop, ParamListInfo* params, bool destructor,
+                     char const* qualifiers, char const* templateKey)
+{
+    for (int i = 0; i < cls.GetChildCount(); ++i) {
+        FuncInfo* func = cls.GetChild(i) ? cls.GetChild(i)->GetFuncInfo() : nullptr;
+        if (!func || func->GetName() != &name || func->GetAopType() != aop)
+            continue;
+        if (params && (func->IsDestructor() != destructor || !func->SameParams(*params)))
+            continue;
+        if ((qualifiers && !(func->GetQualifiers() == qualifiers))
+            || (templateKey && !(func->GetTemplateKey() == templateKey)))
+            continue;
+        return func;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Overloads are looked up among those of their signature: generated members
+// and queries (keyed and type-by-type parameter lists, qualifiers, template
+// keys, destructor marks, lists given again after a look-up) find what a
+// walk over all members finds, and equal signatures hash alike.
+TEST(InfoWithMembers, FindFuncInfoBySignatureAgreesWithAWalk)
+{
+    char const* keys[] = {"int", "int*", "const int&", "T<1>", "T<2>", "char", "void*"};
+    char const* quals[] = {"", "const", "&&", "const &"};
+    char const* heads[] = {"", "template<class T>", "template<int N>"};
+    unsigned seed = 12345;
+    auto pick = [&](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    auto list = [&]() {
+        std::vector<Str> k;
+        for (unsigned n = pick(3); n-- > 0;)
+            k.push_back(keys[pick(7)]);
+        if (pick(8) == 0) {
+            // No keys: compared type by type.
+            ParamListInfo* params = Params({});
+            for (Str const& key : k)
+                params->AddChild(*N("p"), *Type(key.GetBuffer()));
+            return params;
+        }
+        return Keyed(k);
+    };
+    for (int round = 0; round < 20; ++round) {
+        ClassInfo cls(N("C"));
+        std::vector<FuncInfo*> funcs;
+        for (int i = 0; i < 60; ++i) {
+            FuncInfo* func = new FuncInfo(N(pick(2) ? "f" : "g"));
+            func->SetParams(list());
+            func->SetQualifiers(quals[pick(4)]);
+            func->SetTemplateKey(heads[pick(3)]);
+            func->SetDestructor(pick(10) == 0);
+            cls.AddChild(func);
+            funcs.push_back(func);
+            // Given again once indexed: its own list changes.
+            if (i > 0 && pick(6) == 0)
+                funcs[pick(static_cast<unsigned>(funcs.size()))]->SetParams(list());
+            for (int q = 0; q < 4; ++q) {
+                Name& name = *N(pick(2) ? "f" : "g");
+                ParamListInfo* params = list();
+                char const* qual = quals[pick(4)];
+                char const* head = heads[pick(3)];
+                bool const destructor = pick(10) == 0;
+                EXPECT_EQ(FindByWalk(cls, name, AOPInfo::AOP_NONE, params, destructor, qual, head),
+                          cls.FindFuncInfo(name, AOPInfo::AOP_NONE, params, destructor, qual, head))
+                    << "round " << round << " member " << i;
+            }
+        }
+        // Equal signatures hash alike; of these few, different ones differ.
+        for (FuncInfo* a : funcs)
+            for (FuncInfo* b : funcs) {
+                uint32_t ha = 0, hb = 0;
+                if (!SignatureHash(a->GetParams(), a->GetQualifiers(), a->GetTemplateKey(), ha)
+                    || !SignatureHash(b->GetParams(), b->GetQualifiers(), b->GetTemplateKey(), hb))
+                    continue;
+                bool const same = a->SameParams(*b->GetParams()) && a->GetQualifiers() == b->GetQualifiers()
+                                  && a->GetTemplateKey() == b->GetTemplateKey();
+                EXPECT_EQ(same, ha == hb) << S(a->GetParams()->TypesAsString()) << " / "
+                                           << S(b->GetParams()->TypesAsString());
+            }
+    }
+}

@@ -2,7 +2,8 @@
 # benchmark: each shape_<name> DIR N writes a line into DIR (equation
 # DIR/p.equation) whose input grows linearly with N, and prints what to time:
 # "full" (a composition from scratch), "rerun" (a re-run that finds no
-# change) or "touch FILE" (a re-run after FILE was saved again).
+# change), "touch FILE" (a re-run after FILE was saved again) or "remove
+# PATTERN" (a re-run after the modules PATTERN matches were taken away).
 
 # A chain of N classes, each holding the next one by value: every header
 # reaches all the headers after it.
@@ -305,6 +306,33 @@ shape_touched() {
     bodies) echo B/K0.h ;;
     mixins) echo A/Mix.h ;;
     appended) echo "C/f$((n - 1)).cpp" ;;
+    flat) echo "L/C$((n - 1)).h" ;;
+    folders) printf 'L%05d/C%d.h\n' $((n - 1)) $((n - 1)) ;;
+    imports) printf 'e%05d/L/C%d.h\n' $((n - 1)) $((n - 1)) ;;
+    links) printf 'real/R%05d/C%d.h\n' $((n - 1)) $((n - 1)) ;;
+    namespaces) echo L/Deep.h ;;
+    nested) echo B/Outer.h ;;
+    friends) echo L/Pals.h ;;
+    bases) echo "L/B$((n - 1)).h" ;;
+    templates) echo B/Tpl.h ;;
+    ifs) echo L/Cond.h ;;
+    literals) echo L/Lit.h ;;
+    longline) echo B/Line.h ;;
+    includes) echo "L/h$((n - 1)).hpp" ;;
+    header) echo L/shared.hpp ;;
+    inclchain) echo "L/h$((n - 1)).hpp" ;;
+    longbody) echo B/Body.h ;;
+    java) echo B/Big.jak ;;
+    depth) echo B/Deep.h ;;
+    ctors) echo B/Big.h ;;
+    esac
+}
+
+# The modules (a pattern below the line's folder) that a run after removing
+# classes takes away: half the classes of the shapes that have many.
+shape_removed() {
+    case $1 in
+    flat | fanin | header | inclchain) echo 'L/C*[02468].h' ;;
     esac
 }
 
@@ -319,15 +347,371 @@ shape_measure() {
         if [ "$what" != full ] && [ ! -d "$dir/out" ]; then
             (cd "$dir" && "$TOOL" -o="$dir/out" p.equation >/dev/null 2>&1 || true)
         fi
-        case $what in touch\ *) touch "$dir/${what#touch }" ;; esac
+        case $what in
+        touch\ *) touch "$dir/${what#touch }" ;;
+        remove\ *)
+            # The modules go aside (their outputs are those of a complete
+            # run) and come back, with their times, after the timed run.
+            (cd "$dir" && "$TOOL" -o="$dir/out" p.equation >/dev/null 2>&1 || true)
+            mkdir -p "$dir/gone"
+            (cd "$dir" && eval "mv ${what#remove } gone/")
+            ;;
+        esac
         if [ -x /usr/bin/time ]; then
             (cd "$dir" && /usr/bin/time -f '%e %U %S %M' -o "$dir/time" "$TOOL" -o="$dir/out" p.equation \
                 >"$dir/console" 2>&1 || true)
             tail -1 "$dir/time"
+            case $what in remove\ *) mv "$dir/gone/"* "$dir/$(dirname "${what#remove }")/" ;; esac
         else
             # Without the program, the shell's own timing and no memory.
             { TIMEFORMAT='%3R %3U %3S 0'; time (cd "$dir" && "$TOOL" -o="$dir/out" p.equation >"$dir/console" 2>&1 || true); } 2>&1
         fi
     done | awk 'NR == 1 || $1 < w { w = $1 } NR == 1 || $2 + $3 < c { c = $2 + $3 } NR == 1 || $4 < m { m = $4 }
         END { printf "%.3f %.3f %d\n", w, c, m }'
+}
+
+# --- Shapes that vary one more dimension each. ---
+
+# N classes of one method in one layer folder, nothing shared.
+shape_flat() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/L"
+    echo L >"$dir/p.equation"
+    awk -v n="$n" -v dir="$dir/L" 'BEGIN {
+        for (i = 0; i < n; i++) {
+            file = sprintf("%s/C%d.h", dir, i)
+            printf "class C%d {\npublic:\n  int f() { return %d; }\n};\n", i, i >file
+            close(file)
+        }
+    }'
+    echo rerun
+}
+
+# N layers (folders) of the equation, each introducing a class of its own.
+shape_folders() {
+    local dir=$1 n=$2
+    awk -v n="$n" -v dir="$dir" 'BEGIN {
+        for (l = 0; l < n; l++) {
+            name = sprintf("L%05d", l)
+            system("mkdir -p " dir "/" name)
+            file = sprintf("%s/%s/C%d.h", dir, name, l)
+            printf "class C%d {\npublic:\n  int f() { return %d; }\n};\n", l, l >file
+            close(file)
+            print name >(dir "/p.equation")
+        }
+    }'
+    echo rerun
+}
+
+# N imported equation files of one layer each, the layer a class of its own.
+shape_imports() {
+    local dir=$1 n=$2
+    awk -v n="$n" -v dir="$dir" 'BEGIN {
+        for (l = 0; l < n; l++) {
+            name = sprintf("e%05d", l)
+            system("mkdir -p " dir "/" name "/L")
+            file = sprintf("%s/%s/L/C%d.h", dir, name, l)
+            printf "class C%d {\npublic:\n  int f() { return %d; }\n};\n", l, l >file
+            close(file)
+            print "L" >(dir "/" name ".equation")
+            close(dir "/" name ".equation")
+            print "import " name >(dir "/p.equation")
+        }
+    }'
+    echo rerun
+}
+
+# N layers that are symbolic links to folders of one class each.
+shape_links() {
+    local dir=$1 n=$2 l
+    awk -v n="$n" -v dir="$dir" 'BEGIN {
+        for (l = 0; l < n; l++) {
+            name = sprintf("R%05d", l)
+            system("mkdir -p " dir "/real/" name)
+            file = sprintf("%s/real/%s/C%d.h", dir, name, l)
+            printf "class C%d {\npublic:\n  int f() { return %d; }\n};\n", l, l >file
+            close(file)
+            printf "L%05d\n", l >(dir "/p.equation")
+        }
+    }'
+    for ((l = 0; l < n; ++l)); do
+        ln -s "real/$(printf R%05d "$l")" "$dir/$(printf L%05d "$l")"
+    done
+    echo rerun
+}
+
+# One class whose module lies in N nested namespaces.
+shape_namespaces() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/L"
+    echo L >"$dir/p.equation"
+    awk -v n="$n" 'BEGIN {
+        for (i = 0; i < n; i++) printf "namespace n%d {\n", i
+        print "class Deep {\npublic:\n    int f() { return 1; }\n};"
+        for (i = 0; i < n; i++) print "}"
+    }' >"$dir/L/Deep.h"
+    echo full
+}
+
+# One class holding N nested classes, refined by a second layer that adds
+# one more to each.
+shape_nested() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/A" "$dir/B"
+    printf 'A\nB\n' >"$dir/p.equation"
+    awk -v n="$n" 'BEGIN {
+        print "class Outer {\npublic:"
+        for (i = 0; i < n; i++) printf "    struct N%d { int v = %d; int g() { return v; } };\n", i, i
+        print "    int f() { return N0().g(); }\n};"
+    }' >"$dir/A/Outer.h"
+    awk -v n="$n" 'BEGIN {
+        print "refines class Outer {\npublic:"
+        for (i = 0; i < n; i++) printf "    struct M%d { int w = %d; };\n", i, i
+        print "    int f() { return super::f() + 1; }\n};"
+    }' >"$dir/B/Outer.h"
+    echo full
+}
+
+# One class of N friend declarations, N using-declarations and N typedefs.
+shape_friends() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/L"
+    echo L >"$dir/p.equation"
+    awk -v n="$n" 'BEGIN {
+        for (i = 0; i < n; i++) printf "class F%d;\n", i
+        print "struct Base { int b() { return 0; } };\nclass Pals : public Base {\npublic:\n    using Base::b;"
+        for (i = 0; i < n; i++) printf "    friend class F%d;\n    typedef int T%d;\n    using U%d = long;\n", i, i, i
+        print "    int f() { return 1; }\n};"
+    }' >"$dir/L/Pals.h"
+    echo full
+}
+
+# One class derived from N classes of the line.
+shape_bases() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/L"
+    echo L >"$dir/p.equation"
+    awk -v n="$n" -v dir="$dir/L" 'BEGIN {
+        file = dir "/Many.h"
+        printf "class Many :" >file
+        for (i = 0; i < n; i++) {
+            b = sprintf("%s/B%d.h", dir, i)
+            printf "class B%d {\npublic:\n  int b%d() { return %d; }\n};\n", i, i, i >b
+            close(b)
+            printf "%s public B%d", i ? "," : "", i >file
+        }
+        print " {\npublic:\n  int f() { return b0(); }\n};" >file
+    }'
+    echo rerun
+}
+
+# One class template of N template parameters and N member templates.
+shape_templates() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/A" "$dir/B"
+    printf 'A\nB\n' >"$dir/p.equation"
+    awk -v n="$n" 'BEGIN {
+        printf "template <"
+        for (i = 0; i < n; i++) printf "%stypename T%d = int", i ? ", " : "", i
+        print ">\nclass Tpl {\npublic:"
+        for (i = 0; i < n; i++) printf "    template <typename X%d, int K%d = %d> X%d g%d(X%d x) { return x + K%d; }\n", i, i, i, i, i, i, i
+        print "    int f() { return 1; }\n};"
+    }' >"$dir/A/Tpl.h"
+    printf 'refines class Tpl {\npublic:\n    int f() { return super::f() + 1; }\n};\n' >"$dir/B/Tpl.h"
+    echo full
+}
+
+# One class whose members stand in a chain of N #if / #elif branches, and
+# a module of N macro definitions.
+shape_ifs() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/L"
+    echo L >"$dir/p.equation"
+    awk -v n="$n" 'BEGIN {
+        for (i = 0; i < n; i++) printf "#define M%d(a, b) ((a) + (b) * %d)\n", i, i
+        print "class Cond {\npublic:"
+        for (i = 0; i < n; i++) printf "#%s V == %d\n    int m%d() { return M%d(1, 2); }\n", i ? "elif" : "if", i, i, i
+        print "#endif\n    int f() { return 1; }\n};"
+    }' >"$dir/L/Cond.h"
+    echo full
+}
+
+# One class of a comment, a string literal and a raw string of N KB each.
+shape_literals() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/L"
+    echo L >"$dir/p.equation"
+    awk -v n="$n" 'BEGIN {
+        line = "abcdefghijklmnopqrstuvwxyz0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ. /* *\\\\ \\\" ++ -- {}"
+        print "class Lit {\npublic:\n    /*"
+        for (i = 0; i < n * 16; i++) print "     * " line
+        printf "     */\n    const char* s() { return \""
+        for (i = 0; i < n * 16; i++) printf "%s\\n\"\n        \"", line
+        printf "\"; }\n    const char* r() { return R\"x("
+        for (i = 0; i < n * 16; i++) print line " )\" \\"
+        print ")x\"; }\n    int f() { return 1; }\n};"
+    }' >"$dir/L/Lit.h"
+    echo full
+}
+
+# One class whose method is one line of N terms, and whose data member is
+# one line of N initialisers.
+shape_longline() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/A" "$dir/B"
+    printf 'A\nB\n' >"$dir/p.equation"
+    awk -v n="$n" 'BEGIN {
+        printf "class Line {\npublic:\n    int a[%d] = {", n
+        for (i = 0; i < n; i++) printf "%s%d", i ? ", " : "", i
+        printf "};\n    int f(int x) { return x"
+        for (i = 0; i < n; i++) printf " + a[%d] * x", i
+        print "; }\n};"
+    }' >"$dir/A/Line.h"
+    awk -v n="$n" 'BEGIN {
+        printf "refines class Line {\npublic:\n    int f(int x) { return 0"
+        for (i = 0; i < n; i++) printf " + super::f(x)"
+        print "; }\n};"
+    }' >"$dir/B/Line.h"
+    echo full
+}
+
+# A module of N includes (of plain headers in the layer) before its class.
+shape_includes() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/L"
+    echo L >"$dir/p.equation"
+    awk -v n="$n" -v dir="$dir/L" 'BEGIN {
+        file = dir "/Inc.h"
+        for (i = 0; i < n; i++) {
+            h = sprintf("%s/h%d.hpp", dir, i)
+            printf "#pragma once\ninline int h%d() { return %d; }\n", i, i >h
+            close(h)
+            printf "#include \"h%d.hpp\"\n", i >file
+        }
+        print "class Inc {\npublic:\n  int f() { return h0(); }\n};" >file
+    }'
+    echo rerun
+}
+
+# N classes that all include one plain header.
+shape_header() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/L"
+    echo L >"$dir/p.equation"
+    printf '#pragma once\ninline int shared() { return 7; }\n' >"$dir/L/shared.hpp"
+    awk -v n="$n" -v dir="$dir/L" 'BEGIN {
+        for (i = 0; i < n; i++) {
+            file = sprintf("%s/C%d.h", dir, i)
+            printf "#include \"shared.hpp\"\nclass C%d {\npublic:\n  int f() { return shared() + %d; }\n};\n", i, i >file
+            close(file)
+        }
+    }'
+    echo rerun
+}
+
+# A chain of N plain headers, each including the next, included by one
+# class, beside N classes that include the first.
+shape_inclchain() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/L"
+    echo L >"$dir/p.equation"
+    awk -v n="$n" -v dir="$dir/L" 'BEGIN {
+        for (i = 0; i < n; i++) {
+            h = sprintf("%s/h%d.hpp", dir, i)
+            printf "#pragma once\n" >h
+            if (i + 1 < n) printf "#include \"h%d.hpp\"\n", i + 1 >h
+            printf "inline int h%d() { return %d; }\n", i, i >h
+            close(h)
+            file = sprintf("%s/C%d.h", dir, i)
+            printf "#include \"h%d.hpp\"\nclass C%d {\npublic:\n  int f() { return h%d(); }\n};\n", i, i, i >file
+            close(file)
+        }
+    }'
+    echo rerun
+}
+
+# One method of N statements, refined by a second layer whose method calls
+# the lower one N times, once per statement.
+shape_longbody() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/A" "$dir/B"
+    printf 'A\nB\n' >"$dir/p.equation"
+    awk -v n="$n" 'BEGIN {
+        print "class Body {\npublic:\n  int f(int x) {"
+        for (i = 0; i < n; i++) printf "    if (x %% %d == 0) { x = x * 3 + %d; } else { x -= 1; }\n", i + 2, i
+        print "    return x;\n  }\n};"
+    }' >"$dir/A/Body.h"
+    awk -v n="$n" 'BEGIN {
+        print "refines class Body {\npublic:\n  int f(int x) {\n    int s = 0;"
+        for (i = 0; i < n; i++) printf "    s += super::f(x + %d);\n", i
+        print "    return s;\n  }\n};"
+    }' >"$dir/B/Body.h"
+    echo full
+}
+
+# One Java-like class of N fields and N methods, refined by a second layer
+# that refines every method.
+shape_java() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/A" "$dir/B"
+    printf 'A\nB\n' >"$dir/p.equation"
+    awk -v n="$n" 'BEGIN {
+        print "class Big {"
+        for (i = 0; i < n; i++) printf "    int v%d = %d;\n    int m%d(int x) { return x + v%d; }\n", i, i, i, i
+        print "}"
+    }' >"$dir/A/Big.jak"
+    awk -v n="$n" 'BEGIN {
+        print "refines class Big {"
+        for (i = 0; i < n; i++) printf "    int m%d(int x) { return super.m%d(x) + 1; }\n", i, i
+        print "}"
+    }' >"$dir/B/Big.jak"
+    echo full
+}
+
+# One class of N classes nested one in the next, a method whose body nests
+# N blocks, and an expression of N nested round brackets and template
+# arguments.
+shape_depth() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/A" "$dir/B"
+    printf 'A\nB\n' >"$dir/p.equation"
+    awk -v n="$n" 'BEGIN {
+        print "template <class T> struct W { T v; };\nclass Deep {\npublic:"
+        for (i = 0; i < n; i++) printf "struct D%d {\n", i
+        for (i = 0; i < n; i++) print "};"
+        print "    int f(int x) {"
+        for (i = 0; i < n; i++) printf "{ x += %d;\n", i
+        for (i = 0; i < n; i++) print "}"
+        printf "        return x + "
+        for (i = 0; i < n; i++) printf "(1 + "
+        printf "0"
+        for (i = 0; i < n; i++) printf ")"
+        print ";\n    }"
+        printf "    "
+        for (i = 0; i < n; i++) printf "W<"
+        printf "int"
+        for (i = 0; i < n; i++) printf "> "
+        print "w;\n};"
+    }' >"$dir/A/Deep.h"
+    printf 'refines class Deep {\npublic:\n    int f(int x) { return super::f(x) + 1; }\n};\n' >"$dir/B/Deep.h"
+    echo full
+}
+
+# One class of N constructors with an initializer each, refined by a second
+# layer that refines each of them.
+shape_ctors() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/A" "$dir/B"
+    printf 'A\nB\n' >"$dir/p.equation"
+    awk -v n="$n" 'BEGIN {
+        print "template <int N> struct T {};\nclass Big {\npublic:\n    int v;"
+        for (i = 0; i < n; i++) printf "    Big(int a, T<%d>*) : v(a) {}\n", i
+        print "    int f() { return v; }\n};"
+    }' >"$dir/A/Big.h"
+    awk -v n="$n" 'BEGIN {
+        print "refines class Big {\npublic:"
+        for (i = 0; i < n; i++) printf "    Big(int a, T<%d>* t) : super(a, t) { v += %d; }\n", i, i
+        print "};"
+    }' >"$dir/B/Big.h"
+    echo full
 }

@@ -18,20 +18,6 @@ void FuncDeclList::Add(NodeFuncDecl* decl)
         Index(m_Decls.GetCount() - 1);
 }
 
-namespace {
-
-// The signature hash of a declaration, as IsSame compares it.
-bool DeclSignatureHash(NodeFuncDecl& decl, uint32_t& hash)
-{
-    NodeFuncParams* params = decl.GetParams();
-    FuncInfo* info = decl.GetInfo();
-    return params && info
-           && SignatureHash(&params->GetParamListInfo(), info->GetQualifiers().GetBuffer(),
-                            info->GetTemplateKey().GetBuffer(), hash);
-}
-
-} // namespace
-
 void FuncDeclList::Index(int position)
 {
     NodeFuncDecl* decl = m_Decls[position];
@@ -39,7 +25,7 @@ void FuncDeclList::Index(int position)
         return;
     m_ByQualName.Add(decl->GetQualName(), decl);
     uint32_t hash = 0;
-    if (DeclSignatureHash(*decl, hash))
+    if (decl->GetSignatureHash(hash))
         m_BySignature.Add(HashedKey::Of(decl->GetQualName(), hash), position);
     else
         m_Unkeyed.Add(decl->GetQualName(), position);
@@ -69,7 +55,7 @@ NodeFuncDecl* FuncDeclList::FindSame(NodeFuncDecl& decl)
     }
     // The same function has the same qualified name ...
     uint32_t hash = 0;
-    if (!DeclSignatureHash(decl, hash)) {
+    if (!decl.GetSignatureHash(hash)) {
         for (int e = m_ByQualName.Find(decl.GetQualName()); e >= 0; e = m_ByQualName.Next(e))
             if (m_ByQualName.Value(e)->IsSame(decl))
                 return m_ByQualName.Value(e);

@@ -356,19 +356,14 @@ void FuncInfo::OnChange()
     m_bDestructor = named && tilde;
 }
 
-namespace {
-
-// The signature hash of a declaration, as IsSame compares it.
-bool DeclSignatureHash(NodeFuncDecl& decl, uint32_t& hash)
+bool NodeFuncDecl::GetSignatureHash(uint32_t& hash)
 {
-    NodeFuncParams* params = decl.GetParams();
-    FuncInfo* info = decl.GetInfo();
+    NodeFuncParams* params = GetParams();
+    FuncInfo* info = GetInfo();
     return params && info
            && SignatureHash(&params->GetParamListInfo(), info->GetQualifiers().GetBuffer(),
                             info->GetTemplateKey().GetBuffer(), hash);
 }
-
-} // namespace
 
 void InfoWithMembers::SyncIndex()
 {
@@ -408,7 +403,7 @@ void InfoWithMembers::SyncIndex()
         if (node && node->IsDecl()) {
             NodeFuncDecl* decl = node->GetDecl();
             m_ByQualName.Add(decl->GetQualName(), m_IndexedCount);
-            if (DeclSignatureHash(*decl, hash))
+            if (decl->GetSignatureHash(hash))
                 m_ByDeclSignature.Add(HashedKey::Of(decl->GetQualName(), hash), m_IndexedCount);
             else
                 m_UnkeyedByQualName.Add(decl->GetQualName(), m_IndexedCount);
@@ -437,7 +432,7 @@ void InfoWithMembers::SetFuncDef(NodeFuncDef& def)
     MultiIndex<int> const& members = MembersNamed(true);
     int position = -1;
     uint32_t hash = 0;
-    if (DeclSignatureHash(*decl, hash)) {
+    if (decl->GetSignatureHash(hash)) {
         // ... and the same signature hash, or a parameter list compared
         // type by type.
         position = FirstOf(m_ByDeclSignature, m_ByDeclSignature.Find(HashedKey::Of(decl->GetQualName(), hash)),

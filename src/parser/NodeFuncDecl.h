@@ -67,6 +67,9 @@ public:
 
     // True inside a class whose name is the function's name.
     bool NameIsClassName() const;
+    // The hash of the signature as overloads are told apart by it (its
+    // parameter keys, qualifiers and template key); false without them.
+    bool GetSignatureHash(uint32_t& hash);
     // The name is written qualified (`A::f`): a declaration or definition
     // after the class, not in its body.
     bool IsQualified() const;

@@ -571,68 +571,75 @@ long long SourceBytes(TransformedModule& cls)
 // static), so their model is kept from the start. A name the text hides from
 // this look (a macro, a line comment before the "::") is caught later, as a
 // class asked for outside its window.
+// Calls scan with the text of each source of the modules of cls, read
+// once, here or as the module was entered: the scans take what was read.
+template <class Scan>
+void ScanModuleTexts(TransformedModule& cls, Scan const& scan)
+{
+    for (int i = 0; i < cls.GetModules().GetCount(); ++i) {
+        Module* module = cls.GetModules()[i]->GetModule();
+        for (ParseUnit* unit : {&module->GetDecl(), &module->GetImpl()})
+            if (unit->GetReadAhead() || unit->ReadAhead())
+                scan(*unit->GetReadAhead());
+    }
+}
+
+bool IsWordChar(char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
 std::vector<TransformedModule*> ScopedClasses(TransformedModule& cls, LayerStack& stack)
 {
     std::vector<TransformedModule*> named;
-    auto word = [](char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    for (int i = 0; i < cls.GetModules().GetCount(); ++i) {
-        Module* module = cls.GetModules()[i]->GetModule();
-        for (ParseUnit* unit : {&module->GetDecl(), &module->GetImpl()}) {
-            // Read once, here or as the module was entered: the scan takes
-            // what was read.
-            if (!unit->GetReadAhead() && !unit->ReadAhead())
-                continue;
-            Str const& text = *unit->GetReadAhead();
-            char const* p = text.GetBuffer();
-            size_t const n = text.GetLength();
-            for (char const* at = p; (at = static_cast<char const*>(memmem(at, n - (at - p), "::", 2)));
-                 at += 2) {
-                // Back over spaces, block comments and a template's
-                // argument list to the name, a bounded way back, so that
-                // a long text of them costs no more than its length.
-                char const* end = at;
-                char const* const stop = at - p > 1024 ? at - 1024 : p;
-                for (bool moved = true; moved && end > stop;) {
-                    moved = false;
-                    while (end > p && isspace(static_cast<unsigned char>(end[-1])))
-                        --end;
-                    if (end - p >= 4 && end[-1] == '/' && end[-2] == '*') {
-                        char const* open = end - 2;
-                        while (open - stop >= 2 && !(open[-2] == '/' && open[-1] == '*'))
-                            --open;
-                        if (open - stop >= 2) {
-                            end = open - 2;
-                            moved = true;
-                        }
-                    } else if (end > p && end[-1] == '>') {
-                        int depth = 0;
-                        char const* open = end;
-                        while (open > stop) {
-                            char const c = *--open;
-                            if (c == '>')
-                                ++depth;
-                            else if (c == '<' && --depth == 0)
-                                break;
-                            else if (c == ';' || c == '{' || c == '}')
-                                break;
-                        }
-                        if (depth == 0 && open < end && *open == '<') {
-                            end = open;
-                            moved = true;
-                        }
+    auto word = IsWordChar;
+    ScanModuleTexts(cls, [&](Str const& text) {
+        char const* p = text.GetBuffer();
+        size_t const n = text.GetLength();
+        for (char const* at = p; (at = static_cast<char const*>(memmem(at, n - (at - p), "::", 2)));
+             at += 2) {
+            // Back over spaces, block comments and a template's
+            // argument list to the name, a bounded way back, so that
+            // a long text of them costs no more than its length.
+            char const* end = at;
+            char const* const stop = at - p > 1024 ? at - 1024 : p;
+            for (bool moved = true; moved && end > stop;) {
+                moved = false;
+                while (end > p && isspace(static_cast<unsigned char>(end[-1])))
+                    --end;
+                if (end - p >= 4 && end[-1] == '/' && end[-2] == '*') {
+                    char const* open = end - 2;
+                    while (open - stop >= 2 && !(open[-2] == '/' && open[-1] == '*'))
+                        --open;
+                    if (open - stop >= 2) {
+                        end = open - 2;
+                        moved = true;
+                    }
+                } else if (end > p && end[-1] == '>') {
+                    int depth = 0;
+                    char const* open = end;
+                    while (open > stop) {
+                        char const c = *--open;
+                        if (c == '>')
+                            ++depth;
+                        else if (c == '<' && --depth == 0)
+                            break;
+                        else if (c == ';' || c == '{' || c == '}')
+                            break;
+                    }
+                    if (depth == 0 && open < end && *open == '<') {
+                        end = open;
+                        moved = true;
                     }
                 }
-                char const* begin = end;
-                while (begin > p && word(begin[-1]))
-                    --begin;
-                if (begin == end)
-                    continue;
-                TransformedModule* other = stack.GetModule(std::string(begin, end).c_str());
-                if (other && other != &cls)
-                    named.push_back(other);
             }
+            char const* begin = end;
+            while (begin > p && word(begin[-1]))
+                --begin;
+            if (begin == end)
+                continue;
+            TransformedModule* other = stack.GetModule(std::string(begin, end).c_str());
+            if (other && other != &cls)
+                named.push_back(other);
         }
-    }
+    });
     return named;
 }
 
@@ -646,43 +653,37 @@ std::vector<TransformedModule*> ScopedClasses(TransformedModule& cls, LayerStack
 std::vector<TransformedModule*> MixinClasses(TransformedModule& cls, LayerStack& stack)
 {
     std::vector<TransformedModule*> named;
-    auto word = [](char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    for (int i = 0; i < cls.GetModules().GetCount(); ++i) {
-        Module* module = cls.GetModules()[i]->GetModule();
-        for (ParseUnit* unit : {&module->GetDecl(), &module->GetImpl()}) {
-            if (!unit->GetReadAhead() && !unit->ReadAhead())
+    auto word = IsWordChar;
+    ScanModuleTexts(cls, [&](Str const& text) {
+        char const* p = text.GetBuffer();
+        char const* const end = p + text.GetLength();
+        for (char const* at = p; (at = static_cast<char const*>(memmem(at, end - at, "mixin", 5))); at += 5) {
+            if ((at > p && word(at[-1])) || (at + 5 < end && word(at[5])))
                 continue;
-            Str const& text = *unit->GetReadAhead();
-            char const* p = text.GetBuffer();
-            char const* const end = p + text.GetLength();
-            for (char const* at = p; (at = static_cast<char const*>(memmem(at, end - at, "mixin", 5))); at += 5) {
-                if ((at > p && word(at[-1])) || (at + 5 < end && word(at[5])))
-                    continue;
-                // On over spaces and block comments to the name.
-                char const* begin = at + 5;
-                for (bool moved = true; moved;) {
-                    moved = false;
-                    while (begin < end && isspace(static_cast<unsigned char>(*begin)))
-                        ++begin;
-                    if (end - begin >= 2 && begin[0] == '/' && begin[1] == '*') {
-                        char const* const stop = end - begin > 1024 ? begin + 1024 : end;
-                        if (auto* close = static_cast<char const*>(memmem(begin + 2, stop - begin - 2, "*/", 2))) {
-                            begin = close + 2;
-                            moved = true;
-                        }
+            // On over spaces and block comments to the name.
+            char const* begin = at + 5;
+            for (bool moved = true; moved;) {
+                moved = false;
+                while (begin < end && isspace(static_cast<unsigned char>(*begin)))
+                    ++begin;
+                if (end - begin >= 2 && begin[0] == '/' && begin[1] == '*') {
+                    char const* const stop = end - begin > 1024 ? begin + 1024 : end;
+                    if (auto* close = static_cast<char const*>(memmem(begin + 2, stop - begin - 2, "*/", 2))) {
+                        begin = close + 2;
+                        moved = true;
                     }
                 }
-                char const* last = begin;
-                while (last < end && word(*last))
-                    ++last;
-                if (last == begin)
-                    continue;
-                TransformedModule* other = stack.GetModule(std::string(begin, last).c_str());
-                if (other && other != &cls)
-                    named.push_back(other);
             }
+            char const* last = begin;
+            while (last < end && word(*last))
+                ++last;
+            if (last == begin)
+                continue;
+            TransformedModule* other = stack.GetModule(std::string(begin, last).c_str());
+            if (other && other != &cls)
+                named.push_back(other);
         }
-    }
+    });
     return named;
 }
 

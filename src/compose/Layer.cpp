@@ -1001,9 +1001,9 @@ void Layer::GetDynamicIfConfigNames(StringArray& names)
             node->GetKey()->GetDynamicIfConfigNames(names);
 }
 
-int Layer::ProcessNonSourceFiles(std::unordered_set<Str const*> const& replaced)
+int Layer::ProcessNonSourceFiles(std::unordered_set<Str const*> const& replaced, bool trust)
 {
-    return AppendFile::ProcessNonSourceFiles(*this, replaced);
+    return AppendFile::ProcessNonSourceFiles(*this, replaced, trust);
 }
 
 int Layer::ProcessEquationFiles()

@@ -14,8 +14,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -31,8 +29,6 @@ char const StateLine[] = "state ";
 char const OptionsLine[] = "options ";
 char const EndLine[] = "end\n";
 char const FileLine[] = "file ";
-char const KeptLine[] = "kept ";
-char const FromLine[] = "from ";
 char const LogName[] = "mosac.log.xml";
 char const TemporarySuffix[] = ".mosa-new";
 
@@ -127,14 +123,6 @@ Str RecordText(bool complete)
         text += entry.first.c_str();
         text += "\n";
     }
-    if (complete)
-        for (auto const& [relative, kept] : state.kept) {
-            if (!state.files.count(relative))
-                continue;
-            text += (KeptLine + kept.stamp + " " + relative + "\n").c_str();
-            for (OutputRecord::Source const& source : kept.sources)
-                text += (FromLine + source.stamp + " " + source.path + "\n").c_str();
-        }
     // A finished record ends with its own line: one cut after a whole line
     // is told from a whole one.
     if (complete)
@@ -206,33 +194,6 @@ bool IsGone(Listings& listings, std::string const& relative)
         return found->second->count(relative.substr(slash + 1)) == 0;
     struct stat record;
     return !DiskInterface::Get().LinkStat(state.folder + "/" + relative.c_str(), record) && errno == ENOENT;
-}
-
-// "<modification ns>.<change ns>.<size>.<inode>" of a plain file; empty
-// for anything else.
-std::string StampOf(struct stat const& record)
-{
-    if (!S_ISREG(record.st_mode))
-        return std::string();
-    auto ns = [](struct timespec const& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
-    char text[96];
-    snprintf(text, sizeof text, "%lld.%lld.%lld.%llu", ns(record.st_mtim), ns(record.st_ctim),
-             static_cast<long long>(record.st_size), static_cast<unsigned long long>(record.st_ino));
-    return text;
-}
-
-// The change time a stamp gives (0 when it gives none).
-long long ChangeTime(std::string const& stamp)
-{
-    size_t dot = stamp.find('.');
-    return dot == std::string::npos ? 0 : atoll(stamp.c_str() + dot + 1);
-}
-
-// A stamp is one word; a line of the record holds one path.
-bool FitsLine(std::string const& stamp, std::string const& path)
-{
-    return !stamp.empty() && stamp.find_first_of(" \r\n") == std::string::npos && !path.empty() &&
-           path.find_first_of("\r\n") == std::string::npos;
 }
 
 // A device, pipe or socket.
@@ -341,7 +302,6 @@ void OutputRecord::Open(Str const& folder)
     bool whole = p < end && end[-1] == '\n' && !memchr(p, '\r', text.GetLength());
     bool stateSeen = false;
     bool endSeen = false;
-    OutputRecord::Kept* kept = nullptr;
     while (p < end) {
         char const* eol = static_cast<char const*>(memchr(p, '\n', static_cast<size_t>(end - p)));
         // A line cut short may name a part of a name: it is not read.
@@ -368,19 +328,6 @@ void OutputRecord::Open(Str const& folder)
             // cannot make the clean-up reach outside.
             if (relative[0] != '/' && ("/" + relative + "/").find("/../") == std::string::npos)
                 state.files[relative] = false;
-        } else if (line.compare(0, strlen(KeptLine), KeptLine) == 0) {
-            size_t space = line.find(' ', strlen(KeptLine));
-            kept = space == std::string::npos ? nullptr : &state.keptRecorded[line.substr(space + 1)];
-            if (kept)
-                kept->stamp = line.substr(strlen(KeptLine), space - strlen(KeptLine));
-            else
-                whole = false;
-        } else if (line.compare(0, strlen(FromLine), FromLine) == 0 && kept) {
-            size_t space = line.find(' ', strlen(FromLine));
-            if (space == std::string::npos)
-                whole = false;
-            else
-                kept->sources.push_back({line.substr(space + 1), line.substr(strlen(FromLine), space - strlen(FromLine))});
         } else {
             whole = false;
         }
@@ -394,9 +341,6 @@ void OutputRecord::Open(Str const& folder)
         state.damaged = true;
     }
     state.adoptExisting = state.damaged || state.recordedState == "damaged";
-    // Only a finished run's kept files are known to hold what it wrote.
-    if (state.interrupted || state.adoptExisting)
-        state.keptRecorded.clear();
 }
 
 Str const& OutputRecord::GetFolder()
@@ -741,69 +685,6 @@ bool OutputRecord::Finish()
     if (state.runStart != 0)
         DiskInterface::Get().SetTime(RecordPath(), state.runStart);
     return true;
-}
-
-std::string OutputRecord::SourceStamp(char const* path)
-{
-    Lex::FileInfo info;
-    return DiskInterface::Get().Stat(path, info, nullptr) ? StampOf(info) : std::string();
-}
-
-std::string OutputRecord::OutputStamp(char const* path)
-{
-    struct stat record;
-    return DiskInterface::Get().LinkStat(path, record) ? StampOf(record) : std::string();
-}
-
-bool OutputRecord::IsKept(char const* path, std::vector<Source> const& sources)
-{
-    State& state = Record();
-    std::string relative = Relative(path);
-    std::string stamp;
-    {
-        auto hold = LockRecord();
-        if (relative.empty() || state.recordedOptions != state.options || !state.files.count(relative))
-            return false;
-        auto found = state.keptRecorded.find(relative);
-        if (found == state.keptRecorded.end() || found->second.sources.size() != sources.size())
-            return false;
-        for (size_t i = 0; i < sources.size(); ++i)
-            if (sources[i].path != found->second.sources[i].path || sources[i].stamp.empty() ||
-                sources[i].stamp != found->second.sources[i].stamp)
-                return false;
-        stamp = found->second.stamp;
-    }
-    return OutputStamp(path) == stamp;
-}
-
-void OutputRecord::Keep(char const* path, std::vector<Source> const& sources)
-{
-    State& state = Record();
-    std::string relative = Relative(path);
-    if (relative.empty() || state.runStart == 0)
-        return;
-    // A source saved since it was read, or that may be saved again within
-    // the tick of the clock that stamps files, leaves the output to be
-    // read again next run.
-    for (Source const& source : sources)
-        if (!FitsLine(source.stamp, source.path) || ChangeTime(source.stamp) >= state.runStart ||
-            SourceStamp(source.path.c_str()) != source.stamp)
-            return;
-    Kept kept{OutputStamp(path), sources};
-    if (!FitsLine(kept.stamp, relative))
-        return;
-    auto hold = LockRecord();
-    state.kept[relative] = std::move(kept);
-}
-
-void OutputRecord::KeepAsRecorded(char const* path)
-{
-    State& state = Record();
-    std::string relative = Relative(path);
-    auto hold = LockRecord();
-    auto found = state.keptRecorded.find(relative);
-    if (found != state.keptRecorded.end())
-        state.kept[relative] = found->second;
 }
 
 bool OutputRecord::HasEnteredFiles()

@@ -18,10 +18,8 @@
 // "state failed" (an output could not be written, or a full rebuild stopped
 // at a module that fails to parse) or "state damaged" (a run after a lost or
 // damaged record did not finish: existing outputs are still taken),
-// "options <text>", "file <path below the folder>", "kept <stamp> <path
-// below the folder>" followed by one "from <stamp> <path>" line for each
-// file it was made from (see Kept), and "end" closing the record of a
-// finished run. The record of a finished run bears the time the
+// "options <text>", "file <path below the folder>", and "end" closing the
+// record of a finished run. The record of a finished run bears the time the
 // run began. A record that is not
 // whole (a line cut short, other line ends, no state) counts as damaged: the
 // next run composes every class anew.
@@ -37,26 +35,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unordered_set>
-#include <vector>
 
 class OutputRecord {
 public:
-    // A file of the folder made of other files byte for byte (a copy, or
-    // files appended one after another), with the status of each as the run
-    // that wrote it saw them: a run that finds the same status everywhere
-    // knows the file holds what it would write, without reading a byte. A
-    // status is the modification and change times, size and inode of a
-    // file; the change time moves with any edit, also one that sets the
-    // modification time back, and cannot be set by hand.
-    struct Source {
-        std::string path;
-        std::string stamp;
-    };
-    struct Kept {
-        std::string stamp;
-        std::vector<Source> sources;
-    };
-
     // What a run knows of its output folder.
     struct State {
         Str folder;
@@ -92,10 +73,6 @@ public:
         std::string recordedState;
         // The open folder, locked against other runs.
         std::unique_ptr<DiskLock> lock;
-        // Kept files by path below the folder: as the record read, and as
-        // this run wrote or found them.
-        std::map<std::string, Kept> keptRecorded;
-        std::map<std::string, Kept> kept;
         // The names in the folder when it was listed (TakeListing).
         std::unique_ptr<std::unordered_set<std::string>> listed;
         // Folder below the output folder → its names (null: unreadable),
@@ -193,25 +170,6 @@ public:
     static void RemoveAllButThisRun();
     // The recorded files that this run did not make, as absolute paths.
     static void GetFilesNotFromThisRun(StringArray& paths);
-
-    // The status of a file as a kept file's stamps give it, following a
-    // link for a source, not for an output; empty when there is no plain
-    // file.
-    static std::string SourceStamp(char const* path);
-    static std::string OutputStamp(char const* path);
-    // The record of a finished run with this run's options keeps the output
-    // as made of these sources (same paths in the same order, same stamps),
-    // and the output's status is the one recorded: it holds what would be
-    // written now.
-    static bool IsKept(char const* path, std::vector<Source> const& sources);
-    // Keeps the output, as it is on disk now, made of the sources as they
-    // were before they were read (the stamps given): the record of this run
-    // names it when it finishes. Nothing when a source was changed since
-    // (or may be changed again within the clock's tick) or the output is
-    // not a plain file below the folder.
-    static void Keep(char const* path, std::vector<Source> const& sources);
-    // Keeps an output that IsKept found as the record keeps it.
-    static void KeepAsRecorded(char const* path);
 
     // The run did not finish its work: the record will say "state failed".
     static void SetFailed();

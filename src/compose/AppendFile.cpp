@@ -27,12 +27,10 @@ bool ExtIn(char const* ext, char const* const* list)
 
 } // namespace
 
-AppendFile::AppendFile(Str const& path) : m_bChanged(false), m_File(path), m_bClosed(false) {}
-
-void AppendFile::UseRecord(bool trust, std::vector<OutputRecord::Source> const& sources)
+AppendFile::AppendFile(Str const& path) : m_bChanged(false), m_File(path), m_bClosed(false)
 {
-    m_bStamped = true;
-    m_bKept = trust && OutputRecord::IsKept(m_File.GetName(), sources);
+    if (m_File.ReadTime())
+        TextFile::GetFileContent(path, m_OldContent);
 }
 
 bool AppendFile::Write(char const* data, size_t n)
@@ -46,26 +44,16 @@ bool AppendFile::Close()
     if (m_bClosed)
         return m_bChanged;
     m_bClosed = true;
-    Str const& path = m_File.GetName();
-    if (m_bKept) {
-        if (OutputRecord::Add(path))
-            OutputRecord::KeepAsRecorded(path);
-        return false;
-    }
-    // The old content is read now, one target at a time.
-    Str oldContent;
-    if (m_File.ReadTime())
-        TextFile::GetFileContent(path, oldContent);
-    size_t old = oldContent.GetLength();
+    size_t old = m_OldContent.GetLength();
     m_bChanged = !(old > 0 && m_NewContent.size() == old
-                   && memcmp(oldContent.GetBuffer(), m_NewContent.data(), old) == 0);
+                   && memcmp(m_OldContent.GetBuffer(), m_NewContent.data(), old) == 0);
+    Str const& path = m_File.GetName();
     // An unchanged target stays as it is, but it is the tool's all the same.
     // A file that cannot be written was reported with its reason.
-    bool const ok = !m_bChanged ? OutputRecord::Add(path)
-                                : OutputRecord::Write(path, m_NewContent.data(), m_NewContent.size());
-    if (ok && m_bStamped && m_bReadAll)
-        OutputRecord::Keep(path, m_Sources);
-    std::string().swap(m_NewContent);
+    if (!m_bChanged)
+        OutputRecord::Add(path);
+    else
+        OutputRecord::Write(path, m_NewContent.data(), m_NewContent.size());
     return m_bChanged;
 }
 
@@ -120,21 +108,10 @@ void AppendFile::AppendFileData(Layer& layer, Str const& path)
         if (names->Refuse(path, "appended"))
             return;
     AppendFile& out = layer.m_pStack->GetAppendFile(target);
-    if (out.IsKept()) {
-        Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "appending file %s\n",
-                            ErrorLog::Escape(layer.m_PlainName + "/" + target).GetBuffer());
-        return;
-    }
 
-    // The status before the read: a file saved meanwhile is read again next
-    // run.
-    std::string stamp = out.m_bStamped ? OutputRecord::SourceStamp(path) : std::string();
     Str content;
-    bool const read = TextFile::GetFileContent(path, content);
-    if (!read)
+    if (!TextFile::GetFileContent(path, content))
         ErrorLog::OnWarning("could not read from file", path);
-    out.m_Sources.push_back({path.GetBuffer(), stamp});
-    out.m_bReadAll = out.m_bReadAll && read;
 
     Str header = GetHeader(path, Config::GetInstance().GetNoLine());
     out.Write(header.GetBuffer(), header.GetLength());
@@ -152,22 +129,13 @@ void AppendFile::AppendFileData(Layer& layer, Str const& path)
     out.Write(data, length);
 }
 
-bool AppendFile::CopyFile(Layer& layer, Str const& path, bool trust)
+bool AppendFile::CopyFile(Layer& layer, Str const& path)
 {
     FileName file(path);
     Str name = file.NameWithExt();
     Str dest = layer.m_DestDir + "/" + name;
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "copy file %s\n", ErrorLog::Escape(name).GetBuffer());
 
-    // The status before the read: a file saved meanwhile is read again next
-    // run.
-    std::vector<OutputRecord::Source> sources{{path.GetBuffer(), OutputRecord::SourceStamp(path)}};
-    if (trust && OutputRecord::IsKept(dest, sources)) {
-        bool const ok = OutputRecord::Add(dest);
-        if (ok)
-            OutputRecord::KeepAsRecorded(dest);
-        return ok;
-    }
     Str content;
     bool ok = TextFile::GetFileContent(path, content);
     if (ok) {
@@ -177,8 +145,7 @@ bool AppendFile::CopyFile(Layer& layer, Str const& path, bool trust)
             && old.GetLength() == content.GetLength()
             && memcmp(old.GetBuffer(), content.GetBuffer(), content.GetLength()) == 0) {
             // An identical copy is left alone, but it is the tool's.
-            if (OutputRecord::Add(dest))
-                OutputRecord::Keep(dest, sources);
+            OutputRecord::Add(dest);
             return true;
         }
         if (!Directory::exists(layer.m_DestDir))
@@ -186,20 +153,17 @@ bool AppendFile::CopyFile(Layer& layer, Str const& path, bool trust)
         FileStat source;
         mode_t mode = source.stat(path) ? (source.st_mode & 0777) : 0666;
         // A copy that cannot be written was reported with its reason.
-        if (!OutputRecord::Write(dest, content.GetBuffer(), content.GetLength(), mode))
-            return false;
-        OutputRecord::Keep(dest, sources);
-        return true;
+        return OutputRecord::Write(dest, content.GetBuffer(), content.GetLength(), mode);
     }
     ErrorLog::OnWarning("could not copy file", path);
     return false;
 }
 
-int AppendFile::ProcessNonSourceFiles(Layer& layer, std::unordered_set<Str const*> const& replaced, bool trust)
+int AppendFile::ProcessNonSourceFiles(Layer& layer, std::unordered_set<Str const*> const& replaced)
 {
     for (int i = 0; i < layer.m_CopyFiles.GetCount(); ++i)
         if (!replaced.count(&layer.m_CopyFiles[i]))
-            CopyFile(layer, layer.m_CopyFiles[i], trust);
+            CopyFile(layer, layer.m_CopyFiles[i]);
     for (int i = 0; i < layer.m_AppendSources.GetCount(); ++i)
         AppendFileData(layer, layer.m_AppendSources[i]);
     return layer.m_AppendSources.GetCount();

@@ -1001,9 +1001,9 @@ void Layer::GetDynamicIfConfigNames(StringArray& names)
             node->GetKey()->GetDynamicIfConfigNames(names);
 }
 
-int Layer::ProcessNonSourceFiles(std::unordered_set<Str const*> const& replaced, bool trust)
+int Layer::ProcessNonSourceFiles(std::unordered_set<Str const*> const& replaced)
 {
-    return AppendFile::ProcessNonSourceFiles(*this, replaced, trust);
+    return AppendFile::ProcessNonSourceFiles(*this, replaced);
 }
 
 int Layer::ProcessEquationFiles()

@@ -96,7 +96,7 @@ public:
     // The copy files (but the entries a higher layer's copy of the same
     // name replaces) and files to append into the output folder; answers
     // the number of files to append.
-    int ProcessNonSourceFiles(std::unordered_set<Str const*> const& replaced = {}, bool trust = false);
+    int ProcessNonSourceFiles(std::unordered_set<Str const*> const& replaced = {});
     // The layer's equation files appended; answers their number.
     int ProcessEquationFiles();
 

@@ -847,39 +847,8 @@ void LayerStack::TransformNonSourceFiles()
             top = &layer.m_CopyFiles[k];
         }
     }
-    // Outside a full rebuild the record may tell that a target holds what
-    // would be written: the status of each file to append decides, and the
-    // target is not read. A file that a generated file refuses is left to
-    // the files' own way.
-    FopParseProject* project = FopParseProject::GetInstance();
-    bool const trust = project && !project->IsRebuild();
-    std::vector<std::pair<Str, std::vector<OutputRecord::Source>>> targets;
-    std::unordered_map<std::string, size_t> targetIndex;
-    std::unordered_set<std::string> refused;
-    for (int i = 0; i < GetCount(); ++i) {
-        Layer& layer = *(*this)[i];
-        for (int k = 0; k < layer.m_AppendSources.GetCount(); ++k) {
-            Str const& path = layer.m_AppendSources[k];
-            FileName file(path);
-            Str target = file.NameWithExt();
-            auto [at, added] = targetIndex.emplace(target.GetBuffer(), targets.size());
-            if (added)
-                targets.emplace_back(target, std::vector<OutputRecord::Source>());
-            if (!m_pOutputNames->GetWriter(file.GetName(), file.GetExt()).IsEmpty())
-                refused.insert(target.GetBuffer());
-            if (trust)
-                targets[at->second].second.push_back({path.GetBuffer(), std::string()});
-        }
-    }
-    if (trust)
-        ThreadPool::ForEach(targets.size(), [&](size_t i) {
-            for (OutputRecord::Source& source : targets[i].second)
-                source.stamp = OutputRecord::SourceStamp(source.path.c_str());
-        });
-    for (auto const& [target, sources] : targets)
-        GetAppendFile(target).UseRecord(trust && !refused.count(target.GetBuffer()), sources);
     for (int i = 0; i < GetCount(); ++i)
-        (*this)[i]->ProcessNonSourceFiles(replaced, trust);
+        (*this)[i]->ProcessNonSourceFiles(replaced);
     int changed = 0;
     int appended = CloseAppendFiles(changed);
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "%d files appended (%d changed)\n", appended, changed);

@@ -39,7 +39,6 @@ old_edit() { printf '%s' "$2" >"$1" && touch -d '-1 day' "$1"; }
 
 same_as_scratch "first run"
 same_as_scratch "no change"
-grep -q '^kept ' "$O/mosac.record" || fail "no change: the record keeps no plain file"
 old_edit "$L/B/f1.cpp" 'int g() { return 1; }'
 same_as_scratch "edit with an old time"
 old_edit "$L/B/f1.cpp" 'int g() { return 2; }'

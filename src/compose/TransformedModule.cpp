@@ -287,10 +287,10 @@ void TransformedModule::FailOnErrorsSince(int errors)
 
 bool TransformedModule::ChangedSinceLastTransform()
 {
-    // A class composed per binding unit registers its factory methods with
-    // the layer classes, which are written anew in every run: it is always
-    // composed again, so that they never lose its factories.
-    if (m_Scheme.IsPerUnit())
+    // A class composed per binding unit gives the layer classes, which are
+    // written anew in every run, its factory methods: left as it was, it
+    // gives them from its record, and without one it is composed again.
+    if (m_Scheme.IsPerUnit() && !m_Dependencies.HasUnitRecord())
         return true;
     FileTimeNs t = m_bStartDestFileTimeKnown ? m_StartDestFileTime : GetDestFileTime();
     m_bStartDestFileTimeKnown = false;

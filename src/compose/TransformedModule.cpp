@@ -302,6 +302,9 @@ bool TransformedModule::ChangedSinceLastTransform()
         Str impl = m_pFirstModule->GetGeneratedImplFileName(m_DestBase);
         if (!impl.IsEmpty() && OutputRecord::IsRecordedButGone(impl))
             return true;
+        // So is a unit's part of a class composed per binding unit.
+        if (m_Scheme.IsPerUnit() && OutputRecord::IsAnyRecordedButGone(m_DestBase + "__"))
+            return true;
     }
     // A module file with another time or size than when the class was
     // composed, older ones too (a file copied or restored with its time).

@@ -233,7 +233,10 @@ void LayerDecorator::AddFactoryMethod(Str const& classInterface, Str const& clas
     body.Replace(super ? "//<IF_SUPER />" : "//<IF_!SUPER />", "");
     body.Replace(hasBase ? "//<IF_BASE />" : "//<IF_!BASE />", "");
 
-    m_pClassFile->AddInclude(className);
+    // The includes go in with the factories, in class order (CreateLayerFile).
+    if (m_bWritten)
+        m_pClassFile->AddInclude(className);
+    m_FactoryIncludes.Add(className);
     Str part = "\n//factory method for " + classInterface + "\n" + body;
     m_FactoryBodyTexts.Add(part);
     m_FactoryBodies += part;
@@ -419,6 +422,10 @@ void LayerDecorator::CreateLayerFile()
     if (m_bWritten)
         return;
     m_bWritten = true;
+    std::vector<int> factories, statics;
+    GetClassOrder(factories, statics);
+    for (int i : factories)
+        m_pClassFile->AddInclude(m_FactoryIncludes[i]);
     // The role lookup compares names and returns the root of the composed
     // classes; both come in before the namespace opens.
     m_pClassFile->AddInclude("Class");
@@ -432,8 +439,6 @@ void LayerDecorator::CreateLayerFile()
     header.Replace("<ROLE_COUNT />", count);
     if (m_bMetaInfo)
         header.Replace("//<IF_META_INFO />", "");
-    std::vector<int> factories, statics;
-    GetClassOrder(factories, statics);
     Str decls;
     Str roles;
     Str bodies;

@@ -122,6 +122,8 @@ private:
     // text: the layer class lists them in the order of the classes, however
     // the registrations came in.
     StringArray m_FactoryBodyTexts;
+    // The class each factory includes, by factory; written in class order.
+    StringArray m_FactoryIncludes;
     StringArray m_StaticOwners;
     StringArray m_StaticKeys;
     StringArray m_StaticTexts;

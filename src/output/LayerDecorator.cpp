@@ -340,7 +340,7 @@ void LayerDecorator::ReplayRecorded(LayerStack& stack)
     auto const& classes = stack.GetComposedClasses();
     for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
         TransformedModule* cls = node->GetValue();
-        if (cls->IsParsed() || !cls->GetScheme().IsPerUnit() || !cls->GetDependencies().HasUnitRecord())
+        if (!cls->IsLeftAsItWas() || !cls->GetScheme().IsPerUnit() || !cls->GetDependencies().HasUnitRecord())
             continue;
         if (layers.empty())
             for (int i = 0; i < stack.GetCount(); ++i)

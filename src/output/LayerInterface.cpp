@@ -34,7 +34,7 @@ void LayerInterface::AddParameterIncludes(Str const& cls, ClassFile& file, Strin
     // includes this one, so it is not included here.
     TransformedModule* module = m_pLayerStack->GetModule(cls.GetBuffer());
     // A class left as the last run wrote it has its includes from its record.
-    bool const left = module && !module->IsParsed();
+    bool const left = module && module->IsLeftAsItWas();
     ClassInterface* interface = module && !left ? ClassOutput::Of(*module).GetInterface() : nullptr;
     StringArray recorded;
     if (left)

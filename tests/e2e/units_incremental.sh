@@ -1,7 +1,8 @@
 #!/bin/bash
 # A product line with binding units composed again after no change, after a
 # module was saved, after a module was edited, and after a unit was added
-# and removed writes what a run from scratch writes (the layer classes, the
+# and removed, and after a class became a mixin only and a class again,
+# writes what a run from scratch writes (the layer classes, the
 # product-line interface and every part), and a run with no change composes
 # no class.
 # Usage: units_incremental.sh <mosa++> <fixtures-dir>
@@ -74,6 +75,30 @@ touch -d '2026-05-01' "$LINE/units.equation"
 compare "unit removed"
 compare "no change after all"
 contains "no change after all" "0 files generated (0 + 0 dependent)"
+# A class composed per binding unit that becomes only a mixin of another
+# class has no outputs of its own: the layer classes lose its factories and
+# forwarders, as in a run from scratch, and get them back when it is a class
+# again.
+cat >"$LINE/base/Dial.h" <<'EOF2'
+class Dial {
+public:
+    Dial() : turns(0) {}
+    virtual ~Dial() {}
+    int turn() { return ++turns; }
+    static int notches() { return 12; }
+    int turns;
+};
+EOF2
+printf 'refines class Dial {\npublic:\n    int turn() { return super::turn() + 1; }\n};\n' >"$LINE/tracing/Dial.h"
+touch -d '2026-06-01' "$LINE/base/Dial.h" "$LINE/tracing/Dial.h" "$LINE/base" "$LINE/tracing"
+compare "class added"
+printf 'class Knob : mixin Dial {\npublic:\n    int knob() { return 1; }\n};\n' >"$LINE/base/Knob.h"
+touch -d '2026-07-01' "$LINE/base/Knob.h" "$LINE/base"
+compare "class now only a mixin"
+[ ! -e "$LINE/out/Dial.h" ] || fail "a class that is only a mixin keeps its header"
+rm "$LINE/base/Knob.h"
+touch -d '2026-08-01' "$LINE/base"
+compare "a class again"
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "units_incremental: every run writes what a run from scratch writes"

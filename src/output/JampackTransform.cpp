@@ -34,6 +34,13 @@
 namespace {
 
 // The function's definition is its declaration (defined in the class body).
+bool DefinedInClass(FuncInfo& f)
+{
+    NodeFuncDecl* decl = f.GetDecl();
+    NodeFuncDef* def = f.GetDef();
+    return decl && def && def->GetDecl() == decl;
+}
+
 // Some version of the function below f has a body.
 bool LowerHasBody(FuncInfo& f)
 {
@@ -385,6 +392,9 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
         } else if (pure) {
             // A renamed pure function has no body to be called: drop it.
             BaseTransform::DropDeclaration(decl);
+        } else if (m_bMakeInline && !isDefinitionDecl && !javaCtor && DefinedInClass(*f)
+                   && FuncHeadTokens::HeadWordsAreKnown(decl)) {
+            MakeInline(decl);
         }
         if (wasVirtual && !hadOverride)
             MakeTopVirtual(*f);

@@ -116,4 +116,6 @@ protected:
     // The lowest module of the class in this output.
     FOPModule* m_pFirstModule;
     std::unique_ptr<SwitchedMembers> m_pSwitchedMembers;
+    // Renamed versions defined in the class body are made inline.
+    bool m_bMakeInline = true;
 };

@@ -302,9 +302,15 @@ bool TransformedModule::ChangedSinceLastTransform()
         Str impl = m_pFirstModule->GetGeneratedImplFileName(m_DestBase);
         if (!impl.IsEmpty() && OutputRecord::IsRecordedButGone(impl))
             return true;
-        // So is a unit's part of a class composed per binding unit.
-        if (m_Scheme.IsPerUnit() && OutputRecord::IsAnyRecordedButGone(m_DestBase + "__"))
-            return true;
+        // So is a unit's part of a class composed per binding unit, and its
+        // interface header, which is not the class's main output there.
+        if (m_Scheme.IsPerUnit()) {
+            Str decl = m_pFirstModule->GetGeneratedDeclFileName(m_DestBase);
+            if (!decl.IsEmpty() && OutputRecord::IsRecordedButGone(decl))
+                return true;
+            if (OutputRecord::IsAnyRecordedButGone(m_DestBase + "__"))
+                return true;
+        }
     }
     // A module file with another time or size than when the class was
     // composed, older ones too (a file copied or restored with its time).

@@ -75,6 +75,14 @@ touch -d '2026-05-01' "$LINE/units.equation"
 compare "unit removed"
 compare "no change after all"
 contains "no change after all" "0 files generated (0 + 0 dependent)"
+# Outputs of a class composed per unit deleted by hand are written again:
+# its interface header and a unit's part.
+for gone in Gauge.h Gauge__base.h; do
+    [ -e "$LINE/out/$gone" ] || fail "no $gone to delete"
+    rm -f "$LINE/out/$gone"
+    compare "$gone deleted"
+    [ -e "$LINE/out/$gone" ] || fail "$gone deleted is not written again"
+done
 # A class composed per binding unit that becomes only a mixin of another
 # class has no outputs of its own: the layer classes lose its factories and
 # forwarders, as in a run from scratch, and get them back when it is a class

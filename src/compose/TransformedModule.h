@@ -226,6 +226,9 @@ public:
     bool IsFailureSettled() const { return m_bFailureSettled; }
     bool IsMixinOnly() const { return m_bMixinOnly; }
     void SetMixinOnly(bool mixinOnly) { m_bMixinOnly = mixinOnly; }
+    // The run keeps the outputs the last run wrote for the class: it is not
+    // composed again, and it is no mixin only (whose outputs go).
+    bool IsLeftAsItWas() const { return !m_bParsed && !m_bMixinOnly; }
     // The class holds the product-line pointer.
     bool IsSplPtrNeeded() const { return m_bNeedsSplPtr; }
     // The flag itself, for the conditions of inserted tokens: it is set at

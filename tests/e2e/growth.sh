@@ -58,6 +58,9 @@ grows members 1000
 grows statement 3000
 grows mixins 150 full
 grows appended 300 rerun
+# Binding units: a class composed per unit is left as it was when nothing
+# of it changed.
+grows units 12 full rerun touch
 grows flat 300 remove
 grows inclchain 150 rerun touch
 grows includes 300 rerun

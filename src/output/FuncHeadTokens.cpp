@@ -65,11 +65,11 @@ Lex::Token* FuncHeadTokens::HeadStart(NodeFuncDecl& decl)
 
 bool FuncHeadTokens::HeadWordsAreKnown(NodeFuncDecl& decl)
 {
-    static char const* const known[] = {
-        "int", "unsigned", "signed", "short", "long", "char", "bool", "float", "double", "void", "wchar_t",
-        "char8_t", "char16_t", "char32_t", "auto", "const", "volatile", "static", "inline", "constexpr",
-        "consteval", "virtual", "explicit", "friend", "mutable", "typename", "struct", "class", "union", "enum",
-        "decltype", "alignas", "__attribute__", "__declspec", "extern"};
+    // Specifier keywords other than the fundamental types.
+    static char const* const known[] = {"const", "volatile", "static", "inline", "constexpr", "consteval",
+                                        "virtual", "explicit", "friend", "mutable", "typename", "struct",
+                                        "class", "union", "enum", "decltype", "alignas", "__attribute__",
+                                        "__declspec", "extern"};
     static char const* const fundamental[] = {"int", "unsigned", "signed", "short", "long", "char", "bool", "float",
                                               "double", "void", "wchar_t", "char8_t", "char16_t", "char32_t", "auto"};
     auto oneOf = [](char const* text, auto const& words) {

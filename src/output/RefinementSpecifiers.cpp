@@ -158,14 +158,8 @@ Lex::Token* MacroWordEnd(Lex::Token* t)
     Lex::Token* open = BaseTransform::NextNonWhite(t);
     if (!open || open->type != Lex::TOK_OPEN_ROUND)
         return t;
-    int depth = 0;
-    for (Lex::Token* p = open; p; p = p->next()) {
-        if (p->type == Lex::TOK_OPEN_ROUND)
-            ++depth;
-        else if (p->type == Lex::TOK_CLOSE_ROUND && --depth == 0)
-            return p;
-    }
-    return t;
+    Lex::Token* close = TokenScan::MatchingBracket(open);
+    return close ? close : t;
 }
 
 // True when a word of this text stands after the parameters of decl.

@@ -21,7 +21,8 @@ Cases are put together into product lines of a few classes, composed with
 the layers mean. A line that fails is tried case by case to name the failing
 cases. The tool may refuse a case only where the case is listed as refused
 (refining an operator), and then only with `file(line) : error:` at a module
-of the line.
+of the line, or as one it may refuse (a macro that may stand for `const` or
+for `override`), and then only with such an error that names the macro.
 
   headgen.py <mosa++> [--count N] [--seed S] [--per-line K] [--keep DIR]
              [--fixed] [--jobs J] [--verbose]
@@ -181,6 +182,29 @@ KINDS = {
         ref='{f}long {b}x(int a){z} {{ say("{l} x"); return {s} * 2; }}',
         call='x', q=' XH_CONST', main='std::printf("%ld\\n", static_cast<{c} const&>(obj).x(1));',
         out=lambda ls: ['%s x' % l for l in reversed(ls)] + [str(2 ** (len(ls) - 1))]),
+    # `XH_CONST` where `override` could stand too: the tool cannot know
+    # which the lower version keeps, so it may refuse the case with an error
+    # naming the macro; what it composes must be right.
+    'xconstbase': dict(
+        low='{f}long {b}x(int a){z} {{ say("{l} x"); return a; }}',
+        ref='{f}long {b}x(int a){z} {{ say("{l} x"); return {s} * 2; }}',
+        call='x', q=' XH_CONST', base=' : public Root', mayrefuse=True,
+        main='std::printf("%ld\\n", static_cast<{c} const&>(obj).x(1));',
+        out=lambda ls: ['%s x' % l for l in reversed(ls)] + [str(2 ** (len(ls) - 1))]),
+    'xconstvirtual': dict(
+        low='{f}virtual long {b}x(int a){z} {{ say("{l} x"); return a; }}',
+        ref='{f}virtual long {b}x(int a){z} {{ say("{l} x"); return {s} * 2; }}',
+        call='x', q=' XH_CONST', noconstexpr=True, mayrefuse=True,
+        main='std::printf("%ld\\n", static_cast<{c} const&>(obj).x(1));',
+        out=lambda ls: ['%s x' % l for l in reversed(ls)] + [str(2 ** (len(ls) - 1))]),
+    # Beside a macro named for `final`, `XH_CONST` is no virt-specifier: this
+    # composes.
+    'xconstfinal': dict(
+        low='{f}virtual long {b}y(int a){z} XH_FINAL {{ say("{l} y"); return a; }}',
+        ref='{f}virtual long {b}y(int a){z} XH_FINAL {{ say("{l} y"); return {s} * 2; }}',
+        call='y', q=' XH_CONST', base=' : public Root', noconstexpr=True, nognu=True,
+        main='std::printf("%ld\\n", static_cast<{c} const&>(obj).y(1));',
+        out=lambda ls: ['%s y' % l for l in reversed(ls)] + [str(2 ** (len(ls) - 1))]),
     'template': dict(
         low='template <class U> {f}U {b}t(U a){z} {{ say("{l} t"); return a; }}',
         ref='template <class U> {f}U {b}t(U a){z} {{ say("{l} t"); return {s} + 1; }}',
@@ -368,6 +392,13 @@ def run_line(tool, folder, cases):
     res = subprocess.run([tool, '-noline', '-o=' + out, 'p.equation'], cwd=folder,
                          capture_output=True, text=True, timeout=120)
     console = res.stdout + res.stderr
+    if any(KINDS[c['kind']].get('mayrefuse') for c in cases) and res.returncode == 1:
+        errors = ERROR_LINE.findall(console)
+        if not errors or not all(os.path.abspath(p).startswith(os.path.abspath(folder)) for p, _, _ in errors):
+            return 'a refusal names no module of the line\n' + console
+        if not any('XH_' in text for _, _, text in errors):
+            return 'a refusal names no macro\n' + console
+        return None
     if any(KINDS[c['kind']].get('refused') for c in cases):
         errors = ERROR_LINE.findall(console)
         if res.returncode != 1 or not errors:
@@ -437,10 +468,11 @@ def main():
     else:
         rng = random.Random(args.seed)
         cases = [random_case(rng, i) for i in range(args.count)]
-    # A refused case stands in a line of its own.
-    plain = [c for c in cases if not KINDS[c['kind']].get('refused')]
+    # A case the tool may refuse stands in a line of its own.
+    alone = [c for c in cases if KINDS[c['kind']].get('refused') or KINDS[c['kind']].get('mayrefuse')]
+    plain = [c for c in cases if c not in alone]
     groups = [plain[i:i + args.per_line] for i in range(0, len(plain), args.per_line)]
-    groups += [[c] for c in cases if KINDS[c['kind']].get('refused')]
+    groups += [[c] for c in alone]
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
         args.keep = os.path.abspath(args.keep)

@@ -61,6 +61,7 @@ SUPPORT = r'''#pragma once
 #define PG_NONNULL
 #define pg_nonnull
 #define PG_TYPE(t) t
+#define PG_PAIR(t, u) t
 struct PgTag { int v; };
 inline int pg_twice(int v) { return 2 * v; }
 inline int pg_i = 5;
@@ -123,6 +124,11 @@ P = {
                   'ilist', False, True, None),
     'elaborated': ('struct PgTag {n}', 'PgTag{22}', '{n}.v', 'tag', False, True, 'PgTag {n}'),
     'macro_type': ('PG_TYPE(int) {n}', '24', '{n}', 'int', False, False, None),
+    # A macro call as the type, unnamed or named, before another parameter:
+    # the list splits at its own commas only.
+    'macro_type_then': ('PG_TYPE(int) {n}, int pg_more', '27, 1', '{n} + pg_more', 'int_more', False, True, None),
+    'macro_pair_then': ('PG_PAIR(int, long) {n}, PG_TYPE(int) pg_more', '28, 2', '{n} + pg_more', 'int_more2',
+                        False, True, None),
     'ternary_default': ('int {n} = (3 > 2) ? 1 : 0', '23', '{n}', 'int', True, True, None),
 }
 
@@ -253,6 +259,8 @@ def generate(case):
                     call = ''
                     if li > 0:
                         call = ' super::f(%s);' % (name if name else '')
+                        if 'pg_more' in text:
+                            call = ' super::f(%s, pg_more);' % name
                         if P[form][3] == 'int_rref':
                             call = ' super::f(std::move(%s));' % name
                         elif P[form][3] == 'fref' or P[form][3] == 'arrref':
@@ -309,7 +317,8 @@ def value_of(form, arg):
         'str': 3, 'str_nonnull': 4, 'str_default': 2, 'memory_order': 2, 'ptr': 5, 'const_ptr': 5, 'array': 5,
         'ptr_to_const': 105, 'ptr_ptr': 5, 'array_of_str': 3, 'array_ref': 6, 'func_ptr': 6, 'func_ref': 8,
         'std_function': 10, 'lambda_default': 12, 'map_default': 1, 'pair_default': 3, 'nested_template': 2,
-        'init_list': 4, 'elaborated': 22, 'ternary_default': 23, 'macro_type': 24,
+        'init_list': 4, 'elaborated': 22, 'ternary_default': 23, 'macro_type': 24, 'macro_type_then': 28,
+        'macro_pair_then': 30,
     }
     defaults = {'str_default': 4, 'memory_order': 0, 'lambda_default': 7, 'map_default': 0, 'pair_default': 1,
                 'ternary_default': 1}

@@ -362,10 +362,14 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
             NodeFuncDef* def = f->GetDef();
             NodeFuncDecl* definition = def && def->GetDecl() != &decl ? def->GetDecl() : nullptr;
             bool const mayOverride = !isDefinitionDecl && (f->IsVirtual() || ClassHasBases());
+            Lex::Token* unsettled = nullptr;
             hadOverride = RefinementSpecifiers::RemoveOverrideMacros(
                               decl, isDefinitionDecl ? nullptr : GetTopRefiningDecl(*f), MacroSources(),
-                              mayOverride, definition)
+                              mayOverride, m_bIsConstructor || m_bIsDestructor || f->IsStatic(), definition,
+                              &unsettled)
                           || hadOverride;
+            if (unsettled)
+                ReportUnsettledMacro(*unsettled);
         }
         bool hadAnnotation = false;
         if (IsJavaLike() && !m_bIsConstructor)
@@ -408,6 +412,22 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
             MakeTopVirtual(*f);
     }
     return BaseTransform::TransformFuncDeclStmt(isDefinitionDecl, decl);
+}
+
+void JampackTransform::ReportUnsettledMacro(Lex::Token& word)
+{
+    // The refinement is what makes the lower version a renamed one: the
+    // error stands at its head.
+    NodeFuncDecl* refining = m_pRefiningFunc ? m_pRefiningFunc->GetDecl() : nullptr;
+    Lex::Token* at = refining ? FuncHeadTokens::NameToken(*refining) : nullptr;
+    Str text;
+    text.Format("%s after the parameters of %s is a macro no module of the class defines: the lower version "
+                "that this refines is renamed, and can neither keep it if it stands for `override` or `final` nor "
+                "lose it if it stands for `const`; write the word itself, or define the macro in a module of the "
+                "class",
+                FuncHeadTokens::Text(word),
+                m_pRefiningFunc ? m_pRefiningFunc->GetStrName().GetBuffer() : "the function");
+    ErrorLog::OnError(text, at ? *at : word);
 }
 
 void JampackTransform::MakeTopVirtual(FuncInfo& f)

@@ -92,6 +92,9 @@ public:
     FuncInfo* GetTopRefining(FuncInfo& f);
     // Its declaration; null when f is the highest version itself.
     NodeFuncDecl* GetTopRefiningDecl(FuncInfo& f);
+    // A macro word after a lower version's parameters that may stand for
+    // `override` or for `const`: an error at the refinement's head.
+    void ReportUnsettledMacro(Lex::Token& word);
     // A defaulted or deleted constructor or destructor that refines one with
     // a body: a defaulted destructor calls the lower one, the rest is an error.
     void CheckDefaultedRefinement(NodeFuncDecl& decl);

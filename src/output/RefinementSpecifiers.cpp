@@ -162,6 +162,27 @@ Lex::Token* MacroWordEnd(Lex::Token* t)
     return close ? close : t;
 }
 
+// A macro named for `override` or `final` (`Q_DECL_OVERRIDE`, `wxFINAL`,
+// `CV_OVERRIDE_`): its name, trailing underscores aside, ends in either word
+// (in any case).
+bool NamesVirtSpecifier(char const* name)
+{
+    std::size_t n = std::strlen(name);
+    while (n > 0 && name[n - 1] == '_')
+        --n;
+    for (char const* word : {"override", "final"}) {
+        std::size_t const w = std::strlen(word);
+        if (n < w)
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; i < w && same; ++i)
+            same = (name[n - w + i] | 0x20) == word[i];
+        if (same)
+            return true;
+    }
+    return false;
+}
+
 // True when a word of this text stands after the parameters of decl.
 bool WordAfterParams(NodeFuncDecl& decl, char const* text)
 {
@@ -258,7 +279,8 @@ bool RefinementSpecifiers::RemoveOverride(NodeFuncDecl& decl)
 
 bool RefinementSpecifiers::RemoveOverrideMacros(NodeFuncDecl& decl, NodeFuncDecl* top,
                                                 std::vector<Lex::Token*> const& sources, bool mayOverride,
-                                                NodeFuncDecl* definition)
+                                                bool cannotQualify, NodeFuncDecl* definition,
+                                                Lex::Token** unsettled)
 {
     bool found = false;
     bool final = false;
@@ -271,8 +293,16 @@ bool RefinementSpecifiers::RemoveOverrideMacros(NodeFuncDecl& decl, NodeFuncDecl
         Lex::Token* first;
         Lex::Token* last;
         bool tail;
+        // A qualifier or `noexcept` stands before the word, and no trailing
+        // return type: the word cannot be `const`, `volatile`, `&` or `&&`,
+        // nor a part of the return type.
+        bool afterQualifiers;
     };
     std::vector<Word> words;
+    bool qualified = false;
+    bool arrow = false;
+    // `override` or `final` that the head spells, or that a word's name says.
+    bool virtSpecifier = false;
     for (Lex::Token* t = close ? close->next() : nullptr; t; t = t->next()) {
         if (BaseTransform::IsSkipped(*t))
             continue;
@@ -287,13 +317,22 @@ bool RefinementSpecifiers::RemoveOverrideMacros(NodeFuncDecl& decl, NodeFuncDecl
                                           before->type == Lex::TOK_COMMA || before->type == Lex::TOK_PTS)) ||
                               (after && (after->type == Lex::TOK_COLON_COLON || after->type == Lex::TOK_LESS));
             Lex::Token* last = MacroWordEnd(t);
-            words.push_back({t, last, !name});
+            words.push_back({t, last, !name, qualified && !arrow});
+            virtSpecifier = virtSpecifier || NamesVirtSpecifier(t->text->text);
             t = last;
             continue;
         }
-        if (!IsOverrideToken(*t) && !IsFinalToken(*t))
-            for (Word& w : words)
-                w.tail = false;
+        if (IsOverrideToken(*t) || IsFinalToken(*t)) {
+            virtSpecifier = true;
+            continue;
+        }
+        for (Word& w : words)
+            w.tail = false;
+        if (t->type == Lex::TOK_PTS)
+            arrow = true;
+        else if (t->type == Lex::TOK_CONST || t->type == Lex::TOK_VOLATILE || t->type == Lex::TOK_AND ||
+                 t->type == Lex::TOK_AND_AND || IsNoexceptToken(*t) || Tokens::TextIs(*t, "throw"))
+            qualified = true;
     }
     for (Word& w : words) {
         int const word = OverrideMacro(w.first->text->text, sources);
@@ -313,6 +352,18 @@ bool RefinementSpecifiers::RemoveOverrideMacros(NodeFuncDecl& decl, NodeFuncDecl
         if (word == 0 || !w.tail || !mayOverride ||
             (definition && WordAfterParams(*definition, w.first->text->text)))
             continue;
+        // It comes off only when it cannot stand for a qualifier or a part of
+        // the return type either: the renamed version would differ from the
+        // composed member, and their calls and overloads with it. Its name
+        // (`Q_DECL_OVERRIDE`), its place after the qualifiers, or a head
+        // that takes none (a constructor, destructor or static member)
+        // settles that. Beside a word that is `override` or `final`, the
+        // word is taken for neither and stays.
+        if (!NamesVirtSpecifier(w.first->text->text) && !w.afterQualifiers && !cannotQualify) {
+            if (!virtSpecifier && unsettled && !*unsettled)
+                *unsettled = w.first;
+            continue;
+        }
         for (Lex::Token* t = w.first;; t = t->next()) {
             if (!BaseTransform::IsSkipped(*t))
                 Tokens::Blank(*t);

@@ -39,9 +39,16 @@ public:
     // stood for `override`. When the member mayOverride (its class has a
     // base or it is virtual), the macro words that no module defines at the
     // end of the head, where `override` goes, come off as well, unless the
-    // definition after the class (when there is one) repeats them.
+    // definition after the class (when there is one) repeats them, when
+    // they cannot stand for a qualifier: their name ends in `OVERRIDE` or
+    // `FINAL`, they follow a qualifier or `noexcept` (and no trailing return
+    // type), or the member cannotQualify (a constructor, destructor or
+    // static member). One that may stand for either, in a head without
+    // another `override` or `final`, stays and goes to unsettled (the first
+    // such word), for the caller to report.
     static bool RemoveOverrideMacros(NodeFuncDecl& decl, NodeFuncDecl* top, std::vector<Lex::Token*> const& sources,
-                                     bool mayOverride, NodeFuncDecl* definition);
+                                     bool mayOverride, bool cannotQualify, NodeFuncDecl* definition,
+                                     Lex::Token** unsettled);
     // `= 0` after the parameter list.
     static bool IsPure(NodeFuncDecl& decl);
     // Takes `= 0` off the declaration.

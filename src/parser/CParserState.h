@@ -160,6 +160,8 @@ public:
     // OpenSquare at the bound of an unnamed array parameter: true when the
     // bound went to the type.
     bool UnnamedArrayParameter(NodeSquareBrace& brace, Lex::Token* close);
+    // A macro call as a parameter's type: the bracket goes to the type.
+    bool MacroCallParameterType(NodeRoundBrace& brace);
     void CloseSquare();
     void CreateVarDecl(Node& typeOrId);
     void CreateVarDecl();

@@ -6,6 +6,9 @@
 #include "base/Name.h"
 #include "parser/CRoundBlockParser.h"
 #include "parser/ClassDB.h"
+#include "parser/HeadMacroWords.h"
+#include "parser/NodeFuncParams.h"
+#include "parser/SyntaxEdit.h"
 #include "parser/Info.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeID.h"
@@ -300,6 +303,8 @@ void CParserState::AddOperator(NodeOperator& op)
 void CParserState::OpenRound()
 {
     NodeRoundBrace* brace = new NodeRoundBrace(m_Cursor.GetActToken());
+    if (MacroCallParameterType(*brace))
+        return;
     if (m_Statement.GetInitDecl())
         m_Statement.GetInitDecl()->AddChild(brace);
     Node* owner = CreateIDNode();
@@ -371,6 +376,57 @@ bool CParserState::UnnamedArrayParameter(NodeSquareBrace& brace, Lex::Token* clo
     if (!type && m_Pending.GetCount() > 0 && !m_Pending.IsOperatorName())
         if (Node* id = CreateIDNode())
             type = CreateType(static_cast<NodeID*>(id), true);
+    if (!type)
+        return false;
+    brace.SetLastToken(*close);
+    type->AddChild(&brace);
+    m_Cursor.SkipTo(close, false);
+    return true;
+}
+
+bool CParserState::MacroCallParameterType(NodeRoundBrace& brace)
+{
+    // A macro called in place of a parameter's type (`f(DECL(int), int b)`,
+    // `f(DECL(int) a)`): its arguments go to the type unread, as an array
+    // bound does, so that the list splits at its own commas only.
+    Lex::Token* open = m_Cursor.GetActToken();
+    if (!open || !m_Scopes.IsNonLocal() || m_Statement.GetRoundBraces().GetCount() != 1 || m_Statement.GetVarDecl()
+        || m_Statement.GetInitDecl()
+        || m_Pending.GetCount() != 1 || m_Pending.IsOperatorName() || !HeadMacroWords::IsMacroName(m_Pending.GetAt(0)))
+        return false;
+    NodeRoundBrace* list = m_Statement.GetRoundBraces().Top();
+    Node* owner = list->GetPrecedingNode();
+    Lex::Token* first = list->GetFirstToken();
+    Lex::Token* word = m_Pending.GetAt(0);
+    Lex::Token* before = TokenScan::PrevSignificant(word);
+    while (before && (before->type == Lex::TOK_CONST || before->type == Lex::TOK_VOLATILE))
+        before = TokenScan::PrevSignificant(before);
+    if (!owner || owner->GetKind() != NT_ID || !first || !before)
+        return false;
+    // The word begins a parameter: it follows the list's `(` or a comma
+    // between two parameters.
+    if (before != first) {
+        int depth = 0;
+        bool separator = false;
+        for (Lex::Token* t = first->next(); t && t != word; t = t->next())
+            if (!SyntaxEdit::IsSkipped(*t))
+                separator = NodeFuncParams::IsParamSeparator(*t, depth) && t == before;
+        if (!separator)
+            return false;
+    }
+    // The parameter ends after the call, its qualifiers and pointers, or
+    // after a name that follows them.
+    Lex::Token* close = TokenScan::MatchingBracket(open);
+    Lex::Token* after = close ? TokenScan::NextSignificant(close) : nullptr;
+    while (after && (after->type == Lex::TOK_CONST || after->type == Lex::TOK_VOLATILE || after->type == Lex::TOK_MUL
+                     || after->type == Lex::TOK_AND || after->type == Lex::TOK_AND_AND))
+        after = TokenScan::NextSignificant(after);
+    if (after && after->type == Lex::TOK_ID)
+        after = TokenScan::NextSignificant(after);
+    if (!after || (after->type != Lex::TOK_COMMA && after->type != Lex::TOK_CLOSE_ROUND && after->type != Lex::TOK_ASSIGN))
+        return false;
+    Node* id = CreateIDNode();
+    NodeType* type = id ? CreateType(static_cast<NodeID*>(id), true) : nullptr;
     if (!type)
         return false;
     brace.SetLastToken(*close);

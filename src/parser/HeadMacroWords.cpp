@@ -364,13 +364,14 @@ Lex::Token* HeadMacroWords::ComputeEndAt(Lex::Token* t, char const* className, i
     if (!end)
         return nullptr;
     Lex::Token* before = PrevEffective(t, className, depth);
-    // After the parameter list and its qualifiers: `f() const M1 M2`.
+    // After the parameter list and its qualifiers: `f() const M1 M2`, also
+    // with macro words between them (`f() M1 noexcept M2`).
     Lex::Token* p = before;
     for (int guard = 0; p && guard < 8; ++guard) {
         if (p->type == Lex::TOK_CONST || p->type == Lex::TOK_VOLATILE || p->type == Lex::TOK_AND
             || p->type == Lex::TOK_AND_AND || p->type == Lex::TOK_OVERRIDE || TextIs(p, "override")
             || TextIs(p, "final") || TextIs(p, "noexcept") || TextIs(p, "throw")) {
-            p = TokenScan::PrevSignificant(p);
+            p = PrevEffective(p, className, depth + 1);
             continue;
         }
         if (p->type == Lex::TOK_CLOSE_ROUND) {
@@ -378,7 +379,7 @@ Lex::Token* HeadMacroWords::ComputeEndAt(Lex::Token* t, char const* className, i
             Lex::Token* word = open ? TokenScan::PrevSignificant(open) : nullptr;
             // `noexcept(..)`, `throw(..)` after the parameters.
             if (TextIs(word, "noexcept") || TextIs(word, "throw")) {
-                p = TokenScan::PrevSignificant(word);
+                p = PrevEffective(word, className, depth + 1);
                 continue;
             }
             if (ClosesParameters(p, className, depth))

@@ -34,14 +34,17 @@ refinement() {
     put B/S.h
 }
 
-# --- A parameter list the tool cannot split: a macro called in place of an
-# unnamed parameter's type. The chained call would pass too few arguments. ---
+# --- A macro called in place of an unnamed parameter's type, before
+# another parameter and named: the list splits at its own commas, and the
+# chained call passes every argument. ---
 new_line
 put A/S.h <<'EOF2'
 #define PARAM_OF(t) t
+#define PAIR_OF(a, b) a
 class S {
 public:
     S(PARAM_OF(int), int b) : m(b) {}
+    S(PAIR_OF(long, int) a, PARAM_OF(int), int b) : m(int(a) + b) {}
     int m;
 };
 EOF2
@@ -49,9 +52,15 @@ put B/S.h <<'EOF2'
 refines class S {
 public:
     S(PARAM_OF(int), int b) { m += b; }
+    S(PAIR_OF(long, int) a, PARAM_OF(int) c, int b) { m += int(a) * 10 + c * 100 + b; }
 };
 EOF2
-mistake "a macro call as an unnamed parameter's type" "B/S.h(3)" "the parameters of S cannot be passed on to the version it refines: a macro call stands in place of a parameter's type or name; write the parameter out (type and name)"
+put main.cpp <<'EOF2'
+#include <cstdio>
+#include "S.h"
+int main() { std::printf("%d %d\n", S(1, 2).m, S(3L, 4, 5).m); return 0; }
+EOF2
+accepted "a macro call as a parameter's type, before another parameter" "4 443"
 
 # --- A call of the lower constructor or destructor, which is chained. ---
 chained="calls the lower constructor, which is chained already: its initializers and body run by themselves before this body, with the arguments of this constructor; remove the call"

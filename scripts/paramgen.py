@@ -127,7 +127,9 @@ P = {
     # A macro call as the type, unnamed or named, before another parameter:
     # the list splits at its own commas only.
     'macro_type_then': ('PG_TYPE(int) {n}, int pg_more', '27, 1', '{n} + pg_more', 'int_more', False, True, None),
-    'macro_pair_then': ('PG_PAIR(int, long) {n}, PG_TYPE(int) pg_more', '28, 2', '{n} + pg_more', 'int_more2',
+    'macro_pair_then': ('PG_PAIR(int, long) {n}, PG_TYPE(int) pg_more', '28, 2', '{n} + pg_more', 'int_more',
+                        False, True, None),
+    'macro_cref_then': ('const PG_TYPE(int)& {n}, int pg_more', '29, 3', '{n} + pg_more', 'int_more',
                         False, True, None),
     'ternary_default': ('int {n} = (3 > 2) ? 1 : 0', '23', '{n}', 'int', True, True, None),
 }
@@ -318,7 +320,7 @@ def value_of(form, arg):
         'ptr_to_const': 105, 'ptr_ptr': 5, 'array_of_str': 3, 'array_ref': 6, 'func_ptr': 6, 'func_ref': 8,
         'std_function': 10, 'lambda_default': 12, 'map_default': 1, 'pair_default': 3, 'nested_template': 2,
         'init_list': 4, 'elaborated': 22, 'ternary_default': 23, 'macro_type': 24, 'macro_type_then': 28,
-        'macro_pair_then': 30,
+        'macro_pair_then': 30, 'macro_cref_then': 32,
     }
     defaults = {'str_default': 4, 'memory_order': 0, 'lambda_default': 7, 'map_default': 0, 'pair_default': 1,
                 'ternary_default': 1}

@@ -2,6 +2,7 @@
 
 #include "parser/CFuncBuilder.h"
 #include "parser/CParserState.h"
+#include "parser/HeadMacroWords.h"
 #include "parser/NodeBrace.h"
 #include "parser/NodeID.h"
 #include "parser/NodeModifier.h"
@@ -353,6 +354,17 @@ bool CRoundBlockParser::OnPointerQualifier()
     // (`char *const volatile p`).
     Node* before = last->ChildAt(last->GetChildCount() - 1);
     Lex::Token* token = before ? before->GetToken() : nullptr;
+    // `M(int) const& p`: a macro call standing for a parameter's type holds
+    // its arguments; a qualifier after them qualifies that type, as it does
+    // in front of it.
+    if (before && before->GetKind() == NT_ROUND_BRACE && type != Lex::TOK_RESTRICT
+        && HeadMacroWords::IsMacroName(static_cast<NodeType*>(last)->GetFirstToken())
+        && static_cast<NodeType*>(last)->GetTypeInfo().GetIndirection() == TypeInfo::BY_VALUE) {
+        Array<NodeModifier*> qualifier;
+        qualifier.Add(new NodeModifier(state.GetCursor().GetActToken()));
+        static_cast<NodeType*>(last)->AddModifiers(qualifier);
+        return true;
+    }
     if (!token)
         return false;
     bool afterPointer = before->GetKind() == NT_OPERATOR && (token->type == Lex::TOK_MUL || token->type == Lex::TOK_AND);

@@ -18,7 +18,9 @@ row() {
             file=${text#--- }
             if [ "$file" != main ]; then
                 mkdir -p "$dir/$(dirname "$file")"
-                grep -qx "$(dirname "$file")" "$dir/p.equation" || dirname "$file" >>"$dir/p.equation"
+                # outside/: a header on the compiler's path, in no layer.
+                [ "$(dirname "$file")" = outside ] || grep -qx "$(dirname "$file")" "$dir/p.equation" ||
+                    dirname "$file" >>"$dir/p.equation"
                 : >"$dir/$file"
             else
                 : >"$dir/main.cpp"
@@ -37,7 +39,7 @@ row() {
     local header
     header=$(ls "$dir/out"/*.h | head -1)
     printf '#include "%s"\nint other() { return 0; }\n' "$(basename "$header")" >"$dir/other.cpp"
-    if ! g++ -std=c++20 -w -I "$dir/out" "$dir/main.cpp" "$dir/other.cpp" $(ls "$dir/out"/*.cpp 2>/dev/null) \
+    if ! g++ -std=c++20 -w -I "$dir/out" -I "$dir/outside" "$dir/main.cpp" "$dir/other.cpp" $(ls "$dir/out"/*.cpp 2>/dev/null) \
         -o "$dir/prog" 2>"$WORK/gxx"; then
         fail "$name: the product does not build: $(head -5 "$WORK/gxx")"
         return
@@ -299,6 +301,64 @@ public:
 --- main
 #include "W.h"
 int main() { W w; B& b = w; return b.f() + b.g() - 5; }
+EOT
+
+# Macros that only a header outside the layers defines, after the
+# parameters of refined members of a class with a base: the name (`..OVERRIDE`,
+# `..FINAL`), a qualifier or `noexcept` before the macro, or `override`
+# beside it tells whether the renamed lower version drops or keeps it.
+row outside_macros 0 0 <<'EOT'
+--- outside/ext.h
+#define EXT_OVERRIDE override
+#define EXT_FINAL final
+#define XH_OVR override
+#define XH_CONST const
+#define XH_NOEX noexcept
+#define XH_EMPTY
+--- l0/W.h
+#include <ext.h>
+struct B { virtual ~B() {} virtual int f() const { return 0; } virtual int g() { return 0; } virtual int h() const { return 0; } };
+class W : public B {
+public:
+    int f() const XH_OVR { return 1; }
+    int g() EXT_OVERRIDE { return 2; }
+    int h() XH_CONST XH_NOEX override { return 3; }
+    virtual long k() XH_CONST XH_NOEX EXT_FINAL { return 4; }
+    long n() XH_CONST noexcept XH_EMPTY { return 5; }
+};
+--- l1/W.h
+refines class W {
+public:
+    int f() const XH_OVR { return super::f() + 10; }
+    int g() EXT_OVERRIDE { return super::g() + 10; }
+    int h() XH_CONST XH_NOEX override { return super::h() + 10; }
+    virtual long k() XH_CONST XH_NOEX EXT_FINAL { return super::k() + 10; }
+    long n() XH_CONST noexcept XH_EMPTY { return super::n() + 10; }
+};
+--- main
+#include "W.h"
+int main() { W w; B& b = w; W const& c = w; return b.f() + b.g() + b.h() + c.k() + c.n() - 65; }
+EOT
+
+# Such a macro where it may stand for `const` as well as for `override`:
+# the renamed lower version could neither keep nor drop it.
+row outside_macro_const_or_override 1 3 <<'EOT'
+--- outside/ext.h
+#define XH_CONST const
+--- l0/W.h
+#include <ext.h>
+struct B { virtual ~B() {} };
+class W : public B {
+public:
+    long k() XH_CONST { return 4; }
+};
+--- l1/W.h
+refines class W {
+public:
+    long k() XH_CONST { return super::k() + 1; }
+};
+--- main
+int main() { return 0; }
 EOT
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failures"; exit 1; }

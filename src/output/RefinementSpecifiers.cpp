@@ -162,7 +162,7 @@ Lex::Token* MacroWordEnd(Lex::Token* t)
     return close ? close : t;
 }
 
-// A macro named for `override` or `final` (`Q_DECL_OVERRIDE`, `wxFINAL`,
+// A macro named for `override` or `final` (`Q_DECL_OVERRIDE`, `BOOST_FINAL`,
 // `CV_OVERRIDE_`): its name, trailing underscores aside, ends in either word
 // (in any case).
 bool NamesVirtSpecifier(char const* name)

@@ -62,6 +62,25 @@ int main() { std::printf("%d %d\n", S(1, 2).m, S(3L, 4, 5).m); return 0; }
 EOF2
 accepted "a macro call as a parameter's type, before another parameter" "4 443"
 
+# --- A macro no module defines after a refined virtual method's
+# parameters, where it may stand for `const` as well as for `override`: the
+# renamed lower version can neither keep nor drop it. ---
+new_line
+put A/S.h <<'EOF2'
+#include <framework.h>
+class S {
+public:
+    virtual long k() FW_CONST { return 4; }
+};
+EOF2
+put B/S.h <<'EOF2'
+refines class S {
+public:
+    virtual long k() FW_CONST { return super::k() + 1; }
+};
+EOF2
+mistake "a macro that may stand for const or override" "B/S.h(3)" "FW_CONST after the parameters of k is a macro no module of the class defines" S
+
 # --- A call of the lower constructor or destructor, which is chained. ---
 chained="calls the lower constructor, which is chained already: its initializers and body run by themselves before this body, with the arguments of this constructor; remove the call"
 refinement <<<$'refines class S {\npublic:\n    S(int x) : super::S(x) { }\n};'

@@ -54,11 +54,14 @@ RUNTIME = os.path.join(ROOT, 'examples', 'units', 'runtime')
 SANITIZER = re.compile(r'AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:')
 ERROR_LINE = re.compile(r'^(.*)\((\d+)\) : error: (.*)$', re.M)
 ORDER_ERROR = 'cannot be composed per binding unit'
-# The programs run under the address and undefined-behaviour checkers; a test
+# The programs run under the address and undefined-behaviour checkers. A test
 # run whose tool is itself built with them (MOSA_TOOL_SANITIZED) checks the
-# tool, and builds the programs without them, which costs a fraction.
+# tool: it composes the same lines, whose products the plain build's run
+# builds and runs (the tool writes the same bytes in both builds), so there
+# the products are only checked to compile, without a program to run.
 CXX = ['g++', '-std=c++17', '-O0', '-w']
-if not os.environ.get('MOSA_TOOL_SANITIZED'):
+SYNTAX_ONLY = bool(os.environ.get('MOSA_TOOL_SANITIZED'))
+if not SYNTAX_ONLY:
     CXX += ['-fsanitize=address,undefined', '-fno-sanitize-recover=all']
 
 # name: (what it makes, refused by the tool, on by default)
@@ -761,7 +764,7 @@ def run(cmd, cwd=None, timeout=120, env=None):
 def build(folder, out, program, units):
     sources = sorted(os.path.join(out, f) for f in os.listdir(out) if f.endswith('.cpp'))
     cmd = CXX + (['-DUNITS'] if units else []) + ['-I', out, '-I', RUNTIME, os.path.join(folder, 'main.cpp')] + \
-        sources + ['-o', program]
+        sources + (['-fsyntax-only'] if SYNTAX_ONLY else ['-o', program])
     rc, o, e = run(cmd, timeout=300)
     return rc == 0, o + e
 
@@ -838,11 +841,13 @@ def check(tool, line, folder):
             verdict, clean = static_run(tool, line, ref, k)
             if verdict:
                 return 'reference ' + verdict, clean
-            if clean[:2] != want[:2]:
+            if not SYNTAX_ONLY and clean[:2] != want[:2]:
                 diff = difflib.unified_diff(clean[1].splitlines(), want[1].splitlines(), 'other name', 'static',
                                             lineterm='', n=2)
                 return 'static composition differs with a user\'s name like a renamed version (%s)' % name, \
                     '\n'.join(list(diff)[:40])
+        if SYNTAX_ONLY:
+            continue
         args = [u.name for u in line.units[1:k + 1]]
         got = execute(os.path.join(folder, 'dyn_prog'), args)
         where = 'units %s' % ' '.join(['base'] + args)
@@ -871,6 +876,8 @@ def static_run(tool, line, folder, k):
     ok, gxx = build(folder, out, os.path.join(folder, name + '_prog'), False)
     if not ok:
         return 'static product does not compile (%s)' % name, '\n'.join(gxx.splitlines()[:25])
+    if SYNTAX_ONLY:
+        return None, None
     want = execute(os.path.join(folder, name + '_prog'), [])
     if want[0] == 'timeout' or SANITIZER.search(want[2]):
         return 'static product fails (%s)' % name, want[2][-3000:]

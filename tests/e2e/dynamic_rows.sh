@@ -704,7 +704,7 @@ for row in $(shard $CHECKED); do
         fail "the composed sources do not compile:"$'\n'"$objs"
         continue
     fi
-    if ! g++ $PROGRAM_FLAGS "$DIR/main_$row.cpp" $objs -o "$DIR/prog_$row" 2>"$DIR/gcc_$row"; then
+    if ! build_program "$DIR/prog_$row" $PROGRAM_FLAGS "$DIR/main_$row.cpp" $objs 2>"$DIR/gcc_$row"; then
         fail "the composed sources do not compile:"$'\n'"$(head -30 "$DIR/gcc_$row")"
         continue
     fi
@@ -712,6 +712,7 @@ for row in $(shard $CHECKED); do
         fail "$why"
         continue
     fi
+    syntax_only && { pass; continue; }
     got=$(ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1 "$DIR/prog_$row" 2>&1)
     if [ "$got" = "$(cat "$DIR/expect_$row")" ]; then
         pass

@@ -109,15 +109,16 @@ EOF
 }
 
 # build DIR NAME EQUATION [DEFINE]: composes DIR/src/EQUATION into DIR/NAME
-# and compiles the program into DIR/NAME/prog.
+# and compiles the program into DIR/NAME/prog (only checks that it compiles
+# where syntax_only holds).
 build() {
     local dir=$1 name=$2 equation=$3 define=${4:-}
     run_in "$dir/src" -o="$dir/$name" "$equation"
     [ "$RC" = 0 ] || { fail "$dir $name: exit code $RC: $OUT"; return 1; }
     grep -q 'warning\|error' <<<"$OUT" && fail "$dir $name: messages: $OUT"
-    g++ -std=c++17 -Wall -Wextra $(checked -g -fsanitize=address,undefined -fno-sanitize-recover=all) $define \
-        -I"$dir/$name" -I"$RUNTIME" "$WORK/main.cpp" $(find "$dir/$name" -name '*.cpp' | sort) \
-        -o "$dir/$name/prog" 2>"$dir/$name.gcc" ||
+    build_program "$dir/$name/prog" -std=c++17 -Wall -Wextra \
+        $(checked -g -fsanitize=address,undefined -fno-sanitize-recover=all) $define \
+        -I"$dir/$name" -I"$RUNTIME" "$WORK/main.cpp" $(find "$dir/$name" -name '*.cpp' | sort) 2>"$dir/$name.gcc" ||
         { fail "$dir $name does not compile: $(head -20 "$dir/$name.gcc")"; return 1; }
 }
 
@@ -144,6 +145,7 @@ runs() {
         done
     } >"$dir/src/$name.equation"
     build "$dir" "$name" "$name.equation" || return
+    syntax_only && return
     got=$("$dir/units/prog" "${args[@]}" 2>&1)
     expected=$("$dir/$name/prog" 2>&1)
     [ "$expected" = "${wanted# }" ] || fail "$dir: the static composition without units '$*' prints '$expected'"

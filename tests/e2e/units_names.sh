@@ -20,14 +20,17 @@ source "$(dirname "$0")/lib/mistakes.bash"
 RUNTIME=$(cd "$2/../../examples/units/runtime" && pwd)
 
 # Compiles $PL/main.cpp with the sources of $PL/out and the runtime headers
-# under address and undefined-behaviour checks, and checks what it prints.
+# under address and undefined-behaviour checks, and checks what it prints
+# (only compiles it where syntax_only holds).
 runs() {
     local name=$1 expected=$2 got
-    if ! g++ -std=c++17 -Wall -Wextra -Werror $(checked -fsanitize=address,undefined -fno-sanitize-recover=all) \
-        -I"$PL/out" -I"$RUNTIME" "$PL/main.cpp" $(find "$PL/out" -name '*.cpp' | sort) -o "$PL/prog" 2>"$PL/gcc"; then
+    if ! build_program "$PL/prog" -std=c++17 -Wall -Wextra -Werror \
+        $(checked -fsanitize=address,undefined -fno-sanitize-recover=all) \
+        -I"$PL/out" -I"$RUNTIME" "$PL/main.cpp" $(find "$PL/out" -name '*.cpp' | sort) 2>"$PL/gcc"; then
         fail "$name: the composed sources do not compile: $(head -20 "$PL/gcc")"
         return
     fi
+    syntax_only && return
     got=$(ASAN_OPTIONS=detect_leaks=1 "$PL/prog" 2>&1)
     [ "$got" = "$expected" ] || fail "$name: the program prints '$got', expected '$expected'"
 }

@@ -10,8 +10,28 @@ checked() {
     [ -n "${MOSA_TOOL_SANITIZED:-}" ] || printf '%s' "$*"
 }
 
+# syntax_only: true in the sanitizer build's tests, where the composed
+# programs that the plain build's tests build and run are only checked to
+# compile (objects and program below make no files there).
+syntax_only() {
+    [ -n "${MOSA_TOOL_SANITIZED:-}" ]
+}
+
+# build_program PROG ARGS...: g++ ARGS -o PROG, or g++ ARGS -fsyntax-only where
+# syntax_only holds.
+build_program() {
+    local prog=$1
+    shift
+    if syntax_only; then
+        g++ "$@" -fsyntax-only
+    else
+        g++ "$@" -o "$prog"
+    fi
+}
+
 # objects DIR OUT FLAGS...: compiles every source below output folder OUT
-# once into DIR with FLAGS and prints the objects, so that the programs built
+# once into DIR with FLAGS and prints the objects (none where syntax_only
+# holds: it checks them), so that the programs built
 # against one output share them instead of compiling every source again. The
 # objects are made anew when a file of OUT is newer than they are. Returns 1
 # and prints the compiler's first lines when a source does not compile.
@@ -27,12 +47,16 @@ objects() {
     : >"$dir/list"
     for src in $(find "$out" -name '*.cpp' | sort); do
         n=$((n + 1))
-        if ! g++ "$@" -c "$src" -o "$dir/$n.o" 2>"$dir/gxx"; then
+        if syntax_only; then
+            g++ "$@" -fsyntax-only "$src" 2>"$dir/gxx"
+        else
+            g++ "$@" -c "$src" -o "$dir/$n.o" 2>"$dir/gxx"
+        fi || {
             head -30 "$dir/gxx"
             rm -rf "$dir"
             return 1
-        fi
-        echo "$dir/$n.o" >>"$dir/list"
+        }
+        syntax_only || echo "$dir/$n.o" >>"$dir/list"
     done
     mv "$dir/list" "$dir/made"
     cat "$dir/made"

@@ -49,7 +49,8 @@ compose() {
 }
 
 # Compiles and runs the program of row $2 against the jampack output in
-# folder $1; prints why when it fails and returns 1. A function check_<row>
+# folder $1 (only compiles it where syntax_only holds); prints why when it
+# fails and returns 1. A function check_<row>
 # may look at the output folder (given as $1) and the console first.
 run_row() {
     local dir=$1 row=$2 objs got flags=FLAGS_$2 made=$1/objects
@@ -60,8 +61,8 @@ run_row() {
         printf '%s\n' "$objs"
         return 1
     fi
-    if ! g++ -std=c++17 ${!flags:-$ROW_FLAGS} -I"$dir/out-p" "$dir/main_$row.cpp" $objs \
-        -o "$dir/prog_$row" 2>"$dir/gcc_$row"; then
+    if ! build_program "$dir/prog_$row" -std=c++17 ${!flags:-$ROW_FLAGS} -I"$dir/out-p" "$dir/main_$row.cpp" $objs \
+        2>"$dir/gcc_$row"; then
         echo "the composed sources do not compile:"
         head -30 "$dir/gcc_$row"
         return 1
@@ -69,6 +70,7 @@ run_row() {
     if declare -F "check_$row" >/dev/null && ! PL=$dir "check_$row" "$dir/out-p"; then
         return 1
     fi
+    syntax_only && return 0
     got=$("$dir/prog_$row" 2>&1)
     if [ "$got" != "$(cat "$dir/expect_$row")" ]; then
         echo "program output differs:"

@@ -4,7 +4,9 @@
 #include "base/ThreadPool.h"
 #include "scanner/Token.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -106,20 +108,36 @@ void Name::EnterPendingLocations()
     run.GetNames().m_PendingLocations.clear();
 }
 
-void Name::AddQualName(QualName& qualName)
+void Name::CollectQualNames(std::vector<QualName*>& found) const
 {
-    int n = m_QualNames.GetCount();
-    for (int i = 0; i < n; ++i)
-        if (m_QualNames[i] == &qualName)
-            return;
-    m_QualNames.Add(&qualName);
+    // The names whose last component this is, and every name inside them.
+    size_t const first = found.size();
+    for (int i = 0; i < m_QualNames.GetCount(); ++i)
+        found.push_back(m_QualNames[i]);
+    for (size_t i = first; i < found.size(); ++i) {
+        QualName const* outer = found[i];
+        for (int k = 0; k < outer->m_Inner.GetCount(); ++k)
+            found.push_back(outer->m_Inner[k]);
+    }
+    // A name that has this one twice (A::A::x) is reached twice.
+    std::sort(found.begin() + first, found.end(),
+              [](QualName const* a, QualName const* b) { return a->m_Serial < b->m_Serial; });
+    found.erase(std::unique(found.begin() + first, found.end()), found.end());
 }
 
 void Name::GetQualNames(Array<char const*, char const* const&>& texts) const
 {
-    int n = m_QualNames.GetCount();
-    for (int i = 0; i < n; ++i)
-        texts.Add(m_QualNames[i]->c_str());
+    std::vector<QualName*> found;
+    CollectQualNames(found);
+    for (QualName* qualName : found)
+        texts.Add(qualName->c_str());
+}
+
+int Name::GetQualNameCount() const
+{
+    std::vector<QualName*> found;
+    CollectQualNames(found);
+    return static_cast<int>(found.size());
 }
 
 namespace {
@@ -149,6 +167,16 @@ RecentQualName* RecentSlot(Array<Name*, Name* const&> const& components)
     return &t_RecentQualNames[hash % recent_qual_names];
 }
 
+// The same for a name and its scope.
+struct RecentInner {
+    QualName* scope = nullptr;
+    Name* last = nullptr;
+    uint64_t registry = 0;
+    QualName* name = nullptr;
+};
+constexpr size_t recent_inner_names = 1024;
+thread_local RecentInner t_RecentInner[recent_inner_names];
+
 } // namespace
 
 QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
@@ -163,7 +191,14 @@ QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
         run.GetNames().m_QualNames.CountRequest();
         return recent->name;
     }
-    QualName* const qualName = Intern(run, components);
+    QualName* qualName = nullptr;
+    if (n == 0)
+        qualName = run.GetNames().m_QualNames.Intern("");
+    for (int i = 0; i < n; ++i)
+        qualName = GetName(qualName, *components[i]);
+    // One request for the whole name, as the registry counts them.
+    if (n > 1)
+        run.GetNames().m_QualNames.UncountRequests(n - 1);
     if (recent) {
         for (int i = 0; i < n; ++i)
             recent->components[i] = components[i];
@@ -174,48 +209,46 @@ QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
     return qualName;
 }
 
-QualName* QualName::Intern(RunState& run, Array<Name*, Name* const&> const& components)
+QualName* QualName::GetName(QualName* scope, Name& last)
 {
-    // The key is built in a buffer of the thread: most names are found.
+    RunState& run = RunState::Current();
+    NameMap<QualName>& registry = run.GetNames().m_QualNames;
+    RecentInner& recent = t_RecentInner[((reinterpret_cast<uintptr_t>(scope) >> 4) * 31
+                                         + (reinterpret_cast<uintptr_t>(&last) >> 4)) % recent_inner_names];
+    if (recent.scope == scope && recent.last == &last && recent.registry == registry.GetSerial()) {
+        registry.CountRequest();
+        return recent.name;
+    }
+    // The key names the scope by its serial: it is as long as the last
+    // component, however deep the scope. Built in a buffer of the thread:
+    // most names are found.
     thread_local std::string key;
     key.clear();
-    int n = components.GetCount();
-    for (int i = 0; i < n; ++i) {
-        Str const& text = components[i]->GetText();
-        key.append("::", 2).append(text.GetBuffer(), text.GetLength());
-    }
-    // A qualified name gets its components when it is made, and each of
-    // them then lists it; a name that is listed need not be searched again,
-    // which keeps names such as "std" cheap however many qualified names
-    // they are part of.
-    // One made while the registry's scope is open goes with the scope, and
-    // is listed by none.
+    if (scope)
+        key.append("#").append(std::to_string(scope->m_Serial));
+    Str const& text = last.GetText();
+    key.append("::", 2).append(text.GetBuffer(), text.GetLength());
     bool fresh = false;
-    QualName* qualName = run.GetNames().m_QualNames.Intern(key.c_str(), [&](QualName& made) {
-        made.m_Components = components;
+    QualName* qualName = registry.Intern(key.c_str(), [&](QualName& made) {
+        made.m_pScope = scope;
+        made.m_pLast = &last;
+        made.m_Count = scope ? scope->m_Count + 1 : 1;
+        made.m_Serial = NewNameMapSerial();
         fresh = true;
     });
-    if (fresh && run.GetNames().m_QualNames.IsScopeOpen())
-        return qualName;
-    // An object made without components stays fresh (nothing to list).
-    fresh = fresh || qualName->m_Components.GetCount() == 0;
-    Array<Name*, Name* const&> const& made = qualName->m_Components;
-    for (int i = 0; i < n; ++i) {
-        Name* component = components[i];
-        // A component's list is only taken when it changes: names such as
-        // "std" are components of names made on every thread.
-        if (fresh) {
-            std::lock_guard<Lex::SpinLock> hold(run.GetNameLock(component));
-            // Only this call has listed it so far, always last.
-            Array<QualName*, QualName* const&>& listed = component->m_QualNames;
-            int count = listed.GetCount();
-            if (count == 0 || listed[count - 1] != qualName)
-                listed.Add(qualName);
-        } else if (i >= made.GetCount() || made[i] != component) {
-            std::lock_guard<Lex::SpinLock> hold(run.GetNameLock(component));
-            component->AddQualName(*qualName);
+    // One made while the registry's scope is open goes with the scope, and
+    // is listed by none.
+    if (fresh && !registry.IsScopeOpen()) {
+        {
+            std::lock_guard<Lex::SpinLock> hold(run.GetNameLock(&last));
+            last.m_QualNames.Add(qualName);
+        }
+        if (scope) {
+            std::lock_guard<Lex::SpinLock> hold(run.GetNameLock(scope));
+            scope->m_Inner.Add(qualName);
         }
     }
+    recent = {scope, &last, registry.GetSerial(), qualName};
     return qualName;
 }
 
@@ -236,6 +269,51 @@ QualName* QualName::GetName(char const* text)
         p += n;
     }
     return GetName(components);
+}
+
+Str const& QualName::GetText() const
+{
+    std::call_once(m_TextMade, [this] {
+        Array<Name*, Name* const&> const& components = GetComponents();
+        size_t length = 0;
+        for (int i = 0; i < components.GetCount(); ++i)
+            length += 2 + components[i]->GetText().GetLength();
+        m_FullText.AllocBuf(length + 1);
+        for (int i = 0; i < components.GetCount(); ++i) {
+            m_FullText += "::";
+            m_FullText += components[i]->GetText();
+        }
+    });
+    return m_FullText;
+}
+
+Str QualName::GetLowerText() const
+{
+    Str const& text = GetText();
+    Str lower;
+    lower.AllocBuf(text.GetLength() + 1);
+    for (size_t i = 0; i < text.GetLength(); ++i)
+        lower += static_cast<char>(tolower(static_cast<unsigned char>(text.GetBuffer()[i])));
+    return lower;
+}
+
+Array<Name*, Name* const&> const& QualName::GetComponents() const
+{
+    std::call_once(m_ComponentsMade, [this] {
+        m_Components.SetCount(m_Count);
+        int i = m_Count;
+        for (QualName const* name = this; name && name->m_pLast; name = name->m_pScope)
+            m_Components[--i] = name->m_pLast;
+    });
+    return m_Components;
+}
+
+QualName* QualName::GetOuter(int count)
+{
+    QualName* name = this;
+    for (; name && count > 0; --count)
+        name = name->m_pScope;
+    return name;
 }
 
 void QualName::DropScoped(RunState& run, std::function<void(size_t part)> const& alongside)
@@ -264,13 +342,5 @@ void QualName::DropScoped(RunState& run, std::function<void(size_t part)> const&
 
 Str QualName::GetScopeName() const
 {
-    Str scope;
-    int n = m_Components.GetCount();
-    for (int i = 0; i + 1 < n; ++i) {
-        scope += "::";
-        scope += m_Components[i]->GetText();
-    }
-    if (scope.IsEmpty())
-        scope = "::";
-    return scope;
+    return m_pScope ? m_pScope->GetText() : Str("::");
 }

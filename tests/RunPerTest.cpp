@@ -19,7 +19,7 @@ public:
     {
         m_Runs.push_back(std::make_unique<RunState>());
         m_pScope = std::make_unique<RunState::Scope>(*m_Runs.back());
-        OutputDriver::Prepare();
+        OutputDriver::Prepare(*m_Runs.back());
     }
     // The run ends: its log is closed and its output folder released.
     void OnTestEnd(testing::TestInfo const&) override

@@ -336,19 +336,13 @@ std::unique_ptr<DiskLock> RealDiskInterface::LockFolder(char const* path, std::f
 
 bool RealDiskInterface::ListFolder(char const* path, StringArray& names, Array<bool>& regular)
 {
-    DIR* dir = Lex::SysCall::opendir(path, nullptr);
-    if (!dir)
-        return false;
-    bool isRegular = false;
-    errno = 0;
-    while (char const* name = Lex::SysCall::readdir(dir, nullptr, &isRegular)) {
-        names.Add(name);
-        regular.Add(isRegular);
-    }
-    int error = errno;
-    Lex::SysCall::closedir(dir, nullptr);
-    errno = error;
-    return true;
+    return Lex::SysCall::listdir(
+        path,
+        [&](char const* name, bool isRegular) {
+            names.Add(name);
+            regular.Add(isRegular);
+        },
+        nullptr);
 }
 
 bool RealDiskInterface::IsFolder(char const* path)

@@ -43,20 +43,53 @@ thread_local std::vector<std::pair<Name*, Lex::Location>> t_PendingLocations;
 // The names a thread found last for the texts of scanned tokens. A token's
 // text is the scanner's one entry for those bytes, kept for the whole
 // process, so its address stands for the text: most identifiers repeat, and
-// are then found without hashing and comparing their text again. An entry
-// holds for the registry that made it only, as long as its serial stays:
-// the cache outlives the run, but no other run finds an entry in it.
+// are then found without hashing and comparing their text again. The run
+// keeps one such cache for each thread that works for it (RecentNames), and
+// an entry holds only as long as the serial of the registry that made it
+// stays.
 struct RecentName {
     char const* text = nullptr;
     uint64_t registry = 0;
     Name* name = nullptr;
 };
 constexpr size_t recent_names = 4096;
-thread_local RecentName t_RecentNames[recent_names];
+
+// The qualified names a thread found last, by their components: the same
+// names are asked for again and again while a class is parsed and
+// transformed. An entry holds for the registry that made it only, as long as
+// its serial stays.
+struct RecentQualName {
+    static constexpr int most = 4;
+    Name* components[most] = {};
+    int count = 0;
+    uint64_t registry = 0;
+    QualName* name = nullptr;
+};
+constexpr size_t recent_qual_names = 1024;
+
+} // namespace
+
+// The caches of one thread of a run.
+struct RecentNames {
+    RecentName m_Names[recent_names];
+    RecentQualName m_QualNames[recent_qual_names];
+};
+
+void RecentNamesDelete::operator()(RecentNames* recent) const
+{
+    delete recent;
+}
+
+std::unique_ptr<RecentNames, RecentNamesDelete> MakeRecentNames()
+{
+    return std::unique_ptr<RecentNames, RecentNamesDelete>(new RecentNames);
+}
+
+namespace {
 
 Name* InternTokenText(RunState& run, char const* text)
 {
-    RecentName& recent = t_RecentNames[(reinterpret_cast<uintptr_t>(text) >> 4) % recent_names];
+    RecentName& recent = run.GetRecentNames().m_Names[(reinterpret_cast<uintptr_t>(text) >> 4) % recent_names];
     if (recent.text == text && recent.registry == run.GetNames().m_Names.GetSerial()) {
         run.GetNames().m_Names.CountRequest();
         return recent.name;
@@ -142,21 +175,8 @@ int Name::GetQualNameCount() const
 
 namespace {
 
-// The qualified names a thread found last, by their components: the same
-// names are asked for again and again while a class is parsed and
-// transformed. An entry holds for the registry that made it only, as long as
-// its serial stays.
-struct RecentQualName {
-    static constexpr int most = 4;
-    Name* components[most] = {};
-    int count = 0;
-    uint64_t registry = 0;
-    QualName* name = nullptr;
-};
-constexpr size_t recent_qual_names = 1024;
-thread_local RecentQualName t_RecentQualNames[recent_qual_names];
 
-RecentQualName* RecentSlot(Array<Name*, Name* const&> const& components)
+RecentQualName* RecentSlot(RunState& run, Array<Name*, Name* const&> const& components)
 {
     int const n = components.GetCount();
     if (n == 0 || n > RecentQualName::most)
@@ -164,7 +184,7 @@ RecentQualName* RecentSlot(Array<Name*, Name* const&> const& components)
     uintptr_t hash = 0;
     for (int i = 0; i < n; ++i)
         hash = hash * 31 + (reinterpret_cast<uintptr_t>(components[i]) >> 4);
-    return &t_RecentQualNames[hash % recent_qual_names];
+    return &run.GetRecentNames().m_QualNames[hash % recent_qual_names];
 }
 
 // The same for a name and its scope.
@@ -183,7 +203,7 @@ QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
 {
     RunState& run = RunState::Current();
     int const n = components.GetCount();
-    RecentQualName* recent = RecentSlot(components);
+    RecentQualName* recent = RecentSlot(run, components);
     bool found = recent && recent->registry == run.GetNames().m_QualNames.GetSerial() && recent->count == n;
     for (int i = 0; found && i < n; ++i)
         found = recent->components[i] == components[i];

@@ -334,6 +334,14 @@ protected:
     friend class NameMap<T>;
 };
 
+// The names and qualified names a thread of a run found last; the run keeps
+// one for each thread that works for it (RunState::GetRecentNames).
+struct RecentNames;
+struct RecentNamesDelete {
+    void operator()(RecentNames* recent) const;
+};
+std::unique_ptr<RecentNames, RecentNamesDelete> MakeRecentNames();
+
 class Name : public NameBase<Name> {
 public:
     // Appends the text of each qualified name this name is a component of,

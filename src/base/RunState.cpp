@@ -14,6 +14,8 @@ thread_local RunState* t_pCurrent = nullptr;
 // for the run's own.
 thread_local Arena* t_pModel = nullptr;
 thread_local Lex::TokenStore* t_pTokens = nullptr;
+// The run's cache of the names this thread found last; found on first use.
+thread_local RecentNames* t_pRecentNames = nullptr;
 
 } // namespace
 
@@ -72,9 +74,11 @@ Arena& RunState::GetModel()
 }
 
 RunState::Scope::Scope(RunState& state, bool helper)
-    : m_pPrevious(t_pCurrent), m_pPreviousModel(t_pModel), m_pPreviousTokens(t_pTokens)
+    : m_pPrevious(t_pCurrent), m_pPreviousModel(t_pModel), m_pPreviousTokens(t_pTokens),
+      m_pPreviousRecent(t_pRecentNames)
 {
     t_pCurrent = &state;
+    t_pRecentNames = nullptr;
     t_pModel = nullptr;
     t_pTokens = nullptr;
     if (helper) {
@@ -107,6 +111,20 @@ RunState::Scope::~Scope()
     t_pCurrent = m_pPrevious;
     t_pModel = m_pPreviousModel;
     t_pTokens = m_pPreviousTokens;
+    t_pRecentNames = m_pPreviousRecent;
+}
+
+RecentNames& RunState::GetRecentNames()
+{
+    if (t_pRecentNames)
+        return *t_pRecentNames;
+    std::thread::id const self = std::this_thread::get_id();
+    std::lock_guard<std::mutex> hold(m_NameTables.m_RecentLock);
+    for (auto& kept : m_NameTables.m_Recent)
+        if (kept.first == self)
+            return *(t_pRecentNames = kept.second.get());
+    m_NameTables.m_Recent.emplace_back(self, MakeRecentNames());
+    return *(t_pRecentNames = m_NameTables.m_Recent.back().second.get());
 }
 
 RunState::ModelWindow::ModelWindow(RunState& state)

@@ -15,9 +15,9 @@
 // - the scanner's message hook, whose target holds no state and reports to
 //   the run installed on the calling thread;
 // - the numbers of the part types and the serials of the name maps;
-// - per thread: the caches of recent texts and names (an entry holds for
-//   the serial of the name map that made it only) and the allocator's free
-//   blocks;
+// - per thread: the cache of recent texts of the dictionary (its entries
+//   never change) and the allocator's free blocks, whose content no run
+//   reads;
 // - tables built once and then only read (automata, keyword tables).
 // scripts/count_globals.sh lists them from the program.
 //
@@ -44,6 +44,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -74,6 +75,7 @@ public:
         RunState* m_pPrevious;
         Arena* m_pPreviousModel;
         Lex::TokenStore* m_pPreviousTokens;
+        RecentNames* m_pPreviousRecent;
     };
 
     // Whether the calling thread is a helper thread of its run (a helper
@@ -159,8 +161,15 @@ public:
         // list of its own, until a name's locations are asked for.
         std::mutex m_PendingLocationLock;
         std::vector<std::vector<std::pair<Name*, Lex::Location>>> m_PendingLocations;
+        // The caches of the names each thread found last, one for each
+        // thread that worked for the run, made when it first asks.
+        std::mutex m_RecentLock;
+        std::vector<std::pair<std::thread::id, std::unique_ptr<RecentNames, RecentNamesDelete>>> m_Recent;
     };
     NameTables& GetNames() { return m_NameTables; }
+    // The cache of the names the calling thread found last in this run;
+    // the run installed on the thread (Scope) is this one.
+    RecentNames& GetRecentNames();
     // Files are parsed on the run's helper threads too: what a name lists
     // (the locations it was requested for, the qualified names it is part
     // of) is guarded by one of a few locks picked by the name's address.

@@ -184,7 +184,7 @@ int OutputDriver::Execute(Run& run, int argc, char** argv)
 int OutputDriver::Attempt(Run& run, int argc, char** argv, bool windows)
 {
     RunState::Scope scope(run.GetState());
-    Prepare();
+    Prepare(run.GetState());
     // A run made again after the windows gave up keeps quiet until it
     // composes: the first one showed what comes before. Should it not get
     // there, it shows what it said.
@@ -243,9 +243,9 @@ int OutputDriver::Attempt(Run& run, int argc, char** argv, bool windows)
     return application.Finish(code);
 }
 
-void OutputDriver::Prepare()
+void OutputDriver::Prepare(RunState& state)
 {
-    CompositionState::Current().SetUnitFactory(
+    state.Get<CompositionState>().SetUnitFactory(
         [](TransformedModule& cls) -> std::unique_ptr<TransformationUnit> {
             return std::make_unique<JampackModuleTransform>(cls);
         });

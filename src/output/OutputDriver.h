@@ -12,6 +12,7 @@
 class DiagnosticsBuffer;
 class LayerStack;
 class Run;
+class RunState;
 class TransformedModule;
 
 class OutputDriver {
@@ -22,7 +23,7 @@ public:
     // What the code generation gives a run before anything is composed: the
     // type of the transformation units. Execute does it; a test that
     // composes without it calls it.
-    static void Prepare();
+    static void Prepare(RunState& state);
 
     explicit OutputDriver(LayerStack& stack) : m_Stack(stack) {}
 

@@ -152,39 +152,39 @@ void PathManager::addPath(char const* src, char const* dest, bool recurse, bool 
 
 void PathManager::traverse(char const* path, bool recurse, bool keepInfo, Chain const* chain)
 {
-    DIR* dir = SysCall::opendir(path, m_err);
-    if (!dir) {
-        *m_err << sev_error << "Couldn't open directory `" << path << "'." << Lex::endMessage;
-        return;
-    }
     std::string folder(path);
     if (!ends_in_slash(folder))
         folder += '/';
-    while (char const* name = SysCall::readdir(dir, m_err)) {
-        std::string full = folder + name;
-        FileInfo info{};
-        if (!SysCall::stat(full.c_str(), info, m_err))
-            continue;
-        if (keepInfo)
-            m_infos.push_back(info);
-        if (!info.is_folder()) {
-            addFile(Filename(full.c_str()));
-            continue;
-        }
-        m_dirs.Add(Filename(full.c_str()));
-        if (!recurse)
-            continue;
-        // A link to a folder of the current descent would list it again
-        // without end; long link chains are not followed either.
-        std::string target;
-        Chain next{info.st_dev, info.st_ino, chain->links + (SysCall::readlink(full.c_str(), target, nullptr) ? 1 : 0), chain};
-        bool loop = false;
-        for (Chain const* c = chain; c && !loop; c = c->parent)
-            loop = c->dev == next.dev && c->ino == next.ino;
-        if (!loop && next.links <= max_links)
-            traverse(full.c_str(), recurse, keepInfo, &next);
-    }
-    SysCall::closedir(dir, m_err);
+    bool const listed = SysCall::listdir(
+        path,
+        [&](char const* name, bool) {
+            std::string full = folder + name;
+            FileInfo info{};
+            if (!SysCall::stat(full.c_str(), info, m_err))
+                return;
+            if (keepInfo)
+                m_infos.push_back(info);
+            if (!info.is_folder()) {
+                addFile(Filename(full.c_str()));
+                return;
+            }
+            m_dirs.Add(Filename(full.c_str()));
+            if (!recurse)
+                return;
+            // A link to a folder of the current descent would list it again
+            // without end; long link chains are not followed either.
+            std::string target;
+            Chain next{info.st_dev, info.st_ino,
+                       chain->links + (SysCall::readlink(full.c_str(), target, nullptr) ? 1 : 0), chain};
+            bool loop = false;
+            for (Chain const* c = chain; c && !loop; c = c->parent)
+                loop = c->dev == next.dev && c->ino == next.ino;
+            if (!loop && next.links <= max_links)
+                traverse(full.c_str(), recurse, keepInfo, &next);
+        },
+        m_err);
+    if (!listed)
+        *m_err << sev_error << "Couldn't open directory `" << path << "'." << Lex::endMessage;
 }
 
 void PathManager::addFile(Filename const& file)

@@ -1,7 +1,8 @@
 // Registered source folders with the files and folders found below them,
 // handed out one by one through regular-expression filters.
 // Unused by the tool: a layer's folder is listed, and its entries' status
-// taken, through DiskInterface, which a test can answer from memory.
+// taken, through DiskInterface, which a test can answer from memory. Both
+// list folders through SysCall::listdir.
 #pragma once
 
 #include "scanner/Array.h"

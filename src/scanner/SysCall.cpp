@@ -192,6 +192,25 @@ bool SysCall::closedir(DIR* dir, ErrorSink* sink)
     return false;
 }
 
+bool SysCall::listdir(char const* path, std::function<void(char const* name, bool regular)> const& each,
+                      ErrorSink* sink)
+{
+    DIR* dir = opendir(path, sink);
+    if (!dir)
+        return false;
+    bool regular = false;
+    // Reset before every read: what each does in between may set it.
+    errno = 0;
+    while (char const* name = readdir(dir, sink, &regular)) {
+        each(name, regular);
+        errno = 0;
+    }
+    int const error = errno;
+    closedir(dir, sink);
+    errno = error;
+    return true;
+}
+
 FILE* SysCall::fopen(char const* path, char const* mode, ErrorSink* sink)
 {
     FILE* file = std::fopen(path, mode);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <dirent.h>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 
@@ -55,6 +56,14 @@ public:
     // further system call, to be a regular file (not a link).
     static char const* readdir(DIR* dir, ErrorSink* sink, bool* regular = nullptr);
     static bool closedir(DIR* dir, ErrorSink* sink);
+    // Lists a folder: calls each with every entry name but "." and ".." in
+    // the order the folder gives them, and whether readdir says it is a
+    // regular file (not a link). False when the folder cannot be opened
+    // (reported to sink as opendir reports). errno is 0 after a listing
+    // read to its end, else set by the read that failed. The one listing
+    // of folders: the disk of a run and PathManager list through it.
+    static bool listdir(char const* path, std::function<void(char const* name, bool regular)> const& each,
+                        ErrorSink* sink);
     static FILE* fopen(char const* path, char const* mode, ErrorSink* sink);
     static bool fclose(FILE* file, ErrorSink* sink);
     static bool remove(char const* path);

@@ -3,13 +3,18 @@
 #include "base/Directory.h"
 #include "base/TextFile.h"
 #include "scanner/ErrorCollector.h"
+#include "scanner/PathManager.h"
 
 #include "../scanner/TempFolder.h"
 #include "VirtualDisk.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <sstream>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +50,47 @@ TEST(DiskInterface, TheRealDiskAnswersUntilAnotherIsInstalledAndAfterItGoes)
     }
     ASSERT_TRUE(DiskInterface::Get().GetMTime(path.c_str(), t));
     EXPECT_EQ(real, t);
+}
+
+// PathManager lists folders as the run's disk does: a folder's entries are
+// the same, and a missing folder lists nothing.
+TEST(DiskInterface, TheRealDiskAndPathManagerListAFolderAlike)
+{
+    testutil::TempFolder tmp;
+    tmp.folder("d");
+    tmp.file("d/b.h");
+    tmp.file("d/a.cpp");
+    tmp.folder("d/x");
+    tmp.file("d/x/y.h");
+    tmp.link("d/l.h", "b.h");
+    std::string const d = tmp.path("d");
+
+    RealDiskInterface disk;
+    StringArray names;
+    Array<bool> regular;
+    ASSERT_TRUE(disk.ListFolder(d.c_str(), names, regular));
+    ASSERT_EQ(names.GetCount(), regular.GetCount());
+    std::vector<std::string> listed;
+    for (int i = 0; i < names.GetCount(); ++i)
+        listed.push_back(d + "/" + names[i].GetBuffer() + (regular[i] ? "" : "*"));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ((std::vector<std::string>{d + "/a.cpp", d + "/b.h", d + "/l.h*", d + "/x*"}), listed);
+
+    std::ostringstream out;
+    Lex::ErrorStream err(out);
+    Lex::PathManager pm(err);
+    pm.addPath(d.c_str(), nullptr, false, false);
+    std::vector<std::string> found;
+    Lex::PathIterator it(".*");
+    while (char const* name = pm.iterate(it))
+        found.push_back(name);
+    while (char const* name = pm.iterate_dirs(it))
+        found.push_back(name);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ((std::vector<std::string>{d + "/a.cpp", d + "/b.h", d + "/l.h", d + "/x"}), found);
+    EXPECT_EQ("", out.str());
+
+    EXPECT_FALSE(disk.ListFolder(tmp.path("missing").c_str(), names, regular));
 }
 
 // Folders made, files replaced, read, renamed and removed below a folder of

@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -146,6 +147,29 @@ TEST(SysCall, ReaddirSkipsDotEntries)
     EXPECT_TRUE(SysCall::closedir(dir, nullptr));
     std::sort(names.begin(), names.end());
     EXPECT_EQ((std::vector<std::string>{"a.h", "b.h", "empty"}), names);
+}
+
+TEST(SysCall, ListdirGivesEachEntryWithWhetherItIsAPlainFile)
+{
+    testutil::TempFolder tmp;
+    tmp.folder("d");
+    tmp.file("d/a.h");
+    tmp.folder("d/sub");
+    ASSERT_TRUE(SysCall::createlink(tmp.path("d/link.h").c_str(), "a.h"));
+    std::vector<std::pair<std::string, bool>> seen;
+    errno = EINVAL;
+    ASSERT_TRUE(SysCall::listdir(
+        tmp.path("d").c_str(), [&](char const* name, bool regular) { seen.emplace_back(name, regular); }, nullptr));
+    EXPECT_EQ(0, errno) << "a listing read to its end";
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ((std::vector<std::pair<std::string, bool>>{{"a.h", true}, {"link.h", false}, {"sub", false}}), seen);
+
+    std::ostringstream out;
+    Lex::ErrorStream err(out);
+    bool called = false;
+    EXPECT_FALSE(SysCall::listdir(tmp.path("missing").c_str(), [&](char const*, bool) { called = true; }, &err));
+    EXPECT_FALSE(called);
+    EXPECT_EQ(fatal("opendir", tmp.path("missing"), ENOENT), out.str());
 }
 
 TEST(SysCall, LinksAreMadeAndReadWithinCapacity)

@@ -67,12 +67,22 @@ struct RecentQualName {
 };
 constexpr size_t recent_qual_names = 1024;
 
+// The same for a name and its scope.
+struct RecentInner {
+    QualName* scope = nullptr;
+    Name* last = nullptr;
+    uint64_t registry = 0;
+    QualName* name = nullptr;
+};
+constexpr size_t recent_inner_names = 1024;
+
 } // namespace
 
 // The caches of one thread of a run.
 struct RecentNames {
     RecentName m_Names[recent_names];
     RecentQualName m_QualNames[recent_qual_names];
+    RecentInner m_Inner[recent_inner_names];
 };
 
 void RecentNamesDelete::operator()(RecentNames* recent) const
@@ -175,7 +185,6 @@ int Name::GetQualNameCount() const
 
 namespace {
 
-
 RecentQualName* RecentSlot(RunState& run, Array<Name*, Name* const&> const& components)
 {
     int const n = components.GetCount();
@@ -187,15 +196,6 @@ RecentQualName* RecentSlot(RunState& run, Array<Name*, Name* const&> const& comp
     return &run.GetRecentNames().m_QualNames[hash % recent_qual_names];
 }
 
-// The same for a name and its scope.
-struct RecentInner {
-    QualName* scope = nullptr;
-    Name* last = nullptr;
-    uint64_t registry = 0;
-    QualName* name = nullptr;
-};
-constexpr size_t recent_inner_names = 1024;
-thread_local RecentInner t_RecentInner[recent_inner_names];
 
 } // namespace
 
@@ -233,8 +233,9 @@ QualName* QualName::GetName(QualName* scope, Name& last)
 {
     RunState& run = RunState::Current();
     NameMap<QualName>& registry = run.GetNames().m_QualNames;
-    RecentInner& recent = t_RecentInner[((reinterpret_cast<uintptr_t>(scope) >> 4) * 31
-                                         + (reinterpret_cast<uintptr_t>(&last) >> 4)) % recent_inner_names];
+    RecentInner& recent = run.GetRecentNames().m_Inner[((reinterpret_cast<uintptr_t>(scope) >> 4) * 31
+                                                        + (reinterpret_cast<uintptr_t>(&last) >> 4))
+                                                       % recent_inner_names];
     if (recent.scope == scope && recent.last == &last && recent.registry == registry.GetSerial()) {
         registry.CountRequest();
         return recent.name;

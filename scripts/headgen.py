@@ -5,9 +5,10 @@ Each case is one class C<n> with one member under test, written in the
 lowest layer and refined in one or two layers above it. The member's head
 carries macro words drawn from a table (empty macros, macros that expand to
 `constexpr`, `inline`, `noexcept` or an attribute, macros called with
-arguments) at a position drawn from another (before the head, between the
-specifiers, before the name, after the parameter list or after its
-qualifiers); a refinement calls the lower version through a spelling of
+arguments, and macros that only a header outside the layers defines as
+`override`, `final`, `const`, `noexcept` or an attribute) at a position
+drawn from another (before the head, between the specifiers, before the
+name, after the parameter list or after its qualifiers); a refinement calls the lower version through a spelling of
 `super` drawn from a third table (white space, comments and line breaks
 around `::`, `this->super::`, `super::template`). Every version prints its
 layer's line, so the program the layers mean prints each layer's line in
@@ -53,8 +54,22 @@ PRELUDE = r'''#ifndef HEADS_PRELUDE_H
 #define MH_ATTR [[maybe_unused]]
 #define MH_NOTE(x)
 #define MH_PAIR(x, y)
+#include <outside_macros.h>
 constexpr void say(char const* text) { std::puts(text); }
 #endif
+'''
+
+# Macros that only a header outside the layers defines (found through the
+# compiler's -I), as a framework's global header does: the tool cannot see
+# what they stand for.
+OUTSIDE = r'''#pragma once
+#define XH_OVR override
+#define XH_FINAL final
+#define XH_NOEX noexcept
+#define XH_NOINL __attribute__((noinline))
+#define XH_EMPTY
+#define XH_NOTE(...)
+#define XH_CONST const
 '''
 
 ROOT_CLASS = '''#include "prelude.h"
@@ -94,6 +109,11 @@ AFTER = [
     '{q} MH_A MH_NOTE("q")',
     '{q} MH_NOEX MH_A MH_B',
     '{q} MH_NOINL',
+    '{q} XH_NOEX',
+    '{q} XH_EMPTY',
+    '{q} XH_NOTE(mu)',
+    '{q} XH_NOINL',
+    '{q} XH_NOEX XH_NOTE(a, b)',
 ]
 
 # Spellings of a call of the lower version; {n} the name, {a} the arguments.
@@ -144,6 +164,23 @@ KINDS = {
         call='v', q=' const', base=' : public Root', noconstexpr=True, nognu=True,
         main='Root const& root = obj; std::printf("%d\\n", root.v(1));',
         out=lambda ls: ['%s v' % l for l in reversed(ls)] + [str(len(ls))]),
+    # `override`, `final` and `const` that only the outside header spells.
+    'xoverride': dict(
+        low='{f}int {b}v(int a){z} XH_OVR {{ say("{l} v"); return a; }}',
+        ref='{f}int {b}v(int a){z} XH_OVR {{ say("{l} v"); return {s} + 1; }}',
+        call='v', q=' const', base=' : public Root', noconstexpr=True, nognu=True,
+        main='Root const& root = obj; std::printf("%d\\n", root.v(1));',
+        out=lambda ls: ['%s v' % l for l in reversed(ls)] + [str(len(ls))]),
+    'xfinal': dict(
+        low='{f}virtual int {b}w(int a){z} XH_FINAL {{ say("{l} w"); return a; }}',
+        ref='{f}virtual int {b}w(int a){z} XH_FINAL {{ say("{l} w"); return {s} + 1; }}',
+        call='w', q='', noconstexpr=True, nognu=True, main='std::printf("%d\\n", obj.w(1));',
+        out=lambda ls: ['%s w' % l for l in reversed(ls)] + [str(len(ls))]),
+    'xconst': dict(
+        low='{f}long {b}x(int a){z} {{ say("{l} x"); return a; }}',
+        ref='{f}long {b}x(int a){z} {{ say("{l} x"); return {s} * 2; }}',
+        call='x', q=' XH_CONST', main='std::printf("%ld\\n", static_cast<{c} const&>(obj).x(1));',
+        out=lambda ls: ['%s x' % l for l in reversed(ls)] + [str(2 ** (len(ls) - 1))]),
     'template': dict(
         low='template <class U> {f}U {b}t(U a){z} {{ say("{l} t"); return a; }}',
         ref='template <class U> {f}U {b}t(U a){z} {{ say("{l} t"); return {s} + 1; }}',
@@ -292,6 +329,9 @@ def write_line(folder, cases):
         f.write(PRELUDE)
     with open(os.path.join(folder, 'base', 'Root.h'), 'w') as f:
         f.write(ROOT_CLASS)
+    os.makedirs(os.path.join(folder, 'outside'))
+    with open(os.path.join(folder, 'outside', 'outside_macros.h'), 'w') as f:
+        f.write(OUTSIDE)
     # Every layer holds a module, whichever cases have three layers.
     for layer in ('mid', 'top'):
         with open(os.path.join(folder, layer, 'Mark%s.h' % layer), 'w') as f:
@@ -340,7 +380,8 @@ def run_line(tool, folder, cases):
         return 'the tool exits %d\n%s' % (res.returncode, console)
     sources = sorted(os.path.join(out, n) for n in os.listdir(out) if n.endswith('.cpp'))
     prog = os.path.join(folder, 'prog')
-    cc = subprocess.run(['g++', '-std=c++20', '-Wall', '-Wno-unused', '-I' + out, os.path.join(folder, 'main.cpp')]
+    cc = subprocess.run(['g++', '-std=c++20', '-Wall', '-Wno-unused', '-I' + out, '-I' + os.path.join(folder, 'outside'),
+                         os.path.join(folder, 'main.cpp')]
                         + sources + ['-o', prog], capture_output=True, text=True, timeout=300)
     if cc.returncode != 0:
         return 'the product does not compile\n' + cc.stderr[:3000]

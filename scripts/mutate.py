@@ -18,11 +18,20 @@ must compose. A compiler error is accepted in place of a compiled product
 only where it points at the mutated line of the user's module.
 
   mutate.py <mosa++> <fixtures-dir> [--count N] [--seed S] [--short]
+            [--against REF [--pad N]]
 
 --short takes each operator up to three times, in each module language
 and on different lines (a fixed sample); otherwise N mutants are
 drawn with the seed, the operators in turn. Prints each failing mutant and a
 summary per operator; exits 1 when a mutant fails.
+
+--against REF composes each mutant with the build REF as well and asks
+instead that both give the same exit code, console and output folder (byte
+for byte): a change to how a run composes its classes must give what the
+reference gives for wrong lines too. --pad N adds N plain classes of some
+hundred bytes to the lowest layer of each C++ line first, with names spread
+through the line's, so that its classes fall into several windows of a
+composition from scratch.
 """
 import argparse
 import concurrent.futures
@@ -643,6 +652,57 @@ def check(tool, mutant, work):
     return 'ok', detail
 
 
+def pad_line(mutant, root, count):
+    """Adds count plain classes to the lowest layer of a C++ line."""
+    if mutant.line.lang != 'cpp' or count <= 0:
+        return
+    layer = os.path.join(root, mutant.line.layers[0])
+    if not os.path.isdir(layer):
+        return
+    filler = '0' * 200
+    for i in range(count):
+        name = '%s%d' % ('AaMmZz'[2 * (i % 3):2 * (i % 3) + 2], i)
+        with open(os.path.join(layer, name + '.h'), 'w') as f:
+            f.write('class %s {\npublic:\n  int f() { return %d; }\n  // %s\n};\n' % (name, i, filler))
+
+
+def tree(folder):
+    """Every file below folder by relative path, with its bytes."""
+    found = {}
+    for base, _, files in os.walk(folder):
+        for f in files:
+            path = os.path.join(base, f)
+            with open(path, 'rb') as fh:
+                found[os.path.relpath(path, folder)] = fh.read()
+    return found
+
+
+def compare(tool, reference, mutant, work, pad):
+    """Runs one mutant with both builds; ('ok', '') or ('differs', what differs)."""
+    root = os.path.join(work, 'line')
+    shutil.copytree(mutant.line.path, root, symlinks=True)
+    pad_line(mutant, root, pad)
+    mutant.edit(root)
+    out = os.path.join(work, 'out')
+    got = []
+    for build in (reference, tool):
+        shutil.rmtree(out, ignore_errors=True)
+        rc, console = run([build, '-o=' + out, mutant.line.equation], cwd=root, timeout=120)
+        got.append((rc, console, tree(out) if os.path.isdir(out) else {}))
+    (rc0, con0, out0), (rc1, con1, out1) = got
+    what = []
+    if rc0 != rc1:
+        what.append('exit code %s, reference %s' % (rc1, rc0))
+    if con0 != con1:
+        what.append('console:\n' + ''.join(difflib.unified_diff(con0.splitlines(True), con1.splitlines(True),
+                                                                 'reference', 'new', n=1))[:3000])
+    for name in sorted(set(out0) | set(out1)):
+        if out0.get(name) != out1.get(name):
+            what.append('output %s: %s' % (name, 'missing' if name not in out1 else
+                                           'extra' if name not in out0 else 'differs'))
+    return ('ok', '') if not what else ('differs from reference', '\n'.join(what[:20]))
+
+
 # ---------------------------------------------------------------- main
 
 def lines_of(fixtures):
@@ -693,6 +753,8 @@ def main():
     ap.add_argument('--count', type=int, default=300)
     ap.add_argument('--seed', type=int, default=1)
     ap.add_argument('--short', action='store_true')
+    ap.add_argument('--against')
+    ap.add_argument('--pad', type=int, default=0)
     ap.add_argument('--jobs', type=int, default=int(os.environ.get('MOSA_MUTATION_JOBS', '4')))
     args = ap.parse_args()
     tool = os.path.abspath(args.tool)
@@ -700,8 +762,14 @@ def main():
     work = tempfile.mkdtemp(prefix='mosa-mutants.')
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-            results = list(pool.map(lambda im: check(tool, im[1], os.path.join(work, str(im[0]))),
-                                    enumerate(mutants)))
+            if args.against:
+                reference = os.path.abspath(args.against)
+                results = list(pool.map(
+                    lambda im: compare(tool, reference, im[1], os.path.join(work, str(im[0])), args.pad),
+                    enumerate(mutants)))
+            else:
+                results = list(pool.map(lambda im: check(tool, im[1], os.path.join(work, str(im[0]))),
+                                        enumerate(mutants)))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     summary = {}

@@ -60,6 +60,7 @@ SUPPORT = r'''#pragma once
 #define PG_LIFETIME_BOUND
 #define PG_NONNULL
 #define pg_nonnull
+#define PG_TYPE(t) t
 struct PgTag { int v; };
 inline int pg_twice(int v) { return 2 * v; }
 inline int pg_i = 5;
@@ -121,6 +122,7 @@ P = {
     'init_list': ('std::initializer_list<int> {n}', 'std::initializer_list<int>{1, 2, 3, 4}', '(int){n}.size()',
                   'ilist', False, True, None),
     'elaborated': ('struct PgTag {n}', 'PgTag{22}', '{n}.v', 'tag', False, True, 'PgTag {n}'),
+    'macro_type': ('PG_TYPE(int) {n}', '24', '{n}', 'int', False, False, None),
     'ternary_default': ('int {n} = (3 > 2) ? 1 : 0', '23', '{n}', 'int', True, True, None),
 }
 
@@ -307,7 +309,7 @@ def value_of(form, arg):
         'str': 3, 'str_nonnull': 4, 'str_default': 2, 'memory_order': 2, 'ptr': 5, 'const_ptr': 5, 'array': 5,
         'ptr_to_const': 105, 'ptr_ptr': 5, 'array_of_str': 3, 'array_ref': 6, 'func_ptr': 6, 'func_ref': 8,
         'std_function': 10, 'lambda_default': 12, 'map_default': 1, 'pair_default': 3, 'nested_template': 2,
-        'init_list': 4, 'elaborated': 22, 'ternary_default': 23,
+        'init_list': 4, 'elaborated': 22, 'ternary_default': 23, 'macro_type': 24,
     }
     defaults = {'str_default': 4, 'memory_order': 0, 'lambda_default': 7, 'map_default': 0, 'pair_default': 1,
                 'ternary_default': 1}

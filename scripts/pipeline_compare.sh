@@ -12,8 +12,8 @@
 # The lines: the examples, every shape of tests/e2e/lib/shapes.bash, the
 # rows of tests/e2e/everyday, and lines of mixins written here (mixins of
 # mixins, a mixin named with "::" or behind a comment, a mixin also used as a
-# class, mixin mistakes). Each is composed from scratch on one thread and on
-# three.
+# class, mixin mistakes), and lines with errors in classes of different
+# windows. Each is composed from scratch on one thread and on three.
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 SCALE=1
@@ -163,7 +163,24 @@ mixin_line "$WORK/mix-expects" \
     'A/M.h=class M {\npublic:\n  int f();\n  int twice() { return 2 * f(); }\n};\n' \
     'B/P5.h=refines class P5 : mixin M {\npublic:\n  int g() { return twice(); }\n};\n' \
     'B/P1499.h=refines class P1499 : mixin M {\npublic:\n  int g() { return twice(); }\n};\n'
-for dir in "$WORK"/mix-*; do
+# Lines with errors, in the same padding: a class failing alone, one that
+# classes of earlier and later windows include, several in different
+# windows, one with a warning beside it, and a module that stops the parse.
+mixin_line "$WORK/err-alone" \
+    'B/P700.h=refines class P700 {\npublic:\n  int g() { return super::g(); }\n};\n'
+mixin_line "$WORK/err-included" \
+    'B/P700.h=refines class P700 {\npublic:\n  int g() { return super::g(); }\n};\n' \
+    'B/P2.h=refines class P2 {\npublic:\n  P700* other;\n  int g() { return other->f(); }\n};\n' \
+    'B/P1450.h=refines class P1450 {\npublic:\n  P700* other;\n  int g() { return other->f(); }\n};\n'
+mixin_line "$WORK/err-several" \
+    'B/P10.h=refines class P10 {\npublic:\n  int g() { return super::g(); }\n};\n' \
+    'B/P800.h=refines class P800 {\npublic:\n  void f() {}\n};\n' \
+    'B/P1490.h=refines class Q1490 {\npublic:\n  int g() { return 1; }\n};\n' \
+    'B/P1200.h=namespace inner {\nrefines class P1200 {\npublic:\n  int g() { return 1; }\n};\n}\n'
+mixin_line "$WORK/err-parse" \
+    'B/P600.h=refines class P600 {\npublic:\n  int g() { return 1; \n};\n' \
+    'B/P20.h=refines class P20 {\npublic:\n  int g() { return super::g(); }\n};\n'
+for dir in "$WORK"/mix-* "$WORK"/err-*; do
     compare "$dir" p.equation
 done
 

@@ -54,7 +54,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FIXTURES = os.path.join(ROOT, 'tests', 'fixtures', 'split')
 SANITIZER = re.compile(r'AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:')
 ERROR_LINE = re.compile(r'^(.*)\((\d+)\) : error: (.*)$', re.M)
-CXX = ['g++', '-std=c++20', '-O0', '-w', '-fsanitize=address,undefined', '-fno-sanitize-recover=all']
+# The programs run under the address and undefined-behaviour checkers; a test
+# run whose tool is itself built with them (MOSA_TOOL_SANITIZED) checks the
+# tool, and builds the programs without them, which costs a fraction.
+CXX = ['g++', '-std=c++20', '-O0', '-w']
+if not os.environ.get('MOSA_TOOL_SANITIZED'):
+    CXX += ['-fsanitize=address,undefined', '-fno-sanitize-recover=all']
 TRACE = '''#pragma once
 #include <cstdio>
 #include <type_traits>

@@ -54,7 +54,12 @@ RUNTIME = os.path.join(ROOT, 'examples', 'units', 'runtime')
 SANITIZER = re.compile(r'AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:')
 ERROR_LINE = re.compile(r'^(.*)\((\d+)\) : error: (.*)$', re.M)
 ORDER_ERROR = 'cannot be composed per binding unit'
-CXX = ['g++', '-std=c++17', '-O0', '-w', '-fsanitize=address,undefined', '-fno-sanitize-recover=all']
+# The programs run under the address and undefined-behaviour checkers; a test
+# run whose tool is itself built with them (MOSA_TOOL_SANITIZED) checks the
+# tool, and builds the programs without them, which costs a fraction.
+CXX = ['g++', '-std=c++17', '-O0', '-w']
+if not os.environ.get('MOSA_TOOL_SANITIZED'):
+    CXX += ['-fsanitize=address,undefined', '-fno-sanitize-recover=all']
 
 # name: (what it makes, refused by the tool, on by default)
 FORMS = {

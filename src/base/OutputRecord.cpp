@@ -522,6 +522,22 @@ bool OutputRecord::IsRecordedButGone(char const* path)
     return IsGone(state.present, relative);
 }
 
+bool OutputRecord::IsAnyRecordedButGone(char const* prefix)
+{
+    auto hold = LockRecord();
+    OutputRecord::State& state = Record();
+    std::string start = Relative(prefix);
+    if (start.empty())
+        return false;
+    for (auto it = state.files.lower_bound(start); it != state.files.end(); ++it) {
+        if (it->first.compare(0, start.size(), start) != 0)
+            break;
+        if (IsGone(state.present, it->first))
+            return true;
+    }
+    return false;
+}
+
 bool OutputRecord::Write(char const* path, char const* data, size_t n, mode_t mode)
 {
     // The status Add took tells whether a plain file keeps its mode.

@@ -142,6 +142,10 @@ public:
     // The record names the file, but it is gone from the folder (deleted
     // since the last run). Each folder is listed once for all the asks.
     static bool IsRecordedButGone(char const* path);
+    // Whether a file the record lists whose path begins with the prefix
+    // (the parts of a class composed per binding unit: "<dir>/<Class>__")
+    // is no longer in the folder.
+    static bool IsAnyRecordedButGone(char const* prefix);
     // Records the file, then writes the data and gives it the file's name
     // once whole; mode applies to a new file (an existing one keeps its
     // permissions). False, after an error naming the file and

@@ -24,7 +24,9 @@ namespace {
 // mixin copies, "access:" lines the classes the class accesses in the
 // class-access graph, "bind:<class>:<state>" lines the binding states the
 // outputs were written for, "class:" and "failed:" lines the included names
-// that were composed classes, or classes that failed to compose.
+// that were composed classes, or classes that failed to compose. A class
+// composed per binding unit has a "units:" line and one "unit:" line for
+// each thing it gave the product line's generated classes.
 char const DeclPrefix[] = "decl:";
 char const ImplPrefix[] = "impl:";
 char const SourcePrefix[] = "src:";
@@ -35,6 +37,8 @@ char const BindingPrefix[] = "bind:";
 char const StampPrefix[] = "stamp:";
 char const ClassPrefix[] = "class:";
 char const FailedPrefix[] = "failed:";
+char const UnitsPrefix[] = "units:";
+char const UnitPrefix[] = "unit:";
 
 // "<modification time in ns>:<size>", as a "stamp:" line gives them.
 Str StampText(FileTimeNs t, long long size)
@@ -148,6 +152,10 @@ void ClassDependencies::Load(Str const& path)
             Str name;
             name.SetData(rest, static_cast<size_t>(colon - rest));
             m_RecordedBindings[name] = colon + 1;
+        } else if (StartsWith(line, UnitsPrefix)) {
+            m_bHasUnitRecord = true;
+        } else if (StartsWith(line, UnitPrefix)) {
+            m_RecordedUnitLines.Add(line.GetBuffer() + std::strlen(UnitPrefix));
         } else if (StartsWith(line, MixinPrefix)) {
             char const* rest = line.GetBuffer() + std::strlen(MixinPrefix);
             char const* colon = std::strchr(rest, ':');
@@ -227,6 +235,12 @@ void ClassDependencies::Save(Str const& path)
         Str state = entry.second->GetBindingState();
         if (state != PlainBinding)
             text += BindingPrefix + Str(entry.first.c_str()) + ":" + state + "\n";
+    }
+    if (m_Owner.GetScheme().IsPerUnit()) {
+        text += UnitsPrefix;
+        text += "\n";
+        for (int i = 0; i < m_UnitLines.GetCount(); ++i)
+            text += UnitPrefix + m_UnitLines[i] + "\n";
     }
     if (text.IsEmpty())
         return;

@@ -76,6 +76,16 @@ public:
     MapStringTo<StringArray> const& GetRecordedMixins() const { return m_RecordedMixins; }
     bool HasSourceRecord() const { return m_bHasSourceRecord; }
     Str const& GetRecordedForward() const { return m_RecordedForward; }
+    // What a class composed per binding unit gave the product line's
+    // generated classes (its factories, static forwarders and the includes
+    // its factories' parameters need), one encoded line each: recorded as
+    // this run composes the class, and read from the file of the last run,
+    // so that a run that leaves the class as it was gives them again.
+    void AddUnitLine(Str const& line) { m_UnitLines.Add(line); }
+    StringArray const& GetRecordedUnitLines() const { return m_RecordedUnitLines; }
+    // The file holds that record (a file of a class composed in one unit,
+    // or written before there was one, does not).
+    bool HasUnitRecord() const { return m_bHasUnitRecord; }
 
 private:
     TransformedModule& m_Owner;
@@ -100,4 +110,7 @@ private:
     // The modification time and size ("<ns>:<size>") of each module file
     // the class was composed from, by path.
     MapStringToString m_RecordedStamps;
+    StringArray m_UnitLines;
+    StringArray m_RecordedUnitLines;
+    bool m_bHasUnitRecord = false;
 };

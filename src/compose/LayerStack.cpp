@@ -1033,7 +1033,7 @@ void LayerStack::GetFileNamesFromModuleNames(StringArray const& names, StringArr
         if (m_GeneratedClassNames.Contains(name)) {
             out.Add(name);
         } else if (auto* entry = m_ComposedClasses.Find(name)) {
-            if (!entry->GetValue()->HasError())
+            if (!FailedAsRead(*entry->GetValue()))
                 out.Add(name);
         } else if (name[0] == 'C' && m_ComposedClasses.Find(name + 1)) {
             out.Add(name + 1);
@@ -1043,12 +1043,22 @@ void LayerStack::GetFileNamesFromModuleNames(StringArray const& names, StringArr
     }
 }
 
+bool LayerStack::FailedAsRead(TransformedModule& cls) const
+{
+    // In windows, an answer given before the class's failure is settled, or
+    // outside the writing of outputs, is noted: should the class fail, the
+    // windows give up.
+    if (m_bInWindows && !(m_bWritingWindow && cls.IsFailureSettled()))
+        cls.NoteFailureReadEarly();
+    return cls.HasError();
+}
+
 bool LayerStack::IncludesComposedClass(char const* name)
 {
     if (!name || m_GeneratedClassNames.Contains(name))
         return false;
     if (auto* entry = m_ComposedClasses.Find(name))
-        return !entry->GetValue()->HasError();
+        return !FailedAsRead(*entry->GetValue());
     return name[0] == 'C' && m_ComposedClasses.Find(name + 1);
 }
 

@@ -265,11 +265,16 @@ public:
     // the product the classes composed all at once would. Any thread.
     void MissWindow() { m_bWindowMissed = true; }
     bool WasWindowMissed() const { return m_bWindowMissed; }
+    // While a window's outputs are written: every class of the window has
+    // failed or not for good, as when all classes are written at once.
+    void SetWritingWindow(bool writing) { m_bWritingWindow = writing; }
     // What the code generator keeps with the stack (owned).
     GeneratorState* GetGeneratorState() const { return m_pGeneratorState.get(); }
     void SetGeneratorState(std::unique_ptr<GeneratorState> state) { m_pGeneratorState = std::move(state); }
 
 private:
+    // Whether the class failed, as another class's outputs ask it.
+    bool FailedAsRead(TransformedModule& cls) const;
     // Puts the layer into the stack: a layer with two or more parents right
     // above its highest parent and above every derived layer made only of
     // its parents, and among the derived layers beside it in the order of
@@ -301,6 +306,7 @@ private:
     bool m_bAnyOutputChanged = true;
     std::unique_ptr<HeaderReach> m_pHeaderReach;
     bool m_bInWindows = false;
+    bool m_bWritingWindow = false;
     std::atomic<bool> m_bWindowMissed{false};
     // Class names that the generated factory code provides, and those of
     // them that some module uses.

@@ -357,7 +357,7 @@ void OutputFolder::RemoveDeadOutputs(LayerStack& stack)
         // again keeps those it wrote now, and one whose composition failed
         // keeps none, as a run from scratch would write none.
         if (auto* entry = stack.GetComposedClasses().Find(stem))
-            if (!entry->GetValue()->IsParsed() && !entry->GetValue()->IsMixinOnly())
+            if (entry->GetValue()->IsLeftAsItWas())
                 continue;
         // The factory class is written only in a run that composes a class
         // using it; it serves the classes not composed again as well.

@@ -291,10 +291,10 @@ void TransformedModule::FailOnErrorsSince(int errors)
 
 bool TransformedModule::ChangedSinceLastTransform()
 {
-    // A class composed per binding unit registers its factory methods with
-    // the layer classes, which are written anew in every run: it is always
-    // composed again, so that they never lose its factories.
-    if (m_Scheme.IsPerUnit())
+    // A class composed per binding unit gives the layer classes, which are
+    // written anew in every run, its factory methods: left as it was, it
+    // gives them from its record, and without one it is composed again.
+    if (m_Scheme.IsPerUnit() && !m_Dependencies.HasUnitRecord())
         return true;
     FileTimeNs t = m_bStartDestFileTimeKnown ? m_StartDestFileTime : GetDestFileTime();
     m_bStartDestFileTimeKnown = false;
@@ -306,6 +306,15 @@ bool TransformedModule::ChangedSinceLastTransform()
         Str impl = m_pFirstModule->GetGeneratedImplFileName(m_DestBase);
         if (!impl.IsEmpty() && OutputRecord::IsRecordedButGone(impl))
             return true;
+        // So is a unit's part of a class composed per binding unit, and its
+        // interface header, which is not the class's main output there.
+        if (m_Scheme.IsPerUnit()) {
+            Str decl = m_pFirstModule->GetGeneratedDeclFileName(m_DestBase);
+            if (!decl.IsEmpty() && OutputRecord::IsRecordedButGone(decl))
+                return true;
+            if (OutputRecord::IsAnyRecordedButGone(m_DestBase + "__"))
+                return true;
+        }
     }
     // A module file with another time or size than when the class was
     // composed, older ones too (a file copied or restored with its time).

@@ -215,8 +215,20 @@ public:
     bool IsTransformed() const { return m_bTransformed; }
     bool HasError() const { return m_bHasError; }
     void SetHasError(bool error) { m_bHasError = error; }
+    // While classes are composed in windows: another class asked whether
+    // this one failed before that was settled (its window transformed, or
+    // outside the writing of a window's outputs), where a composition of
+    // all classes at once may have answered otherwise. Any thread.
+    void NoteFailureReadEarly() { m_bFailureReadEarly.store(true, std::memory_order_relaxed); }
+    bool WasFailureReadEarly() const { return m_bFailureReadEarly.load(std::memory_order_relaxed); }
+    // Whether the class fails is known for the rest of the run.
+    void SettleFailure() { m_bFailureSettled = true; }
+    bool IsFailureSettled() const { return m_bFailureSettled; }
     bool IsMixinOnly() const { return m_bMixinOnly; }
     void SetMixinOnly(bool mixinOnly) { m_bMixinOnly = mixinOnly; }
+    // The run keeps the outputs the last run wrote for the class: it is not
+    // composed again, and it is no mixin only (whose outputs go).
+    bool IsLeftAsItWas() const { return !m_bParsed && !m_bMixinOnly; }
     // The class holds the product-line pointer.
     bool IsSplPtrNeeded() const { return m_bNeedsSplPtr; }
     // The flag itself, for the conditions of inserted tokens: it is set at
@@ -276,6 +288,8 @@ private:
     bool m_bParsed;
     bool m_bTransformed;
     bool m_bHasError;
+    std::atomic<bool> m_bFailureReadEarly{false};
+    bool m_bFailureSettled = false;
     // The class is used only as a mixin (LayerStack::FindMixinOnlyClasses):
     // it is not written, and its outputs of earlier runs go.
     bool m_bMixinOnly;

@@ -7,6 +7,7 @@
 #include "output/ClassOutput.h"
 #include "output/CppFile.h"
 #include "output/DecoratorTransform.h"
+#include "output/LayerDecorator.h"
 #include "output/OutFile.h"
 #include "output/Templates.h"
 
@@ -75,10 +76,13 @@ void ClassInterface::AddModuleInclude(char const* line)
 {
     if (!line || !*line)
         return;
-    for (int i = 0; i < m_ModuleIncludes.GetCount(); ++i)
-        if (m_ModuleIncludes[i] == line)
-            return;
+    if (!m_ModuleIncludeSet.insert(line).second)
+        return;
     m_ModuleIncludes.Add(line);
+    // The product-line interface includes them for the factories'
+    // parameters, also in a run that leaves the class as it was.
+    if (m_pClass)
+        LayerDecorator::RecordParameterInclude(*m_pClass, Str(line));
 }
 
 void ClassInterface::AddNestedType(char const* access, char const* text)

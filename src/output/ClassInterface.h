@@ -85,6 +85,7 @@ private:
     StringArray m_BaseDecls;
     StringArray m_BaseNames;
     StringArray m_ModuleIncludes;
+    std::unordered_set<std::string> m_ModuleIncludeSet;
     StringArray m_NestedTypes;
     Str m_NestedTypeText;
     std::vector<UnitConstructors::Body> m_Bodies;

@@ -55,6 +55,7 @@ ClassOutput& ClassOutput::Of(TransformedModule& cls)
 
 void ClassOutput::TransformModules()
 {
+    m_pSignatures.reset();
     CollectWrittenNames();
     int units = m_Class.GetScheme().GetUnitCount();
     for (int i = 0; i < units; ++i)

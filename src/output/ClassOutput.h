@@ -9,6 +9,7 @@
 #include "base/Str.h"
 #include "base/StringArray.h"
 #include "compose/GeneratorState.h"
+#include "output/UnitConstructors.h"
 #include "output/UnitVersions.h"
 
 #include <memory>
@@ -58,6 +59,10 @@ public:
     // The versions around each version of a method composed per unit.
     std::unordered_map<FuncInfo const*, UnitVersions::Links>& GetUnitVersionLinks() { return m_UnitVersionLinks; }
     StringSet& GetInterfaceSignatures() { return m_InterfaceSignatures; }
+    // The constructors' parameter lists of a class composed per binding
+    // unit, worked out once per transformation of the class (every unit
+    // asks for them): null until then.
+    std::unique_ptr<std::vector<UnitConstructors::Signature>>& GetConstructorSignatures() { return m_pSignatures; }
 
     // The name of a lower version of a refined method, constructor or
     // destructor of the layer: "<prefix><name>", where prefix stands for the
@@ -79,6 +84,7 @@ private:
     // The interface and decorator generator (owned).
     std::unique_ptr<ClassInterface> m_pInterface;
     StringSet m_InterfaceSignatures;
+    std::unique_ptr<std::vector<UnitConstructors::Signature>> m_pSignatures;
     std::unordered_map<FuncInfo const*, FuncInfo const*> m_MisplacedVersions;
     std::unordered_map<FuncInfo const*, UnitVersions::Links> m_UnitVersionLinks;
     // The identifiers the class's modules write, read before the

@@ -98,6 +98,13 @@ Str CombinedTransform::GetTransformedClassName()
 
 
 
+void CombinedTransform::Init()
+{
+    // Refined functions of a unit stay out of line like any method.
+    m_bMakeInline = false;
+    JampackTransform::Init();
+}
+
 bool CombinedTransform::Transform()
 {
     if (!JampackTransform::Transform())

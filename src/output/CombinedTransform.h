@@ -30,6 +30,7 @@ public:
     // Records a constructor or destructor body for the decorator to run.
     bool TransformFuncDefinition(NodeFuncDef& def) override;
     bool ChainsLowerBodies() const override { return false; }
+    void Init() override;
     Str GetTransformedFuncName(FuncInfo& f) override;
     bool CanParseFuncBody(FuncNode& node) override;
     bool RemoveBase(NodeBaseClass& base) override;

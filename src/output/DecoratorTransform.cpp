@@ -595,8 +595,7 @@ bool DecoratorTransform::AddBaseClass(char const* base, char const* include)
 
 bool DecoratorTransform::CreateFactoryMethod()
 {
-    LayerDecorator* unit = m_pLayer ? LayerDecorator::Of(*m_pLayer) : nullptr;
-    if (!unit)
+    if (!m_pLayer || !LayerDecorator::Of(*m_pLayer))
         return true;
     Str base = m_BaseNames.GetCount() ? m_BaseNames[0] : Str();
     Str space = GetNameSpace(*m_pModule);
@@ -607,8 +606,8 @@ bool DecoratorTransform::CreateFactoryMethod()
     // One factory per constructor of the class, passing its arguments on.
     if (m_pClass)
         for (UnitConstructors::Signature const& ctor : UnitConstructors::GetSignatures(*m_pClass))
-            unit->AddFactoryMethod(m_pModule->GetName(), m_pTransform->GetClassName(), base, ctor.m_Decl, ctor.m_Names,
-                                   space, forward, ctor.m_DeclDefaults);
+            LayerDecorator::AddFactoryMethodOf(*m_pClass, *m_pLayer, m_pModule->GetName(), m_pTransform->GetClassName(),
+                                               base, ctor.m_Decl, ctor.m_Names, space, forward, ctor.m_DeclDefaults);
     return true;
 }
 

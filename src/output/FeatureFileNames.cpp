@@ -40,6 +40,9 @@ void FeatureFileNames::GenerateFeatureClasses(LayerStack& stack)
 {
     // The composed classes are written already; the generated classes
     // must not overwrite them or one another.
+    // The classes left as the last run wrote them give their factories and
+    // forwarders from their records.
+    LayerDecorator::ReplayRecorded(stack);
     FeatureFileNames names;
     for (auto* node = stack.GetComposedClasses().GetFirst(); node; node = stack.GetComposedClasses().GetNext(node))
         names.Claim(stack.GetOutDir(), node->GetKey(), "class '" + node->GetKey() + "'");

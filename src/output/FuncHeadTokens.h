@@ -28,6 +28,11 @@ public:
     // The first token after the specifiers: the return type, a
     // destructor's `~` or the name.
     static Lex::Token* HeadStart(NodeFuncDecl& decl);
+    // True when the words in front of the name can be read without knowing
+    // a macro: keywords, attributes and at most one type name (qualified or
+    // templated). A word that is neither may be a macro standing for any
+    // specifier, `inline` among them.
+    static bool HeadWordsAreKnown(NodeFuncDecl& decl);
     // The declaration's own token, else the first of its name.
     static Lex::Token* NameToken(NodeFuncDecl& decl);
     // The parameters' name tokens; null for an unnamed parameter.

@@ -170,11 +170,14 @@ bool InterfaceMethodBuilder::AddInterfaceMethod(Str const& name, Str const& sign
             ClassOutput::Of(*m_pClass).GetInterface()->AddDecoratorMethod("\t" + member + " const { return " + call + " }\n");
         }
         Str className = m_pDecorator->Qualified(m_pDecorator->GetTransform().GetClassName());
-        if (LayerDecorator* unit = m_pLayer ? LayerDecorator::Of(*m_pLayer) : nullptr)
-            unit->AddStaticMethodCall(decl2 + "{ auto* " + FreeName("below", paramNames) + " = GetSuperDecorator(); if (!" +
-                                          FreeName("below", paramNames) + ") std::abort(); return " +
-                                          FreeName("below", paramNames) + "->" + forward + " }",
-                                      decl2 + "{ return " + className + "::" + plain + " }");
+        Str interfaceText = decl2 + "{ auto* " + FreeName("below", paramNames) + " = GetSuperDecorator(); if (!" +
+                            FreeName("below", paramNames) + ") std::abort(); return " + FreeName("below", paramNames) +
+                            "->" + forward + " }";
+        Str layerText = decl2 + "{ return " + className + "::" + plain + " }";
+        if (m_pLayer && m_pClass)
+            LayerDecorator::AddStaticMethodCallOf(*m_pClass, *m_pLayer, interfaceText, layerText);
+        else if (LayerDecorator* unit = m_pLayer ? LayerDecorator::Of(*m_pLayer) : nullptr)
+            unit->AddStaticMethodCall(interfaceText, layerText);
     }
     if (m_pClass)
         ClassOutput::Of(*m_pClass).AddInterfaceMethod(head + " " + body);

@@ -15,6 +15,7 @@
 #include "output/SwitchedMembers.h"
 #include "output/TransformedFuncs.h"
 #include "parser/ClassDB.h"
+#include "parser/HeadMacroWords.h"
 #include "parser/Info.h"
 #include "parser/NodeBaseClass.h"
 #include "parser/NodeBrace.h"
@@ -34,6 +35,13 @@
 namespace {
 
 // The function's definition is its declaration (defined in the class body).
+bool DefinedInClass(FuncInfo& f)
+{
+    NodeFuncDecl* decl = f.GetDecl();
+    NodeFuncDef* def = f.GetDef();
+    return decl && def && def->GetDecl() == decl;
+}
+
 // Some version of the function below f has a body.
 bool LowerHasBody(FuncInfo& f)
 {
@@ -348,10 +356,17 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
             }
         }
         bool hadOverride = RefinementSpecifiers::RemoveOverride(decl);
-        if (!IsJavaLike())
+        if (!IsJavaLike()) {
+            // A definition after the class carries no `override`: a word
+            // there is kept, and so is one that its declaration repeats.
+            NodeFuncDef* def = f->GetDef();
+            NodeFuncDecl* definition = def && def->GetDecl() != &decl ? def->GetDecl() : nullptr;
+            bool const mayOverride = !isDefinitionDecl && (f->IsVirtual() || ClassHasBases());
             hadOverride = RefinementSpecifiers::RemoveOverrideMacros(
-                              decl, isDefinitionDecl ? nullptr : GetTopRefiningDecl(*f), MacroSources())
+                              decl, isDefinitionDecl ? nullptr : GetTopRefiningDecl(*f), MacroSources(),
+                              mayOverride, definition)
                           || hadOverride;
+        }
         bool hadAnnotation = false;
         if (IsJavaLike() && !m_bIsConstructor)
             hadAnnotation = DropOverrideWords(decl, hadOverride);
@@ -385,6 +400,9 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
         } else if (pure) {
             // A renamed pure function has no body to be called: drop it.
             BaseTransform::DropDeclaration(decl);
+        } else if (m_bMakeInline && !isDefinitionDecl && !javaCtor && DefinedInClass(*f)
+                   && FuncHeadTokens::HeadWordsAreKnown(decl)) {
+            MakeInline(decl);
         }
         if (wasVirtual && !hadOverride)
             MakeTopVirtual(*f);
@@ -665,12 +683,48 @@ bool JampackTransform::AddDtorFuncCall(NodeFuncDef& def)
     return true;
 }
 
+// True when a macro call stands in the parameter list outside brackets
+// and the parser's parameters are not one per declarator.
+static bool MacroCallMisreadParams(NodeFuncParams& params)
+{
+    NodeRoundBrace* brace = params.GetBrace();
+    Lex::Token* open = brace ? brace->GetFirstToken() : nullptr;
+    Lex::Token* close = brace ? brace->GetLastToken() : nullptr;
+    bool call = false;
+    int depth = 0;
+    for (Lex::Token* t = open ? open->next() : nullptr; t && t != close && !call; t = t->next()) {
+        if (t->type == Lex::TOK_OPEN_ROUND || t->type == Lex::TOK_OPEN_SQUARE || t->type == Lex::TOK_OPEN_CURLY)
+            ++depth;
+        else if (t->type == Lex::TOK_CLOSE_ROUND || t->type == Lex::TOK_CLOSE_SQUARE || t->type == Lex::TOK_CLOSE_CURLY)
+            --depth;
+        else if (depth == 0 && t->type == Lex::TOK_ID && HeadMacroWords::IsMacroName(t)) {
+            Lex::Token* next = BaseTransform::NextNonWhite(t);
+            call = next && next->type == Lex::TOK_OPEN_ROUND;
+        }
+    }
+    return call && params.GetDeclaratorEnds().GetCount() != params.GetParamCount();
+}
+
 bool JampackTransform::GetCallArguments(NodeFuncDef& def, char const* separator, Str& names)
 {
     NodeFuncDecl* decl = def.GetDecl();
     NodeFuncParams* params = decl ? decl->GetParams() : nullptr;
     if (!params)
         return true;
+    // A parameter list that the parser split otherwise than its commas do
+    // (`M(int), int b`, a macro called in place of a type) would be passed
+    // on short of a parameter.
+    if (MacroCallMisreadParams(*params)) {
+        Str text;
+        text.Format("the parameters of %s cannot be passed on to the version it refines: a macro call stands in "
+                    "place of a parameter's type or name; write the parameter out (type and name)",
+                    m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "the function");
+        if (Lex::Token* token = FuncHeadTokens::NameToken(*decl))
+            ErrorLog::OnError(text, *token);
+        else
+            ErrorLog::OnError(text);
+        return false;
+    }
     // An unnamed parameter is passed on under a name of the tool's.
     if (!params->NameUnnamed(RefinementParameters::UNNAMED_PREFIX)) {
         Str text;
@@ -1001,6 +1055,24 @@ bool JampackTransform::CheckPassedOn(NodeFuncDef& def)
                 "is off it would call the lower version without them; take a va_list or a parameter pack instead",
                 m_pFunc ? m_pFunc->GetStrName().GetBuffer() : "the method", m_pLayer->m_LayerName.GetBuffer());
     ErrorLog::OnError(text, *last);
+    return false;
+}
+
+bool JampackTransform::ClassHasBases() const
+{
+    auto listsBases = [](FOPModule* module) {
+        NodeClassDef* main = module ? module->GetMainClass() : nullptr;
+        NodeBaseClassDecl* bases = main ? main->GetBaseClassDecl() : nullptr;
+        return bases && bases->GetBase(0);
+    };
+    FOPModule* module = GetFopModule();
+    TransformedModule* cls = module ? module->GetTransformedClass() : nullptr;
+    if (!cls)
+        return listsBases(module);
+    Array<FOPModule*>& modules = cls->GetModules();
+    for (int i = 0; i < modules.GetCount(); ++i)
+        if (listsBases(modules[i]))
+            return true;
     return false;
 }
 

@@ -104,6 +104,8 @@ public:
     // The constructor's parameters whose move an initializer keeps (see
     // ModuleTransform::GetMovedParams); none for other functions.
     std::vector<bool> const& MovedParams();
+    // True when a module of the class lists a base class.
+    bool ClassHasBases() const;
     // The first tokens of the class's modules, whose '#define' lines say
     // what a macro in a member's head stands for.
     std::vector<Lex::Token*> MacroSources() const;
@@ -116,4 +118,6 @@ protected:
     // The lowest module of the class in this output.
     FOPModule* m_pFirstModule;
     std::unique_ptr<SwitchedMembers> m_pSwitchedMembers;
+    // Renamed versions defined in the class body are made inline.
+    bool m_bMakeInline = true;
 };

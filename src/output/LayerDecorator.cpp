@@ -1,16 +1,20 @@
 #include "output/LayerDecorator.h"
 
+#include "compose/ClassDependencies.h"
 #include "compose/EquationFile.h"
 #include "compose/GeneratorState.h"
 #include "compose/Layer.h"
 #include "compose/LayerStack.h"
+#include "compose/TransformedModule.h"
 #include "output/ClassFile.h"
 #include "output/DeclText.h"
 #include "output/Templates.h"
 
 #include <cstring>
 #include <initializer_list>
+#include <algorithm>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +33,23 @@ public:
     // number of layers when it was taken.
     std::unordered_map<std::string, int> m_FirstLayers;
     int m_LayerCount = -1;
+    // The place of each composed class in the stack's order, taken when the
+    // first layer class is written.
+    std::unordered_map<std::string, int> m_ClassOrder;
+    bool m_bClassOrderTaken = false;
+
+    int GetClassIndex(LayerStack& stack, Str const& name)
+    {
+        if (!m_bClassOrderTaken) {
+            m_bClassOrderTaken = true;
+            int i = 0;
+            auto const& classes = stack.GetComposedClasses();
+            for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node))
+                m_ClassOrder.emplace(node->GetKey().GetBuffer(), i++);
+        }
+        auto it = m_ClassOrder.find(name.GetBuffer());
+        return it != m_ClassOrder.end() ? it->second : -1;
+    }
 
     int GetFirstLayerIndex(LayerStack& stack, Str const& name)
     {
@@ -212,27 +233,175 @@ void LayerDecorator::AddFactoryMethod(Str const& classInterface, Str const& clas
     body.Replace(super ? "//<IF_SUPER />" : "//<IF_!SUPER />", "");
     body.Replace(hasBase ? "//<IF_BASE />" : "//<IF_!BASE />", "");
 
-    m_pClassFile->AddInclude(className);
-    m_FactoryBodies += "\n//factory method for " + classInterface + "\n" + body;
+    // The includes go in with the factories, in class order (CreateLayerFile).
+    if (m_bWritten)
+        m_pClassFile->AddInclude(className);
+    m_FactoryIncludes.Add(className);
+    Str part = "\n//factory method for " + classInterface + "\n" + body;
+    m_FactoryBodyTexts.Add(part);
+    m_FactoryBodies += part;
 }
 
-void LayerDecorator::AddStaticMethodCall(Str const& interfaceText, Str const& layerText)
+void LayerDecorator::AddStaticMethodCall(Str const& interfaceText, Str const& layerText, Str const& owner)
 {
     if (m_StaticMethodKeys.Contains(interfaceText))
         return;
     m_StaticMethodKeys.Add(interfaceText);
+    m_StaticOwners.Add(owner);
+    m_StaticKeys.Add(interfaceText);
+    m_StaticTexts.Add("\t" + layerText + "\n");
     m_StaticForwarders += "\t" + layerText + "\n";
+}
+
+namespace {
+
+// A record line: its kind and fields, separated by tabs, each with its
+// backslashes, tabs and line ends escaped.
+Str UnitLine(char kind, std::initializer_list<Str const*> fields)
+{
+    std::string line(1, kind);
+    for (Str const* field : fields) {
+        line += '\t';
+        for (char const* p = field->GetBuffer(); p && *p; ++p) {
+            char const* escaped = *p == '\\' ? "\\\\" : *p == '\t' ? "\\t" : *p == '\n' ? "\\n" : *p == '\r' ? "\\r" : nullptr;
+            if (escaped)
+                line += escaped;
+            else
+                line += *p;
+        }
+    }
+    return Str(line.c_str());
+}
+
+// The kind and fields of a record line.
+std::vector<Str> SplitUnitLine(Str const& line)
+{
+    std::vector<Str> fields;
+    std::string field;
+    for (char const* p = line.GetBuffer(); p && *p; ++p) {
+        if (*p == '\t') {
+            fields.emplace_back(field.c_str());
+            field.clear();
+        } else if (*p == '\\' && p[1]) {
+            ++p;
+            field += *p == 't' ? '\t' : *p == 'n' ? '\n' : *p == 'r' ? '\r' : *p;
+        } else {
+            field += *p;
+        }
+    }
+    fields.emplace_back(field.c_str());
+    return fields;
+}
+
+} // namespace
+
+void LayerDecorator::AddFactoryMethodOf(TransformedModule& cls, Layer& layer, Str const& classInterface,
+                                        Str const& className, Str const& baseInterface, Str const& ctorArgDecl,
+                                        Str const& ctorArgs, Str const& nameSpace, Str const& forward,
+                                        Str const& ctorArgDefaults)
+{
+    if (LayerDecorator* unit = Of(layer))
+        unit->AddFactoryMethod(classInterface, className, baseInterface, ctorArgDecl, ctorArgs, nameSpace, forward,
+                               ctorArgDefaults);
+    cls.GetDependencies().AddUnitLine(UnitLine('F', {&layer.m_LayerName, &classInterface, &className, &baseInterface,
+                                                     &ctorArgDecl, &ctorArgs, &nameSpace, &forward,
+                                                     &ctorArgDefaults}));
+}
+
+void LayerDecorator::AddStaticMethodCallOf(TransformedModule& cls, Layer& layer, Str const& interfaceText,
+                                           Str const& layerText)
+{
+    if (LayerDecorator* unit = Of(layer))
+        unit->AddStaticMethodCall(interfaceText, layerText, cls.GetName());
+    cls.GetDependencies().AddUnitLine(UnitLine('S', {&layer.m_LayerName, &interfaceText, &layerText}));
+}
+
+void LayerDecorator::RecordParameterInclude(TransformedModule& cls, Str const& line)
+{
+    cls.GetDependencies().AddUnitLine(UnitLine('I', {&line}));
+}
+
+StringArray LayerDecorator::GetRecordedParameterIncludes(TransformedModule& cls)
+{
+    StringArray includes;
+    StringArray const& lines = cls.GetDependencies().GetRecordedUnitLines();
+    for (int i = 0; i < lines.GetCount(); ++i)
+        if (lines[i].GetBuffer()[0] == 'I') {
+            std::vector<Str> fields = SplitUnitLine(lines[i]);
+            if (fields.size() == 2)
+                includes.Add(fields[1]);
+        }
+    return includes;
+}
+
+void LayerDecorator::ReplayRecorded(LayerStack& stack)
+{
+    std::unordered_map<std::string, Layer*> layers;
+    auto const& classes = stack.GetComposedClasses();
+    for (auto* node = classes.GetFirst(); node; node = classes.GetNext(node)) {
+        TransformedModule* cls = node->GetValue();
+        if (!cls->IsLeftAsItWas() || !cls->GetScheme().IsPerUnit() || !cls->GetDependencies().HasUnitRecord())
+            continue;
+        if (layers.empty())
+            for (int i = 0; i < stack.GetCount(); ++i)
+                layers.emplace(stack[i]->m_LayerName.GetBuffer(), stack[i]);
+        StringArray const& lines = cls->GetDependencies().GetRecordedUnitLines();
+        for (int i = 0; i < lines.GetCount(); ++i) {
+            std::vector<Str> f = SplitUnitLine(lines[i]);
+            char const kind = f[0].GetBuffer()[0];
+            if (kind == 'I' || f.size() < 2)
+                continue;
+            auto layer = layers.find(f[1].GetBuffer());
+            LayerDecorator* unit = layer != layers.end() ? Of(*layer->second) : nullptr;
+            if (!unit)
+                continue;
+            if (kind == 'F' && f.size() == 10)
+                unit->AddFactoryMethod(f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9]);
+            else if (kind == 'S' && f.size() == 4)
+                unit->AddStaticMethodCall(f[2], f[3], cls->GetName());
+        }
+    }
+}
+
+void LayerDecorator::GetClassOrder(std::vector<int>& factories, std::vector<int>& statics)
+{
+    // The factories and forwarders in the order of their classes (each
+    // class's own in the order they came), as a run that composes every
+    // class gives them.
+    DecoratorList* list = m_pLayerStack ? &GetList(*m_pLayerStack) : nullptr;
+    auto classIndex = [&](Str const& name) { return list ? list->GetClassIndex(*m_pLayerStack, name) : -1; };
+    factories.resize(static_cast<size_t>(m_FactoryDecls.GetCount()));
+    std::iota(factories.begin(), factories.end(), 0);
+    std::vector<int> factoryClasses;
+    for (int i = 0; i < m_FactoryDecls.GetCount(); ++i) {
+        Str const& key = m_FactoryMethodNames[i];
+        char const* open = std::strchr(key.GetBuffer(), '(');
+        Str method = open ? key.Left(static_cast<size_t>(open - key.GetBuffer())) : key;
+        factoryClasses.push_back(classIndex(method.Right(method.GetLength() - 4)));
+    }
+    std::stable_sort(factories.begin(), factories.end(),
+                     [&](int a, int b) { return factoryClasses[a] < factoryClasses[b]; });
+    statics.resize(static_cast<size_t>(m_StaticTexts.GetCount()));
+    std::iota(statics.begin(), statics.end(), 0);
+    std::vector<int> staticClasses;
+    for (int i = 0; i < m_StaticTexts.GetCount(); ++i)
+        staticClasses.push_back(classIndex(m_StaticOwners[i]));
+    std::stable_sort(statics.begin(), statics.end(), [&](int a, int b) { return staticClasses[a] < staticClasses[b]; });
 }
 
 void LayerDecorator::GetFactoryMethodDecls(MapStringToString& decls)
 {
-    for (int i = 0; i < m_FactoryMethodNames.GetCount(); ++i)
+    std::vector<int> factories, statics;
+    GetClassOrder(factories, statics);
+    for (int i : factories)
         decls[m_FactoryMethodNames[i]] = m_FactoryDelegations[i];
 }
 
 void LayerDecorator::GetFactoryForwards(MapStringToString& forwards)
 {
-    for (int i = 0; i < m_FactoryMethodNames.GetCount(); ++i)
+    std::vector<int> factories, statics;
+    GetClassOrder(factories, statics);
+    for (int i : factories)
         if (!m_FactoryForwards[i].IsEmpty()) {
             Str const& key = m_FactoryMethodNames[i];
             char const* open = std::strchr(key.GetBuffer(), '(');
@@ -242,8 +411,10 @@ void LayerDecorator::GetFactoryForwards(MapStringToString& forwards)
 
 void LayerDecorator::GetStaticMethods(StringSet& methods)
 {
-    for (auto* node = m_StaticMethodKeys.GetFirst(); node; node = m_StaticMethodKeys.GetNext(node))
-        methods.Add(node->GetKey());
+    std::vector<int> factories, statics;
+    GetClassOrder(factories, statics);
+    for (int i : statics)
+        methods.Add(m_StaticKeys[i]);
 }
 
 void LayerDecorator::CreateLayerFile()
@@ -251,6 +422,10 @@ void LayerDecorator::CreateLayerFile()
     if (m_bWritten)
         return;
     m_bWritten = true;
+    std::vector<int> factories, statics;
+    GetClassOrder(factories, statics);
+    for (int i : factories)
+        m_pClassFile->AddInclude(m_FactoryIncludes[i]);
     // The role lookup compares names and returns the root of the composed
     // classes; both come in before the namespace opens.
     m_pClassFile->AddInclude("Class");
@@ -266,8 +441,10 @@ void LayerDecorator::CreateLayerFile()
         header.Replace("//<IF_META_INFO />", "");
     Str decls;
     Str roles;
-    for (int i = 0; i < m_FactoryDecls.GetCount(); ++i) {
+    Str bodies;
+    for (int i : factories) {
         decls += m_FactoryDecls[i] + ";\n";
+        bodies += m_FactoryBodyTexts[i];
         // CreateRole makes objects with the constructor without parameters.
         if (m_FactoryClasses[i].IsEmpty())
             continue;
@@ -276,17 +453,18 @@ void LayerDecorator::CreateLayerFile()
         role.Replace("<METHOD />", "New_" + m_FactoryClasses[i]);
         roles += role;
     }
-    decls += m_StaticForwarders;
+    for (int i : statics)
+        decls += m_StaticTexts[i];
     header.Replace("<FACTORY_METHOD_DECLS />", decls);
     header.Replace("<GENERAL_FACTORY_METHODS />", roles);
     Str source = m_pTemplates->GetTemplate("layerImplCpp");
     source.Replace("<LAYER_NAME />", m_LayerClassName);
     if (m_bLinkDynamic)
         source.Replace("//<IF_DYNAMIC_LINK />", "");
-    m_pClassFile->AddImplText(m_FactoryBodies);
+    m_pClassFile->AddImplText(bodies);
     // A source of nothing but blank lines and switched-off template lines
     // is left out, so that a unit without factories gets no empty .cpp.
-    if (!m_FactoryBodies.IsEmpty() || HasCode(source))
+    if (!bodies.IsEmpty() || HasCode(source))
         m_pClassFile->AddImplText(source);
     Str folder = m_pFirstLayer ? m_pFirstLayer->m_DestDir : Str();
     m_pClassFile->WriteClass(folder, header);

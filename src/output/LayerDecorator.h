@@ -18,6 +18,7 @@ class ClassFile;
 class Layer;
 class LayerStack;
 class Templates;
+class TransformedModule;
 
 class LayerDecorator {
 public:
@@ -50,8 +51,28 @@ public:
     void AddFactoryMethod(Str const& classInterface, Str const& className, Str const& baseInterface,
                           Str const& ctorArgDecl, Str const& ctorArgs, Str const& nameSpace = Str(),
                           Str const& forward = Str(), Str const& ctorArgDefaults = Str());
-    // Registers a static forwarder once per interface text.
-    void AddStaticMethodCall(Str const& interfaceText, Str const& layerText);
+    // Registers a static forwarder once per interface text; owner names the
+    // class it forwards to.
+    void AddStaticMethodCall(Str const& interfaceText, Str const& layerText, Str const& owner = Str());
+
+    // For a class composed per binding unit: registers with the decorator of
+    // the layer, and keeps the registration in the class's dependency
+    // record, from which ReplayRecorded gives it again in a run that leaves
+    // the class as it was.
+    static void AddFactoryMethodOf(TransformedModule& cls, Layer& layer, Str const& classInterface,
+                                   Str const& className, Str const& baseInterface, Str const& ctorArgDecl,
+                                   Str const& ctorArgs, Str const& nameSpace, Str const& forward,
+                                   Str const& ctorArgDefaults);
+    static void AddStaticMethodCallOf(TransformedModule& cls, Layer& layer, Str const& interfaceText,
+                                      Str const& layerText);
+    // Keeps an include line of the class's modules, which its factories'
+    // parameters may need, in its dependency record.
+    static void RecordParameterInclude(TransformedModule& cls, Str const& line);
+    // The include lines recorded for a class the last run composed.
+    static StringArray GetRecordedParameterIncludes(TransformedModule& cls);
+    // Gives the decorators the registrations of every class composed per
+    // binding unit that this run left as the last run wrote it.
+    static void ReplayRecorded(LayerStack& stack);
     // The product-line interface's factory methods, keyed by method name
     // and parameter list.
     void GetFactoryMethodDecls(MapStringToString& decls);
@@ -97,6 +118,18 @@ private:
     // The class of a factory without parameters, else empty.
     StringArray m_FactoryClasses;
     StringArray m_FactoryForwards;
+    // Per factory its class and body; per static forwarder its class and
+    // text: the layer class lists them in the order of the classes, however
+    // the registrations came in.
+    StringArray m_FactoryBodyTexts;
+    // The class each factory includes, by factory; written in class order.
+    StringArray m_FactoryIncludes;
+    StringArray m_StaticOwners;
+    StringArray m_StaticKeys;
+    StringArray m_StaticTexts;
+
+    // The factories' and forwarders' indexes in the order of their classes.
+    void GetClassOrder(std::vector<int>& factories, std::vector<int>& statics);
     Str m_InterfaceName;
     Str m_LayerClassName;
     Str m_FactoryBodies;

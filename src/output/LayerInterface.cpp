@@ -33,9 +33,15 @@ void LayerInterface::AddParameterIncludes(Str const& cls, ClassFile& file, Strin
     // class composed per unit or of one that needs the product line
     // includes this one, so it is not included here.
     TransformedModule* module = m_pLayerStack->GetModule(cls.GetBuffer());
-    ClassInterface* interface = module ? ClassOutput::Of(*module).GetInterface() : nullptr;
-    for (int i = 0; interface && i < interface->GetModuleIncludes().GetCount(); ++i) {
-        Str const& line = interface->GetModuleIncludes()[i];
+    // A class left as the last run wrote it has its includes from its record.
+    bool const left = module && module->IsLeftAsItWas();
+    ClassInterface* interface = module && !left ? ClassOutput::Of(*module).GetInterface() : nullptr;
+    StringArray recorded;
+    if (left)
+        recorded = LayerDecorator::GetRecordedParameterIncludes(*module);
+    StringArray const& lines = interface ? interface->GetModuleIncludes() : recorded;
+    for (int i = 0; i < lines.GetCount(); ++i) {
+        Str const& line = lines[i];
         char const* quote = std::strchr(line.GetBuffer(), '"');
         if (quote) {
             Str name(quote + 1);

@@ -806,7 +806,7 @@ bool OutputDriver::ComposeInWindows()
         buffer.Replay();
     for (size_t i = 0; i < count; ++i) {
         kept.transforming[i].Replay();
-        if (kept.prepared[i])
+        if (kept.prepared[i] && !kept.classes[i]->HasError())
             ++m_GeneratedCount;
     }
     RecomposeClassesOfChangedBinding();
@@ -847,23 +847,18 @@ bool OutputDriver::ComposeWindow(WindowedClasses& kept, std::vector<size_t> cons
             });
         }
     } release{classes, transient};
-    // Any error, a mixin, or a class missing from its window: the classes
-    // are composed all at once instead. A warning fails nothing: it is kept
-    // with the class's other messages and shown in its place.
-    auto clean = [&](std::vector<DiagnosticsBuffer> const& buffers) {
-        for (size_t i : which)
-            if (buffers[i].HasErrors())
-                return false;
-        return !m_Stack.WasWindowMissed();
-    };
+    // A class that stops the parse, or one missing from its window: the
+    // classes are composed all at once instead. An error or a warning is
+    // kept with the class's other messages and shown in its place; a class
+    // with an error is not written, as when all are composed at once.
     m_Stack.PrescanModules(classes);
     std::vector<DiagnosticsBuffer*> parsing;
     for (size_t i : which)
         parsing.push_back(&kept.parsing[i]);
-    if (m_Stack.ParseSideBySide(classes, parsing.data()) != SIZE_MAX || !clean(kept.parsing))
+    if (m_Stack.ParseSideBySide(classes, parsing.data()) != SIZE_MAX || m_Stack.WasWindowMissed())
         return false;
     for (TransformedModule* cls : classes)
-        if (!cls->IsParsed() || cls->HasError())
+        if (!cls->IsParsed())
             return false;
     // The code after each class is cut up, its faults kept as when all
     // classes are composed at once. On a line with mixins, which of them
@@ -884,7 +879,7 @@ bool OutputDriver::ComposeWindow(WindowedClasses& kept, std::vector<size_t> cons
             KeepNamedMixins(names, kept.mixinNames, kept.used.at(classes[i]));
         }
     });
-    if (!clean(kept.naming))
+    if (m_Stack.WasWindowMissed())
         return false;
     // The window of the mixins comes after every other class was parsed:
     // which of them are used only as mixins is known, and those are not
@@ -912,7 +907,18 @@ bool OutputDriver::ComposeWindow(WindowedClasses& kept, std::vector<size_t> cons
         ClassOutput::Of(*classes[i]).TransformModules();
         classes[i]->SetTransformed();
     });
-    if (!clean(kept.transforming))
+    // An error while the class was prepared or transformed fails it. Whether
+    // each class of the window failed is settled now; an earlier answer to
+    // another class about one that failed may not be the one a composition
+    // of all classes at once gives.
+    for (size_t i = 0; i < count; ++i) {
+        if (kept.transforming[which[i]].HasErrors())
+            classes[i]->SetHasError(true);
+        if (classes[i]->HasError() && classes[i]->WasFailureReadEarly())
+            return false;
+        classes[i]->SettleFailure();
+    }
+    if (m_Stack.WasWindowMissed())
         return false;
     // The outputs are written with the forward declarations the classes had
     // before they were transformed.
@@ -927,6 +933,7 @@ bool OutputDriver::ComposeWindow(WindowedClasses& kept, std::vector<size_t> cons
     // goes. Each class's files are written as soon as they are made, the
     // messages kept; a class with a problem writes nothing.
     std::vector<std::vector<std::pair<FOPModule*, ModuleMethods>>> methods(count);
+    m_Stack.SetWritingWindow(true);
     ThreadPool::ForEach(count, [&](size_t i) {
         TransformedModule& cls = *classes[i];
         for (int m = 0; m < cls.GetModules().GetCount(); ++m)
@@ -943,6 +950,7 @@ bool OutputDriver::ComposeWindow(WindowedClasses& kept, std::vector<size_t> cons
         if (!made.HasProblems())
             made.RunActions();
     });
+    m_Stack.SetWritingWindow(false);
     bool written = true;
     for (size_t i = 0; i < count; ++i) {
         for (auto& [module, counts] : methods[i])

@@ -39,11 +39,13 @@ public:
     // before the next is parsed, so that the run holds the model of a
     // window, not of the product line. Each class's files are written by
     // the thread that made them; the messages are kept and come out at the
-    // end in the order Compose gives them. False, with nothing shown and the files
-    // written still to be removed (OutputRecord::Discard), when the windows
-    // cannot give what Compose gives: an error or a warning, a mixin, a
-    // class that reads another class's model outside its window, a forward
-    // declaration that is not that of a plain class, or run-time binding.
+    // end in the order Compose gives them, and a class with an error fails
+    // in its window. False, with nothing shown and the files written still
+    // to be removed (OutputRecord::Discard), when the windows cannot give
+    // what Compose gives: a module that stops the parse, a class that reads
+    // another class's model outside its window or asked whether a class
+    // failed before that was known, a forward declaration that is not that
+    // of a plain class, a failed write, or run-time binding.
     bool ComposeInWindows();
 
     // The steps for one class.

@@ -114,7 +114,8 @@ void AddNoexcept(NodeFuncDecl& decl, Str const& clause)
 
 // What every '#define' of the macro name in the tokens from sources
 // replaces it by, when that is `override` or `final` words only: bit 1 for
-// `override`, bit 0 for `final`; 0 otherwise or without a definition.
+// `override`, bit 0 for `final`; 0 when a definition stands for anything
+// else; -1 without a definition there.
 int OverrideMacro(char const* name, std::vector<Lex::Token*> const& sources)
 {
     int verdict = -1;
@@ -147,7 +148,29 @@ int OverrideMacro(char const* name, std::vector<Lex::Token*> const& sources)
             verdict = found;
         }
     }
-    return verdict < 0 ? 0 : verdict;
+    return verdict;
+}
+
+// The `)` that closes the macro's argument list when one follows the word
+// at t; t otherwise.
+Lex::Token* MacroWordEnd(Lex::Token* t)
+{
+    Lex::Token* open = BaseTransform::NextNonWhite(t);
+    if (!open || open->type != Lex::TOK_OPEN_ROUND)
+        return t;
+    Lex::Token* close = TokenScan::MatchingBracket(open);
+    return close ? close : t;
+}
+
+// True when a word of this text stands after the parameters of decl.
+bool WordAfterParams(NodeFuncDecl& decl, char const* text)
+{
+    Lex::Token* close = Tokens::ParamsEnd(decl);
+    Lex::Token* end = Tokens::HeadEnd(decl);
+    for (Lex::Token* t = close ? close->next() : nullptr; t && t != end; t = t->next())
+        if (t->type == Lex::TOK_ID && Tokens::TextIs(*t, text))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -234,24 +257,67 @@ bool RefinementSpecifiers::RemoveOverride(NodeFuncDecl& decl)
 }
 
 bool RefinementSpecifiers::RemoveOverrideMacros(NodeFuncDecl& decl, NodeFuncDecl* top,
-                                                std::vector<Lex::Token*> const& sources)
+                                                std::vector<Lex::Token*> const& sources, bool mayOverride,
+                                                NodeFuncDecl* definition)
 {
     bool found = false;
     bool final = false;
     Lex::Token* close = Tokens::ParamsEnd(decl);
+    // The macro words after the parameters, with their argument lists;
+    // `tail` counts those after the last token that is none (a qualifier,
+    // `noexcept`, a trailing return type), where only `override` and
+    // `final` may stand.
+    struct Word {
+        Lex::Token* first;
+        Lex::Token* last;
+        bool tail;
+    };
+    std::vector<Word> words;
     for (Lex::Token* t = close ? close->next() : nullptr; t; t = t->next()) {
         if (BaseTransform::IsSkipped(*t))
             continue;
         if (t->type == Lex::TOK_OPEN_CURLY || t->type == Lex::TOK_SEMI_COLON || t->type == Lex::TOK_COLON ||
-            t->type == Lex::TOK_CLOSE_CURLY || t->type == Lex::TOK_ASSIGN)
+            t->type == Lex::TOK_CLOSE_CURLY || t->type == Lex::TOK_ASSIGN || Tokens::TextIs(*t, "requires"))
             break;
-        if (t->type != Lex::TOK_ID || !HeadMacroWords::IsMacroName(t))
+        if (t->type == Lex::TOK_ID && HeadMacroWords::IsMacroName(t)) {
+            Lex::Token* before = TokenScan::PrevSignificant(t);
+            Lex::Token* after = BaseTransform::NextNonWhite(t);
+            // A qualified or template name of a trailing return type.
+            bool const name = (before && (before->type == Lex::TOK_COLON_COLON || before->type == Lex::TOK_LESS ||
+                                          before->type == Lex::TOK_COMMA || before->type == Lex::TOK_PTS)) ||
+                              (after && (after->type == Lex::TOK_COLON_COLON || after->type == Lex::TOK_LESS));
+            Lex::Token* last = MacroWordEnd(t);
+            words.push_back({t, last, !name});
+            t = last;
             continue;
-        int const word = OverrideMacro(t->text->text, sources);
+        }
+        if (!IsOverrideToken(*t) && !IsFinalToken(*t))
+            for (Word& w : words)
+                w.tail = false;
+    }
+    for (Word& w : words) {
+        int const word = OverrideMacro(w.first->text->text, sources);
         if (word > 0) {
-            Tokens::Blank(*t);
+            Tokens::Blank(*w.first);
             found = found || (word & 2);
             final = final || (word & 1);
+            continue;
+        }
+        // A word no module defines, at the end of the head of a member that
+        // may override: it may stand for `override` or `final` (a framework
+        // header's `Q_DECL_OVERRIDE`), which the renamed version cannot
+        // carry, as it overrides nothing. Otherwise it is an attribute or a
+        // `noexcept`, which a helper that only the composed member calls
+        // does without. A word that the definition after the class repeats
+        // is none of these.
+        if (word == 0 || !w.tail || !mayOverride ||
+            (definition && WordAfterParams(*definition, w.first->text->text)))
+            continue;
+        for (Lex::Token* t = w.first;; t = t->next()) {
+            if (!BaseTransform::IsSkipped(*t))
+                Tokens::Blank(*t);
+            if (t == w.last)
+                break;
         }
     }
     if (final && top)

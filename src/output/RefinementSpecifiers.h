@@ -36,8 +36,12 @@ public:
     // `override` or `final` only (`Q_DECL_OVERRIDE`): the renamed version
     // overrides nothing; one that stands for `final` writes `final` on top,
     // the highest version's declaration, when there is one. True when one
-    // stood for `override`.
-    static bool RemoveOverrideMacros(NodeFuncDecl& decl, NodeFuncDecl* top, std::vector<Lex::Token*> const& sources);
+    // stood for `override`. When the member mayOverride (its class has a
+    // base or it is virtual), the macro words that no module defines at the
+    // end of the head, where `override` goes, come off as well, unless the
+    // definition after the class (when there is one) repeats them.
+    static bool RemoveOverrideMacros(NodeFuncDecl& decl, NodeFuncDecl* top, std::vector<Lex::Token*> const& sources,
+                                     bool mayOverride, NodeFuncDecl* definition);
     // `= 0` after the parameter list.
     static bool IsPure(NodeFuncDecl& decl);
     // Takes `= 0` off the declaration.

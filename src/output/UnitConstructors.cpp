@@ -225,8 +225,12 @@ bool UnitConstructors::GetSignature(NodeFuncDecl& decl, Signature& signature, Fu
     return true;
 }
 
-std::vector<UnitConstructors::Signature> UnitConstructors::GetSignatures(TransformedModule& cls)
+std::vector<UnitConstructors::Signature> const& UnitConstructors::GetSignatures(TransformedModule& cls)
 {
+    // Every unit's transformation asks; the answer is the same each time.
+    std::unique_ptr<std::vector<Signature>>& known = ClassOutput::Of(cls).GetConstructorSignatures();
+    if (known)
+        return *known;
     std::vector<Signature> list;
     bool hasAny = false;
     // The highest constructor of each parameter list gives its text: lower
@@ -238,7 +242,8 @@ std::vector<UnitConstructors::Signature> UnitConstructors::GetSignatures(Transfo
             AddModuleSignatures(*modules[i], list, hasAny, keep);
     if (!hasAny)
         list.push_back(Signature());
-    return list;
+    known = std::make_unique<std::vector<Signature>>(std::move(list));
+    return *known;
 }
 
 namespace {

@@ -50,7 +50,7 @@ public:
     // The constructors of every module of the class, one per parameter list
     // (a class without any has the one without parameters); copy and move
     // constructors are left out, as these objects are never copied.
-    static std::vector<Signature> GetSignatures(TransformedModule& cls);
+    static std::vector<Signature> const& GetSignatures(TransformedModule& cls);
     // The parameter list of one constructor declaration, with the default
     // arguments that keep accepts; false when a parameter cannot be passed
     // on by name.

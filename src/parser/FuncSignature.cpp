@@ -404,6 +404,18 @@ FuncSignature::Param FuncSignature::ReadParam(Lex::Token* first, Lex::Token* las
             }
             if (j == i)
                 j = i + 1;
+            // A macro called in place of the type (`DECL_FN(int)`, `BOOST_RV_REF(T) x`): its
+            // arguments are no function type's parameters, and an unnamed
+            // parameter's name goes after them. One before a keyword writes
+            // an attribute in front of the type (`ATTR(x) int v`).
+            if (j == i + 1 && IsMacroLike(s) && j < n && toks[j].m_Text == "(") {
+                size_t const close = Match(toks, j);
+                if (close + 1 < n && IsKeyword(toks[close + 1].m_Text) && !IsCv(toks[close + 1].m_Text)) {
+                    i = close + 1;
+                    continue;
+                }
+                j = close + 1;
+            }
             type = Join(toks, i, j);
             // A constrained placeholder: `std::integral auto x`.
             if (j < n && toks[j].m_Text == "auto") {

@@ -22,13 +22,20 @@ bool SameText(Name const* name, char const* text)
     return name && text && name->c_str() && strcmp(name->c_str(), text) == 0;
 }
 
-// True when the token before t, white space and comments passed over, has
-// the text word.
-bool WordBefore(Lex::Token* t, char const* word)
+// The token before t, white space and comments passed over.
+Lex::Token* PrevWord(Lex::Token* t)
 {
     Lex::Token* p = t->prev();
     while (p && (p->language == Lex::Token::white_id || p->language == Lex::Token::comment_id))
         p = p->prev();
+    return p;
+}
+
+// True when the token before t, white space and comments passed over, has
+// the text word.
+bool WordBefore(Lex::Token* t, char const* word)
+{
+    Lex::Token* p = PrevWord(t);
     return p && strcmp(p->text->text, word) == 0;
 }
 
@@ -264,6 +271,9 @@ void NodeFuncDecl::SetIsInline()
         Lex::Token* first = type->GetFirstToken();
         if (!first)
             return;
+        // `typename` belongs to the qualified name that follows it.
+        if (WordBefore(first, "typename"))
+            first = PrevWord(first);
         // A second call finds its own word in front and adds no other.
         if (!WordBefore(first, word)) {
             first->AddTokenBefore(*SyntaxEdit::NewTextToken(word));

@@ -13,7 +13,7 @@
 
 namespace {
 
-time_t MTime(std::string const& path)
+time_t ModTime(std::string const& path)
 {
     struct stat record;
     return ::stat(path.c_str(), &record) == 0 ? record.st_mtime : -1;
@@ -57,7 +57,7 @@ TEST(File, RestoresTheRecordedModificationTime)
     tmp.file("append.txt", "new");
     SetTime(path, 2000000);
     EXPECT_TRUE(file.RestoreMTime());
-    EXPECT_EQ(1000000, MTime(path));
+    EXPECT_EQ(1000000, ModTime(path));
 
     EXPECT_FALSE(File().ReadTime());
     EXPECT_FALSE(File(tmp.path("missing").c_str()).ReadTime());
@@ -68,7 +68,7 @@ TEST(File, SetMTimeReportsFailures)
     testutil::TempFolder tmp;
     std::string path = tmp.file("f", "");
     EXPECT_TRUE(File::SetMTime(path.c_str(), FileTime(1234567)));
-    EXPECT_EQ(1234567, MTime(path));
+    EXPECT_EQ(1234567, ModTime(path));
 
     std::string missing = tmp.path("missing");
     testutil::Captured captured;

@@ -17,18 +17,13 @@ namespace {
 using State = GenericFileLink::OwnLinkState;
 
 using testutil::ReadFile;
+using testutil::Exists;
 
 std::string LinkText(std::string const& path)
 {
     char buf[4096];
     ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
     return n < 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
-}
-
-bool Exists(std::string const& path)
-{
-    struct stat record;
-    return ::lstat(path.c_str(), &record) == 0;
 }
 
 TEST(GenericFileLink, SymbolicLinkGetsAnOwnLinkFileOnce)

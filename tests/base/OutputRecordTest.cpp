@@ -16,13 +16,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+using testutil::Exists;
 
-bool Exists(std::string const& path)
-{
-    struct stat record;
-    return ::lstat(path.c_str(), &record) == 0;
-}
+namespace {
 
 TEST(OutputRecord, RecordsWhatItWritesAndSaysWhenTheRunFinished)
 {

@@ -71,13 +71,13 @@ namespace {
 
 std::atomic<int> g_Gone{0};
 
-struct Counted {
-    ~Counted() { ++g_Gone; }
+struct CountedObject {
+    ~CountedObject() { ++g_Gone; }
 };
 
 void MakeCounted()
 {
-    new (RunState::Current().GetModel().Alloc(sizeof(Counted), Arena::Destroy<Counted>)) Counted;
+    new (RunState::Current().GetModel().Alloc(sizeof(CountedObject), Arena::Destroy<CountedObject>)) CountedObject;
 }
 
 } // namespace

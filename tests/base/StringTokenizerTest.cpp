@@ -16,11 +16,11 @@ std::vector<std::string> Tokens(StringTokenizer& tokens)
     return result;
 }
 
-using Words = std::vector<std::string>;
+using Pieces = std::vector<std::string>;
 
 TEST(StringTokenizer, CharacterMode)
 {
-    struct Case { char const* text; Words tokens; };
+    struct Case { char const* text; Pieces tokens; };
     Case const cases[] = {
         {"a//b", {"a", "", "b"}},
         {"/a/", {"a"}},
@@ -40,7 +40,7 @@ TEST(StringTokenizer, CharacterMode)
 
 TEST(StringTokenizer, SetMode)
 {
-    struct Case { char const* text; char const* set; Words tokens; };
+    struct Case { char const* text; char const* set; Pieces tokens; };
     Case const cases[] = {
         {"::A::B", ":", {"A", "B"}},
         {"A::", ":", {"A"}},
@@ -70,12 +70,12 @@ TEST(StringTokenizer, PointerTokensAndRemainder)
     EXPECT_STREQ("", tokens.GetRemainingString());
 
     tokens.SetString("again");
-    EXPECT_EQ(Words{"again"}, Tokens(tokens));
+    EXPECT_EQ(Pieces{"again"}, Tokens(tokens));
 }
 
 TEST(StrConvert, ToStringArray)
 {
-    struct Case { char const* text; int start; bool trim; Words pieces; };
+    struct Case { char const* text; int start; bool trim; Pieces pieces; };
     Case const cases[] = {
         {",a,,b", 0, true, {"", "a", "", "b"}},
         {",a,,b,", 0, true, {"", "a", "", "b"}},
@@ -88,7 +88,7 @@ TEST(StrConvert, ToStringArray)
     for (Case const& c : cases) {
         StringArray pieces;
         EXPECT_TRUE(StrConvert::ToStringArray(c.text, c.start, pieces, ',', c.trim));
-        Words got;
+        Pieces got;
         for (int i = 0; i < pieces.GetCount(); ++i)
             got.push_back(pieces[i].GetBuffer());
         EXPECT_EQ(c.pieces, got) << c.text;

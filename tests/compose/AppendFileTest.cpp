@@ -28,18 +28,8 @@ using testutil::TempFolder;
 namespace {
 
 using testutil::SetCommandLine;
-
-time_t MTime(std::string const& path)
-{
-    struct stat record;
-    return ::stat(path.c_str(), &record) == 0 ? record.st_mtime : 0;
-}
-
-bool Exists(std::string const& path)
-{
-    struct stat record;
-    return ::lstat(path.c_str(), &record) == 0;
-}
+using testutil::MTime;
+using testutil::Exists;
 
 // Gives the file a modification time far enough in the past that a rewrite
 // shows.

@@ -9,6 +9,8 @@
 
 #include "compose/FopParseProject.h"
 #include "compose/HeaderReach.h"
+#include "../scanner/TempFolder.h"
+#include "../Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,8 @@
 
 using testutil::ComposedLine;
 using testutil::ReadFile;
+using testutil::MTime;
+using testutil::Count;
 
 namespace {
 
@@ -35,14 +39,6 @@ Names Sorted(StringSet const& set)
     return names;
 }
 
-int Count(std::string const& text, std::string const& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 // The "stamp:" line the dependency file gives the module file at path.
 std::string Stamp(std::string const& path)
 {
@@ -50,12 +46,6 @@ std::string Stamp(std::string const& path)
     if (::stat(path.c_str(), &record) != 0)
         return "no file " + path;
     return "stamp:" + std::to_string(MTimeNs(record)) + ":" + std::to_string(record.st_size) + ":" + path + "\n";
-}
-
-time_t MTime(std::string const& path)
-{
-    struct stat record;
-    return ::stat(path.c_str(), &record) == 0 ? record.st_mtime : 0;
 }
 
 // A line with one class Foo whose output folder is out/.

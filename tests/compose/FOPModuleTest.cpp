@@ -9,6 +9,7 @@
 #include "parser/NodeFuncDecl.h"
 #include "parser/SimpleTU.h"
 #include "scanner/Token.h"
+#include "../Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +19,13 @@
 #include <vector>
 
 using testutil::ComposedLine;
+using testutil::Contains;
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-bool Contains(std::string const& text, std::string const& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-int Count(std::string const& text, std::string const& part)
+int Occurrences(std::string const& text, std::string const& part)
 {
     int n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
@@ -296,7 +293,7 @@ TEST(FOPModuleMixin, CyclesAreErrors)
         line.AddModule(l1, "M.h", "class M : mixin N { };\n");
         line.AddModule(l1, "N.h", "class N : mixin M { };\n");
         EXPECT_FALSE(line.Parse("C"));
-        EXPECT_EQ(1, Count(line.out, "error: recursive mixin M")) << line.out;
+        EXPECT_EQ(1, Occurrences(line.out, "error: recursive mixin M")) << line.out;
     }
 }
 
@@ -368,7 +365,7 @@ TEST(FOPModuleOutput, OwnIncludeGuardIsDropped)
         for (Lex::Token* t = foo.GetFirstToken(); t; t = t->next())
             text += t->text->text;
         EXPECT_EQ(c.dropped, !Contains(text, "FOO_H")) << text;
-        EXPECT_EQ(Count(c.content, "#endif") - (c.dropped ? 1 : 0), Count(text, "#endif")) << text;
+        EXPECT_EQ(Occurrences(c.content, "#endif") - (c.dropped ? 1 : 0), Occurrences(text, "#endif")) << text;
         EXPECT_TRUE(Contains(text, "class Foo { };")) << text;
         if (c.dropped) {
             EXPECT_FALSE(ModuleOutput::Of(foo).HasCppCode());

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Counted {
+struct LineCounts {
     int lines;
     int netto;
     int preproc;
@@ -18,7 +18,7 @@ struct Counted {
 };
 
 // Feeds the scanned text through a counter bound to a total.
-Counted Count(char const* text)
+LineCounts CountLines(char const* text)
 {
     Lex::Unit unit;
     unit.name("t.h");
@@ -34,7 +34,7 @@ Counted Count(char const* text)
             stats.OnToken(*t);
     }
     CodeStatistic const& after = FileStatistics::GetGlobalStat();
-    return Counted{total, after.m_Netto - before.m_Netto, after.m_Preproc - before.m_Preproc,
+    return LineCounts{total, after.m_Netto - before.m_Netto, after.m_Preproc - before.m_Preproc,
                    after.m_Comment - before.m_Comment, after.m_Blank - before.m_Blank};
 }
 
@@ -44,7 +44,7 @@ TEST(FileStatistics, ClassifiesLines)
 {
     struct Case {
         char const* text;
-        Counted expected;
+        LineCounts expected;
     } const cases[] = {
         {"", {0, 0, 0, 0, 0}},
         {"int a;\n\n\n", {1, 1, 0, 0, 2}},
@@ -66,7 +66,7 @@ TEST(FileStatistics, ClassifiesLines)
         {"int a; /* a\n b */ int b;\n", {2, 2, 0, 0, 0}},
     };
     for (Case const& c : cases) {
-        Counted got = Count(c.text);
+        LineCounts got = CountLines(c.text);
         SCOPED_TRACE(c.text);
         EXPECT_EQ(c.expected.lines, got.lines);
         EXPECT_EQ(c.expected.netto, got.netto);

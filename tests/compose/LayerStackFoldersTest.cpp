@@ -25,18 +25,18 @@ namespace {
 
 using testutil::SetCommandLine;
 
-struct Outcome {
+struct FoldersOutcome {
     bool ok;
     std::string out;
 };
 
-Outcome Load(LayerStack& stack, std::string const& equation)
+FoldersOutcome Load(LayerStack& stack, std::string const& equation)
 {
     testutil::Captured captured;
     bool ok = stack.LoadEquation(equation.c_str());
     std::string out = captured.All();
     ErrorLog::CloseLogFile(); // the log must not outlive the test's folder
-    return Outcome{ok, out};
+    return FoldersOutcome{ok, out};
 }
 
 // The folder of the running program, links resolved.
@@ -48,7 +48,7 @@ std::string Tool()
     return path.substr(0, path.rfind('/'));
 }
 
-std::string Names(LayerStack& stack)
+std::string FolderNames(LayerStack& stack)
 {
     std::string text;
     for (int i = 0; i < stack.GetCount(); ++i) {
@@ -90,7 +90,7 @@ TEST_F(LayerStackFolders, DefaultFoldersAndLayers)
 {
     SetCommandLine({dir.path("src/prod")});
     LayerStack stack;
-    Outcome r = Load(stack, dir.path("src/prod"));
+    FoldersOutcome r = Load(stack, dir.path("src/prod"));
     ASSERT_TRUE(r.ok) << r.out;
     EXPECT_EQ("", r.out);
     EXPECT_STREQ(dir.path("src").c_str(), stack.GetSourceDir());
@@ -100,7 +100,7 @@ TEST_F(LayerStackFolders, DefaultFoldersAndLayers)
     struct stat record;
     EXPECT_NE(0, ::stat(stack.GetOutDir(), &record)); // not created here, so no log either
 
-    EXPECT_EQ("A B gui.base libDynConditionalConfig", Names(stack));
+    EXPECT_EQ("A B gui.base libDynConditionalConfig", FolderNames(stack));
     ExpectLinks(stack);
     EXPECT_TRUE(stack.HasDynamicLayer());
     EXPECT_STREQ(dir.path("src/gui/base").c_str(), stack[2]->m_Dir);
@@ -131,7 +131,7 @@ TEST_F(LayerStackFolders, OutputFolderForms)
         SCOPED_TRACE(c.option);
         SetCommandLine({c.option, dir.path("src/prod")});
         LayerStack stack;
-        Outcome r = Load(stack, dir.path("src/prod"));
+        FoldersOutcome r = Load(stack, dir.path("src/prod"));
         ASSERT_TRUE(r.ok) << r.out;
         EXPECT_EQ(c.expected, stack.GetOutDir().GetBuffer());
         EXPECT_TRUE(testutil::ReadFile(c.expected + "/mosac.log.xml").find("<log>") == 0);
@@ -144,7 +144,7 @@ TEST_F(LayerStackFolders, SourceFolderOption)
     dir.file("eq/prod.equation", "A\n");
     SetCommandLine({"-s=" + dir.path("src"), dir.path("eq/prod")});
     LayerStack stack;
-    Outcome r = Load(stack, dir.path("eq/prod"));
+    FoldersOutcome r = Load(stack, dir.path("eq/prod"));
     ASSERT_TRUE(r.ok) << r.out;
     EXPECT_STREQ(dir.path("src").c_str(), stack.GetSourceDir());
     EXPECT_STREQ(dir.path("src/A").c_str(), stack[0]->m_Dir);
@@ -182,7 +182,7 @@ TEST_F(LayerStackFolders, UnusableFoldersFailTheLoad)
         args.push_back(dir.path("src/prod"));
         SetCommandLine(args);
         LayerStack stack;
-        Outcome r = Load(stack, dir.path("src/prod"));
+        FoldersOutcome r = Load(stack, dir.path("src/prod"));
         EXPECT_FALSE(r.ok);
         EXPECT_NE(std::string::npos, r.out.find(c.message)) << r.out;
         EXPECT_EQ("", testutil::ReadFile(dir.path("src/mosac.log.xml")));
@@ -209,7 +209,7 @@ TEST_F(LayerStackFolders, TheHomeFolderAndTheFoldersAboveItAreNoOutputFolders)
         setenv("HOME", c.home.c_str(), 1);
         SetCommandLine({"-o=" + dir.path("w"), dir.path("src/prod")});
         LayerStack stack;
-        Outcome r = Load(stack, dir.path("src/prod"));
+        FoldersOutcome r = Load(stack, dir.path("src/prod"));
         EXPECT_FALSE(r.ok);
         EXPECT_NE(std::string::npos, r.out.find(c.message)) << r.out;
     }
@@ -227,9 +227,9 @@ TEST_F(LayerStackFolders, ADerivedLayerInsideTheOutputFolderIsRefused)
     dir.file("src/prod.equation", "A\nB\n");
     SetCommandLine({"-o=" + dir.path("out"), dir.path("src/prod")});
     LayerStack stack;
-    Outcome r = Load(stack, dir.path("src/prod"));
+    FoldersOutcome r = Load(stack, dir.path("src/prod"));
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ("A B A/B", Names(stack));
+    EXPECT_EQ("A B A/B", FolderNames(stack));
     EXPECT_NE(std::string::npos, r.out.find("error: output folder '" + dir.path("out") + "' contains sources")) << r.out;
 }
 
@@ -242,9 +242,9 @@ TEST_F(LayerStackFolders, DerivedLayerFromALink)
     dir.folder("src/C");
     SetCommandLine({dir.path("src/prod")});
     LayerStack stack;
-    Outcome r = Load(stack, dir.path("src/prod"));
+    FoldersOutcome r = Load(stack, dir.path("src/prod"));
     ASSERT_TRUE(r.ok) << r.out;
-    EXPECT_EQ("A B A/B C", Names(stack));
+    EXPECT_EQ("A B A/B C", FolderNames(stack));
     ExpectLinks(stack);
     Layer& derived = *stack[2];
     EXPECT_TRUE(derived.m_bDerived);
@@ -278,11 +278,11 @@ TEST(LayerStack, DerivedLayerPlacement)
     setABC.Add(lb);
     setABC.Add(lc);
     stack.NewLayer(ac, "/none/AC", &setAC);
-    EXPECT_EQ("A B C AC D", Names(stack));
+    EXPECT_EQ("A B C AC D", FolderNames(stack));
     stack.NewLayer(ab, "/none/AB", &setAB);
-    EXPECT_EQ("A B AB C AC D", Names(stack));
+    EXPECT_EQ("A B AB C AC D", FolderNames(stack));
     stack.NewLayer(abc, "/none/ABC", &setABC);
-    EXPECT_EQ("A B AB C AC ABC D", Names(stack));
+    EXPECT_EQ("A B AB C AC ABC D", FolderNames(stack));
     ExpectLinks(stack);
     EXPECT_EQ(lc, stack.FindLayer("C"));
     EXPECT_EQ(ld, stack[6]);
@@ -296,7 +296,7 @@ TEST(LayerStack, DerivedLayerPlacement)
     foreign.Add(la);
     foreign.Add(lb);
     other.NewLayer(xy, "/none/XY", &foreign);
-    EXPECT_EQ("X XY", Names(other));
+    EXPECT_EQ("X XY", FolderNames(other));
     ExpectLinks(other);
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<std::string> List(StringArray const& names)
+std::vector<std::string> NamesOf(StringArray const& names)
 {
     std::vector<std::string> list;
     for (int i = 0; i < names.GetCount(); ++i)
@@ -72,5 +72,5 @@ TEST(LayerStackRegistry, FileNamesOfIncludedClasses)
     for (char const* name : {"Foo", "CFoo", "Broken", "CBroken", "PlCreate", "vector", "CX"})
         names.Add(name);
     stack.GetFileNamesFromModuleNames(names, out);
-    EXPECT_EQ((std::vector<std::string>{"Foo", "Foo", "Broken", "PlCreate", "vector", "CX"}), List(out));
+    EXPECT_EQ((std::vector<std::string>{"Foo", "Foo", "Broken", "PlCreate", "vector", "CX"}), NamesOf(out));
 }

@@ -29,12 +29,13 @@
 #include <vector>
 
 using testutil::TempFolder;
+using testutil::Exists;
 
 namespace {
 
 // The names (without folder) of a file list, sorted: the listing order is
 // the system's.
-std::vector<std::string> Names(StringArray const& paths)
+std::vector<std::string> LayerNames(StringArray const& paths)
 {
     std::vector<std::string> names;
     for (int i = 0; i < paths.GetCount(); ++i) {
@@ -45,19 +46,13 @@ std::vector<std::string> Names(StringArray const& paths)
     return names;
 }
 
-using List = std::vector<std::string>;
+using NameList = std::vector<std::string>;
 
-std::string LinkText(std::string const& path)
+std::string LinkTarget(std::string const& path)
 {
     char buffer[4096];
     ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer - 1);
     return n < 0 ? std::string() : std::string(buffer, static_cast<size_t>(n));
-}
-
-bool Exists(std::string const& path)
-{
-    struct stat record;
-    return ::lstat(path.c_str(), &record) == 0;
 }
 
 std::string RealPath(std::string const& path)
@@ -134,11 +129,11 @@ TEST(Layer, SortsEveryFileKind)
     Listed listed(tmp.path("L"));
     Layer& layer = *listed.layer;
 
-    EXPECT_EQ((List{"A.b.h", "Linked.h", "M.jak", "N.Java", "Solo.h"}), Names(layer.m_ModuleFiles));
-    EXPECT_EQ((List{"Bar.c", "Bar.h", "Foo.cpp", "Foo.h", "T.txt", "X.CPP", "page.html"}),
-              Names(layer.m_AppendSources));
-    EXPECT_EQ((List{"i.ICO", "lib.dll"}), Names(layer.m_CopyFiles));
-    EXPECT_EQ((List{"Base.equation"}), Names(layer.m_EquationFiles));
+    EXPECT_EQ((NameList{"A.b.h", "Linked.h", "M.jak", "N.Java", "Solo.h"}), LayerNames(layer.m_ModuleFiles));
+    EXPECT_EQ((NameList{"Bar.c", "Bar.h", "Foo.cpp", "Foo.h", "T.txt", "X.CPP", "page.html"}),
+              LayerNames(layer.m_AppendSources));
+    EXPECT_EQ((NameList{"i.ICO", "lib.dll"}), LayerNames(layer.m_CopyFiles));
+    EXPECT_EQ((NameList{"Base.equation"}), LayerNames(layer.m_EquationFiles));
     EXPECT_FALSE(layer.m_bNoTransform);
     for (int i = 0; i < layer.m_ModuleFiles.GetCount(); ++i)
         EXPECT_EQ(0u, std::string(layer.m_ModuleFiles[i].GetBuffer()).find(tmp.path("L") + "/"));
@@ -163,8 +158,8 @@ TEST(Layer, NoTransformAppendsEveryHeader)
     Listed listed("/virtual/L");
     EXPECT_EQ("", listed.out);
     EXPECT_TRUE(listed.layer->m_bNoTransform);
-    EXPECT_EQ((List{"B.jak", "C.cs", "D.ah", "E.java"}), Names(listed.layer->m_ModuleFiles));
-    EXPECT_EQ((List{"A.h", "F.cpp"}), Names(listed.layer->m_AppendSources));
+    EXPECT_EQ((NameList{"B.jak", "C.cs", "D.ah", "E.java"}), LayerNames(listed.layer->m_ModuleFiles));
+    EXPECT_EQ((NameList{"A.h", "F.cpp"}), LayerNames(listed.layer->m_AppendSources));
 }
 
 TEST(Layer, KindTestsByName)
@@ -241,7 +236,7 @@ TEST(Layer, LinksKeepBothFormsRelativeToTheirFolder)
     Layer& layer = *listed.layer;
 
     EXPECT_EQ("../F", testutil::ReadFile(tmp.path("src/L/Y.link")));
-    EXPECT_EQ("../G", LinkText(tmp.path("src/L/X")));
+    EXPECT_EQ("../G", LinkTarget(tmp.path("src/L/X")));
     EXPECT_EQ(RealPath(tmp.path("src/G")), RealPath(tmp.path("src/L/X")));
     EXPECT_TRUE(Exists(tmp.path("src/L/E.link")));
     EXPECT_TRUE(Exists(tmp.path("src/L/M.link")));
@@ -259,7 +254,7 @@ TEST(Layer, LinksKeepBothFormsRelativeToTheirFolder)
     // A second listing finds both forms in place and changes nothing.
     Stack again(tmp);
     EXPECT_EQ("../F", testutil::ReadFile(tmp.path("src/L/Y.link")));
-    EXPECT_EQ("../G", LinkText(tmp.path("src/L/X")));
+    EXPECT_EQ("../G", LinkTarget(tmp.path("src/L/X")));
     EXPECT_EQ("../G\n", testutil::ReadFile(tmp.path("src/L/X.link")));
 }
 
@@ -608,7 +603,7 @@ TEST(Layer, EntriesThatAreNoFilesAreErrorsAndHiddenOnesArePassedOver)
     tmp.file("L/A.h~");
     tmp.file("L/#A.h#");
     Listed listed(tmp.path("L"));
-    EXPECT_EQ((List{"A.h"}), Names(listed.layer->m_ModuleFiles));
+    EXPECT_EQ((NameList{"A.h"}), LayerNames(listed.layer->m_ModuleFiles));
     EXPECT_EQ(0, listed.layer->m_AppendSources.GetCount());
     for (char const* name : {"T.h", "notes.txt", "P.jak"})
         EXPECT_NE(std::string::npos, listed.out.find(tmp.path(std::string("L/") + name) + " : error: this is a "))
@@ -636,7 +631,7 @@ TEST(Layer, APlainHeaderThatRefinesIsAnError)
     tmp.file("L/C.h", "class C { };\n");
     tmp.file("L/C.cpp");
     Listed listed(tmp.path("L"));
-    EXPECT_EQ((List{"A.cpp", "A.h", "B.c", "B.h", "C.cpp", "C.h"}), Names(listed.layer->m_AppendSources));
+    EXPECT_EQ((NameList{"A.cpp", "A.h", "B.c", "B.h", "C.cpp", "C.h"}), LayerNames(listed.layer->m_AppendSources));
     EXPECT_NE(std::string::npos,
               listed.out.find(tmp.path("L/A.h") + "(2) : error: this header refines a class, but A.cpp beside it "
                                                   "makes it a plain file"));
@@ -670,7 +665,7 @@ TEST(Layer, ModulesInASubfolderAreNamed)
     std::unordered_set<std::string> folders{RealPath(tmp.path("L/own"))};
     testutil::Captured captured;
     StringArray found = listed.layer->FindNestedModules(folders, true);
-    EXPECT_EQ((List{"S.h", "T.jak"}), Names(found));
+    EXPECT_EQ((NameList{"S.h", "T.jak"}), LayerNames(found));
     EXPECT_EQ(tmp.path("L/sub") + " : warning: this subfolder of layer L holds the module files S.h, T.jak, which are "
                                   "not composed: a layer's modules lie directly in its folder; move them up, or list "
                                   "the subfolder as a layer of its own (L/sub) in the equation\n",

@@ -8,6 +8,8 @@
 #include "compose/FopParseProject.h"
 #include "compose/HeaderReach.h"
 #include "compose/TransformationUnit.h"
+#include "../Texts.h"
+#include "../scanner/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +21,12 @@
 
 using testutil::ComposedLine;
 using testutil::ReadFile;
+using testutil::Contains;
+using testutil::Exists;
 
 namespace {
 
 using Names = std::vector<std::string>;
-
-bool Contains(std::string const& text, std::string const& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-bool Exists(std::string const& path)
-{
-    struct stat record;
-    return ::lstat(path.c_str(), &record) == 0;
-}
 
 // The layers of each unit's modules.
 std::vector<Names> UnitLayers(TransformedModule& cls)

@@ -8,6 +8,7 @@
 # Usage: binding_units.sh <mosa++> <fixtures-dir>
 set -u
 source "$(dirname "$0")/lib/args.bash" "$@"
+source "$(dirname "$0")/lib/product.bash"
 COMPOSE_OPTIONS=-noline
 source "$(dirname "$0")/lib/example.bash" "$1" "$2" units
 
@@ -162,7 +163,7 @@ find "$DIR" -type f -exec touch -d '-10 seconds' {} +
 compose pl.equation
 has "$DIR/console" "mosa++ : warning: binding units 'a.extra' and 'b.extra' share the short name 'extra': PlCreate::CreateLayer(\"extra\") creates the layer of 'a.extra'; name 'b.extra' in full"
 [ "$(grep -c warning "$DIR/console")" = 1 ] && pass || { fail "console:"; cat "$DIR/console"; }
-if g++ -std=c++17 -g -fsanitize=address,undefined -Wall -Wextra -Werror -I"$DIR/out" -I"$DIR/runtime" \
+if g++ -std=c++17 $(checked -g -fsanitize=address,undefined) -Wall -Wextra -Werror -I"$DIR/out" -I"$DIR/runtime" \
     "$DIR/main.cpp" "$DIR"/out/*.cpp -o "$DIR/prog" 2>"$DIR/gxx"; then
     pass
     while IFS='|' read -r args expected; do

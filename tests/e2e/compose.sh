@@ -129,7 +129,7 @@ int main()
 '
 compose
 said '*** 4 methods (4 inlined), 1 extensions (1 inlined)'
-has "$DIR/out/Stack.h" '    void Base_push(int x)'
+has "$DIR/out/Stack.h" 'inline void Base_push(int x)'
 has "$DIR/out/Stack.h" 'Base_push(x);'
 lacks "$DIR/out/Stack.h" 'super'
 lacks "$DIR/out/Stack.h" 'refines'
@@ -180,9 +180,9 @@ int main()
 '
 compose
 said '*** 12 methods (12 inlined), 8 extensions (8 inlined)'
-has "$DIR/out/C.h" '    void L0_C(int n)'
-has "$DIR/out/C.h" '    void L0_dtor_C()'
-has "$DIR/out/C.h" '    void L1_dtor_C()'
+has "$DIR/out/C.h" 'inline void L0_C(int n)'
+has "$DIR/out/C.h" 'inline void L0_dtor_C()'
+has "$DIR/out/C.h" 'inline void L1_dtor_C()'
 count "$DIR/out/C.h" 'void L0_C()' 1
 has "$DIR/out/C.h" 'L0_dtor_C();'
 has "$DIR/out/C.h" 'C(int n) : m_n(n) ,  m_k(2 * n) {'
@@ -426,7 +426,7 @@ compose
 lacks "$DIR/out/Shape.h" 'L0_area'
 has "$DIR/out/Shape.h" 'virtual int area() const'
 has "$DIR/out/Shape.h" 'virtual std::string name() const'
-has "$DIR/out/Shape.h" 'std::string L0_name() const'
+has "$DIR/out/Shape.h" 'inline  std::string L0_name() const'
 lacks "$DIR/out/Shape.h" 'override'
 runs '6 L2 L1 shape 9 square'
 

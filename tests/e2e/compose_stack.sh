@@ -90,7 +90,7 @@ layer logging: 9 LoC
 
 # The composed class: the guard, each layer's text before its class, the
 # lowest layer's class head, each layer's body under its banner (the
-# refined push renamed, the super call rewritten), the
+# refined push renamed and made inline, the super call rewritten), the
 # class end and the end of the guard.
 HEADER_LINES='#ifndef Stack_h__included
 #define Stack_h__included
@@ -116,7 +116,9 @@ class Stack {
 #line 3 "@DIR@/base/Stack.h"
 
 public:
-    void base_push(int x) { m_items.push_back(x); }
+    inline 
+#line 5 "@DIR@/base/Stack.h"
+void base_push(int x) { m_items.push_back(x); }
     void pop() { m_items.pop_back(); }
     int top() const { return m_items.back(); }
 
@@ -155,7 +157,7 @@ HEADER_NOLINE='#ifndef Stack_h__included
 class Stack {
 //**** Layer base ****
 public:
-    void base_push(int x) { m_items.push_back(x); }
+    inline void base_push(int x) { m_items.push_back(x); }
     void pop() { m_items.pop_back(); }
     int top() const { return m_items.back(); }
 

@@ -7,6 +7,7 @@
 # Usage: dynamic_chain.sh <mosa++> <fixtures-dir>
 set -u
 source "$(dirname "$0")/lib/args.bash" "$@"
+source "$(dirname "$0")/lib/product.bash"
 WORK=$(cd "$(mktemp -d)" && pwd -P)
 trap 'rm -rf "$WORK"' EXIT
 TOOL=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -73,7 +74,7 @@ CASE=chain
 DIR=$WORK/chain
 line "$DIR"
 if (cd "$DIR" && "$TOOL" -noline -o="$DIR/out" pl.equation >"$DIR/console" 2>&1); then pass; else fail "exit code $?"; cat "$DIR/console"; fi
-if g++ -std=c++17 -g -fsanitize=address -Wall -Wextra -Werror -I"$DIR/out" -I"$RUNTIME" "$DIR/main.cpp" "$DIR"/out/*.cpp \
+if g++ -std=c++17 $(checked -g -fsanitize=address) -Wall -Wextra -Werror -I"$DIR/out" -I"$RUNTIME" "$DIR/main.cpp" "$DIR"/out/*.cpp \
     -o "$DIR/prog" 2>"$DIR/gxx"; then
     pass
     for args in "" "trace"; do
@@ -146,7 +147,7 @@ EOF2
 printf 'B\nD dynamicload\n' >"$DIR/pl.equation"
 find "$DIR" -type f -exec touch -d '-10 seconds' {} +
 if (cd "$DIR" && "$TOOL" -noline -o="$DIR/out" pl.equation >"$DIR/console" 2>&1) &&
-    g++ -std=c++17 -g -fsanitize=address -Wall -Wextra -Werror -I"$DIR/out" -I"$RUNTIME" "$DIR/main.cpp" "$DIR"/out/*.cpp \
+    g++ -std=c++17 $(checked -g -fsanitize=address) -Wall -Wextra -Werror -I"$DIR/out" -I"$RUNTIME" "$DIR/main.cpp" "$DIR"/out/*.cpp \
         -o "$DIR/prog" 2>"$DIR/gxx"; then
     got=$(ASAN_OPTIONS=detect_leaks=1 "$DIR/prog" 2>&1)
     if [ "$got" = 11 ]; then pass; else fail "the program printed:"$'\n'"$got"; fi

@@ -693,15 +693,18 @@ for f in $(shard "$DIR"/out/*.h "$DIR"/out/*.cpp); do
     fi
 done
 
-SOURCES=$(find "$DIR/out" -name '*.cpp' | sort)
+# The programs run under AddressSanitizer: no generated code reads freed or
+# null memory. (They keep their product line to the end; the chain's
+# deletion is checked for leaks by dynamic_chain.sh.)
+PROGRAM_FLAGS="$FLAGS $(checked -g -fsanitize=address,undefined) -I$DIR/out -I$RUNTIME"
 for row in $(shard $CHECKED); do
     CASE=$row
     [ -f "$DIR/main_$row.cpp" ] || continue
-    # The programs run under AddressSanitizer: no generated code reads
-    # freed or null memory. (They keep their product line to the end; the
-    # chain's deletion is checked for leaks by dynamic_chain.sh.)
-    if ! g++ $FLAGS -g -fsanitize=address,undefined -I"$DIR/out" -I"$RUNTIME" "$DIR/main_$row.cpp" $SOURCES \
-        -o "$DIR/prog_$row" 2>"$DIR/gcc_$row"; then
+    if ! objs=$(objects "$WORK/objects" "$DIR/out" $PROGRAM_FLAGS); then
+        fail "the composed sources do not compile:"$'\n'"$objs"
+        continue
+    fi
+    if ! g++ $PROGRAM_FLAGS "$DIR/main_$row.cpp" $objs -o "$DIR/prog_$row" 2>"$DIR/gcc_$row"; then
         fail "the composed sources do not compile:"$'\n'"$(head -30 "$DIR/gcc_$row")"
         continue
     fi

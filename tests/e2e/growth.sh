@@ -58,6 +58,9 @@ grows members 1000
 grows statement 3000
 grows mixins 150 full
 grows appended 300 rerun
+# Binding units: a class composed per unit is left as it was when nothing
+# of it changed.
+grows units 12 full rerun touch
 grows flat 300 remove
 grows inclchain 150 rerun touch
 grows includes 300 rerun
@@ -70,11 +73,12 @@ grows namespaces 1000
 grows depth 500
 grows mixinmany 150 full
 
-# One warning, or one small class taken as a mixin, in a line composed from
-# scratch costs what one plain class costs: the classes are still composed
-# a part at a time, and the warning is shown where a whole composition shows
-# it. extra KIND: the line with one more of plain, warning or mixin; prints
-# the peak memory.
+# One warning, one error, or one small class taken as a mixin, in a line
+# composed from scratch costs what one plain class costs: the classes are
+# still composed a part at a time, the message is shown where a whole
+# composition shows it, and a class with an error is the only one not
+# written. extra KIND: the line with one more of plain, warning, error or
+# mixin; prints the peak memory.
 extra() {
     local dir=$WORK/extra-$1 f
     mkdir -p "$dir/L"
@@ -85,6 +89,7 @@ extra() {
             if (kind == "warning" && i == 7) printf "namespace inner {\n" >f
             printf "class C%d%s {\npublic:\n", i, kind == "mixin" && i == 7 ? " : mixin Mix" : "" >f
             for (m = 0; m < 8; m++) printf "  int f%d(int x) { int y = x * %d; return y + %d; }\n", m, m + 1, i >f
+            if (kind == "error" && i == 7) print "  int g(int x) { return super::g(x); }" >f
             print "};" >f
             if (kind == "warning" && i == 7) print "}" >f
             close(f)
@@ -92,13 +97,16 @@ extra() {
         f = dir "/Mix.h"
         printf "class Mix {\npublic:\n  int twice(int x) { return 2 * %s; }\n};\n", kind == "mixin" ? "f0(x)" : "x" >f
     }'
+    local want=0 rc=0
+    [ "$1" = error ] && want=1
     (cd "$dir" && /usr/bin/time -f %M -o "$dir/mem" "$TOOL" -namespace=outer -o="$dir/out" p.equation >"$dir/console" 2>&1) ||
-        fail "extra $1: exit code $?: $(tail -3 "$dir/console")"
+        rc=$?
+    [ "$rc" = "$want" ] || fail "extra $1: exit code $rc: $(tail -3 "$dir/console")"
     tail -1 "$dir/mem"
 }
 if [ -x /usr/bin/time ]; then
     plain=$(extra plain)
-    for kind in warning mixin; do
+    for kind in warning error mixin; do
         with=$(extra $kind)
         echo "one $kind: ${with} KB, one plain class: ${plain} KB"
         awk -v p="$plain" -v w="$with" 'BEGIN { exit !(w <= 1.2 * p) }' ||
@@ -106,6 +114,9 @@ if [ -x /usr/bin/time ]; then
     done
     grep -q "C7.h(1) : warning: class C7 is inside namespace inner" "$WORK/extra-warning/console" ||
         fail "warning: no warning: $(head -3 "$WORK/extra-warning/console")"
+    grep -q "C7.h(.*) : error: " "$WORK/extra-error/console" && [ ! -e "$WORK/extra-error/out/C7.h" ] &&
+        [ -f "$WORK/extra-error/out/C8.h" ] ||
+        fail "error: no error, or C7 written, or C8 not: $(head -3 "$WORK/extra-error/console")"
     [ -f "$WORK/extra-mixin/out/C7.h" ] && [ ! -e "$WORK/extra-mixin/out/Mix.h" ] ||
         fail "mixin: the class that takes it, or the mixin's class: $(ls "$WORK/extra-mixin/out" | head -5)"
 fi

@@ -34,6 +34,25 @@ refinement() {
     put B/S.h
 }
 
+# --- A parameter list the tool cannot split: a macro called in place of an
+# unnamed parameter's type. The chained call would pass too few arguments. ---
+new_line
+put A/S.h <<'EOF2'
+#define PARAM_OF(t) t
+class S {
+public:
+    S(PARAM_OF(int), int b) : m(b) {}
+    int m;
+};
+EOF2
+put B/S.h <<'EOF2'
+refines class S {
+public:
+    S(PARAM_OF(int), int b) { m += b; }
+};
+EOF2
+mistake "a macro call as an unnamed parameter's type" "B/S.h(3)" "the parameters of S cannot be passed on to the version it refines: a macro call stands in place of a parameter's type or name; write the parameter out (type and name)"
+
 # --- A call of the lower constructor or destructor, which is chained. ---
 chained="calls the lower constructor, which is chained already: its initializers and body run by themselves before this body, with the arguments of this constructor; remove the call"
 refinement <<<$'refines class S {\npublic:\n    S(int x) : super::S(x) { }\n};'

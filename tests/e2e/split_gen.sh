@@ -12,4 +12,4 @@ GEN="$(dirname "$0")/../../scripts/splitcheck.py"
 # The fixtures whose forms compose today; the others hold forms still to
 # mend and run in the long round, and so do the other spellings of a super
 # call than `super::f(..)`.
-python3 "$GEN" "$1" --fixtures memory_buffer,logger,basic_value,Status,sink,json_ref,DenseStorage,GenericStringBuffer,JSONOutputArchive,sbuffer,intrusive_ptr,year_month_day,RE2,Slider --seed 1 --count 12 --jobs 2 --plain-super
+python3 "$GEN" "$1" --fixtures memory_buffer,logger,basic_value,Status,sink,json_ref,DenseStorage,GenericStringBuffer,JSONOutputArchive,sbuffer,intrusive_ptr,year_month_day,RE2,Slider,OptionalStorage,TestListener,PersonMessage --seed 1 --count 12 --jobs 2 --plain-super

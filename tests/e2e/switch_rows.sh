@@ -13,10 +13,11 @@
 # Usage: switch_rows.sh <mosa++> <fixtures-dir>
 set -u
 source "$(dirname "$0")/lib/args.bash" "$@"
+source "$(dirname "$0")/lib/product.bash"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 EXAMPLES=$(cd "$2/../../examples" && pwd)
-FLAGS="-std=c++17 -g -fsanitize=address,undefined -fno-sanitize-recover=all -Wall -Wextra -Werror"
+FLAGS="-std=c++17 $(checked -g -fsanitize=address,undefined -fno-sanitize-recover=all) -Wall -Wextra -Werror"
 
 # Runs a built program with leak checks.
 prog() { ASAN_OPTIONS=detect_leaks=1 "$@" 2>&1; }

@@ -17,9 +17,10 @@
 #        rows that give every layer of their layouts a module).
 set -u
 source "$(dirname "$0")/lib/args.bash" "$@"
+source "$(dirname "$0")/lib/product.bash"
 source "$(dirname "$0")/lib/common.bash" "$1"
 RUNTIME=$(cd "$2/../../examples/units/runtime" && pwd)
-CXX_FLAGS="-std=c++17 -g -fsanitize=address,undefined -fno-sanitize-recover=all -Wall -Wextra"
+CXX_FLAGS="-std=c++17 $(checked -g -fsanitize=address,undefined -fno-sanitize-recover=all) -Wall -Wextra"
 
 # The layouts: the dynamic equation's lines, and the sets of units each
 # product runs with (the lowest unit is always there).

@@ -7,6 +7,7 @@
 # Usage: units_forms.sh <mosa++> <fixtures-dir>
 set -u
 source "$(dirname "$0")/lib/args.bash" "$@"
+source "$(dirname "$0")/lib/product.bash"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 RUNTIME=$(cd "$2/../../examples/units/runtime" && pwd)
@@ -237,7 +238,7 @@ same_as_static() { # NAME EXPECTED
 $OUT"; return; }
         local flags=""
         [ $mode = p ] && flags="-DUNITS -I$RUNTIME"
-        if ! g++ -std=c++17 -Wall -Wextra -g -fsanitize=address,undefined $flags -I"$PL/out-$mode" "$PL/main.cpp" \
+        if ! g++ -std=c++17 -Wall -Wextra $(checked -g -fsanitize=address,undefined) $flags -I"$PL/out-$mode" "$PL/main.cpp" \
             $(find "$PL/out-$mode" -name '*.cpp' | sort) -o "$PL/prog-$mode" 2>"$PL/gcc"; then
             fail "$name ($mode): the composed sources do not compile: $(head -20 "$PL/gcc")"
             return

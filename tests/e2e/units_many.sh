@@ -12,6 +12,7 @@
 # Usage: units_many.sh <mosa++> <fixtures-dir>
 set -u
 source "$(dirname "$0")/lib/args.bash" "$@"
+source "$(dirname "$0")/lib/product.bash"
 source "$(dirname "$0")/lib/common.bash" "$1"
 RUNTIME=$(cd "$2/../../examples/units/runtime" && pwd)
 
@@ -114,7 +115,7 @@ build() {
     run_in "$dir/src" -o="$dir/$name" "$equation"
     [ "$RC" = 0 ] || { fail "$dir $name: exit code $RC: $OUT"; return 1; }
     grep -q 'warning\|error' <<<"$OUT" && fail "$dir $name: messages: $OUT"
-    g++ -std=c++17 -Wall -Wextra -g -fsanitize=address,undefined -fno-sanitize-recover=all $define \
+    g++ -std=c++17 -Wall -Wextra $(checked -g -fsanitize=address,undefined -fno-sanitize-recover=all) $define \
         -I"$dir/$name" -I"$RUNTIME" "$WORK/main.cpp" $(find "$dir/$name" -name '*.cpp' | sort) \
         -o "$dir/$name/prog" 2>"$dir/$name.gcc" ||
         { fail "$dir $name does not compile: $(head -20 "$dir/$name.gcc")"; return 1; }

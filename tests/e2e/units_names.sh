@@ -14,6 +14,7 @@
 # Usage: units_names.sh <mosa++> <fixtures-dir>
 set -u
 source "$(dirname "$0")/lib/args.bash" "$@"
+source "$(dirname "$0")/lib/product.bash"
 source "$(dirname "$0")/lib/common.bash" "$1"
 source "$(dirname "$0")/lib/mistakes.bash"
 RUNTIME=$(cd "$2/../../examples/units/runtime" && pwd)
@@ -22,7 +23,7 @@ RUNTIME=$(cd "$2/../../examples/units/runtime" && pwd)
 # under address and undefined-behaviour checks, and checks what it prints.
 runs() {
     local name=$1 expected=$2 got
-    if ! g++ -std=c++17 -Wall -Wextra -Werror -fsanitize=address,undefined -fno-sanitize-recover=all \
+    if ! g++ -std=c++17 -Wall -Wextra -Werror $(checked -fsanitize=address,undefined -fno-sanitize-recover=all) \
         -I"$PL/out" -I"$RUNTIME" "$PL/main.cpp" $(find "$PL/out" -name '*.cpp' | sort) -o "$PL/prog" 2>"$PL/gcc"; then
         fail "$name: the composed sources do not compile: $(head -20 "$PL/gcc")"
         return

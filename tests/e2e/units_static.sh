@@ -12,6 +12,7 @@
 # Usage: units_static.sh <mosa++> <fixtures-dir>
 set -u
 source "$(dirname "$0")/lib/args.bash" "$@"
+source "$(dirname "$0")/lib/product.bash"
 source "$(dirname "$0")/lib/common.bash" "$1"
 EXAMPLES=$(cd "$2/../../examples" && pwd)
 SRC=$WORK/src
@@ -184,7 +185,7 @@ build() {
     run_in "$SRC" -o="$WORK/$name" "$equation"
     [ "$RC" = 0 ] || { fail "$name: exit code $RC: $OUT"; return 1; }
     grep -q 'warning\|error' <<<"$OUT" && fail "$name: messages: $OUT"
-    g++ -std=c++17 -Wall -Wextra -g -fsanitize=address,undefined -fno-sanitize-recover=all $define \
+    g++ -std=c++17 -Wall -Wextra $(checked -g -fsanitize=address,undefined -fno-sanitize-recover=all) $define \
         -I"$WORK/$name" -I"$SRC/runtime" "$SRC/main.cpp" $(find "$WORK/$name" -name '*.cpp' | sort) \
         -o "$WORK/$name/prog" 2>"$WORK/$name.gcc" ||
         { fail "$name does not compile: $(head -20 "$WORK/$name.gcc")"; return 1; }

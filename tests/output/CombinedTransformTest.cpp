@@ -10,6 +10,7 @@
 
 #include "output/LayerDecorator.h"
 #include "output/Templates.h"
+#include "../Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,10 @@
 
 using testutil::ComposedLine;
 using testutil::ReadFile;
+using testutil::Contains;
+using testutil::Count;
 
 namespace {
-
-bool Contains(std::string const& text, std::string const& part) { return text.find(part) != std::string::npos; }
-
-int Count(std::string const& text, std::string const& part)
-{
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 class CombinedTransformTest : public testing::Test {
 protected:

@@ -10,6 +10,8 @@
 #include "../compose/ComposedLine.h"
 
 #include "output/Templates.h"
+#include "../scanner/TempFolder.h"
+#include "../Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -19,29 +21,15 @@
 #include <sys/stat.h>
 
 using testutil::ComposedLine;
+using testutil::ReadFile;
+using testutil::Count;
 
 namespace {
 
-std::string ReadFile(std::string const& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool Exists(std::string const& path)
+bool FileExists(std::string const& path)
 {
     struct stat record;
     return ::stat(path.c_str(), &record) == 0;
-}
-
-int Count(std::string const& text, std::string const& part)
-{
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
 }
 
 class FeatureClasses : public testing::Test {
@@ -56,7 +44,7 @@ protected:
     }
 
     std::string Out(std::string const& name) { return ReadFile(m_line.tmp.path("out/" + name)); }
-    bool OutExists(std::string const& name) { return Exists(m_line.tmp.path("out/" + name)); }
+    bool OutExists(std::string const& name) { return FileExists(m_line.tmp.path("out/" + name)); }
 
     ComposedLine m_line;
 };

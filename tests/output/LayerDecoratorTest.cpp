@@ -57,6 +57,9 @@ TEST(LayerDecorator, FactoryMethodsAndStaticForwarders)
     bottom.SetTemplates(templates);
     top.SetTemplates(templates);
 
+    // A layer class already written takes each factory's include at once;
+    // before that, the includes wait to go in in class order.
+    top.SetWritten(true);
     bottom.AddFactoryMethod("Foo", "Foo__base", "", "", "");
     top.AddFactoryMethod("Foo", "Foo__x_y", "Shape", "", "");
     top.AddFactoryMethod("Foo", "Other", "", "", "");

@@ -8,6 +8,7 @@
 #include "output/OutFile.h"
 #include "output/TrailingCode.h"
 #include "scanner/Token.h"
+#include "../Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,11 @@
 #include <vector>
 
 using testutil::ComposedLine;
+using testutil::Contains;
 
 namespace {
 
 using Names = std::vector<std::string>;
-
-bool Contains(std::string const& text, std::string const& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 // The text with every run of blanks made one blank, trimmed.
 std::string Squeezed(std::string const& text)

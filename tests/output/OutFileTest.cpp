@@ -19,12 +19,7 @@
 namespace {
 
 using testutil::ReadFile;
-
-time_t MTime(std::string const& path)
-{
-    struct stat record;
-    return ::stat(path.c_str(), &record) == 0 ? record.st_mtime : 0;
-}
+using testutil::MTime;
 
 void SetMTime(std::string const& path, time_t t)
 {

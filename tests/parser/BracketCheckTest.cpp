@@ -7,14 +7,14 @@
 
 namespace {
 
-struct Case {
+struct BracketCase {
     char const* what;
     char const* text;
     char const* file;
     char const* out; // the errors, "" for a file that parses
 };
 
-void Check(Case const& c)
+void CheckBrackets(BracketCase const& c)
 {
     Parsed p(c.text, c.file);
     EXPECT_EQ(c.out, p.out) << c.what;
@@ -25,7 +25,7 @@ void Check(Case const& c)
 
 TEST(BracketCheck, UnclosedConstructsFailTheFile)
 {
-    Case const cases[] = {
+    BracketCase const cases[] = {
         {"a '{' too many: the misindented pair points at it",
          "refines class S {\n    void f() { {\n        g();\n    }\n    void h() { }\n};\n", "S.h",
          "S.h(1) : error: '{' never closed: the file ends first; add the missing '}'\n"
@@ -73,13 +73,13 @@ TEST(BracketCheck, UnclosedConstructsFailTheFile)
         {"a refinement head without a body", "refines class A", "A.h",
          "A.h(1) : error: unexpected end of file: the class head has no body; add the '{ ... };' of the class\n"},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (BracketCase const& c : cases)
+        CheckBrackets(c);
 }
 
 TEST(BracketCheck, ClosedConstructsPass)
 {
-    Case const cases[] = {
+    BracketCase const cases[] = {
         {"brackets inside comments, literals and directives",
          "#define OPEN {\n// }\nclass S { /* ( */ char c = '}'; char const* s = \")]\"; };\n", "S.h", ""},
         {"a lambda with a body in a default argument",
@@ -95,8 +95,8 @@ TEST(BracketCheck, ClosedConstructsPass)
         {"a C# delegate and class in a namespace",
          "namespace N {\n    public delegate void D(int x);\n    class S { void f() { } }\n}\n", "S.cs", ""},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (BracketCase const& c : cases)
+        CheckBrackets(c);
 }
 
 TEST(BracketCheck, AHeaderParsedAfterAJavaModuleMayHoldFunctions)

@@ -29,7 +29,7 @@ NodeClassDef* Class(Scanned& s, char const* name, int n, char const* qualified)
 }
 
 // `void <name>()` over the tokens of the n-th occurrence of name.
-NodeFuncDecl* Func(Scanned& s, InfoWithMembers& owner, char const* name, int n = 0)
+NodeFuncDecl* FuncNamed(Scanned& s, InfoWithMembers& owner, char const* name, int n = 0)
 {
     Lex::Token* token = s(name, n);
     NodeRoundBrace* brace = new NodeRoundBrace(token->next());
@@ -90,8 +90,8 @@ TEST(ClassDB, FunctionLookups)
     ClassDB db;
     EXPECT_FALSE(db.HasFuncObject(*new FuncInfo(Name::GetName("f"))));
 
-    NodeFuncDecl* f = Func(s, a, "f");
-    NodeFuncDecl* g = Func(s, a, "g");
+    NodeFuncDecl* f = FuncNamed(s, a, "f");
+    NodeFuncDecl* g = FuncNamed(s, a, "g");
     db.AddFuncDecl(*f);
     db.AddFuncDecl(*g);
     EXPECT_EQ(2, db.GetFuncDeclCount());
@@ -99,7 +99,7 @@ TEST(ClassDB, FunctionLookups)
 
     // A second declaration of f elsewhere: the same function by name and
     // parameters, but another info object.
-    NodeFuncDecl* otherF = Func(s, b, "f", 1);
+    NodeFuncDecl* otherF = FuncNamed(s, b, "f", 1);
     EXPECT_TRUE(db.HasFuncObject(*f->GetInfo()));
     EXPECT_FALSE(db.HasFuncObject(*otherF->GetInfo()));
     EXPECT_EQ(f, db.GetFuncDecl(*otherF->GetInfo()));
@@ -116,10 +116,10 @@ TEST(ClassDB, FunctionLookupsFollowRemovalsAndRenames)
     ClassInfo a(Name::GetName("A"));
     ClassInfo b(Name::GetName("B"));
     ClassDB db;
-    NodeFuncDecl* f = Func(s, a, "f");
-    NodeFuncDecl* g = Func(s, a, "g");
-    NodeFuncDecl* otherF = Func(s, b, "f", 1);
-    NodeFuncDecl* otherG = Func(s, b, "g", 1);
+    NodeFuncDecl* f = FuncNamed(s, a, "f");
+    NodeFuncDecl* g = FuncNamed(s, a, "g");
+    NodeFuncDecl* otherF = FuncNamed(s, b, "f", 1);
+    NodeFuncDecl* otherG = FuncNamed(s, b, "g", 1);
     db.AddFuncDecl(*f);
     db.AddFuncDecl(*g);
     db.AddFuncDecl(*f); // twice: one removal leaves it declared
@@ -205,9 +205,9 @@ TEST(ClassDB, RegistrationThroughTheParserState)
     // A definition registers its declaration as well.
     ClassInfo owner(Name::GetName("A"));
     Scanned f("void f()");
-    NodeFuncDecl* decl = Func(f, owner, "f");
+    NodeFuncDecl* decl = FuncNamed(f, owner, "f");
     state.AddFuncDef(*new NodeFuncDef(*decl, nullptr, nullptr));
-    state.AddFuncDecl(*Func(f, owner, "f"));
+    state.AddFuncDecl(*FuncNamed(f, owner, "f"));
     EXPECT_EQ(1, p.tu.GetFuncDefCount());
     EXPECT_EQ(2, p.tu.GetFuncDeclCount());
     EXPECT_EQ(1, p.projectDB.GetFuncDefCount());

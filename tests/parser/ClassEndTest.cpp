@@ -7,12 +7,12 @@
 
 namespace {
 
-struct Case {
+struct ClassEndCase {
     char const* text;
     char const* out; // the errors, "" for a file that parses
 };
 
-void Check(Case const& c, char const* file = "A.h")
+void CheckClassEnd(ClassEndCase const& c, char const* file = "A.h")
 {
     Parsed p(c.text, file);
     EXPECT_EQ(c.out, p.out) << c.text;
@@ -23,7 +23,7 @@ void Check(Case const& c, char const* file = "A.h")
 
 TEST(ClassEnd, DeclaratorsAndAttributesAfterTheBodyPass)
 {
-    Case const cases[] = {
+    ClassEndCase const cases[] = {
         {"class A { } a;", ""},
         {"class A { } *p, b[2], &r = *p;", ""},
         {"class A { } (*fp)(int), arr[2][3];", ""},
@@ -40,13 +40,13 @@ TEST(ClassEnd, DeclaratorsAndAttributesAfterTheBodyPass)
         // An empty declaration after the class.
         {"class A { };;", ""},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (ClassEndCase const& c : cases)
+        CheckClassEnd(c);
 }
 
 TEST(ClassEnd, TextThatIsNoDeclaratorMeansTheSemicolonIsMissing)
 {
-    Case const cases[] = {
+    ClassEndCase const cases[] = {
         {"class A {\n}\ninline void g() { }\n",
          "A.h(2) : error: ';' expected after the '}' that closes class A, before 'inline void g() { }' on line 3: add "
          "the ';' after the '}'\n"},
@@ -79,13 +79,13 @@ TEST(ClassEnd, TextThatIsNoDeclaratorMeansTheSemicolonIsMissing)
         {"class A { } *p, b[2]\nB make();", "A.h(1) : error: ';' expected after '*p, b[2]', the declarators after the "
                                             "'}' that closes class A, before 'B make();' on line 2: add the ';'\n"},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (ClassEndCase const& c : cases)
+        CheckClassEnd(c);
 }
 
 TEST(ClassEnd, ARefinementOrClassTemplateDeclaresNoObjectsAfterItsBody)
 {
-    Case const cases[] = {
+    ClassEndCase const cases[] = {
         {"refines class A { };;", ""},
         {"refines class A {\n} a, *p;",
          "A.h(2) : error: 'a, *p' after the '}' of the refinement of A is not composed: a refinement declares no "
@@ -105,13 +105,13 @@ TEST(ClassEnd, ARefinementOrClassTemplateDeclaresNoObjectsAfterItsBody)
         // A class nested in a refinement is no refinement.
         {"refines class A { struct { int x; } pos; };", ""},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (ClassEndCase const& c : cases)
+        CheckClassEnd(c);
 }
 
 TEST(ClassEnd, AMemberDeclarationOrEnumLeftWithoutSemicolonFailsTheFile)
 {
-    Case const cases[] = {
+    ClassEndCase const cases[] = {
         {"class A {\n    int m_w = 2, m_h = 3\n};",
          "A.h(2) : error: ';' expected at the end of the member declaration 'int m_w = 2, m_h = 3' before the '}' that "
          "closes class A: add the ';'\n"},
@@ -139,6 +139,6 @@ TEST(ClassEnd, AMemberDeclarationOrEnumLeftWithoutSemicolonFailsTheFile)
          "A.h(3) : error: ';' expected at the end of the member declaration 'uint8_t m_flag : 1' before the '}' that "
          "closes class A: add the ';'\n"},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (ClassEndCase const& c : cases)
+        CheckClassEnd(c);
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string NameOf(Node* node)
+std::string NodeName(Node* node)
 {
     Name* name = node ? node->GetName() : nullptr;
     return name ? name->c_str() : "<null>";
@@ -58,7 +58,7 @@ TEST(NodeClassDef, AddBaseClassOnceAndTwice)
 {
     Scanned s("class X {\n};");
     NodeClassDef* cls = ClassOf(s);
-    EXPECT_EQ("X", NameOf(cls));
+    EXPECT_EQ("X", NodeName(cls));
     EXPECT_EQ(cls, cls->GetClassInfo().GetDef());
 
     cls->AddBaseClass(ACCESS_PUBLIC, "Base");
@@ -69,7 +69,7 @@ TEST(NodeClassDef, AddBaseClassOnceAndTwice)
     EXPECT_EQ(cls, list->GetParent());
     ASSERT_NE(nullptr, list->GetBase(0));
     EXPECT_EQ(ACCESS_PUBLIC, list->GetBase(0)->GetAccess());
-    EXPECT_EQ("Base", NameOf(list->GetBase(0)->GetID()));
+    EXPECT_EQ("Base", NodeName(list->GetBase(0)->GetID()));
 
     cls->AddBaseClass(ACCESS_NONE, "Base2"); // no access is written as public
     EXPECT_EQ("class X : public Base, public Base2{\n};", s.Text());
@@ -180,7 +180,7 @@ TEST(NodeClassDef, CopyBaseClass)
     EXPECT_EQ("class Y : public T<int> {\n};", source.Text());
     NodeBaseClass* copy = to->GetBaseClassDecl()->GetBase(0);
     ASSERT_NE(nullptr, copy);
-    EXPECT_EQ("T", NameOf(copy->GetID()));
+    EXPECT_EQ("T", NodeName(copy->GetID()));
     EXPECT_EQ(ACCESS_PUBLIC, copy->GetAccess());
 
     // Once the entry's tokens are gone there is nothing to copy.
@@ -265,8 +265,8 @@ TEST(Nodes, NamespacesAndFiles)
     NodeNSDecl* head = new NodeNSDecl(*s.Id("N"));
     NodeBlock* body = new NodeBlock(s("{"));
     NodeNSDef ns(*head, body);
-    EXPECT_EQ("N", NameOf(&ns));
-    EXPECT_EQ("N", NameOf(head));
+    EXPECT_EQ("N", NodeName(&ns));
+    EXPECT_EQ("N", NodeName(head));
     EXPECT_EQ("N", std::string(ns.GetNSInfo().GetNameText()));
     EXPECT_EQ(&ns, body->GetParent());
 

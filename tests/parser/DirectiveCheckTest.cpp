@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Case {
+struct DirectiveCase {
     char const* text;
     char const* out; // the errors, "" for a file that parses
 };
@@ -16,7 +16,7 @@ struct Case {
 
 TEST(DirectiveCheck, StrayUnclosedAndMalformedDirectivesFailTheFile)
 {
-    Case const cases[] = {
+    DirectiveCase const cases[] = {
         {"#ifndef A_H\n#define A_H\nclass A {\n#if X\n  int f() {\n#ifdef Y\n    return 1;\n#else\n    return 2;\n"
          "#endif\n  }\n#elif Z\n#endif\n};\n#endif\n",
          ""},
@@ -52,7 +52,7 @@ TEST(DirectiveCheck, StrayUnclosedAndMalformedDirectivesFailTheFile)
          "each module opens and closes its own conditionals\n"
          "A.h(2) : error: '(' never closed: the '}' on line 2 comes first; add the missing ')'\n"},
     };
-    for (Case const& c : cases) {
+    for (DirectiveCase const& c : cases) {
         Parsed p(c.text, "A.h");
         EXPECT_EQ(c.out, p.out) << c.text;
         EXPECT_EQ(*c.out == 0, p.tu != nullptr) << c.text;

@@ -28,7 +28,7 @@
 namespace {
 
 // Writes every event as one word: kind(token texts and flags).
-class Recorder : public BodyParseEvents {
+class BodyRecorder : public BodyParseEvents {
 public:
     void OnTokSuperCall(Lex::Token* super, Lex::Token* separator, Lex::Token* name) override
     {
@@ -69,9 +69,9 @@ private:
 
 // A composed class with its members and the classes of its composition by
 // name.
-class Composed : public ComposedClass {
+class ComposedBody : public ComposedClass {
 public:
-    explicit Composed(std::map<std::string, ComposedClass*>& composition) : m_Composition(composition) {}
+    explicit ComposedBody(std::map<std::string, ComposedClass*>& composition) : m_Composition(composition) {}
 
     MemberInfo* GetMember(char const* name) override
     {
@@ -111,7 +111,7 @@ struct Classes {
     }
 
     std::map<std::string, ComposedClass*> composition;
-    Composed a{composition}, x{composition};
+    ComposedBody a{composition}, x{composition};
     MemberVarInfo m{Name::GetName("m")}, xField{Name::GetName("x")};
     TypeInfo staticType{Name::GetName("int")}, plainType{Name::GetName("int")};
     MemberVarInfo s{Name::GetName("s")}, t{Name::GetName("t")}, u{Name::GetName("u")};
@@ -144,7 +144,7 @@ Messages Report(std::function<void()> const& run)
 enum Refined { NONE, PUBLIC, PRIVATE, PRIVATE_NO_NODE, PRIVATE_NO_NAME_TOKEN, PRIVATE_TOKEN_NO_FILE };
 
 // A walk of the first function of a text through the classes above.
-struct Walk {
+struct BodyWalk {
     char const* text;
     char const* file;
     bool reportNew, reportMembers, withClass;
@@ -160,7 +160,7 @@ TEST(FuncBodyParser, ReportsTheUsesInSmallBodies)
     FuncBodyParser::AddMetaVar("SplType");
     EXPECT_EQ(1, ParserRunState::Current().m_MetaVars.GetCount());
 
-    Walk const walks[] = {
+    BodyWalk const walks[] = {
         // this
         {"void f() { this->m(); }", "A.h", false, true, true, NONE, "member(this,m,0)", "", ""},
         {"void f() { this->x = 1; }", "A.h", false, true, true, NONE, "this(this,0)", "", ""},
@@ -224,7 +224,7 @@ TEST(FuncBodyParser, ReportsTheUsesInSmallBodies)
         {"void f() { T< SplType >* p; T<SplType> q; List<Other> r; a < b > c; }", "A.h", false, false, true, NONE,
          "meta(SplType) meta(SplType)", "", ""},
     };
-    for (Walk const& w : walks) {
+    for (BodyWalk const& w : walks) {
         SCOPED_TRACE(w.text);
         Classes classes;
         Scanned s(w.text, w.file);
@@ -246,7 +246,7 @@ TEST(FuncBodyParser, ReportsTheUsesInSmallBodies)
             lowerDecl->GetNameNode()->SetFirstToken(noFile[0]);
         f.decl->GetInfo()->SetRefined(w.refined == NONE ? nullptr : refined);
 
-        Recorder events;
+        BodyRecorder events;
         FuncBodyParser parser(*f.def, events);
         parser.SetReports(w.reportNew, w.reportMembers);
         if (w.withClass)
@@ -306,7 +306,7 @@ TEST(FuncBodyParser, ConstructorsAndDestructorsDoNotCallTheLowerOne)
         FuncInfo lower(Name::GetName("A"));
         lower.SetAccess(ACCESS_PUBLIC);
         info->SetRefined(c.refines ? &lower : nullptr);
-        Recorder events;
+        BodyRecorder events;
         FuncBodyParser parser(*f.def, events);
         Messages messages = Report([&] { parser.Parse(); });
         EXPECT_EQ(0u, messages.console.find(c.console)) << messages.console;
@@ -321,7 +321,7 @@ TEST(FuncBodyParser, MetaVariablesLoseTheirAngleBrackets)
     FuncBodyParser::AddMetaVar("SplType");
     Scanned s("void f() { T< SplType >* p; T<SplType> q; List<Other> r; }");
     FileInfo scope(Name::GetName("t.h"));
-    Recorder events;
+    BodyRecorder events;
     FuncBodyParser parser(*testutil::Build(s, scope, s("(")).def, events);
     EXPECT_TRUE(parser.Parse());
     EXPECT_EQ("void f() { T SplType * p; TSplType q; List<Other> r; }", s.Text());
@@ -340,7 +340,7 @@ TEST(FuncBodyParser, RangesAndRepeatedWalks)
 
     // A definition without body, or a range without first token, walks
     // nothing.
-    Recorder none;
+    BodyRecorder none;
     NodeFuncDef bodyless(*decl.decl, nullptr, nullptr);
     FuncBodyParser withoutBody(bodyless, none);
     EXPECT_FALSE(withoutBody.Parse());
@@ -351,7 +351,7 @@ TEST(FuncBodyParser, RangesAndRepeatedWalks)
     // An identifier that opens the range has no previous token; a range
     // without `{` is all before the body; a pattern cut off by the end of
     // the range raises nothing.
-    Recorder events;
+    BodyRecorder events;
     FuncBodyParser parser(*f.def, s("m"), s("this"), events);
     parser.SetReports(false, true);
     parser.SetModule(&classes.a);
@@ -362,7 +362,7 @@ TEST(FuncBodyParser, RangesAndRepeatedWalks)
     EXPECT_EQ("member(-,m,1) member(-,m,1)", events.events);
 
     // The reported tokens are the tokens of the list.
-    struct Check : Recorder {
+    struct Check : BodyRecorder {
         Lex::Token* thisToken = nullptr;
         Lex::Token* name = nullptr;
         void OnMemberAccess(Lex::Token* t, Lex::Token& n, bool) override
@@ -382,7 +382,7 @@ TEST(FuncBodyParser, GetModuleAndIsStaticMemberNeedAComposedClass)
     Classes classes;
     Scanned s("void f() { }");
     FileInfo scope(Name::GetName("t.h"));
-    Recorder events;
+    BodyRecorder events;
     FuncBodyParser parser(*testutil::Build(s, scope, s("(")).def, events);
     EXPECT_EQ(nullptr, parser.GetModule("X"));
     EXPECT_FALSE(parser.IsStaticMember("X", "s"));

@@ -22,7 +22,7 @@
 
 namespace {
 
-std::string S(Str const& text)
+std::string FuncStr(Str const& text)
 {
     return text.GetBuffer();
 }
@@ -54,12 +54,12 @@ TEST(NodeFuncDecl, BuildsItsInfoAndText)
 {
     Fixture x("virtual int f(int a, Foo b) const;");
     NodeFuncDecl& decl = *x.f.decl;
-    EXPECT_EQ("virtual int f(int a,Foo b)const", S(decl.AsString()));
+    EXPECT_EQ("virtual int f(int a,Foo b)const", FuncStr(decl.AsString()));
     EXPECT_EQ("f", std::string(x.Info().GetNameText()));
     EXPECT_EQ(&decl, x.Info().GetDecl());
     EXPECT_EQ(&decl.GetReturnType()->GetTypeInfo(), x.Info().GetType());
     EXPECT_EQ(&decl.GetParams()->GetParamListInfo(), x.Info().GetParams());
-    EXPECT_EQ("int, Foo", S(x.Info().GetParams()->TypesAsString()));
+    EXPECT_EQ("int, Foo", FuncStr(x.Info().GetParams()->TypesAsString()));
     EXPECT_TRUE(x.Info().IsVirtual());
     EXPECT_EQ(x.s("virtual"), decl.GetToken());
     EXPECT_EQ(x.s(";"), decl.GetLastToken());
@@ -92,8 +92,8 @@ TEST(FuncInfo, OnChangeMarksConstructorsAndDestructors)
         EXPECT_FALSE(outside.Info().IsConstructor() || outside.Info().IsDestructor()) << c.text;
     }
     Fixture dtor("~X();");
-    EXPECT_EQ("~X", S(dtor.Info().GetStrName()));
-    EXPECT_EQ("~X()", S(dtor.f.decl->AsString()));
+    EXPECT_EQ("~X", FuncStr(dtor.Info().GetStrName()));
+    EXPECT_EQ("~X()", FuncStr(dtor.f.decl->AsString()));
 }
 
 TEST(NodeFuncDecl, SetIsInline)
@@ -184,7 +184,7 @@ TEST(NodeFuncParams, ParamNames)
     };
     for (auto const& c : cases) {
         Fixture x(c.text);
-        EXPECT_EQ(c.names, S(x.f.decl->GetParams()->GetParamNames(Str(c.separator)))) << c.text;
+        EXPECT_EQ(c.names, FuncStr(x.f.decl->GetParams()->GetParamNames(Str(c.separator)))) << c.text;
     }
 }
 
@@ -314,12 +314,12 @@ TEST(NodeFuncDef, OnScopeLeavedStoresTheBodyText)
 {
     Fixture full("void f() { return; }");
     full.f.def->OnScopeLeaved();
-    EXPECT_EQ(" return; ", S(full.Info().GetBody().GetText()));
+    EXPECT_EQ(" return; ", FuncStr(full.Info().GetBody().GetText()));
 
     Fixture empty("void g() {}");
     empty.Info().GetBody().SetText(Str("kept"));
     empty.f.def->OnScopeLeaved();
-    EXPECT_EQ("kept", S(empty.Info().GetBody().GetText()));
+    EXPECT_EQ("kept", FuncStr(empty.Info().GetBody().GetText()));
 }
 
 } // namespace

@@ -23,7 +23,7 @@ Name* N(char const* text)
     return Name::GetName(text);
 }
 
-std::string S(Str const& text)
+std::string InfoStr(Str const& text)
 {
     return text.GetBuffer();
 }
@@ -75,22 +75,22 @@ TEST(ClassInfoBuilder, AddMemberMarksConstructorsAndDestructors)
     EXPECT_EQ(dtor, dtor->GetType()->GetParent());
     EXPECT_EQ(3, cls.GetClass()->GetChildCount());
     EXPECT_EQ(cls.GetClass(), plain->GetParent());
-    EXPECT_EQ("~A", S(dtor->GetStrName()));
+    EXPECT_EQ("~A", InfoStr(dtor->GetStrName()));
 }
 
 TEST(FuncInfo, StrNameComesFromTheNodeWithTildeForADestructor)
 {
     NamedFuncNode node("A");
     FuncInfo func(node, N("old"));
-    EXPECT_EQ("A", S(func.GetStrName()));
+    EXPECT_EQ("A", InfoStr(func.GetStrName()));
     func.SetDestructor(true);
-    EXPECT_EQ("~A", S(func.GetStrName()));
+    EXPECT_EQ("~A", InfoStr(func.GetStrName()));
     node.m_pName = N("Renamed");
-    EXPECT_EQ("~Renamed", S(func.GetStrName()));
+    EXPECT_EQ("~Renamed", InfoStr(func.GetStrName()));
     EXPECT_EQ(nullptr, func.GetDecl());
 
     FuncInfo bare(N("f"));
-    EXPECT_EQ("f", S(bare.GetStrName()));
+    EXPECT_EQ("f", InfoStr(bare.GetStrName()));
 }
 
 TEST(FuncInfo, ConstructionGivesThreeChildSlots)
@@ -108,7 +108,7 @@ TEST(FuncInfo, ConstructionGivesThreeChildSlots)
     // Without a return type the flags read false and setting them does nothing.
     func.SetIsVirtual(true);
     EXPECT_FALSE(func.IsVirtual() || func.IsStatic() || func.IsInline());
-    EXPECT_EQ("", S(func.GetReturnType()));
+    EXPECT_EQ("", InfoStr(func.GetReturnType()));
     EXPECT_FALSE(func.SameParams(*Params({})));
 }
 
@@ -185,7 +185,7 @@ TEST(ParamListInfo, SameParamsComparesTypeNamesAndIndirectionOnly)
         {Params({Type("int")}), Params({Type("int"), Type("int")}), false},
     };
     for (auto const& c : cases) {
-        EXPECT_EQ(c.same, c.a->SameParams(*c.b)) << S(c.a->TypesAsString()) << " / " << S(c.b->TypesAsString());
+        EXPECT_EQ(c.same, c.a->SameParams(*c.b)) << InfoStr(c.a->TypesAsString()) << " / " << InfoStr(c.b->TypesAsString());
         EXPECT_EQ(c.same, c.b->SameParams(*c.a));
     }
     // Parameter names play no part either.
@@ -196,8 +196,8 @@ TEST(ParamListInfo, SameParamsComparesTypeNamesAndIndirectionOnly)
 
 TEST(ParamListInfo, TypesAsString)
 {
-    EXPECT_EQ("", S(Params({})->TypesAsString()));
-    EXPECT_EQ("int, Foo&", S(Params({Type("int"), Type("Foo", 1)})->TypesAsString()));
+    EXPECT_EQ("", InfoStr(Params({})->TypesAsString()));
+    EXPECT_EQ("int, Foo&", InfoStr(Params({Type("int"), Type("Foo", 1)})->TypesAsString()));
 }
 
 TEST(FuncInfoBuilder, AddArgsSplitsDeclarationsAtTheLastBlank)
@@ -228,7 +228,7 @@ TEST(FuncInfoBuilder, DefaultConstructorText)
     ctor.AddArg("M*", "pFinal");
     ctor.AddArg("S&", "spl");
     ctor.SetBody("");
-    EXPECT_EQ("public:  X(M* pFinal, S& spl){\n}", S(ctor.GetFunc()->AsString()));
+    EXPECT_EQ("public:  X(M* pFinal, S& spl){\n}", InfoStr(ctor.GetFunc()->AsString()));
     EXPECT_TRUE(ctor.GetFunc()->IsInline());
     ctor.Write(); // a class made from text has no tokens: nothing happens
     EXPECT_EQ(nullptr, cls.GetInsertionToken());
@@ -241,15 +241,15 @@ TEST(FuncInfo, SignatureWithAndWithoutVirtual)
     push.SetVirtual();
     push.AddArgs("int a, char* p");
     FuncInfo& f = *push.GetFunc();
-    EXPECT_EQ("virtual int push(int, char*)", S(f.GetSignature(true)));
-    EXPECT_EQ("int push(int, char*)", S(f.GetSignature(false)));
+    EXPECT_EQ("virtual int push(int, char*)", InfoStr(f.GetSignature(true)));
+    EXPECT_EQ("int push(int, char*)", InfoStr(f.GetSignature(false)));
     // The names are left out only while the signature is printed.
-    EXPECT_EQ("int a", S(f.GetParams()->GetChild(0)->AsString()));
+    EXPECT_EQ("int a", InfoStr(f.GetParams()->GetChild(0)->AsString()));
 
     FuncInfoBuilder ctor(cls, nullptr, "Stack");
     ctor.AddArgs("int n");
-    EXPECT_EQ(" Stack(int)", S(ctor.GetFunc()->GetSignature(true)));
-    EXPECT_EQ("Stack(int)", S(ctor.GetFunc()->GetSignature(false)));
+    EXPECT_EQ(" Stack(int)", InfoStr(ctor.GetFunc()->GetSignature(true)));
+    EXPECT_EQ("Stack(int)", InfoStr(ctor.GetFunc()->GetSignature(false)));
 }
 
 TEST(ClassInfoBuilder, WriteChildInsertsBeforeTheClosingBrace)
@@ -307,12 +307,12 @@ TEST(Info, FilesAndPlainVariablesPrintTheirName)
     FileInfo file(N("Main.h"));
     VarDeclInfo var(N("v"));
     var.SetType(Type("int"));
-    EXPECT_EQ("Main.h", S(file.AsString()));
-    EXPECT_EQ("v", S(var.AsString()));
+    EXPECT_EQ("Main.h", InfoStr(file.AsString()));
+    EXPECT_EQ("v", InfoStr(var.AsString()));
     Info* asInfo = &file;
     Str out;
     SourceCodePrinter::GetCurrent().Print(*asInfo, out);
-    EXPECT_EQ("Main.h", S(out));
+    EXPECT_EQ("Main.h", InfoStr(out));
 }
 
 } // namespace
@@ -409,8 +409,8 @@ TEST(InfoWithMembers, FindFuncInfoBySignatureAgreesWithAWalk)
                     continue;
                 bool const same = a->SameParams(*b->GetParams()) && a->GetQualifiers() == b->GetQualifiers()
                                   && a->GetTemplateKey() == b->GetTemplateKey();
-                EXPECT_EQ(same, ha == hb) << S(a->GetParams()->TypesAsString()) << " / "
-                                           << S(b->GetParams()->TypesAsString());
+                EXPECT_EQ(same, ha == hb) << InfoStr(a->GetParams()->TypesAsString()) << " / "
+                                           << InfoStr(b->GetParams()->TypesAsString());
             }
     }
 }

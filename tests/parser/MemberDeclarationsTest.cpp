@@ -26,14 +26,14 @@ std::string Vars(Parsed& p)
     return text;
 }
 
-struct Case {
+struct MemberCase {
     char const* text;
     char const* outline;
     char const* functions;
     char const* vars;
 };
 
-void Check(Case const& c)
+void CheckMember(MemberCase const& c)
 {
     Parsed p(c.text);
     if (ExpectParsed(p, c.text, c.outline, c.functions, true)) {
@@ -47,7 +47,7 @@ void Check(Case const& c)
 // initializer: the name before it is a variable, no function.
 TEST(MemberDeclarations, ParenthesizedInitializersMakeVariables)
 {
-    Case const cases[] = {
+    MemberCase const cases[] = {
         {"int x(3);\nstd::string s(\"a\"), t(-1);\nint a(3), b(!c);\nint f(int);\nclass B { void g(); };",
          "class B { decl g/private }", "::f: int f(int) | ::B::g: void g()",
          "x:int/private s:string/private t:string/private a:int/private b:int/private"},
@@ -57,25 +57,25 @@ TEST(MemberDeclarations, ParenthesizedInitializersMakeVariables)
         {"class A { int g(Item); A(int); };", "class A { decl g/private decl A/private }",
          "::A::g: int g(Item) | ::A::A: A(int)", ""},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (MemberCase const& c : cases)
+        CheckMember(c);
 }
 
 // Every declarator of a declaration has its own indirection.
 TEST(MemberDeclarations, DeclaratorsKeepTheirOwnPointers)
 {
-    Case const cases[] = {
+    MemberCase const cases[] = {
         {"class A { int a, *b, &c; char* d, e; const int* const f, g; int*& h, i; int &&j; };", "class A {  }", "",
          "a:int/private b:int*/private c:int&/private d:char*/private e:char/private f:const int*/private"
          " g:const int/private h:int&/private i:int/private j:int&&/private"},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (MemberCase const& c : cases)
+        CheckMember(c);
 }
 
 TEST(MemberDeclarations, OperatorNames)
 {
-    Case const cases[] = {
+    MemberCase const cases[] = {
         {"class A { bool operator<=>(const A&) const; bool operator<(const A&) const; bool operator<=(int) const; };\n"
          "bool A::operator<=>(const A& o) const { return true; }",
          "class A { decl operator <=>/private decl operator </private decl operator <=/private }"
@@ -84,15 +84,15 @@ TEST(MemberDeclarations, OperatorNames)
          " | ::A::operator <=: bool operator <=(int) | ::A::operator <=>: bool operator <=>(const A&) +def",
          ""},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (MemberCase const& c : cases)
+        CheckMember(c);
 }
 
 // A definition qualified by a namespace, written outside that namespace,
 // is tied to the declaration inside it.
 TEST(MemberDeclarations, NamespaceQualifiedDefinitions)
 {
-    Case const cases[] = {
+    MemberCase const cases[] = {
         {"namespace N { void g(); int h(int); }\nvoid N::g() {}\nint N::h(int a) { return a; }",
          "namespace N {  } def ::N::g def ::N::h",
          "::N::g: void g() +def | ::N::h: int h(int) +def | ::N::g: void g() +def | ::N::h: int h(int) +def", ""},
@@ -102,14 +102,14 @@ TEST(MemberDeclarations, NamespaceQualifiedDefinitions)
          " | ::N::C::f: void f() +def",
          ""},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (MemberCase const& c : cases)
+        CheckMember(c);
 }
 
 // `struct tm t{}` names a type, as `struct tm t;` does: no class `tm`.
 TEST(MemberDeclarations, ElaboratedTypesDeclareVariables)
 {
-    Case const cases[] = {
+    MemberCase const cases[] = {
         {"class A { struct tm t{}; struct tm* p{}; struct tm u = {}; struct tm f(); void g(struct tm* a); int y; };",
          "class A { decl f/private decl g/private }", "::A::f: tm f() | ::A::g: void g(tm*)",
          "t:tm/private p:tm*/private u:tm/private y:int/private"},
@@ -120,15 +120,15 @@ TEST(MemberDeclarations, ElaboratedTypesDeclareVariables)
         // A class head still is one, also after an export macro.
         {"struct S { int a; } s{};\nclass API_EXPORT B { };", "struct S {  } class B {  }", "", "a:int/private s:S/private"},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (MemberCase const& c : cases)
+        CheckMember(c);
 }
 
 // `decltype(...)` is a type, as a member's, a parameter's, a return type
 // and a trailing return type, on declarations and definitions alike.
 TEST(MemberDeclarations, DecltypeIsAType)
 {
-    Case const cases[] = {
+    MemberCase const cases[] = {
         {"class A { decltype(f()) d; const decltype(x)* p; decltype(auto) f(); int z; };",
          "class A { decl f/private }", "::A::f: decltype(auto) f()",
          "d:decltype(f())/private p:const decltype(x)*/private z:int/private"},
@@ -138,8 +138,8 @@ TEST(MemberDeclarations, DecltypeIsAType)
          "::A::f: decltype(x) f() +def | ::A::g: decltype(a) g(decltype(x), int) +def | ::A::f: decltype(x) f() +def",
          ""},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (MemberCase const& c : cases)
+        CheckMember(c);
 }
 
 // A declarator in brackets gives the type a C++ reader writes without the
@@ -148,7 +148,7 @@ TEST(MemberDeclarations, DecltypeIsAType)
 // pointer levels.
 TEST(MemberDeclarations, FunctionPointerAndArrayDeclarators)
 {
-    Case const cases[] = {
+    MemberCase const cases[] = {
         {"class A { void f(int (*)(int), char); void f(int*, char); void g(int (*p)(int)); void (*cb)(int);\n"
          "  int (&r)[2]; void h(int (A::*)(char) const, Foo (&)[3]); };\n"
          "void A::f(int (*q)(int), char c) {}",
@@ -165,15 +165,15 @@ TEST(MemberDeclarations, FunctionPointerAndArrayDeclarators)
          " | ::A::g: void g(int*) +def | ::A::h: void h(char**) +def",
          ""},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (MemberCase const& c : cases)
+        CheckMember(c);
 }
 
 // A specialization is a class of its own, named with its arguments; its
 // members defined outside it are tied to it, not to the primary template.
 TEST(MemberDeclarations, SpecializationsAreClassesApart)
 {
-    Case const cases[] = {
+    MemberCase const cases[] = {
         {"template<class T> class X { void f(); };\ntemplate<class T> class X<T*> : public B { void g(); };\n"
          "template<> struct X<int> { void h(); };\n"
          "template<class T> void X<T>::f() {}\ntemplate<class T> void X<T*>::g() {}\nvoid X<int>::h() {}",
@@ -183,8 +183,8 @@ TEST(MemberDeclarations, SpecializationsAreClassesApart)
          " | ::X<T*>::g: void g() +def | ::X<int>::h: void h() +def",
          ""},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (MemberCase const& c : cases)
+        CheckMember(c);
 }
 
 // A declaration with a trailing return type keeps what its head says:
@@ -192,14 +192,14 @@ TEST(MemberDeclarations, SpecializationsAreClassesApart)
 // to mark the composed member.
 TEST(MemberDeclarations, TrailingReturnTypesKeepTheHead)
 {
-    Case const cases[] = {
+    MemberCase const cases[] = {
         {"class A { virtual auto f() const -> long; static auto m() -> A*; auto g() -> int override; };\n"
          "auto A::f() const -> long { return 1; }",
          "class A { decl f/private decl m/private decl g/private } def ::A::f/private",
          "::A::f: long f() +def | ::A::m: static A* m() | ::A::g: int g() | ::A::f: long f() +def", ""},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (MemberCase const& c : cases)
+        CheckMember(c);
     Parsed p("class A { virtual auto f() -> int = 0; auto g() -> int; };");
     ASSERT_NE(nullptr, p.tu);
     EXPECT_TRUE(p.tu->GetFuncDecls()[0]->GetInfo()->IsVirtual());

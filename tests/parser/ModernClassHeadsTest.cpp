@@ -37,7 +37,7 @@ std::string Line(Parsed& p, int n)
     return text.substr(start, text.find('\n', start) - start);
 }
 
-std::string NameOf(NodeBaseClass* base)
+std::string BaseName(NodeBaseClass* base)
 {
     return base && base->GetID() && base->GetID()->GetName() ? base->GetID()->GetName()->c_str() : "?";
 }
@@ -216,17 +216,17 @@ TEST(ModernClassHeads, BaseEntriesKeepVirtualAndQualifiedTemplateNames)
     ASSERT_NE(nullptr, bases);
     ASSERT_EQ(3, bases->GetChildCount());
     NodeBaseClass* inner = bases->GetBase(0);
-    EXPECT_EQ("Inner", NameOf(inner));
+    EXPECT_EQ("Inner", BaseName(inner));
     EXPECT_EQ(ACCESS_PUBLIC, inner->GetAccess());
     EXPECT_EQ(p.scanned("public"), inner->GetFirstToken());
     EXPECT_EQ(p.scanned("Inner"), inner->GetEndToken());
     EXPECT_STREQ("Y::Inner", inner->GetID()->GetQualName()->c_str() + 2);
     ASSERT_NE(nullptr, inner->GetTemplArgs());
     EXPECT_EQ("<int>", std::string(inner->GetTemplArgs()->AsString().GetBuffer()));
-    EXPECT_EQ("A", NameOf(bases->GetBase(1)));
+    EXPECT_EQ("A", BaseName(bases->GetBase(1)));
     EXPECT_EQ(ACCESS_PUBLIC, bases->GetBase(1)->GetAccess());
     EXPECT_EQ(p.scanned("virtual", 0), bases->GetBase(1)->GetFirstToken());
-    EXPECT_EQ("C", NameOf(bases->GetBase(2)));
+    EXPECT_EQ("C", BaseName(bases->GetBase(2)));
     EXPECT_EQ(ACCESS_PRIVATE, bases->GetBase(2)->GetAccess());
     EXPECT_EQ(p.scanned("virtual", 1), bases->GetBase(2)->GetFirstToken());
 

@@ -15,17 +15,17 @@
 
 namespace {
 
-NodeFuncDecl* Decl(Parsed& p, int index)
+NodeFuncDecl* FuncDeclAt(Parsed& p, int index)
 {
     return p.tu && index < p.tu->GetFuncDecls().GetCount() ? p.tu->GetFuncDecls()[index] : nullptr;
 }
 
-struct Case {
+struct FunctionCase {
     char const* text;
     char const* functions;
 };
 
-void Check(Case const& c)
+void CheckFunction(FunctionCase const& c)
 {
     Parsed p(c.text);
     ASSERT_NE(nullptr, p.tu) << c.text;
@@ -39,7 +39,7 @@ void Check(Case const& c)
 
 TEST(ModernFunctions, ParameterLists)
 {
-    Case const cases[] = {
+    FunctionCase const cases[] = {
         // An unnamed parameter counts: declared and defined are one function.
         {"class A { int g(int); };\nint A::g(int c) { return c; }",
          "::A::g: int g(int) +def | ::A::g: int g(int) +def"},
@@ -62,13 +62,13 @@ TEST(ModernFunctions, ParameterLists)
          "::A::f: void f(char*, char*, char*, const char*) +def | ::A::f: void f(char*, char*, char*, const char*) +def"},
         {"class A { void f(A&& a, int* __restrict__ q); };", "::A::f: void f(A&&, int*)"},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (FunctionCase const& c : cases)
+        CheckFunction(c);
 }
 
 TEST(ModernFunctions, FunctionForms)
 {
-    Case const cases[] = {
+    FunctionCase const cases[] = {
         {"class A { void f() noexcept {} void g() noexcept(true) {} void h() const noexcept(noexcept(f())); };",
          "::A::f: void f() +def | ::A::g: void g() +def | ::A::h: void h()"},
         // "virtual" goes from the signature, never from inside a name.
@@ -101,15 +101,15 @@ TEST(ModernFunctions, FunctionForms)
          "static_assert(sizeof(A) > 0, \"A\");",
          "::A::f: void f()"},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (FunctionCase const& c : cases)
+        CheckFunction(c);
 }
 
 // Heads whose constraints or return types hold braces, `||` or `&&`: the
 // body after them is the function's, and the next member is read as one.
 TEST(ModernFunctions, ConstraintsAndBracketedNamesKeepTheBody)
 {
-    Case const cases[] = {
+    FunctionCase const cases[] = {
         {"class A { int f() requires requires { x.y; } { return 1; } int g(); };",
          "::A::f: int f() +def | ::A::g: int g()"},
         {"class A { int f() const noexcept requires (sizeof(T) > 0) { return 1; } int g(); };",
@@ -128,13 +128,13 @@ TEST(ModernFunctions, ConstraintsAndBracketedNamesKeepTheBody)
         {"class A { A& operator,(const A& o) { return *this; } int h(); };",
          "::A::operator ,: A& operator ,(const A&) +def | ::A::h: int h()"},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (FunctionCase const& c : cases)
+        CheckFunction(c);
 }
 
 TEST(ModernFunctions, OperatorsHaveTheirOwnNames)
 {
-    Case const cases[] = {
+    FunctionCase const cases[] = {
         {"class A { int operator()(int x) { return x; } int& operator[](int i); A* operator->(); "
          "A& operator=(const A&); void* operator new(size_t n); operator bool() const; };",
          "::A::operator ( ): int operator ( )(int) +def | ::A::operator [ ]: int& operator [ ](int)"
@@ -149,8 +149,8 @@ TEST(ModernFunctions, OperatorsHaveTheirOwnNames)
         {"class A { A& operator=(const A& o); };\nA& A::operator=(const A& o) { return *this; }",
          "::A::operator =: A& operator =(const A&) +def | ::A::operator =: A& operator =(const A&) +def"},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (FunctionCase const& c : cases)
+        CheckFunction(c);
 }
 
 TEST(ModernFunctions, FriendsAreNoMembers)
@@ -164,7 +164,7 @@ TEST(ModernFunctions, FriendsAreNoMembers)
     EXPECT_EQ("::A::g: void g()", p.Functions());
     EXPECT_EQ("x/private", testutil::Vars(*p.tu));
     EXPECT_EQ("", p.out);
-    NodeClassDef* cls = Decl(p, 0) ? Decl(p, 0)->GetClass() : nullptr;
+    NodeClassDef* cls = FuncDeclAt(p, 0) ? FuncDeclAt(p, 0)->GetClass() : nullptr;
     ASSERT_NE(nullptr, cls);
     ClassInfo* a = &cls->GetClassInfo();
     for (int i = 0; i < a->GetChildCount(); ++i)
@@ -182,11 +182,11 @@ TEST(ModernFunctions, InfosTellFunctionsApart)
     ASSERT_EQ(9, p.tu->GetFuncDecls().GetCount());
     for (int i = 0; i < 7; ++i)
         for (int j = i + 1; j < 8; ++j)
-            EXPECT_NE(Decl(p, i)->GetInfo(), Decl(p, j)->GetInfo()) << i << " " << j;
-    EXPECT_EQ(Decl(p, 7)->GetInfo(), Decl(p, 8)->GetInfo());
-    EXPECT_EQ(Decl(p, 8)->GetDef(), Decl(p, 7)->GetDef());
-    EXPECT_TRUE(Decl(p, 0)->GetInfo()->IsConstructor());
-    EXPECT_TRUE(Decl(p, 2)->GetInfo()->IsConstructor());
+            EXPECT_NE(FuncDeclAt(p, i)->GetInfo(), FuncDeclAt(p, j)->GetInfo()) << i << " " << j;
+    EXPECT_EQ(FuncDeclAt(p, 7)->GetInfo(), FuncDeclAt(p, 8)->GetInfo());
+    EXPECT_EQ(FuncDeclAt(p, 8)->GetDef(), FuncDeclAt(p, 7)->GetDef());
+    EXPECT_TRUE(FuncDeclAt(p, 0)->GetInfo()->IsConstructor());
+    EXPECT_TRUE(FuncDeclAt(p, 2)->GetInfo()->IsConstructor());
 }
 
 // The window of recent nodes is bounded; a long parameter list must
@@ -204,7 +204,7 @@ TEST(ModernFunctions, LongParameterListsAreKept)
         Parsed p(text.c_str());
         ASSERT_NE(nullptr, p.tu) << param;
         EXPECT_EQ("class A { def ::A::f/private decl g/private }", p.Outline()) << param;
-        NodeFuncDecl* f = Decl(p, 0);
+        NodeFuncDecl* f = FuncDeclAt(p, 0);
         ASSERT_NE(nullptr, f) << param;
         EXPECT_EQ(40, f->GetParams()->GetParamCount()) << param;
         EXPECT_EQ(40, f->GetInfo()->GetParams()->GetChildCount()) << param;
@@ -217,7 +217,7 @@ TEST(ModernFunctions, LongParameterListsAreKept)
 TEST(ModernFunctions, TrailingReturnTypeKeepsItsPlace)
 {
     Parsed p("class A { auto f() const -> int; };");
-    NodeFuncDecl* f = Decl(p, 0);
+    NodeFuncDecl* f = FuncDeclAt(p, 0);
     ASSERT_NE(nullptr, f);
     ASSERT_NE(nullptr, f->GetReturnType());
     EXPECT_EQ(p.scanned("auto"), f->GetReturnType()->GetFirstToken());

@@ -20,13 +20,13 @@ using testutil::Vars;
 
 namespace {
 
-struct Case {
+struct ModernMemberCase {
     char const* text;
     char const* outline;
     char const* vars;
 };
 
-void Check(Case const& c, char const* file = "A.h")
+void CheckModernMember(ModernMemberCase const& c, char const* file = "A.h")
 {
     Parsed p(c.text, file);
     if (ExpectParsed(p, c.text, c.outline, nullptr, false)) {
@@ -61,7 +61,7 @@ public:
 
 TEST(ModernMembers, DefaultMemberInitializersSwallowNothing)
 {
-    Case const cases[] = {
+    ModernMemberCase const cases[] = {
         {"class A { int x{5}; void g() {} };\nclass B { };", "class A { def ::A::g/private } class B {  }", "x/private"},
         {"class A { int y = f() ? 1 : 2; void g(); };\nclass B { };", "class A { decl g/private } class B {  }",
          "y/private"},
@@ -82,21 +82,21 @@ TEST(ModernMembers, DefaultMemberInitializersSwallowNothing)
         {"template <class T> class A { void f() requires C<T> { } int z; };", "class A { def ::A::f/private }",
          "z/private"},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (ModernMemberCase const& c : cases)
+        CheckModernMember(c);
 }
 
 TEST(ModernMembers, DefaultArgumentsSwallowNothing)
 {
-    Case const cases[] = {
+    ModernMemberCase const cases[] = {
         {"class A { void f(std::vector<int> v = {}, int y = g() ? 1 : 2); int z; };\nclass B {};",
          "class A { decl f/private } class B {  }", "z/private"},
         {"class A { void f(int a = (1, 2), std::map<int, int> m = {{1, 2}}) {} int z; };",
          "class A { def ::A::f/private }", "z/private"},
         {"class A { A(int a = b < c, int d = e > f); };", "class A { decl A/private }", ""},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (ModernMemberCase const& c : cases)
+        CheckModernMember(c);
 
     Parsed p("class A { void f(std::vector<int> v = {}, int y = g() ? 1 : 2, char c = ')'); };");
     EXPECT_EQ(3, ParamCount(p));
@@ -104,7 +104,7 @@ TEST(ModernMembers, DefaultArgumentsSwallowNothing)
 
 TEST(ModernMembers, MemberVariables)
 {
-    Case const cases[] = {
+    ModernMemberCase const cases[] = {
         {"class A { int arr[4]; char m[2][N + 1]; int z; };", "class A {  }", "arr/private m/private z/private"},
         {"class A { unsigned bits : 3; unsigned : 2; int b2 : 1, b3 : 2; void f(); };",
          "class A { decl f/private }", "bits/private b2/private b3/private"},
@@ -116,8 +116,8 @@ TEST(ModernMembers, MemberVariables)
         {"class A { std::map<int, std::string> m; std::vector<std::vector<int>> vv; const Y<int>::Inner* p; };",
          "class A {  }", "m/private vv/private p/private"},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (ModernMemberCase const& c : cases)
+        CheckModernMember(c);
 }
 
 TEST(ModernMembers, ArrayBoundGoesToTheType)
@@ -184,7 +184,7 @@ TEST(ModernMembers, InitializerListEntries)
 {
     // Entries with braces, template arguments and pack expansions all end
     // before the body.
-    Case const cases[] = {
+    ModernMemberCase const cases[] = {
         {"class A { A() : m{}, n{} {} int z; };", "class A { def ::A::A/private:init }", "z/private"},
         {"class A { A() : Base<int, 2>{1}, x(a < b) {} int z; };", "class A { def ::A::A/private:init }",
          "z/private"},
@@ -192,8 +192,8 @@ TEST(ModernMembers, InitializerListEntries)
         {"class A { A(); int v[2]; };\nA::A() : v{1, 2} { }\nclass B { };",
          "class A { decl A/private } def ::A::A/private:init class B {  }", "v/private"},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (ModernMemberCase const& c : cases)
+        CheckModernMember(c);
 }
 
 TEST(ModernMembers, FunctionPointerDeclaratorsAreNoFunctions)
@@ -214,7 +214,7 @@ TEST(ModernMembers, FunctionPointerDeclaratorsAreNoFunctions)
 
 TEST(ModernMembers, JavaLikeFieldsWithInitializers)
 {
-    Check({"class A {\n List<String> l = new ArrayList<String>();\n int[] a = {1, 2};\n Runnable r = new Runnable() "
+    CheckModernMember({"class A {\n List<String> l = new ArrayList<String>();\n int[] a = {1, 2};\n Runnable r = new Runnable() "
            "{ public void run() { } };\n void f() { }\n}\nclass B { }",
            "class A { def ::A::f/none } class B {  }", "l/private a/private r/private"},
           "A.jak");

@@ -16,14 +16,14 @@ using testutil::Vars;
 
 namespace {
 
-struct Case {
+struct HeaderCase {
     char const* text;
     char const* outline;
     char const* vars;
     char const* functions;
 };
 
-void Check(Case const& c)
+void CheckHeader(HeaderCase const& c)
 {
     Parsed p(c.text);
     if (ExpectParsed(p, c.text, c.outline, c.functions, true)) {
@@ -35,7 +35,7 @@ void Check(Case const& c)
 
 TEST(RealHeaders, DirectivesBetweenBodyAndDeclarator)
 {
-    Case const cases[] = {
+    HeaderCase const cases[] = {
         // tcl.h, ncurses menu.h: the head is written for two compilers.
         {"typedef struct p\n#if X\n{\n  int a;\n  int f();\n}\n#endif\nP;\nint p::f() { return a; }\nclass B { };",
          "struct p { decl f/public } def ::p::f/public class B {  }", "a/private",
@@ -46,13 +46,13 @@ TEST(RealHeaders, DirectivesBetweenBodyAndDeclarator)
         // ... and before the `;` alone.
         {"#if X\nstruct r { int c; }\n#endif\n;\nclass B { };", "struct r {  } class B {  }", "c/private", ""},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (HeaderCase const& c : cases)
+        CheckHeader(c);
 }
 
 TEST(RealHeaders, ConditionalsAndMacroNamesBeforeAColonInAClass)
 {
-    Case const cases[] = {
+    HeaderCase const cases[] = {
         // libstdc++ functional: `) ?` in a static assertion.
         {"struct S { static_assert(f(v) ? 1 : 2, \"m\"); int g(); };\nint S::g() { return 0; }\nclass B { };",
          "struct S { decl g/public } def ::S::g/public class B {  }", "",
@@ -79,13 +79,13 @@ TEST(RealHeaders, ConditionalsAndMacroNamesBeforeAColonInAClass)
          "class P { {  } decl g/private } class Q { def ::Q::f/private }", "",
          "::P::g: int g() | ::Q::f: void f() +def"},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (HeaderCase const& c : cases)
+        CheckHeader(c);
 }
 
 TEST(RealHeaders, SpecifiersAfterAClassBody)
 {
-    Case const cases[] = {
+    HeaderCase const cases[] = {
         {"struct D { int x; } inline constexpr d{};\nclass B { };", "struct D {  } class B {  }", "x/private d/private",
          ""},
         {"struct D { int x; } static d;\nclass B { };", "struct D {  } class B {  }", "x/private d/private", ""},
@@ -96,20 +96,20 @@ TEST(RealHeaders, SpecifiersAfterAClassBody)
         // A typedef after the body names an alias, no variable.
         {"struct D { int x; } typedef T;\nclass B { };", "struct D {  } class B {  }", "x/private", ""},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (HeaderCase const& c : cases)
+        CheckHeader(c);
 }
 
 TEST(RealHeaders, BracedTemporariesAndBracketsAmongBaseArguments)
 {
-    Case const cases[] = {
+    HeaderCase const cases[] = {
         {"struct C : B<T{}> { void f(); };\nclass E { };", "struct C : private B<T> { decl f/public } class E {  }", "",
          "::C::f: void f()"},
         {"struct C : B<U{1}>, D<(2 > 1)>, F<sizeof(T{}) + 1> { int g(); };\nclass E { };",
          "struct C : private B<U>, private D<>, private F<> { decl g/public } class E {  }", "", "::C::g: int g()"},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (HeaderCase const& c : cases)
+        CheckHeader(c);
     // An argument list that the body cuts off loses its '<': the file fails.
     Parsed p("class A : public B<C { int g(); };\nclass E { };");
     EXPECT_EQ(nullptr, p.tu);
@@ -120,7 +120,7 @@ TEST(RealHeaders, BracedTemporariesAndBracketsAmongBaseArguments)
 
 TEST(RealHeaders, BranchesThatEachOpenABraceAreReadFirstBranchOnly)
 {
-    Case const cases[] = {
+    HeaderCase const cases[] = {
         // libstdc++ deque.tcc: each branch writes the head and its `{`.
         {"template <class T>\n#if __cplusplus >= 201103L\n  void D<T>::m(int a)\n  {\n#elif Y\n"
          "  void D<T>::m(long a)\n  {\n#else\n  void D<T>::m(short a)\n  {\n#endif\n    g(a);\n  }\n"
@@ -141,8 +141,8 @@ TEST(RealHeaders, BranchesThatEachOpenABraceAreReadFirstBranchOnly)
         {"#define OPEN {\n#if X\nclass A {\n#else\nclass A : B {\n#endif\n void f();\n};",
          "class A { decl f/private }", "", "::A::f: void f()"},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (HeaderCase const& c : cases)
+        CheckHeader(c);
 }
 
 TEST(RealHeaders, AFileUnbalancedInItsFirstBranchesFails)

@@ -21,13 +21,13 @@ using testutil::Vars;
 
 namespace {
 
-struct Case {
+struct ScopeCase {
     char const* text;
     char const* outline;
     char const* vars;
 };
 
-void Check(Case const& c, char const* file = "A.h")
+void CheckScope(ScopeCase const& c, char const* file = "A.h")
 {
     Parsed p(c.text, file);
     if (ExpectParsed(p, c.text, c.outline, nullptr, true)) {
@@ -67,7 +67,7 @@ private:
 // (Member variables are recorded private whatever their access.)
 TEST(ScopesAndBlocks, AccessAfterNestedClasses)
 {
-    Case const cases[] = {
+    ScopeCase const cases[] = {
         {"class A { public: struct N { int n; }; private: int secret; void hidden(); };",
          "class A { struct N {  } decl hidden/private }", "n/private secret/private"},
         {"class A { public: class N { int n; void g(); }; private: int secret; void hidden(); };",
@@ -105,8 +105,8 @@ TEST(ScopesAndBlocks, AccessAfterNestedClasses)
         {"class A { public: void f(); };\nclass B { void g(); };\nstruct C { private: void h(); };\nstruct D { void i(); };",
          "class A { decl f/public } class B { decl g/private } struct C { decl h/private } struct D { decl i/public }", ""},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (ScopeCase const& c : cases)
+        CheckScope(c);
 }
 
 // Text inside `#if 0` (and in the branches after `#if 1`) is no code: it
@@ -167,7 +167,7 @@ TEST(ScopesAndBlocks, SkippedConditionalGroupsAreNoCode)
 // The parser reads a class with skipped groups in it as the compiler does.
 TEST(ScopesAndBlocks, ClassesAroundSkippedGroups)
 {
-    Case const cases[] = {
+    ScopeCase const cases[] = {
         {"class A {\n#if 0\n don't do this\n#endif\n void f(); };", "class A { decl f/private }", ""},
         {"class A {\n#if 0\n };\n class B {\n#endif\n void f(); };", "class A { decl f/private }", ""},
         {"class A {\npublic:\n#if 0\n void g() {\n#else\n void g(int) {\n#endif\n }\n void f(); };",
@@ -177,15 +177,15 @@ TEST(ScopesAndBlocks, ClassesAroundSkippedGroups)
         {"#if 0\nclass B { int b; };\n#endif\nclass A {\n#if 0\n#if X\n }\n#endif\n int old;\n#endif\n int a; };",
          "class A {  }", "a/private"},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (ScopeCase const& c : cases)
+        CheckScope(c);
 }
 
 // A Java initializer block, static or not, is a block of statements: the
 // calls and variables in it are no members of the class.
 TEST(ScopesAndBlocks, JavaInitializerBlocksHoldNoMembers)
 {
-    Case const cases[] = {
+    ScopeCase const cases[] = {
         {"class A {\n    static { init(); }\n    void f() { }\n}\n", "class A { {  } def ::A::f/none }", ""},
         {"class A {\n    static Map m;\n    static {\n        m = new Map();\n        m.put(1, 2);\n    }\n"
          "    public void f() { }\n}\n",
@@ -200,9 +200,9 @@ TEST(ScopesAndBlocks, JavaInitializerBlocksHoldNoMembers)
         {"class A {\n    int[] t = { 1, 2 };\n    Object o = new Object() { };\n    static void s() { }\n}\n",
          "class A { def ::A::s/none }", "t/private o/private"},
     };
-    for (Case const& c : cases) {
-        Check(c, "A.jak");
-        Check(c, "A.java");
+    for (ScopeCase const& c : cases) {
+        CheckScope(c, "A.jak");
+        CheckScope(c, "A.java");
     }
 }
 

@@ -20,14 +20,14 @@ using testutil::Vars;
 
 namespace {
 
-struct Case {
+struct ParserCase {
     char const* text;
     char const* outline;
     char const* vars;
     char const* out;
 };
 
-void Check(Case const& c, char const* file = "A.h")
+void CheckParse(ParserCase const& c, char const* file = "A.h")
 {
     Parsed p(c.text, file);
     ASSERT_NE(nullptr, p.tu) << c.text;
@@ -37,7 +37,7 @@ void Check(Case const& c, char const* file = "A.h")
 }
 
 // The tokens seen by a listener, "<file>" first.
-class Recorder : public CTokenListener {
+class TokenRecorder : public CTokenListener {
 public:
     void OnFile(char const* name) override { seen.push_back(std::string("<") + name + ">"); }
     void OnToken(Lex::Token& token) override
@@ -49,7 +49,7 @@ public:
     std::vector<std::string> seen;
 };
 
-NodeClassDef* ClassOf(Parsed& p, char const* name)
+NodeClassDef* ParsedClass(Parsed& p, char const* name)
 {
     auto* entry = p.tu->GetClasses().Find(Name::GetName(name));
     return entry && entry->GetValue().GetCount() ? entry->GetValue()[0] : nullptr;
@@ -59,7 +59,7 @@ NodeClassDef* ClassOf(Parsed& p, char const* name)
 
 TEST(SimpleCPPParser, StructureOfSmallTexts)
 {
-    Case const cases[] = {
+    ParserCase const cases[] = {
         // Base lists: access words, `virtual` passed over, struct default.
         {"class A : public B, virtual C { };", "class A : public B, private C {  }", "", ""},
         {"struct S : T { };", "struct S : private T {  }", "", ""},
@@ -99,14 +99,14 @@ TEST(SimpleCPPParser, StructureOfSmallTexts)
         // An aspect: the pointcut's definition is passed over.
         {"aspect L { pointcut p() = call(\"% f()\") && within(\"A\"); };", "aspect L { decl p/none }", "", ""},
     };
-    for (Case const& c : cases)
-        Check(c);
+    for (ParserCase const& c : cases)
+        CheckParse(c);
 }
 
 TEST(SimpleCPPParser, BaseEntriesKeepTheirTokens)
 {
     Parsed p("class A : public B, virtual C { };");
-    NodeBaseClassDecl* bases = ClassOf(p, "A")->GetBaseClassDecl();
+    NodeBaseClassDecl* bases = ParsedClass(p, "A")->GetBaseClassDecl();
     ASSERT_NE(nullptr, bases);
     ASSERT_EQ(2, bases->GetChildCount());
     EXPECT_EQ(ACCESS_PUBLIC, bases->GetBase(0)->GetAccess());
@@ -117,7 +117,7 @@ TEST(SimpleCPPParser, BaseEntriesKeepTheirTokens)
     // A qualified name is one entry over all its tokens, named by its last
     // component; `>>` ends two argument lists and the body follows.
     Parsed q("namespace ns { class B; }\nclass A : public ns::B<C<int>>, D { int x; };");
-    NodeClassDef* a = ClassOf(q, "A");
+    NodeClassDef* a = ParsedClass(q, "A");
     bases = a->GetBaseClassDecl();
     ASSERT_EQ(2, bases->GetChildCount());
     NodeBaseClass* b = bases->GetBase(0);
@@ -136,11 +136,11 @@ TEST(SimpleCPPParser, BaseEntriesKeepTheirTokens)
 TEST(SimpleCPPParser, ClassHeadsStartAtTheirFirstWord)
 {
     Parsed p("public refines class X { }; refines struct Y { }; class Z { };");
-    EXPECT_EQ(p.scanned("public"), ClassOf(p, "X")->GetClassDecl()->GetFirstToken());
-    EXPECT_EQ(p.scanned("refines", 1), ClassOf(p, "Y")->GetClassDecl()->GetFirstToken());
-    EXPECT_EQ(p.scanned("class", 1), ClassOf(p, "Z")->GetClassDecl()->GetFirstToken());
-    EXPECT_TRUE(ClassOf(p, "Y")->IsRefinement());
-    EXPECT_FALSE(ClassOf(p, "Z")->IsRefinement());
+    EXPECT_EQ(p.scanned("public"), ParsedClass(p, "X")->GetClassDecl()->GetFirstToken());
+    EXPECT_EQ(p.scanned("refines", 1), ParsedClass(p, "Y")->GetClassDecl()->GetFirstToken());
+    EXPECT_EQ(p.scanned("class", 1), ParsedClass(p, "Z")->GetClassDecl()->GetFirstToken());
+    EXPECT_TRUE(ParsedClass(p, "Y")->IsRefinement());
+    EXPECT_FALSE(ParsedClass(p, "Z")->IsRefinement());
     EXPECT_EQ(3, p.tu->GetClassCount());
 }
 
@@ -193,9 +193,9 @@ TEST(SimpleCPPParser, FunctionNodes)
     ASSERT_NE(nullptr, g->GetModifier());
     EXPECT_EQ(s("const", 1), g->GetModifier()->GetToken());
     EXPECT_EQ(1, g->GetParams()->GetParamCount());
-    EXPECT_EQ(ClassOf(p, "A"), g->GetClass());
-    EXPECT_EQ(&ClassOf(p, "A")->GetClassInfo(), g->GetInfo()->GetParent());
-    EXPECT_EQ(ClassOf(p, "A")->GetBody(), g->GetParent());
+    EXPECT_EQ(ParsedClass(p, "A"), g->GetClass());
+    EXPECT_EQ(&ParsedClass(p, "A")->GetClassInfo(), g->GetInfo()->GetParent());
+    EXPECT_EQ(ParsedClass(p, "A")->GetBody(), g->GetParent());
     EXPECT_EQ("", Vars(*p.tu));
 }
 
@@ -231,14 +231,14 @@ TEST(SimpleCPPParser, JavaLikeHeadsNeedNoSemicolon)
     Parsed p("import a.b;\npublic class A extends B implements C {\n void f() { }\n}\n", "A.jak");
     ASSERT_NE(nullptr, p.tu);
     EXPECT_EQ("class A { def ::A::f/none }", p.Outline());
-    EXPECT_EQ(nullptr, ClassOf(p, "A")->GetBaseClassDecl());
+    EXPECT_EQ(nullptr, ParsedClass(p, "A")->GetBaseClassDecl());
     EXPECT_EQ("", p.out);
 }
 
 TEST(SimpleCPPParser, FileEndingInsideABodyFailsTheFile)
 {
     // The error names the line of the `{` left open and the file's last line.
-    struct Case {
+    struct ParserCase {
         char const* text;
         char const* out;
     } const cases[] = {
@@ -252,7 +252,7 @@ TEST(SimpleCPPParser, FileEndingInsideABodyFailsTheFile)
                                   "A.h(2) : error: unexpected end of file: the '{' of line 1 is never closed; add the "
                                   "missing '}' or remove the '{' too many\n"},
     };
-    for (Case const& c : cases) {
+    for (ParserCase const& c : cases) {
         Parsed p(c.text);
         EXPECT_EQ(nullptr, p.tu) << c.text;
         EXPECT_EQ(c.out, p.out) << c.text;
@@ -262,7 +262,7 @@ TEST(SimpleCPPParser, FileEndingInsideABodyFailsTheFile)
 
 TEST(SimpleCPPParser, DeclarationCutOffByTheEndOfTheFileFailsTheFile)
 {
-    struct Case {
+    struct ParserCase {
         char const* text;
         char const* out; // "" for a file that parses
         char const* file = "A.h";
@@ -283,7 +283,7 @@ TEST(SimpleCPPParser, DeclarationCutOffByTheEndOfTheFileFailsTheFile)
         // Java-like modules end with their class.
         {"class A { }", "", "A.jak"},
     };
-    for (Case const& c : cases) {
+    for (ParserCase const& c : cases) {
         Parsed p(c.text, c.file);
         EXPECT_EQ(*c.out == 0, p.tu != nullptr) << c.text;
         EXPECT_EQ(c.out, p.out) << c.text;
@@ -292,7 +292,7 @@ TEST(SimpleCPPParser, DeclarationCutOffByTheEndOfTheFileFailsTheFile)
 
 TEST(SimpleCPPParser, TemplateHeadLeftOpenFailsTheFile)
 {
-    struct Case {
+    struct ParserCase {
         char const* text;
         char const* out; // "" for a file that parses
     } const cases[] = {
@@ -310,7 +310,7 @@ TEST(SimpleCPPParser, TemplateHeadLeftOpenFailsTheFile)
         {"template <class T, int N = int{3}>\nclass A { };", ""},
         {"template <class T = decltype(f({1, 2}))>\nclass A { };", ""},
     };
-    for (Case const& c : cases) {
+    for (ParserCase const& c : cases) {
         Parsed p(c.text);
         EXPECT_EQ(*c.out == 0, p.tu != nullptr) << c.text;
         EXPECT_EQ(c.out, p.out) << c.text;
@@ -319,7 +319,7 @@ TEST(SimpleCPPParser, TemplateHeadLeftOpenFailsTheFile)
 
 TEST(SimpleCPPParser, DeclarationBeforeARefinementWithoutSemicolonFailsTheFile)
 {
-    struct Case {
+    struct ParserCase {
         char const* text;
         char const* out; // "" for a file that parses
     } const cases[] = {
@@ -335,7 +335,7 @@ TEST(SimpleCPPParser, DeclarationBeforeARefinementWithoutSemicolonFailsTheFile)
         {"int n = 0;\ntemplate <class T, int N = 2> [[nodiscard]] refines class A { };", ""},
         {"API_EXPORT refines struct A { };", ""},
     };
-    for (Case const& c : cases) {
+    for (ParserCase const& c : cases) {
         Parsed p(c.text);
         EXPECT_EQ(*c.out == 0, p.tu != nullptr) << c.text;
         EXPECT_EQ(c.out, p.out) << c.text;
@@ -361,7 +361,7 @@ TEST(SimpleCPPParser, MissingSemicolonFailsTheFile)
 
 TEST(SimpleCPPParser, EmptyUnitGivesNoResult)
 {
-    Recorder listener;
+    TokenRecorder listener;
     Parsed p("", "E.h", &listener);
     EXPECT_EQ(nullptr, p.tu);
     EXPECT_EQ(std::vector<std::string>{"<E.h>"}, listener.seen);
@@ -371,7 +371,7 @@ TEST(SimpleCPPParser, EmptyUnitGivesNoResult)
 
 TEST(SimpleCPPParser, ListenerSeesTheTokensOfTheLoop)
 {
-    Recorder listener;
+    TokenRecorder listener;
     Parsed p("#include <x.h>\nclass A {\n void f() { body(); }\n A() : b(1) { }\n};\n", "A.h", &listener);
     std::vector<std::string> const expected = {"<A.h>", "class", "A", "{", "void", "f", "(", ")", "{",
                                                "A",     "(",     ")", ":", "{",    "}", ";"};
@@ -390,7 +390,7 @@ TEST(SimpleCPPParser, ListenerSeesTheTokensOfTheLoop)
 
     // The tokens of a #pragma line (its blanks too) reach the listener; no
     // parser sees them.
-    Recorder pragma;
+    TokenRecorder pragma;
     Parsed q("#pragma once\nint x;", "P.h", &pragma);
     std::vector<std::string> const withPragma = {"<P.h>", "#pragma", " ", "once", "\n", "int", "x", ";"};
     EXPECT_EQ(withPragma, pragma.seen);

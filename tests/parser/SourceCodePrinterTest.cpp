@@ -10,12 +10,12 @@
 
 namespace {
 
-std::string S(Str const& text)
+std::string PrinterStr(Str const& text)
 {
     return text.GetBuffer();
 }
 
-TypeInfo* Type(char const* name)
+TypeInfo* PrinterType(char const* name)
 {
     return new TypeInfo(name ? Name::GetName(name) : nullptr);
 }
@@ -35,10 +35,10 @@ ClassInfo* SampleClass()
 TEST(SourceCodePrinter, FirstPrintInstallsTheCppPrinterAndLaterPrintsReuseIt)
 {
     ClassInfo cls(Name::GetName("C"));
-    EXPECT_EQ("class C{\n};\n", S(cls.AsString()));
+    EXPECT_EQ("class C{\n};\n", PrinterStr(cls.AsString()));
     SourceCodePrinter* printer = SourceCodePrinter::GetInstalled();
     ASSERT_NE(nullptr, dynamic_cast<CppCodePrinter*>(printer));
-    EXPECT_EQ("C++", S(printer->m_pConfig->GetLanguage()));
+    EXPECT_EQ("C++", PrinterStr(printer->m_pConfig->GetLanguage()));
     cls.AsString();
     EXPECT_EQ(printer, SourceCodePrinter::GetInstalled());
     EXPECT_EQ(printer, SourceCodePrinter::CreateDefaultInstance());
@@ -51,8 +51,8 @@ TEST(CppCodePrinter, ClassWithBasesMembersAndAMissingChild)
               "public: int n;\n"
               "private: void f<NULL>{\n}\n"
               "};\n",
-              S(cls->AsString()));
-    EXPECT_EQ("public: int n;\nprivate: void f<NULL>{\n}\n", S(cls->ChildsAsString()));
+              PrinterStr(cls->AsString()));
+    EXPECT_EQ("public: int n;\nprivate: void f<NULL>{\n}\n", PrinterStr(cls->ChildsAsString()));
 }
 
 TEST(CppCodePrinter, FunctionWithoutBodiesEndsWithSemicolon)
@@ -64,7 +64,7 @@ TEST(CppCodePrinter, FunctionWithoutBodiesEndsWithSemicolon)
     config.SetPrintBodies(false);
     Str text = f.GetFunc()->AsString();
     config.SetPrintBodies(true);
-    EXPECT_EQ("private: int get(long a);", S(text));
+    EXPECT_EQ("private: int get(long a);", PrinterStr(text));
 }
 
 TEST(SourceCodePrinter, Types)
@@ -83,13 +83,13 @@ TEST(SourceCodePrinter, Types)
         {nullptr, false, false, false, 0, ""},
     };
     for (auto const& c : cases) {
-        TypeInfo* type = Type(c.name);
+        TypeInfo* type = PrinterType(c.name);
         type->SetStatic(c.isStatic);
         type->SetVirtual(c.isVirtual);
         type->SetConst(c.isConst);
         type->SetInline(true); // never printed
         type->SetIndirection(c.indirection);
-        EXPECT_EQ(c.text, S(type->AsString()));
+        EXPECT_EQ(c.text, PrinterStr(type->AsString()));
     }
 }
 
@@ -99,10 +99,10 @@ TEST(SourceCodePrinter, ParametersKeepNamesExceptInSignatures)
     FuncInfoBuilder f(cls, "void", "set");
     f.AddArgs("int a, Foo& b");
     FuncInfo* func = f.GetFunc();
-    EXPECT_EQ("(int a, Foo& b)", S(func->GetParams()->AsString()));
-    EXPECT_EQ("void set(int, Foo&)", S(func->GetSignature(true)));
+    EXPECT_EQ("(int a, Foo& b)", PrinterStr(func->GetParams()->AsString()));
+    EXPECT_EQ("void set(int, Foo&)", PrinterStr(func->GetSignature(true)));
     EXPECT_FALSE(SourceCodePrinter::GetCurrent().m_pConfig->GetOmitVarNames());
-    EXPECT_EQ("int a", S(func->GetParams()->GetChild(0)->AsString()));
+    EXPECT_EQ("int a", PrinterStr(func->GetParams()->GetChild(0)->AsString()));
 }
 
 TEST(SourceCodePrinter, PrintChildBoundsAndNull)
@@ -112,27 +112,27 @@ TEST(SourceCodePrinter, PrintChildBoundsAndNull)
     Str out;
     printer.PrintChild(func, out, 3);
     printer.PrintChild(func, out, -1);
-    EXPECT_EQ("", S(out));
+    EXPECT_EQ("", PrinterStr(out));
     printer.PrintChild(func, out, 0);
-    EXPECT_EQ("<NULL>", S(out));
+    EXPECT_EQ("<NULL>", PrinterStr(out));
     out = "";
     func.GetBody().SetText("x();\n");
     printer.PrintChild(func, out, 2);
-    EXPECT_EQ("{\nx();\n}", S(out));
+    EXPECT_EQ("{\nx();\n}", PrinterStr(out));
 }
 
 TEST(SourceCodePrinter, JoiningSkipsNullChildren)
 {
     NSInfo ns(Name::GetName("N"));
-    EXPECT_EQ("", S(ns.AsString()));
+    EXPECT_EQ("", PrinterStr(ns.AsString()));
     ns.AddChild(nullptr);
     ns.AddChild(new ClassInfo(Name::GetName("A")));
     ns.AddChild(nullptr);
     ns.AddChild(new ClassInfo(Name::GetName("B")));
-    EXPECT_EQ("class A{\n};\n\nclass B{\n};\n\n", S(ns.AsString()));
+    EXPECT_EQ("class A{\n};\n\nclass B{\n};\n\n", PrinterStr(ns.AsString()));
     Str out;
     SourceCodePrinter::GetCurrent().PrintChilds(ns, out, Str("|"), false);
-    EXPECT_EQ("class A{\n};\n|class B{\n};\n", S(out));
+    EXPECT_EQ("class A{\n};\n|class B{\n};\n", PrinterStr(out));
 }
 
 TEST(SourceCodePrinter, BaseOperationsDifferFromCpp)
@@ -143,21 +143,21 @@ TEST(SourceCodePrinter, BaseOperationsDifferFromCpp)
 
     Str out;
     base.Print(*cls, out);
-    EXPECT_EQ("class X{\npublic: int n;\nprivate: void f<NULL>{\n}\n};\n", S(out));
+    EXPECT_EQ("class X{\npublic: int n;\nprivate: void f<NULL>{\n}\n};\n", PrinterStr(out));
 
     out = "";
     MemberVarInfo* var = static_cast<MemberVarInfo*>(cls->GetChild(0));
     base.Print(*var, out);
-    EXPECT_EQ("<public> int n;", S(out));
+    EXPECT_EQ("<public> int n;", PrinterStr(out));
 
     out = "";
     FuncInfo* f = cls->GetChild(1)->GetFuncInfo();
     base.Print(*f, out);
-    EXPECT_EQ("void f<NULL>{\n};", S(out));
+    EXPECT_EQ("void f<NULL>{\n};", PrinterStr(out));
 
     out = "";
     base.Print(*static_cast<BaseClassInfo*>(cls->GetIsA()[0]), out);
-    EXPECT_EQ("A", S(out));
+    EXPECT_EQ("A", PrinterStr(out));
 }
 
 TEST(PrintConfig, OtherConfigurationsCanBeInstalledAndReplaced)
@@ -166,21 +166,21 @@ TEST(PrintConfig, OtherConfigurationsCanBeInstalledAndReplaced)
 
     SourceCodePrinter* html = SourceCodePrinterFactory::InitHtmlPrinter();
     EXPECT_EQ(html, SourceCodePrinter::GetInstalled());
-    EXPECT_EQ("HTML", S(html->m_pConfig->GetLanguage()));
+    EXPECT_EQ("HTML", PrinterStr(html->m_pConfig->GetLanguage()));
     EXPECT_EQ(" Base AB<br /><br /><b>Members: </b><br /><public> int n;<br />void f<NULL>{\n};<br />",
-              S(cls->AsString()));
+              PrinterStr(cls->AsString()));
 
     SourceCodePrinter* doku = SourceCodePrinterFactory::InitHtmlDokuPrinter();
     EXPECT_NE(nullptr, dynamic_cast<HtmlDokuPrinter*>(doku));
     EXPECT_FALSE(doku->m_pConfig->GetPrintBodies());
 
     SourceCodePrinterFactory::InitCPrinter();
-    EXPECT_EQ("//generated from class X{\n<public> int n;\nvoid f<NULL>{\n};\n", S(cls->AsString()));
+    EXPECT_EQ("//generated from class X{\n<public> int n;\nvoid f<NULL>{\n};\n", PrinterStr(cls->AsString()));
 
     SourceCodePrinter* cpp = SourceCodePrinterFactory::InitCppPrinter();
     EXPECT_NE(nullptr, dynamic_cast<CppCodePrinter*>(cpp));
     EXPECT_EQ(cpp, SourceCodePrinter::GetInstalled());
-    EXPECT_EQ("public: int n;\nprivate: void f<NULL>{\n}\n", S(cls->ChildsAsString()));
+    EXPECT_EQ("public: int n;\nprivate: void f<NULL>{\n}\n", PrinterStr(cls->ChildsAsString()));
 }
 
 TEST(PrintConfig, SaveAndRestoreLeaveTheCurrentPrinter)
@@ -206,7 +206,7 @@ TEST(PrintConfig, RestoringReplacesAConfigurationInstalledSinceTheSave)
     SourceCodePrinterFactory::InitHtmlPrinter();
     SourceCodePrinterFactory::RestorePrinter();
     EXPECT_EQ(current, SourceCodePrinter::GetInstalled());
-    EXPECT_EQ("public: int n;\nprivate: void f<NULL>{\n}\n", S(cls->ChildsAsString()));
+    EXPECT_EQ("public: int n;\nprivate: void f<NULL>{\n}\n", PrinterStr(cls->ChildsAsString()));
 }
 
 TEST(HtmlCodePrinter, BoldAndHeading)
@@ -216,7 +216,7 @@ TEST(HtmlCodePrinter, BoldAndHeading)
     Str out;
     printer.PrintBold("b", out);
     printer.PrintHeading(2, Str("Title"), out);
-    EXPECT_EQ("<b>b</b><h2>Title</h2>", S(out));
+    EXPECT_EQ("<b>b</b><h2>Title</h2>", PrinterStr(out));
 }
 
 TEST(CInterfaceCreator, BodyForwardsToTheClassFunction)
@@ -227,12 +227,12 @@ TEST(CInterfaceCreator, BodyForwardsToTheClassFunction)
     FuncInfo* f = cls.AddMember("int", "get");
     Str out;
     printer.Print(f->GetBody(), out);
-    EXPECT_EQ("{\n\treturn X::get(TODO: params);}", S(out));
+    EXPECT_EQ("{\n\treturn X::get(TODO: params);}", PrinterStr(out));
 
     FuncInfo loose(Name::GetName("g"));
     out = "";
     printer.Print(loose.GetBody(), out);
-    EXPECT_EQ("{\n}", S(out));
+    EXPECT_EQ("{\n}", PrinterStr(out));
 }
 
 } // namespace

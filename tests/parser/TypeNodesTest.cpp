@@ -12,12 +12,12 @@
 
 namespace {
 
-std::string S(Str const& text)
+std::string TypeStr(Str const& text)
 {
     return text.GetBuffer();
 }
 
-std::string NameOf(Node* node)
+std::string TypeNodeName(Node* node)
 {
     Name* name = node ? node->GetName() : nullptr;
     return name ? name->c_str() : "<null>";
@@ -44,7 +44,7 @@ TEST(NodeType, ModifiersGoInFrontOfTheNameInReverseOrderAndConstBehind)
     EXPECT_EQ(s("static"), type->GetChild(1)->GetToken());
     EXPECT_EQ(s("int"), type->GetChild(2)->GetToken());
     EXPECT_EQ(s("const"), type->GetChild(3)->GetToken());
-    EXPECT_EQ("virtual", NameOf(type));
+    EXPECT_EQ("virtual", TypeNodeName(type));
     EXPECT_EQ(s("static"), type->GetFirstToken());
     TypeInfo& info = type->GetTypeInfo();
     EXPECT_EQ("int", std::string(info.GetNameText()));
@@ -127,7 +127,7 @@ TEST(Nodes, Texts)
     NodeVarDecl pair(new NodeType(*new NodeToken(s("int"))));
     pair.GetVariableList()->AddChild(new NodeAssignment(s.Id("a")));
     pair.GetVariableList()->AddChild(new NodeAssignment(s.Id("b")));
-    EXPECT_EQ("int a,b", S(pair.PrintChilds()));
+    EXPECT_EQ("int a,b", TypeStr(pair.PrintChilds()));
     EXPECT_EQ(&pair, pair.GetVariableList()->GetDecl());
 
     NodeType* arrayType = new NodeType(*new NodeToken(s("int", 1)));
@@ -136,14 +136,14 @@ TEST(Nodes, Texts)
     arrayType->AddChild(bound);
     NodeVarDecl array(arrayType);
     array.GetVariableList()->AddChild(new NodeAssignment(s.Id("c")));
-    EXPECT_EQ("int c[]", S(array.AsString()));
+    EXPECT_EQ("int c[]", TypeStr(array.AsString()));
 
     NodeRoundBrace round(s("("));
     round.AddChild(s.Id("x"));
     round.AddChild(s.Id("y"));
-    EXPECT_EQ("(x y)", S(round.AsString()));
+    EXPECT_EQ("(x y)", TypeStr(round.AsString()));
     EXPECT_EQ(nullptr, round.GetName());
-    EXPECT_EQ("Value", S(NodeValue(s("7")).AsString()));
+    EXPECT_EQ("Value", TypeStr(NodeValue(s("7")).AsString()));
 
     Lex::Token* inserted = round.InsertExpression("z");
     ASSERT_NE(nullptr, inserted);

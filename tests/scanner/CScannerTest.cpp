@@ -57,7 +57,7 @@ struct Switches {
     bool java = false; // Java and C# words and literals
 };
 
-struct Scan {
+struct ScanText {
     std::vector<Tok> tokens;
     std::string messages;
     bool aborted = false;
@@ -65,7 +65,7 @@ struct Scan {
 
 // Runs a scanner with the given keyword sets; fill calls one of its fill_unit.
 template <class Fill>
-Scan run(Fill fill, char const* unit_name = nullptr, Switches sw = Switches())
+ScanText scanRun(Fill fill, char const* unit_name = nullptr, Switches sw = Switches())
 {
     std::ostringstream out;
     Lex::ErrorStream errors(out);
@@ -81,7 +81,7 @@ Scan run(Fill fill, char const* unit_name = nullptr, Switches sw = Switches())
         unit.name(unit_name);
     fill(scanner, unit);
 
-    Scan scan;
+    ScanText scan;
     for (Token* t = unit.first(); t; t = t->next()) {
         Tok tok{t->type, std::string(t->text->text, t->text->length), t->language, t->location.line(), {}};
         for (int i = 0; i < t->get_continuations(); ++i)
@@ -93,14 +93,14 @@ Scan run(Fill fill, char const* unit_name = nullptr, Switches sw = Switches())
     return scan;
 }
 
-Scan scan_string(std::string const& text, Switches sw = Switches())
+ScanText scan_string(std::string const& text, Switches sw = Switches())
 {
-    return run([&](Lex::CScanner& s, Lex::Unit& u) { s.fill_unit(text.c_str(), u); }, "s.h", sw);
+    return scanRun([&](Lex::CScanner& s, Lex::Unit& u) { s.fill_unit(text.c_str(), u); }, "s.h", sw);
 }
 
-Scan scan_source(Lex::Source& src, char const* unit_name = "s.h", Switches sw = Switches())
+ScanText scan_source(Lex::Source& src, char const* unit_name = "s.h", Switches sw = Switches())
 {
-    return run([&](Lex::CScanner& s, Lex::Unit& u) { s.fill_unit(src, u); }, unit_name, sw);
+    return scanRun([&](Lex::CScanner& s, Lex::Unit& u) { s.fill_unit(src, u); }, unit_name, sw);
 }
 
 std::string read_file(std::string const& path)
@@ -109,7 +109,7 @@ std::string read_file(std::string const& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-Scan scan_fixture(char const* name, char const* unit_name = "s.h")
+ScanText scan_fixture(char const* name, char const* unit_name = "s.h")
 {
     int fd = ::open((fixtures + name).c_str(), O_RDONLY);
     EXPECT_GE(fd, 0) << name;
@@ -135,7 +135,7 @@ std::ostream& operator<<(std::ostream& os, Sig const& s)
               << "]";
 }
 
-std::vector<Sig> significant(Scan const& scan, bool keep_white = false)
+std::vector<Sig> significant(ScanText const& scan, bool keep_white = false)
 {
     std::vector<Sig> out;
     for (Tok const& t : scan.tokens)
@@ -152,20 +152,20 @@ LanguageID const comment = Token::comment_id;
 LanguageID const pre = Token::pre_id;
 LanguageID const dir = Token::dir_id;
 LanguageID const macro = Token::macro_op_id;
-LanguageID const none;
+LanguageID const noLanguage;
 
-struct Case {
+struct ScannerCase {
     std::string input;
     std::vector<Sig> expected;
     bool keep_white;
     Switches sw;
 };
 
-void check(std::vector<Case> const& cases)
+void checkScanner(std::vector<ScannerCase> const& cases)
 {
-    for (Case const& c : cases) {
+    for (ScannerCase const& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.input));
-        Scan scan = scan_string(c.input, c.sw);
+        ScanText scan = scan_string(c.input, c.sw);
         EXPECT_EQ(c.expected, significant(scan, c.keep_white));
         EXPECT_FALSE(scan.aborted);
     }
@@ -173,7 +173,7 @@ void check(std::vector<Case> const& cases)
 
 TEST(CScanner, NumbersOperatorsAndLiterals)
 {
-    check({
+    checkScanner({
         {"0 00 08 0x1F 0X1fUL 0UL 1.5e+3f 1e10 1f",
          {{TOK_ZERO_VAL, "0", cpp}, {TOK_INT_VAL, "00", cpp}, {TOK_INT_VAL, "08", cpp}, {TOK_INT_VAL, "0x1F", cpp},
           {TOK_INT_VAL, "0X1fUL", cpp}, {TOK_INT_VAL, "0UL", cpp}, {TOK_FLT_VAL, "1.5e+3f", cpp},
@@ -206,7 +206,7 @@ TEST(CScanner, KeywordSetsOnAndOff)
     nothing.c = nothing.cpp = nothing.fop = nothing.aspect = false;
     Switches aspect_only = nothing;
     aspect_only.aspect = true;
-    check({
+    checkScanner({
         // Alternative spellings and "throws" keep their spelling; the type
         // tells what they mean.
         {"int throws refines advice __unknown_t __inline__ and bitor not_eq true",
@@ -222,13 +222,13 @@ TEST(CScanner, KeywordSetsOnAndOff)
         {"int class aspect throws",
          {{TOK_INT, "int", kw}, {TOK_CLASS, "class", kw}, {TOK_ASPECT, "aspect", kw},
           {TOK_ID, "throws", id}}, false, aspect_only},
-        {"int64 int\xe9", {{TOK_ID, "int64", id}, {TOK_ID, "int", id}, {TOK_UNKNOWN, "\xe9", none}}, false, all},
+        {"int64 int\xe9", {{TOK_ID, "int64", id}, {TOK_ID, "int", id}, {TOK_UNKNOWN, "\xe9", noLanguage}}, false, all},
     });
 }
 
 TEST(CScanner, DirectiveLines)
 {
-    check({
+    checkScanner({
         {"#  include <a.h>\n",
          {{PRE_INCLUDE, "#  include", pre}, {TOK_WHITESPACE, " ", white}, {TOK_LESS, "<", cpp}, {TOK_ID, "a", id},
           {TOK_DOT, ".", cpp}, {TOK_ID, "h", id}, {TOK_GREATER, ">", cpp}, {TOK_WHITESPACE, "\n", white}}, true, {}},
@@ -245,7 +245,7 @@ TEST(CScanner, DirectiveLines)
           {TOK_MACRO_HASH_HASH, "##", macro}, {TOK_ID, "y", id}, {DIR_HASH, "#", dir},
           {TOK_ID, "x", dir}}, false, {}},
         // Elsewhere a "#" is no token.
-        {"a # b", {{TOK_ID, "a", id}, {TOK_UNKNOWN, "#", none}, {TOK_ID, "b", id}}, false, {}},
+        {"a # b", {{TOK_ID, "a", id}, {TOK_UNKNOWN, "#", noLanguage}, {TOK_ID, "b", id}}, false, {}},
         {"/* c */ #ifdef X", {{TOK_COMMENT_BEGIN, "/*", comment}, {TOK_COMMENT_TEXT, " c ", comment},
                               {TOK_COMMENT_END, "*/", comment}, {PRE_IFDEF, " #ifdef", pre},
                               {TOK_ID, "X", id}}, false, {}},
@@ -254,7 +254,7 @@ TEST(CScanner, DirectiveLines)
 
 TEST(CScanner, CommentPieces)
 {
-    check({
+    checkScanner({
         {"/* x */", {{TOK_COMMENT_BEGIN, "/*", comment}, {TOK_COMMENT_TEXT, " x ", comment},
                      {TOK_COMMENT_END, "*/", comment}}, true, {}},
         {"/**/", {{TOK_COMMENT_BEGIN, "/*", comment}, {TOK_COMMENT_END, "*/", comment}}, true, {}},
@@ -270,14 +270,14 @@ TEST(CScanner, CommentPieces)
         {"/* open\n", {{TOK_COMMENT_BEGIN, "/*", comment}, {TOK_COMMENT_TEXT, " open\n", comment}}, true, {}},
         {"/* open*", {{TOK_COMMENT_BEGIN, "/*", comment}, {TOK_COMMENT_TEXT, " open*", comment}}, true, {}},
     });
-    Scan open = scan_string("x /* open");
+    ScanText open = scan_string("x /* open");
     EXPECT_EQ("", open.messages);
 }
 
 TEST(CScanner, LinesAndContinuations)
 {
     // A token carries the line it ends on: a newline token the next line.
-    Scan scan = scan_string("a;\nb\\\ncd\n\n/* x\ny */ z");
+    ScanText scan = scan_string("a;\nb\\\ncd\n\n/* x\ny */ z");
     std::vector<Tok> const expected = {
         {TOK_ID, "a", id, 1, {}}, {TOK_SEMI_COLON, ";", cpp, 1, {}}, {TOK_WHITESPACE, "\n", white, 2, {}},
         {TOK_ID, "bcd", id, 3, {1}}, {TOK_WHITESPACE, "\n\n", white, 5, {}},
@@ -298,7 +298,7 @@ TEST(CScanner, LinesAndContinuations)
         {"\\\n\\\n", {{TOK_WHITESPACE, "", white, 3, {0, 0}}}},
         {"\\\nx", {{TOK_ID, "x", id, 2, {0}}}},
         // An unknown byte keeps the continuation behind it.
-        {"$\\\nx", {{TOK_UNKNOWN, "$", none, 2, {1}}, {TOK_ID, "x", id, 2, {}}}},
+        {"$\\\nx", {{TOK_UNKNOWN, "$", noLanguage, 2, {1}}, {TOK_ID, "x", id, 2, {}}}},
     };
     for (LineCase const& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.input));
@@ -308,20 +308,20 @@ TEST(CScanner, LinesAndContinuations)
 
 TEST(CScanner, FixturesOfEdgeCases)
 {
-    Scan empty = scan_fixture("empty.h");
+    ScanText empty = scan_fixture("empty.h");
     EXPECT_TRUE(empty.tokens.empty());
     EXPECT_EQ("", empty.messages);
     EXPECT_FALSE(empty.aborted);
 
     // The last line has no newline; a keyword at the very end is a keyword.
-    Scan last = scan_fixture("no_newline.h");
+    ScanText last = scan_fixture("no_newline.h");
     ASSERT_FALSE(last.tokens.empty());
     EXPECT_EQ((Tok{TOK_RETURN, "return", kw, 2, {}}), last.tokens.back());
     EXPECT_EQ(6u, last.tokens.size());
 
     // "#define" is one token, the white space around the continuation is one
     // token, and the continued definition stays one preprocessor line.
-    Scan def = scan_fixture("define.h");
+    ScanText def = scan_fixture("define.h");
     ASSERT_GE(def.tokens.size(), 11u);
     EXPECT_EQ((Tok{PRE_DEFINE, "#define", pre, 1, {}}), def.tokens[0]);
     EXPECT_EQ((Tok{TOK_WHITESPACE, "   ", white, 2, {1}}), def.tokens[9]);
@@ -336,7 +336,7 @@ TEST(CScanner, FixturesOfEdgeCases)
     EXPECT_EQ("", def.messages);
 
     // Carriage returns stay in the white space; a continuation may end in one.
-    Scan crlf = scan_fixture("crlf.h");
+    ScanText crlf = scan_fixture("crlf.h");
     ASSERT_EQ(18u, crlf.tokens.size());
     EXPECT_EQ((Tok{TOK_WHITESPACE, "\r\n", white, 2, {}}), crlf.tokens[4]);
     EXPECT_EQ((Tok{TOK_WHITESPACE, "  ", white, 3, {1}}), crlf.tokens[12]);
@@ -353,29 +353,29 @@ TEST(CScanner, JavaLikeWordsAndLiterals)
                                    // A backslash before a line end is the literal's own: a text
                                    // block's escape, a verbatim string's character.
                                    "\"\"\"\n  one \\\n  two\"\"\"", "@\"dir\\\r\nfile\""}) {
-        Scan scan = scan_string(text + " x", java);
+        ScanText scan = scan_string(text + " x", java);
         EXPECT_EQ("", scan.messages) << text;
         EXPECT_EQ((std::vector<Sig>{{TOK_STRING_VAL, text, cpp}, {TOK_ID, "x", id}}), significant(scan)) << text;
         EXPECT_EQ(0u, scan.tokens.front().cont.size()) << text;
     }
-    Scan names = scan_string("a$b $c $ \"s\"", java);
+    ScanText names = scan_string("a$b $c $ \"s\"", java);
     EXPECT_EQ("", names.messages);
     EXPECT_EQ((std::vector<Sig>{{TOK_ID, "a$b", id}, {TOK_ID, "$c", id}, {TOK_ID, "$", id},
                                 {TOK_STRING_VAL, "\"s\"", cpp}}), significant(names));
     // Off, `$` stays unknown and an unclosed interpolated string is not read on.
-    Scan off = scan_string("a$b");
-    EXPECT_EQ((std::vector<Sig>{{TOK_ID, "a", id}, {TOK_UNKNOWN, "$", none}, {TOK_ID, "b", id}}), significant(off));
+    ScanText off = scan_string("a$b");
+    EXPECT_EQ((std::vector<Sig>{{TOK_ID, "a", id}, {TOK_UNKNOWN, "$", noLanguage}, {TOK_ID, "b", id}}), significant(off));
 }
 
 TEST(CScanner, UnknownByteIsReportedAndKept)
 {
-    Scan scan = scan_fixture("u.h", "u.h");
+    ScanText scan = scan_fixture("u.h", "u.h");
     EXPECT_EQ("u.h:1: error: Unknown token '$'\n", scan.messages);
-    EXPECT_EQ((std::vector<Sig>{{TOK_ID, "a", id}, {TOK_UNKNOWN, "$", none}, {TOK_ID, "b", id}}), significant(scan));
+    EXPECT_EQ((std::vector<Sig>{{TOK_ID, "a", id}, {TOK_UNKNOWN, "$", noLanguage}, {TOK_ID, "b", id}}), significant(scan));
     EXPECT_FALSE(scan.aborted);
 
     // Without a unit name the messages name the unit as anonymous.
-    Scan anonymous = run([](Lex::CScanner& s, Lex::Unit& u) { s.fill_unit("\n`", u); });
+    ScanText anonymous = scanRun([](Lex::CScanner& s, Lex::Unit& u) { s.fill_unit("\n`", u); });
     EXPECT_EQ("<anonymous unit>:2: error: Unknown token '`'\n", anonymous.messages);
 }
 
@@ -390,8 +390,8 @@ TEST(CScanner, PipeGivesTheTokensOfTheWholeFile)
         ::close(fds[1]);
         Lex::FileSource pipe(fds[0]);
         ASSERT_LT(pipe.size(), 1); // read byte by byte
-        Scan piped = scan_source(pipe);
-        Scan whole = scan_fixture(name);
+        ScanText piped = scan_source(pipe);
+        ScanText whole = scan_fixture(name);
         EXPECT_EQ(whole.tokens, piped.tokens);
         EXPECT_EQ(whole.messages, piped.messages);
     }
@@ -410,7 +410,7 @@ TEST(CScanner, LoadFailuresLeaveTheUnitEmptyAndAbortTheScan)
     };
     for (FailCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Scan scan = scan_source(c.src);
+        ScanText scan = scan_source(c.src);
         EXPECT_TRUE(scan.tokens.empty());
         EXPECT_EQ(c.messages + "error: Error while scanning tokens\n", scan.messages);
         EXPECT_TRUE(scan.aborted);
@@ -418,7 +418,7 @@ TEST(CScanner, LoadFailuresLeaveTheUnitEmptyAndAbortTheScan)
 
     // A descriptor that cannot be read (a folder) fails the same way.
     Lex::FileSource folder(::open(fixtures.c_str(), O_RDONLY));
-    Scan scan = scan_source(folder);
+    ScanText scan = scan_source(folder);
     EXPECT_TRUE(scan.tokens.empty());
     EXPECT_NE(std::string::npos, scan.messages.find("error: Error while scanning tokens\n"));
     EXPECT_TRUE(scan.aborted);
@@ -428,7 +428,7 @@ TEST(CScanner, FileThatGrowsIsReadUpToItsSize)
 {
     // The size is asked once; bytes beyond it are not read.
     MemorySource grown = MemorySource("int x; int y;").reporting_size(6).chunks_of(4);
-    Scan scan = scan_source(grown);
+    ScanText scan = scan_source(grown);
     EXPECT_EQ((std::vector<Sig>{{TOK_INT, "int", kw}, {TOK_ID, "x", id},
                                 {TOK_SEMI_COLON, ";", cpp}}), significant(scan));
     EXPECT_EQ(6, grown.position());
@@ -482,7 +482,7 @@ std::string without_continuations(std::string const& s)
 
 // Checks that the token texts spell the input (continuations removed) and
 // that each token's line is the line on which its raw text ends.
-void expect_round_trip(std::string const& input, Scan const& scan)
+void expect_round_trip(std::string const& input, ScanText const& scan)
 {
     std::string const text = without_continuations(input);
     size_t pos = 0;
@@ -545,7 +545,7 @@ TEST(CScanner, TokenTextsRebuildTheInput)
     for (std::string const& input : inputs) {
         SCOPED_TRACE(::testing::PrintToString(input));
         MemorySource whole(input);
-        Scan scan = scan_source(whole);
+        ScanText scan = scan_source(whole);
         EXPECT_FALSE(scan.aborted);
         expect_round_trip(input, scan);
 
@@ -563,9 +563,9 @@ TEST(CScanner, TokenTextsRebuildTheInput)
             automata.c = automata.cpp = automata.fop = automata.aspect = keywords;
             quick.c = quick.cpp = quick.fop = quick.aspect = keywords;
             MemorySource again(input);
-            Scan slow = scan_source(again, "s.h", automata);
+            ScanText slow = scan_source(again, "s.h", automata);
             MemorySource once_more(input);
-            Scan fast = scan_source(once_more, "s.h", quick);
+            ScanText fast = scan_source(once_more, "s.h", quick);
             EXPECT_EQ(slow.tokens, fast.tokens);
             EXPECT_EQ(slow.messages, fast.messages);
         }

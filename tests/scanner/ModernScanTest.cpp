@@ -39,14 +39,14 @@ std::ostream& operator<<(std::ostream& os, Lexeme const& p)
     return os << p.type << " " << ::testing::PrintToString(p.text);
 }
 
-struct Scan {
+struct ModernScan {
     std::vector<Lexeme> lexemes; // without white space and comments
     std::string messages;
     std::string printed;       // the unit printed back
     Lex::Unit unit;
 };
 
-void ScanText(std::string const& text, Scan& scan)
+void ScanText(std::string const& text, ModernScan& scan)
 {
     std::ostringstream messages;
     Lex::ErrorStream errors(messages);
@@ -64,24 +64,24 @@ void ScanText(std::string const& text, Scan& scan)
     scan.printed = printed.str();
 }
 
-int const id = Lex::TOK_ID;
+int const idKind = Lex::TOK_ID;
 int const str = Lex::TOK_STRING_VAL;
 int const chr = Lex::TOK_CHAR_VAL;
 int const num = Lex::TOK_INT_VAL;
 int const flt = Lex::TOK_FLT_VAL;
 int const semi = Lex::TOK_SEMI_COLON;
 
-struct Case {
+struct ModernScanCase {
     std::string input;
     std::vector<Lexeme> expected;
     std::string messages;
 };
 
-void Check(std::vector<Case> const& cases)
+void Check(std::vector<ModernScanCase> const& cases)
 {
-    for (Case const& c : cases) {
+    for (ModernScanCase const& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.input));
-        Scan scan;
+        ModernScan scan;
         ScanText(c.input, scan);
         EXPECT_EQ(c.expected, scan.lexemes);
         EXPECT_EQ(c.messages, scan.messages);
@@ -99,16 +99,16 @@ TEST(ModernScan, RawStringsAreOneLiteral)
         {"R\"()\" R\"(\\)\" R\"--(a\n)-\"\n)--\"",
          {{str, "R\"()\""}, {str, "R\"(\\)\""}, {str, "R\"--(a\n)-\"\n)--\""}}, ""},
         // A name ending in R before a literal is a name.
-        {"FOOR\"(x)\" uR", {{id, "FOOR"}, {str, "\"(x)\""}, {id, "uR"}}, ""},
+        {"FOOR\"(x)\" uR", {{idKind, "FOOR"}, {str, "\"(x)\""}, {idKind, "uR"}}, ""},
         // A delimiter of 17 characters makes no raw string.
         {"R\"12345678901234567(x)12345678901234567\"",
-         {{id, "R"}, {str, "\"12345678901234567(x)12345678901234567\""}}, ""},
+         {{idKind, "R"}, {str, "\"12345678901234567(x)12345678901234567\""}}, ""},
         // The head of a raw string that is never closed is an unknown token
         // (the parser names it); the text after it is read as code.
-        {"R\"(never closed\nx", {{Lex::TOK_UNKNOWN, "R\"("}, {id, "never"}, {id, "closed"}, {id, "x"}},
+        {"R\"(never closed\nx", {{Lex::TOK_UNKNOWN, "R\"("}, {idKind, "never"}, {idKind, "closed"}, {idKind, "x"}},
          "m.h:1: error: Unknown token 'R\"('\n"},
-        {"u8R\"ab(x)\"; y", {{Lex::TOK_UNKNOWN, "u8R\"ab("}, {id, "x"}, {Lex::TOK_CLOSE_ROUND, ")"},
-                               {Lex::TOK_UNKNOWN, "\""}, {semi, ";"}, {id, "y"}},
+        {"u8R\"ab(x)\"; y", {{Lex::TOK_UNKNOWN, "u8R\"ab("}, {idKind, "x"}, {Lex::TOK_CLOSE_ROUND, ")"},
+                               {Lex::TOK_UNKNOWN, "\""}, {semi, ";"}, {idKind, "y"}},
          "m.h:1: error: Unknown token 'u8R\"ab('\nm.h:1: error: Unknown token '\"'\n"},
     });
 }
@@ -127,9 +127,9 @@ TEST(ModernScan, EncodingPrefixesAndDigitSeparators)
         // A separator stands between digits only: the quotes after it stay a
         // character literal.
         {"int a = 1'000; char c = 'x';",
-         {{Lex::TOK_INT, "int"}, {id, "a"}, {Lex::TOK_ASSIGN, "="}, {num, "1'000"}, {semi, ";"},
-          {Lex::TOK_CHAR, "char"}, {id, "c"}, {Lex::TOK_ASSIGN, "="}, {chr, "'x'"}, {semi, ";"}}, ""},
-        {"f(1,'a') 1'a'", {{id, "f"}, {Lex::TOK_OPEN_ROUND, "("}, {num, "1"}, {Lex::TOK_COMMA, ","},
+         {{Lex::TOK_INT, "int"}, {idKind, "a"}, {Lex::TOK_ASSIGN, "="}, {num, "1'000"}, {semi, ";"},
+          {Lex::TOK_CHAR, "char"}, {idKind, "c"}, {Lex::TOK_ASSIGN, "="}, {chr, "'x'"}, {semi, ";"}}, ""},
+        {"f(1,'a') 1'a'", {{idKind, "f"}, {Lex::TOK_OPEN_ROUND, "("}, {num, "1"}, {Lex::TOK_COMMA, ","},
                            {chr, "'a'"}, {Lex::TOK_CLOSE_ROUND, ")"}, {num, "1"}, {chr, "'a'"}}, ""},
     });
 }
@@ -171,15 +171,15 @@ TEST(ModernScan, QuotesEndOnTheirLine)
         // The apostrophe of a directive's text opens no literal that would
         // swallow the code after it.
         {"#error don't\n#warning it's \"odd\n#define Q '\nclass A {};\nchar c = 'x';\n",
-         {{Lex::PRE_ERROR, "#error"}, {id, "don"}, {chr, "'"}, {id, "t"},
-          {Lex::PRE_WARNING, "#warning"}, {id, "it"}, {chr, "'"}, {id, "s"}, {str, "\""}, {id, "odd"},
-          {Lex::PRE_DEFINE, "#define"}, {id, "Q"}, {chr, "'"},
-          {Lex::TOK_CLASS, "class"}, {id, "A"}, {Lex::TOK_OPEN_CURLY, "{"}, {Lex::TOK_CLOSE_CURLY, "}"},
-          {semi, ";"}, {Lex::TOK_CHAR, "char"}, {id, "c"}, {Lex::TOK_ASSIGN, "="}, {chr, "'x'"}, {semi, ";"}},
+         {{Lex::PRE_ERROR, "#error"}, {idKind, "don"}, {chr, "'"}, {idKind, "t"},
+          {Lex::PRE_WARNING, "#warning"}, {idKind, "it"}, {chr, "'"}, {idKind, "s"}, {str, "\""}, {idKind, "odd"},
+          {Lex::PRE_DEFINE, "#define"}, {idKind, "Q"}, {chr, "'"},
+          {Lex::TOK_CLASS, "class"}, {idKind, "A"}, {Lex::TOK_OPEN_CURLY, "{"}, {Lex::TOK_CLOSE_CURLY, "}"},
+          {semi, ";"}, {Lex::TOK_CHAR, "char"}, {idKind, "c"}, {Lex::TOK_ASSIGN, "="}, {chr, "'x'"}, {semi, ";"}},
          ""},
         // In code a lone quote is reported, and the next line is read as code.
         {"a ' b\nint c = 'x';",
-         {{id, "a"}, {Lex::TOK_UNKNOWN, "'"}, {id, "b"}, {Lex::TOK_INT, "int"}, {id, "c"},
+         {{idKind, "a"}, {Lex::TOK_UNKNOWN, "'"}, {idKind, "b"}, {Lex::TOK_INT, "int"}, {idKind, "c"},
           {Lex::TOK_ASSIGN, "="}, {chr, "'x'"}, {semi, ";"}},
          "m.h:1: error: Unknown token '''\n"},
         // A continued line is still one line.
@@ -192,7 +192,7 @@ TEST(ModernScan, ContinuationsPrintBackWithTheirBackslash)
     std::string const text = "#define M(a) \\\n  f(a); \\\r\n  g(a)\n"
                              "// note \\\n   still the note\n"
                              "char const* s = \"ab\\\ncd\";\n";
-    Scan scan;
+    ModernScan scan;
     ScanText(text, scan);
     EXPECT_EQ(text, scan.printed);
 
@@ -200,12 +200,12 @@ TEST(ModernScan, ContinuationsPrintBackWithTheirBackslash)
     // continuations included; the tokens keep their texts without the
     // continuation.
     std::string const crlf_text = "#define M(a) \\\r\n  a\r\n// c \\\r\n d\r\nint\\\r\n x;\r\n";
-    Scan crlf;
+    ModernScan crlf;
     ScanText(crlf_text, crlf);
     EXPECT_EQ(crlf_text, crlf.printed);
-    EXPECT_EQ((std::vector<Lexeme>{{Lex::PRE_DEFINE, "#define"}, {id, "M"}, {Lex::TOK_OPEN_ROUND, "("},
-                                  {id, "a"}, {Lex::TOK_CLOSE_ROUND, ")"}, {id, "a"},
-                                  {Lex::TOK_INT, "int"}, {id, "x"}, {semi, ";"}}),
+    EXPECT_EQ((std::vector<Lexeme>{{Lex::PRE_DEFINE, "#define"}, {idKind, "M"}, {Lex::TOK_OPEN_ROUND, "("},
+                                  {idKind, "a"}, {Lex::TOK_CLOSE_ROUND, ")"}, {idKind, "a"},
+                                  {Lex::TOK_INT, "int"}, {idKind, "x"}, {semi, ";"}}),
               crlf.lexemes);
 }
 
@@ -221,36 +221,36 @@ TEST(ModernScan, LineEndsBlanksDigraphsAndUtf8Names)
     int const rsquare = Lex::TOK_CLOSE_SQUARE;
     int const unknown = Lex::TOK_UNKNOWN;
     Check({
-        {"// c\rint x;\r", {{Lex::TOK_INT, "int"}, {id, "x"}, {semi, ";"}}, ""},
-        {"/* a\r b */int\rx;", {{Lex::TOK_INT, "int"}, {id, "x"}, {semi, ";"}}, ""},
+        {"// c\rint x;\r", {{Lex::TOK_INT, "int"}, {idKind, "x"}, {semi, ";"}}, ""},
+        {"/* a\r b */int\rx;", {{Lex::TOK_INT, "int"}, {idKind, "x"}, {semi, ";"}}, ""},
         {"#define A 1\rint A;",
-         {{Lex::PRE_DEFINE, "#define"}, {id, "A"}, {num, "1"}, {Lex::TOK_INT, "int"}, {id, "A"}, {semi, ";"}},
+         {{Lex::PRE_DEFINE, "#define"}, {idKind, "A"}, {num, "1"}, {Lex::TOK_INT, "int"}, {idKind, "A"}, {semi, ";"}},
          ""},
         // A continuation ended by CR alone, inside a word and a literal.
         {"in\\\rt \"a\\\rb\";", {{Lex::TOK_INT, "int"}, {str, "\"ab\""}, {semi, ";"}}, ""},
         // A literal does not go on past a CR.
-        {"'a\rb'", {{unknown, "'"}, {id, "a"}, {id, "b"}, {unknown, "'"}},
+        {"'a\rb'", {{unknown, "'"}, {idKind, "a"}, {idKind, "b"}, {unknown, "'"}},
          "m.h:1: error: Unknown token '''\nm.h:2: error: Unknown token '''\n"},
-        {"int\vx;\f", {{Lex::TOK_INT, "int"}, {id, "x"}, {semi, ";"}}, ""},
-        {"<% a<:1:> %>", {{lcurly, "{"}, {id, "a"}, {lsquare, "["}, {num, "1"}, {rsquare, "]"}, {rcurly, "}"}}, ""},
+        {"int\vx;\f", {{Lex::TOK_INT, "int"}, {idKind, "x"}, {semi, ";"}}, ""},
+        {"<% a<:1:> %>", {{lcurly, "{"}, {idKind, "a"}, {lsquare, "["}, {num, "1"}, {rsquare, "]"}, {rcurly, "}"}}, ""},
         {"%:define J(a, b) a %:%: b\n%:if 0\nx\n%:endif",
-         {{Lex::PRE_DEFINE, "%:define"}, {id, "J"}, {Lex::TOK_OPEN_ROUND, "("}, {id, "a"}, {Lex::TOK_COMMA, ","},
-          {id, "b"}, {Lex::TOK_CLOSE_ROUND, ")"}, {id, "a"}, {Lex::TOK_MACRO_HASH_HASH, "##"}, {id, "b"},
+         {{Lex::PRE_DEFINE, "%:define"}, {idKind, "J"}, {Lex::TOK_OPEN_ROUND, "("}, {idKind, "a"}, {Lex::TOK_COMMA, ","},
+          {idKind, "b"}, {Lex::TOK_CLOSE_ROUND, ")"}, {idKind, "a"}, {Lex::TOK_MACRO_HASH_HASH, "##"}, {idKind, "b"},
           {Lex::PRE_IF, "%:if"}, {Lex::TOK_ZERO_VAL, "0"}, {Lex::PRE_ENDIF, "%:endif"}},
          ""},
         // "<::" is "<" and "::" unless ":" or ">" follows.
         {"v<::T> a<:::b:> c<::>",
-         {{id, "v"}, {Lex::TOK_LESS, "<"}, {Lex::TOK_COLON_COLON, "::"}, {id, "T"}, {Lex::TOK_GREATER, ">"},
-          {id, "a"}, {lsquare, "["}, {Lex::TOK_COLON_COLON, "::"}, {id, "b"}, {rsquare, "]"},
-          {id, "c"}, {lsquare, "["}, {rsquare, "]"}},
+         {{idKind, "v"}, {Lex::TOK_LESS, "<"}, {Lex::TOK_COLON_COLON, "::"}, {idKind, "T"}, {Lex::TOK_GREATER, ">"},
+          {idKind, "a"}, {lsquare, "["}, {Lex::TOK_COLON_COLON, "::"}, {idKind, "b"}, {rsquare, "]"},
+          {idKind, "c"}, {lsquare, "["}, {rsquare, "]"}},
          ""},
         {"int größe = Ωmega + x\\u00e4 + \\U0001F600y; intä",
-         {{Lex::TOK_INT, "int"}, {id, "größe"}, {Lex::TOK_ASSIGN, "="}, {id, "Ωmega"}, {Lex::TOK_PLUS, "+"},
-          {id, "x\\u00e4"}, {Lex::TOK_PLUS, "+"}, {id, "\\U0001F600y"}, {semi, ";"}, {id, "intä"}},
+         {{Lex::TOK_INT, "int"}, {idKind, "größe"}, {Lex::TOK_ASSIGN, "="}, {idKind, "Ωmega"}, {Lex::TOK_PLUS, "+"},
+          {idKind, "x\\u00e4"}, {Lex::TOK_PLUS, "+"}, {idKind, "\\U0001F600y"}, {semi, ";"}, {idKind, "intä"}},
          ""},
         // A byte of another encoding and a byte-order mark are no letters.
         {"a\xe9 c\xef\xbb\xbf",
-         {{id, "a"}, {unknown, "\xe9"}, {id, "c"}, {unknown, "\xef"}, {unknown, "\xbb"}, {unknown, "\xbf"}},
+         {{idKind, "a"}, {unknown, "\xe9"}, {idKind, "c"}, {unknown, "\xef"}, {unknown, "\xbb"}, {unknown, "\xbf"}},
          "m.h:1: error: Unknown token '\\xe9'\nm.h:1: error: Unknown token '\\xef'\n"
          "m.h:1: error: Unknown token '\\xbb'\nm.h:1: error: Unknown token '\\xbf'\n"},
     });
@@ -260,11 +260,11 @@ TEST(ModernScan, LineEndsBlanksDigraphsAndUtf8Names)
 // between its bytes; the lines are those g++ reports.
 TEST(ModernScan, MixedLineEndsCountAsTheCompilerCounts)
 {
-    Scan scan;
+    ModernScan scan;
     ScanText("a\rb\r\nc\n\rd /* \r\n\r */ e // \\\r f\r\ng \"\\\r\n\" h", scan);
     std::vector<std::pair<std::string, int>> lines;
     for (Token* t = scan.unit.first(); t; t = t->next())
-        if (t->type == id || t->type == str)
+        if (t->type == idKind || t->type == str)
             lines.push_back({std::string(t->text->text, t->text->length), t->location.line()});
     EXPECT_EQ((std::vector<std::pair<std::string, int>>{
                   {"a", 1}, {"b", 2}, {"c", 3}, {"d", 5}, {"e", 7}, {"g", 9}, {"\"\"", 10}, {"h", 10}}),
@@ -279,23 +279,23 @@ TEST(ModernScan, DirectivesClosingSkippedGroupsKeepTheirComments)
     int const els = Lex::PRE_ELSE;
     Check({
         {"#if 0\nx\n#endif // disabled\nint a;\n",
-         {{Lex::PRE_IF, "#if"}, {Lex::TOK_ZERO_VAL, "0"}, {endif, "#endif"}, {Lex::TOK_INT, "int"}, {id, "a"}, {semi, ";"}},
+         {{Lex::PRE_IF, "#if"}, {Lex::TOK_ZERO_VAL, "0"}, {endif, "#endif"}, {Lex::TOK_INT, "int"}, {idKind, "a"}, {semi, ";"}},
          ""},
         {"#if 0\nx\n#endif /* off */ int a;",
-         {{Lex::PRE_IF, "#if"}, {Lex::TOK_ZERO_VAL, "0"}, {endif, "#endif"}, {Lex::TOK_INT, "int"}, {id, "a"}, {semi, ";"}},
+         {{Lex::PRE_IF, "#if"}, {Lex::TOK_ZERO_VAL, "0"}, {endif, "#endif"}, {Lex::TOK_INT, "int"}, {idKind, "a"}, {semi, ";"}},
          ""},
         {"#if 0\n#endif\n// next line\nint a;",
-         {{Lex::PRE_IF, "#if"}, {Lex::TOK_ZERO_VAL, "0"}, {endif, "#endif"}, {Lex::TOK_INT, "int"}, {id, "a"}, {semi, ";"}},
+         {{Lex::PRE_IF, "#if"}, {Lex::TOK_ZERO_VAL, "0"}, {endif, "#endif"}, {Lex::TOK_INT, "int"}, {idKind, "a"}, {semi, ";"}},
          ""},
         {"#if 1\nint a;\n#else // other\nint b;\n#endif//x\n",
-         {{Lex::PRE_IF, "#if"}, {num, "1"}, {Lex::TOK_INT, "int"}, {id, "a"}, {semi, ";"}, {els, "#else"}, {endif, "#endif"}},
+         {{Lex::PRE_IF, "#if"}, {num, "1"}, {Lex::TOK_INT, "int"}, {idKind, "a"}, {semi, ";"}, {els, "#else"}, {endif, "#endif"}},
          ""},
         {"#if X\n#elif 0\nint b;\n#else/**/\nint c;\n  #  endif // c\n",
-         {{Lex::PRE_IF, "#if"}, {id, "X"}, {Lex::PRE_ELIF, "#elif"}, {Lex::TOK_ZERO_VAL, "0"}, {els, "#else"},
-          {Lex::TOK_INT, "int"}, {id, "c"}, {semi, ";"}, {endif, "#  endif"}},
+         {{Lex::PRE_IF, "#if"}, {idKind, "X"}, {Lex::PRE_ELIF, "#elif"}, {Lex::TOK_ZERO_VAL, "0"}, {els, "#else"},
+          {Lex::TOK_INT, "int"}, {idKind, "c"}, {semi, ";"}, {endif, "#  endif"}},
          ""},
         {"#if 0\n#if 1\n#endif // inner\n#endif // outer\nint a;",
-         {{Lex::PRE_IF, "#if"}, {Lex::TOK_ZERO_VAL, "0"}, {endif, "#endif"}, {Lex::TOK_INT, "int"}, {id, "a"}, {semi, ";"}},
+         {{Lex::PRE_IF, "#if"}, {Lex::TOK_ZERO_VAL, "0"}, {endif, "#endif"}, {Lex::TOK_INT, "int"}, {idKind, "a"}, {semi, ";"}},
          ""},
     });
 }
@@ -364,7 +364,7 @@ TEST(ModernScan, MixedInputsPrintBackByteForByte)
         for (int k = 0; k < n; ++k)
             input += fragments[random() % fragments.size()];
         SCOPED_TRACE(::testing::PrintToString(input));
-        Scan scan;
+        ModernScan scan;
         ScanText(input, scan);
         EXPECT_EQ(input, scan.printed);
     }

@@ -179,8 +179,8 @@ TEST(SB_WholeFile, LoadsExactlyTheSizeAskedFor)
 }
 
 // The scanner's chain: continuation filter, location filter, buffer.
-struct Chain {
-    explicit Chain(std::string const& text) : text(text), buffer(this->text.data(), this->text.size())
+struct BufferChain {
+    explicit BufferChain(std::string const& text) : text(text), buffer(this->text.data(), this->text.size())
     {
         loc.set_next(&buffer);
         cont.set_next(&loc);
@@ -217,7 +217,7 @@ TEST(SBF_ContLines, HidesContinuationsAndRecordsTheirOffsets)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.text);
-        Chain chain(c.text);
+        BufferChain chain(c.text);
         EXPECT_EQ(c.seen, read_rest(chain.cont));
         EXPECT_EQ(static_cast<int>(c.text.size()), chain.cont.len());
         EXPECT_EQ(c.offsets, chain.offsets());
@@ -226,7 +226,7 @@ TEST(SBF_ContLines, HidesContinuationsAndRecordsTheirOffsets)
 
 TEST(SBF_ContLines, RereadingRecordsNothingTwice)
 {
-    Chain chain("ab\\\ncd\\\nef");
+    BufferChain chain("ab\\\ncd\\\nef");
     read_rest(chain.cont);
     chain.cont.more(1);
     EXPECT_EQ("bcdef", read_rest(chain.cont));
@@ -239,7 +239,7 @@ TEST(SBF_ContLines, RereadingRecordsNothingTwice)
 
 TEST(SBF_ContLines, AContinuationAtTheStartStaysHiddenWhenReadAgain)
 {
-    Chain chain("\\\nx");
+    BufferChain chain("\\\nx");
     EXPECT_EQ('x', chain.cont.next());
     EXPECT_EQ(3, chain.cont.len());
     chain.cont.retry();
@@ -249,7 +249,7 @@ TEST(SBF_ContLines, AContinuationAtTheStartStaysHiddenWhenReadAgain)
 
 TEST(SBF_ContLines, NewlineFlagTellsWhetherTheAcceptedPieceHeldANewline)
 {
-    Chain chain("a\nb\\\nc\n");
+    BufferChain chain("a\nb\\\nc\n");
     EXPECT_TRUE(chain.cont.new_line()); // after reset
     // Read "a\n" but take only "a": the newline was lookahead.
     chain.cont.next();
@@ -268,7 +268,7 @@ TEST(SBF_ContLines, NewlineFlagTellsWhetherTheAcceptedPieceHeldANewline)
 
 TEST(SBF_LocManager, CountsEveryPhysicalLine)
 {
-    Chain chain("ab\ncd\\\nef\ng");
+    BufferChain chain("ab\ncd\\\nef\ng");
     long line = 0;
     EXPECT_EQ(1, chain.loc.get_line());
     EXPECT_EQ(1, chain.loc.get_column());

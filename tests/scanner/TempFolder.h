@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <ftw.h>
@@ -21,6 +22,20 @@ inline std::string ReadFile(std::string const& path)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+// True when the path names an entry, a link that leads nowhere too.
+inline bool Exists(std::string const& path)
+{
+    struct stat record;
+    return ::lstat(path.c_str(), &record) == 0;
+}
+
+// The modification time of a file, in seconds; 0 when there is none.
+inline time_t MTime(std::string const& path)
+{
+    struct stat record;
+    return ::stat(path.c_str(), &record) == 0 ? record.st_mtime : 0;
 }
 
 class TempFolder {

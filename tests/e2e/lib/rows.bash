@@ -5,6 +5,8 @@
 # LAYERS names the layers in equation order (default "base ext"); a row's
 # compiler options are FLAGS_<row>, else ROW_FLAGS.
 
+. "$(dirname "${BASH_SOURCE[0]}")/product.bash"
+
 FAILS=0
 PASSES=0
 LAYERS=${LAYERS:-base ext}
@@ -50,9 +52,15 @@ compose() {
 # folder $1; prints why when it fails and returns 1. A function check_<row>
 # may look at the output folder (given as $1) and the console first.
 run_row() {
-    local dir=$1 row=$2 sources got flags=FLAGS_$2
-    sources=$(find "$dir/out-p" -name '*.cpp' | sort)
-    if ! g++ -std=c++17 ${!flags:-$ROW_FLAGS} -I"$dir/out-p" "$dir/main_$row.cpp" $sources \
+    local dir=$1 row=$2 objs got flags=FLAGS_$2 made=$1/objects
+    # The rows with options of their own compile the sources with them.
+    [ -n "${!flags:-}" ] && made=$dir/objects_$row
+    if ! objs=$(objects "$made" "$dir/out-p" -std=c++17 ${!flags:-$ROW_FLAGS} -I"$dir/out-p"); then
+        echo "the composed sources do not compile:"
+        printf '%s\n' "$objs"
+        return 1
+    fi
+    if ! g++ -std=c++17 ${!flags:-$ROW_FLAGS} -I"$dir/out-p" "$dir/main_$row.cpp" $objs \
         -o "$dir/prog_$row" 2>"$dir/gcc_$row"; then
         echo "the composed sources do not compile:"
         head -30 "$dir/gcc_$row"

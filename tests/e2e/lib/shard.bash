@@ -3,8 +3,8 @@
 # MOSA_SHARD=<k>/<n>. shard prints the items of its arguments that fall to
 # this test: every n-th, from the k-th on; all of them without MOSA_SHARD.
 shard() {
-    local k=${MOSA_SHARD%/*} n=${MOSA_SHARD#*/} i=0 item
-    [ -n "${MOSA_SHARD:-}" ] || { k=1; n=1; }
+    local k=1 n=1 i=0 item
+    [ -z "${MOSA_SHARD:-}" ] || { k=${MOSA_SHARD%/*}; n=${MOSA_SHARD#*/}; }
     for item in "$@"; do
         [ $((i % n + 1)) = "$k" ] && printf '%s\n' "$item"
         i=$((i + 1))

@@ -4,6 +4,7 @@
 # line and compile its program. Source it with the tool's path as $1 and the
 # fixtures folder as $2.
 
+. "$(dirname "${BASH_SOURCE[0]}")/product.bash"
 WORK=$(cd "$(mktemp -d)" && pwd -P)
 trap 'rm -rf "$WORK"' EXIT
 TOOL=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -13,7 +14,7 @@ FAILS=0
 PASSES=0
 fail() { echo "FAIL [$CASE]: $*"; FAILS=$((FAILS + 1)); }
 pass() { PASSES=$((PASSES + 1)); }
-CXX_FLAGS="-std=c++17 -g -fsanitize=address,undefined -fno-sanitize-recover=all -Wall -Wextra -Werror"
+CXX_FLAGS="-std=c++17 $(checked -g -fsanitize=address,undefined -fno-sanitize-recover=all) -Wall -Wextra -Werror"
 
 # Composes equation $2 in folder $1 into $1/$3; the console goes to $1/$3.console.
 compose() {

@@ -162,9 +162,15 @@ void Name::CollectQualNames(std::vector<QualName*>& found) const
         for (int k = 0; k < outer->m_Inner.GetCount(); ++k)
             found.push_back(outer->m_Inner[k]);
     }
-    // A name that has this one twice (A::A::x) is reached twice.
-    std::sort(found.begin() + first, found.end(),
-              [](QualName const* a, QualName const* b) { return a->m_Serial < b->m_Serial; });
+    // Only names asked for count, not scopes made on the way to them, in
+    // the order they were first asked for; a name that has this one twice
+    // (A::A::x) is reached twice.
+    found.erase(std::remove_if(found.begin() + first, found.end(),
+                               [](QualName const* name) { return name->GetAskedSerial() == 0; }),
+                found.end());
+    std::sort(found.begin() + first, found.end(), [](QualName const* a, QualName const* b) {
+        return a->GetAskedSerial() < b->GetAskedSerial();
+    });
     found.erase(std::unique(found.begin() + first, found.end()), found.end());
 }
 
@@ -215,10 +221,11 @@ QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
     if (n == 0)
         qualName = run.GetNames().m_QualNames.Intern("");
     for (int i = 0; i < n; ++i)
-        qualName = GetName(qualName, *components[i]);
+        qualName = Inner(run, qualName, *components[i]);
     // One request for the whole name, as the registry counts them.
     if (n > 1)
         run.GetNames().m_QualNames.UncountRequests(n - 1);
+    qualName->MarkAsked();
     if (recent) {
         for (int i = 0; i < n; ++i)
             recent->components[i] = components[i];
@@ -231,7 +238,34 @@ QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
 
 QualName* QualName::GetName(QualName* scope, Name& last)
 {
-    RunState& run = RunState::Current();
+    QualName* qualName = Inner(RunState::Current(), scope, last);
+    qualName->MarkAsked();
+    return qualName;
+}
+
+void QualName::MarkAsked()
+{
+    uint64_t none = 0;
+    if (m_AskedSerial.load(std::memory_order_relaxed) == 0)
+        m_AskedSerial.compare_exchange_strong(none, NewNameMapSerial(), std::memory_order_relaxed);
+}
+
+namespace {
+
+// The registry's key of last inside scope: the scope by its serial, so the
+// key is as long as the last component however deep the scope.
+void MakeInnerKey(std::string& key, uint64_t scopeSerial, Str const& last)
+{
+    key.clear();
+    if (scopeSerial)
+        key.append("#").append(std::to_string(scopeSerial));
+    key.append("::", 2).append(last.GetBuffer(), last.GetLength());
+}
+
+} // namespace
+
+QualName* QualName::Inner(RunState& run, QualName* scope, Name& last)
+{
     NameMap<QualName>& registry = run.GetNames().m_QualNames;
     RecentInner& recent = run.GetRecentNames().m_Inner[((reinterpret_cast<uintptr_t>(scope) >> 4) * 31
                                                         + (reinterpret_cast<uintptr_t>(&last) >> 4))
@@ -240,15 +274,9 @@ QualName* QualName::GetName(QualName* scope, Name& last)
         registry.CountRequest();
         return recent.name;
     }
-    // The key names the scope by its serial: it is as long as the last
-    // component, however deep the scope. Built in a buffer of the thread:
-    // most names are found.
+    // The key is built in a buffer of the thread: most names are found.
     thread_local std::string key;
-    key.clear();
-    if (scope)
-        key.append("#").append(std::to_string(scope->m_Serial));
-    Str const& text = last.GetText();
-    key.append("::", 2).append(text.GetBuffer(), text.GetLength());
+    MakeInnerKey(key, scope ? scope->m_Serial : 0, last.GetText());
     bool fresh = false;
     QualName* qualName = registry.Intern(key.c_str(), [&](QualName& made) {
         made.m_pScope = scope;
@@ -273,10 +301,13 @@ QualName* QualName::GetName(QualName* scope, Name& last)
     return qualName;
 }
 
-QualName* QualName::GetName(char const* text)
+namespace {
+
+// Calls each(piece) for every run of bytes other than ':' in text, until it
+// returns false; tells whether all were taken.
+template <class Each>
+bool ForEachComponent(char const* text, Each const& each)
 {
-    // Every run of bytes other than ':' is a component.
-    Array<Name*, Name* const&> components;
     thread_local std::string piece;
     for (char const* p = text ? text : ""; *p;) {
         if (*p == ':') {
@@ -286,10 +317,46 @@ QualName* QualName::GetName(char const* text)
         char const* end = std::strchr(p, ':');
         size_t const n = end ? size_t(end - p) : std::strlen(p);
         piece.assign(p, n);
-        components.Add(Name::GetName(piece.c_str()));
+        if (!each(piece.c_str()))
+            return false;
         p += n;
     }
+    return true;
+}
+
+} // namespace
+
+QualName* QualName::GetName(char const* text)
+{
+    Array<Name*, Name* const&> components;
+    ForEachComponent(text, [&](char const* piece) {
+        components.Add(Name::GetName(piece));
+        return true;
+    });
     return GetName(components);
+}
+
+QualName* QualName::Find(char const* text)
+{
+    NameMap<QualName>& registry = Registry();
+    QualName* found = nullptr;
+    bool any = false;
+    std::string key;
+    bool const all = ForEachComponent(text, [&](char const* piece) {
+        auto* name = Name::Registry().Find(piece);
+        if (!name || (any && !found))
+            return false;
+        MakeInnerKey(key, found ? found->m_Serial : 0, name->GetValue()->GetText());
+        auto* node = registry.Find(key.c_str());
+        found = node ? node->GetValue() : nullptr;
+        any = true;
+        return found != nullptr;
+    });
+    if (!any) {
+        auto* node = registry.Find("");
+        return node ? node->GetValue() : nullptr;
+    }
+    return all ? found : nullptr;
 }
 
 Str const& QualName::GetText() const

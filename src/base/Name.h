@@ -345,7 +345,8 @@ std::unique_ptr<RecentNames, RecentNamesDelete> MakeRecentNames();
 class Name : public NameBase<Name> {
 public:
     // Appends the text of each qualified name this name is a component of,
-    // in the order they were made; the array is not cleared first.
+    // in the order they were first asked for (not the scopes made on the
+    // way to them); the array is not cleared first.
     void GetQualNames(Array<char const*, char const* const&>& texts) const;
 
     // Hands the locations requested on the calling helper thread to the
@@ -386,6 +387,9 @@ public:
     static QualName* GetName(char const* text);
     // Interns the qualified name of last inside scope (null: at the top).
     static QualName* GetName(QualName* scope, Name& last);
+    // The qualified name of the text if the run's registry holds it, split
+    // as GetName splits it, or null; counts no request.
+    static QualName* Find(char const* text);
 
     // The text ("::A::B"), made when first asked for.
     char const* c_str() const { return GetText().GetBuffer(); }
@@ -418,11 +422,21 @@ private:
     explicit QualName(char const* text) : NameBase<QualName>(text) {}
     ~QualName() {}
 
+    // Interns last inside scope without marking it asked for: the scopes
+    // made on the way to a name.
+    static QualName* Inner(RunState& run, QualName* scope, Name& last);
+    // Gives the name its place in the order of names asked for, once.
+    void MarkAsked();
+    // Zero for a name only made as the scope of another.
+    uint64_t GetAskedSerial() const { return m_AskedSerial.load(std::memory_order_relaxed); }
+
     QualName* m_pScope = nullptr;
     Name* m_pLast = nullptr;
     int m_Count = 0;
     // Tells the order the names were made in; unique in the process.
     uint64_t m_Serial = 0;
+    // Tells the order the names were first asked for.
+    std::atomic<uint64_t> m_AskedSerial{0};
     // The qualified names made inside this one (not those of a scope of
     // the registry), in the order made.
     Array<QualName*, QualName* const&> m_Inner;

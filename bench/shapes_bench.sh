@@ -21,24 +21,24 @@
 # Shapes (tests/e2e/lib/shapes.bash writes them): chain (classes holding the
 # next by value), chainptr (by pointer), chainbase (derived from the next),
 # fanin (every class holds one hub class), fanout (one class holds all
-# others), graph (a random graph of classes held by value), methods (one
-# class of many methods), overloads, layers (one class refined by many
-# layers), members, bodies (long method bodies), noise (a module of random
-# bytes), statement (a long enum and macro table), mixins (every class takes
-# a mixin), appended (plain files appended over three layers), units (ten
-# classes over layers that are binding units each; -x leaves their count),
-# flat (classes of one layer), folders (a class per layer), imports (a class
-# per imported equation), links (layers linked to their folders),
-# namespaces (one class in nested namespaces), nested (many nested classes),
-# friends (friends, typedefs and using), bases (a long base list),
-# templates (template parameters and member templates), ifs (macros and an
-# #if/#elif chain), literals (a long comment, string and raw string),
+# others), graph (a random graph of classes held by value), methods (one class
+# of many methods), overloads, layers (one class refined by many layers),
+# members, bodies (long method bodies), noise (a module of random bytes),
+# statement (a long enum and macro table), mixins (every class takes a mixin),
+# mixinmany (one class takes many mixins), appended (plain files appended over
+# three layers), units (ten classes over layers that are binding units each;
+# -x leaves their count), flat (classes of one layer), folders (a class per
+# layer), imports (a class per imported equation), links (layers linked to
+# their folders), namespaces (one class in nested namespaces), nested (many
+# nested classes), friends (friends, typedefs and using), bases (a long base
+# list), templates (template parameters and member templates), ifs (macros and
+# an #if/#elif chain), literals (a long comment, string and raw string),
 # longline (one long line, and super calls in one line), includes (many
-# includes in one module), header (classes including one header), inclchain
-# (a chain of included headers), longbody (one long body, many super calls),
-# java (a Java-like class of many members), depth (classes, blocks,
-# brackets and template arguments nested deep), ctors (many constructors
-# with initializers, refined).
+# includes in one module), header (classes including one header), inclchain (a
+# chain of included headers), longbody (one long body, many super calls), java
+# (a Java-like class of many members), depth (classes, blocks, brackets and
+# template arguments nested deep), ctors (many constructors with initializers,
+# refined).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 TOOL=$ROOT/build/mosa++
@@ -55,7 +55,7 @@ while getopts 't:x:r:m:d:kh' opt; do
     m) MODES=$OPTARG ;;
     d) BASE=$OPTARG ;;
     k) KEEP=1 ;;
-    *) sed -n '2,44s/^# \{0,1\}//p' "$0"; exit 2 ;;
+    *) sed -n '2,41s/^# \{0,1\}//p' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -72,12 +72,12 @@ WORK=$(mktemp -d "$BASE/shapes.XXXXXX")
 # The smaller size of each shape.
 declare -A SIZE=([chain]=2000 [chainptr]=2000 [chainbase]=1000 [fanin]=2000 [fanout]=2000 [graph]=2000
     [methods]=6000 [overloads]=2000 [layers]=400 [members]=1000 [bodies]=4000 [noise]=256 [statement]=8000
-    [mixins]=1000 [appended]=2000 [units]=6 [flat]=2000 [folders]=500 [imports]=500 [links]=500
+    [mixins]=1000 [mixinmany]=500 [appended]=2000 [units]=6 [flat]=2000 [folders]=500 [imports]=500 [links]=500
     [namespaces]=1000 [nested]=2000 [friends]=2000 [bases]=500 [templates]=1000 [ifs]=2000 [literals]=256
     [longline]=4000 [includes]=1000 [header]=2000 [inclchain]=500 [longbody]=4000 [java]=2000 [depth]=500 [ctors]=500)
 SHAPES=("$@")
 [ ${#SHAPES[@]} -gt 0 ] || SHAPES=(chain chainptr chainbase fanin fanout graph methods overloads layers members
-    bodies noise statement mixins appended units flat folders imports links namespaces nested friends bases
+    bodies noise statement mixins mixinmany appended units flat folders imports links namespaces nested friends bases
     templates ifs literals longline includes header inclchain longbody java depth ctors)
 
 # The least wall and processor seconds of $SHAPE_REPEAT walks over the line

@@ -4,7 +4,9 @@
 #include "base/ThreadPool.h"
 #include "scanner/Token.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -65,12 +67,22 @@ struct RecentQualName {
 };
 constexpr size_t recent_qual_names = 1024;
 
+// The same for a name and its scope.
+struct RecentInner {
+    QualName* scope = nullptr;
+    Name* last = nullptr;
+    uint64_t registry = 0;
+    QualName* name = nullptr;
+};
+constexpr size_t recent_inner_names = 1024;
+
 } // namespace
 
 // The caches of one thread of a run.
 struct RecentNames {
     RecentName m_Names[recent_names];
     RecentQualName m_QualNames[recent_qual_names];
+    RecentInner m_Inner[recent_inner_names];
 };
 
 void RecentNamesDelete::operator()(RecentNames* recent) const
@@ -139,24 +151,45 @@ void Name::EnterPendingLocations()
     run.GetNames().m_PendingLocations.clear();
 }
 
-void Name::AddQualName(QualName& qualName)
+void Name::CollectQualNames(std::vector<QualName*>& found) const
 {
-    int n = m_QualNames.GetCount();
-    for (int i = 0; i < n; ++i)
-        if (m_QualNames[i] == &qualName)
-            return;
-    m_QualNames.Add(&qualName);
+    // The names whose last component this is, and every name inside them.
+    size_t const first = found.size();
+    for (int i = 0; i < m_QualNames.GetCount(); ++i)
+        found.push_back(m_QualNames[i]);
+    for (size_t i = first; i < found.size(); ++i) {
+        QualName const* outer = found[i];
+        for (int k = 0; k < outer->m_Inner.GetCount(); ++k)
+            found.push_back(outer->m_Inner[k]);
+    }
+    // Only names asked for count, not scopes made on the way to them, in
+    // the order they were first asked for; a name that has this one twice
+    // (A::A::x) is reached twice.
+    found.erase(std::remove_if(found.begin() + first, found.end(),
+                               [](QualName const* name) { return name->GetAskedSerial() == 0; }),
+                found.end());
+    std::sort(found.begin() + first, found.end(), [](QualName const* a, QualName const* b) {
+        return a->GetAskedSerial() < b->GetAskedSerial();
+    });
+    found.erase(std::unique(found.begin() + first, found.end()), found.end());
 }
 
 void Name::GetQualNames(Array<char const*, char const* const&>& texts) const
 {
-    int n = m_QualNames.GetCount();
-    for (int i = 0; i < n; ++i)
-        texts.Add(m_QualNames[i]->c_str());
+    std::vector<QualName*> found;
+    CollectQualNames(found);
+    for (QualName* qualName : found)
+        texts.Add(qualName->c_str());
+}
+
+int Name::GetQualNameCount() const
+{
+    std::vector<QualName*> found;
+    CollectQualNames(found);
+    return static_cast<int>(found.size());
 }
 
 namespace {
-
 
 RecentQualName* RecentSlot(RunState& run, Array<Name*, Name* const&> const& components)
 {
@@ -168,6 +201,7 @@ RecentQualName* RecentSlot(RunState& run, Array<Name*, Name* const&> const& comp
         hash = hash * 31 + (reinterpret_cast<uintptr_t>(components[i]) >> 4);
     return &run.GetRecentNames().m_QualNames[hash % recent_qual_names];
 }
+
 
 } // namespace
 
@@ -183,7 +217,15 @@ QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
         run.GetNames().m_QualNames.CountRequest();
         return recent->name;
     }
-    QualName* const qualName = Intern(run, components);
+    QualName* qualName = nullptr;
+    if (n == 0)
+        qualName = run.GetNames().m_QualNames.Intern("");
+    for (int i = 0; i < n; ++i)
+        qualName = Inner(run, qualName, *components[i]);
+    // One request for the whole name, as the registry counts them.
+    if (n > 1)
+        run.GetNames().m_QualNames.UncountRequests(n - 1);
+    qualName->MarkAsked();
     if (recent) {
         for (int i = 0; i < n; ++i)
             recent->components[i] = components[i];
@@ -194,55 +236,78 @@ QualName* QualName::GetName(Array<Name*, Name* const&> const& components)
     return qualName;
 }
 
-QualName* QualName::Intern(RunState& run, Array<Name*, Name* const&> const& components)
+QualName* QualName::GetName(QualName* scope, Name& last)
 {
-    // The key is built in a buffer of the thread: most names are found.
-    thread_local std::string key;
-    key.clear();
-    int n = components.GetCount();
-    for (int i = 0; i < n; ++i) {
-        Str const& text = components[i]->GetText();
-        key.append("::", 2).append(text.GetBuffer(), text.GetLength());
-    }
-    // A qualified name gets its components when it is made, and each of
-    // them then lists it; a name that is listed need not be searched again,
-    // which keeps names such as "std" cheap however many qualified names
-    // they are part of.
-    // One made while the registry's scope is open goes with the scope, and
-    // is listed by none.
-    bool fresh = false;
-    QualName* qualName = run.GetNames().m_QualNames.Intern(key.c_str(), [&](QualName& made) {
-        made.m_Components = components;
-        fresh = true;
-    });
-    if (fresh && run.GetNames().m_QualNames.IsScopeOpen())
-        return qualName;
-    // An object made without components stays fresh (nothing to list).
-    fresh = fresh || qualName->m_Components.GetCount() == 0;
-    Array<Name*, Name* const&> const& made = qualName->m_Components;
-    for (int i = 0; i < n; ++i) {
-        Name* component = components[i];
-        // A component's list is only taken when it changes: names such as
-        // "std" are components of names made on every thread.
-        if (fresh) {
-            std::lock_guard<Lex::SpinLock> hold(run.GetNameLock(component));
-            // Only this call has listed it so far, always last.
-            Array<QualName*, QualName* const&>& listed = component->m_QualNames;
-            int count = listed.GetCount();
-            if (count == 0 || listed[count - 1] != qualName)
-                listed.Add(qualName);
-        } else if (i >= made.GetCount() || made[i] != component) {
-            std::lock_guard<Lex::SpinLock> hold(run.GetNameLock(component));
-            component->AddQualName(*qualName);
-        }
-    }
+    QualName* qualName = Inner(RunState::Current(), scope, last);
+    qualName->MarkAsked();
     return qualName;
 }
 
-QualName* QualName::GetName(char const* text)
+void QualName::MarkAsked()
 {
-    // Every run of bytes other than ':' is a component.
-    Array<Name*, Name* const&> components;
+    uint64_t none = 0;
+    if (m_AskedSerial.load(std::memory_order_relaxed) == 0)
+        m_AskedSerial.compare_exchange_strong(none, NewNameMapSerial(), std::memory_order_relaxed);
+}
+
+namespace {
+
+// The registry's key of last inside scope: the scope by its serial, so the
+// key is as long as the last component however deep the scope.
+void MakeInnerKey(std::string& key, uint64_t scopeSerial, Str const& last)
+{
+    key.clear();
+    if (scopeSerial)
+        key.append("#").append(std::to_string(scopeSerial));
+    key.append("::", 2).append(last.GetBuffer(), last.GetLength());
+}
+
+} // namespace
+
+QualName* QualName::Inner(RunState& run, QualName* scope, Name& last)
+{
+    NameMap<QualName>& registry = run.GetNames().m_QualNames;
+    RecentInner& recent = run.GetRecentNames().m_Inner[((reinterpret_cast<uintptr_t>(scope) >> 4) * 31
+                                                        + (reinterpret_cast<uintptr_t>(&last) >> 4))
+                                                       % recent_inner_names];
+    if (recent.scope == scope && recent.last == &last && recent.registry == registry.GetSerial()) {
+        registry.CountRequest();
+        return recent.name;
+    }
+    // The key is built in a buffer of the thread: most names are found.
+    thread_local std::string key;
+    MakeInnerKey(key, scope ? scope->m_Serial : 0, last.GetText());
+    bool fresh = false;
+    QualName* qualName = registry.Intern(key.c_str(), [&](QualName& made) {
+        made.m_pScope = scope;
+        made.m_pLast = &last;
+        made.m_Count = scope ? scope->m_Count + 1 : 1;
+        made.m_Serial = NewNameMapSerial();
+        fresh = true;
+    });
+    // One made while the registry's scope is open goes with the scope, and
+    // is listed by none.
+    if (fresh && !registry.IsScopeOpen()) {
+        {
+            std::lock_guard<Lex::SpinLock> hold(run.GetNameLock(&last));
+            last.m_QualNames.Add(qualName);
+        }
+        if (scope) {
+            std::lock_guard<Lex::SpinLock> hold(run.GetNameLock(scope));
+            scope->m_Inner.Add(qualName);
+        }
+    }
+    recent = {scope, &last, registry.GetSerial(), qualName};
+    return qualName;
+}
+
+namespace {
+
+// Calls each(piece) for every run of bytes other than ':' in text, until it
+// returns false; tells whether all were taken.
+template <class Each>
+bool ForEachComponent(char const* text, Each const& each)
+{
     thread_local std::string piece;
     for (char const* p = text ? text : ""; *p;) {
         if (*p == ':') {
@@ -252,10 +317,91 @@ QualName* QualName::GetName(char const* text)
         char const* end = std::strchr(p, ':');
         size_t const n = end ? size_t(end - p) : std::strlen(p);
         piece.assign(p, n);
-        components.Add(Name::GetName(piece.c_str()));
+        if (!each(piece.c_str()))
+            return false;
         p += n;
     }
+    return true;
+}
+
+} // namespace
+
+QualName* QualName::GetName(char const* text)
+{
+    Array<Name*, Name* const&> components;
+    ForEachComponent(text, [&](char const* piece) {
+        components.Add(Name::GetName(piece));
+        return true;
+    });
     return GetName(components);
+}
+
+QualName* QualName::Find(char const* text)
+{
+    NameMap<QualName>& registry = Registry();
+    QualName* found = nullptr;
+    bool any = false;
+    std::string key;
+    bool const all = ForEachComponent(text, [&](char const* piece) {
+        auto* name = Name::Registry().Find(piece);
+        if (!name || (any && !found))
+            return false;
+        MakeInnerKey(key, found ? found->m_Serial : 0, name->GetValue()->GetText());
+        auto* node = registry.Find(key.c_str());
+        found = node ? node->GetValue() : nullptr;
+        any = true;
+        return found != nullptr;
+    });
+    if (!any) {
+        auto* node = registry.Find("");
+        return node ? node->GetValue() : nullptr;
+    }
+    return all ? found : nullptr;
+}
+
+Str const& QualName::GetText() const
+{
+    std::call_once(m_TextMade, [this] {
+        Array<Name*, Name* const&> const& components = GetComponents();
+        size_t length = 0;
+        for (int i = 0; i < components.GetCount(); ++i)
+            length += 2 + components[i]->GetText().GetLength();
+        m_FullText.AllocBuf(length + 1);
+        for (int i = 0; i < components.GetCount(); ++i) {
+            m_FullText += "::";
+            m_FullText += components[i]->GetText();
+        }
+    });
+    return m_FullText;
+}
+
+Str QualName::GetLowerText() const
+{
+    Str const& text = GetText();
+    Str lower;
+    lower.AllocBuf(text.GetLength() + 1);
+    for (size_t i = 0; i < text.GetLength(); ++i)
+        lower += static_cast<char>(tolower(static_cast<unsigned char>(text.GetBuffer()[i])));
+    return lower;
+}
+
+Array<Name*, Name* const&> const& QualName::GetComponents() const
+{
+    std::call_once(m_ComponentsMade, [this] {
+        m_Components.SetCount(m_Count);
+        int i = m_Count;
+        for (QualName const* name = this; name && name->m_pLast; name = name->m_pScope)
+            m_Components[--i] = name->m_pLast;
+    });
+    return m_Components;
+}
+
+QualName* QualName::GetOuter(int count)
+{
+    QualName* name = this;
+    for (; name && count > 0; --count)
+        name = name->m_pScope;
+    return name;
 }
 
 void QualName::DropScoped(RunState& run, std::function<void(size_t part)> const& alongside)
@@ -284,13 +430,5 @@ void QualName::DropScoped(RunState& run, std::function<void(size_t part)> const&
 
 Str QualName::GetScopeName() const
 {
-    Str scope;
-    int n = m_Components.GetCount();
-    for (int i = 0; i + 1 < n; ++i) {
-        scope += "::";
-        scope += m_Components[i]->GetText();
-    }
-    if (scope.IsEmpty())
-        scope = "::";
-    return scope;
+    return m_pScope ? m_pScope->GetText() : Str("::");
 }

@@ -1,6 +1,8 @@
 // Interned names. Every distinct identifier exists once as a Name and every
 // distinct qualified name (text "::A::B") once as a QualName, so names are
-// equal exactly when they are the same object. Objects are made only by the
+// equal exactly when they are the same object. A qualified name is its
+// scope (the qualified name of all but its last component) and its last
+// component, so names in deep scopes share their outer part. Objects are made only by the
 // registries of the run (Registry()), live for the whole run and are deleted
 // with it.
 #pragma once
@@ -77,6 +79,11 @@ public:
     // Counts a request that was answered without Intern, from what the
     // calling thread found before.
     void CountRequest() { m_Requests[CounterSlot()].m_Count.fetch_add(1, std::memory_order_relaxed); }
+    // Takes back requests counted for the parts of one request.
+    void UncountRequests(int32_t count)
+    {
+        m_Requests[CounterSlot()].m_Count.fetch_sub(count, std::memory_order_relaxed);
+    }
     template <class Init>
     T* Intern(char const* text, Init const& init)
     {
@@ -121,7 +128,7 @@ public:
     void RemoveEntered(std::vector<T*> const& entered)
     {
         for (T* object : entered)
-            Base::Remove(object->c_str());
+            Base::Remove(object->GetKeyText());
     }
     // The objects are spread over this many shards by their hashes.
     static constexpr size_t shard_count = 64;
@@ -185,7 +192,7 @@ private:
                 // for every slot passed would miss the cache each time.
                 if (slot.m_Hash.load(std::memory_order_relaxed) != hash)
                     continue;
-                char const* text = object->c_str();
+                char const* text = object->GetKeyText();
                 if (strncmp(text, key.data(), key.size()) == 0 && text[key.size()] == '\0')
                     return object;
             }
@@ -279,7 +286,7 @@ private:
         for (Shard& shard : self->m_Shards) {
             std::lock_guard<std::mutex> hold(shard.m_Lock);
             for (T* object : shard.m_Made)
-                self->Put(object->c_str(), object);
+                self->Put(object->GetKeyText(), object);
             shard.m_Made.clear();
         }
     }
@@ -300,6 +307,8 @@ public:
 
     char const* c_str() const { return m_pText; }
     Str const& GetText() const { return m_Text; }
+    // The text the registry knows the object by.
+    char const* GetKeyText() const { return m_pText; }
     // Made when asked: only a search that ignores case reads it.
     Str GetLowerText() const;
 
@@ -335,10 +344,9 @@ std::unique_ptr<RecentNames, RecentNamesDelete> MakeRecentNames();
 
 class Name : public NameBase<Name> {
 public:
-    // Appends the qualified name unless it is already listed.
-    void AddQualName(QualName& qualName);
-    // Appends the text of each qualified name this name is a component of;
-    // the array is not cleared first.
+    // Appends the text of each qualified name this name is a component of,
+    // in the order they were first asked for (not the scopes made on the
+    // way to them); the array is not cleared first.
     void GetQualNames(Array<char const*, char const* const&>& texts) const;
 
     // Hands the locations requested on the calling helper thread to the
@@ -351,7 +359,7 @@ public:
 
     // The number of qualified names that have this name among their
     // components.
-    int GetQualNameCount() const { return m_QualNames.GetCount(); }
+    int GetQualNameCount() const;
 
 private:
     friend class NameBase<Name>;
@@ -360,10 +368,13 @@ private:
     explicit Name(char const* text) : NameBase<Name>(text) {}
     ~Name() {}
 
-    // The qualified names that have this name among their components, in
-    // order of first registration; not those made in a scope of the
-    // registry, which go with it.
+    // The qualified names whose last component this name is, in the order
+    // made; not those made in a scope of the registry, which go with it.
+    // Those that have it further out are below these in the scopes.
     Array<QualName*, QualName* const&> m_QualNames;
+    // The qualified names that have this name among their components, in
+    // the order made.
+    void CollectQualNames(std::vector<QualName*>& found) const;
 };
 
 class QualName : public NameBase<QualName> {
@@ -374,9 +385,24 @@ public:
     // colons separates two components, empty pieces are skipped, and null
     // counts as empty.
     static QualName* GetName(char const* text);
+    // Interns the qualified name of last inside scope (null: at the top).
+    static QualName* GetName(QualName* scope, Name& last);
+    // The qualified name of the text if the run's registry holds it, split
+    // as GetName splits it, or null; counts no request.
+    static QualName* Find(char const* text);
+
+    // The text ("::A::B"), made when first asked for.
+    char const* c_str() const { return GetText().GetBuffer(); }
+    Str const& GetText() const;
+    Str GetLowerText() const;
 
     // The name without its last component; "::" when nothing is left.
     Str GetScopeName() const;
+    // The qualified name without its last component; null for a name of
+    // one component or none.
+    QualName* GetScope() const { return m_pScope; }
+    // The scope count components out; this name for 0.
+    QualName* GetOuter(int count);
 
     // Removes the qualified names the run made since its registry opened a
     // scope from the registry, and deletes them, in one pass on all cores
@@ -385,23 +411,39 @@ public:
     // to them.
     static void DropScoped(RunState& run, std::function<void(size_t part)> const& alongside);
 
-    // The components, outermost first.
-    Array<Name*, Name* const&> const& GetComponents() const { return m_Components; }
-    int GetComponentCount() const { return m_Components.GetCount(); }
-    Name* GetLastComponent() const
-    {
-        int n = m_Components.GetCount();
-        return n ? m_Components[n - 1] : nullptr;
-    }
+    // The components, outermost first, made when first asked for.
+    Array<Name*, Name* const&> const& GetComponents() const;
+    int GetComponentCount() const { return m_Count; }
+    Name* GetLastComponent() const { return m_pLast; }
 
 private:
     friend class NameMap<QualName>;
+    friend class Name;
     explicit QualName(char const* text) : NameBase<QualName>(text) {}
-    // Interns it in the run's registry.
-    static QualName* Intern(RunState& run, Array<Name*, Name* const&> const& components);
     ~QualName() {}
 
-    Array<Name*, Name* const&> m_Components;
+    // Interns last inside scope without marking it asked for: the scopes
+    // made on the way to a name.
+    static QualName* Inner(RunState& run, QualName* scope, Name& last);
+    // Gives the name its place in the order of names asked for, once.
+    void MarkAsked();
+    // Zero for a name only made as the scope of another.
+    uint64_t GetAskedSerial() const { return m_AskedSerial.load(std::memory_order_relaxed); }
+
+    QualName* m_pScope = nullptr;
+    Name* m_pLast = nullptr;
+    int m_Count = 0;
+    // Tells the order the names were made in; unique in the process.
+    uint64_t m_Serial = 0;
+    // Tells the order the names were first asked for.
+    std::atomic<uint64_t> m_AskedSerial{0};
+    // The qualified names made inside this one (not those of a scope of
+    // the registry), in the order made.
+    Array<QualName*, QualName* const&> m_Inner;
+    mutable std::once_flag m_TextMade;
+    mutable Str m_FullText;
+    mutable std::once_flag m_ComponentsMade;
+    mutable Array<Name*, Name* const&> m_Components;
 };
 
 template <>
@@ -461,9 +503,8 @@ int32_t NameMap<T>::GetMemSize() const
     int32_t size = 0;
     for (auto* node = this->GetFirst(); node; node = this->GetNext(node)) {
         T const* object = node->GetValue();
-        // The lower-case text is as long as the text.
-        size += static_cast<int32_t>(2 * object->GetText().GetLength()
-                                     + node->GetKey().GetLength() + 11)
+        // The lower-case text and the key are as long as the text.
+        size += static_cast<int32_t>(3 * object->GetText().GetLength() + 11)
             + 8 * object->m_Locations.GetCount();
     }
     return size;

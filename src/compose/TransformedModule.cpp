@@ -107,6 +107,8 @@ bool TransformedModule::HasFopModule(FOPModule const& module) const
 
 std::pair<int, int> TransformedModule::FindPositions(FOPModule const& module) const
 {
+    if (m_bPositionsStale)
+        IndexModules();
     if (m_ModulePositions.empty()) {
         std::pair<int, int> found(-1, -1);
         for (int i = 0; i < m_Modules.GetCount(); ++i)
@@ -121,9 +123,10 @@ std::pair<int, int> TransformedModule::FindPositions(FOPModule const& module) co
     return it == m_ModulePositions.end() ? std::make_pair(-1, -1) : it->second;
 }
 
-void TransformedModule::IndexModules()
+void TransformedModule::IndexModules() const
 {
     m_ModulePositions.clear();
+    m_bPositionsStale = false;
     if (m_Modules.GetCount() <= max_unindexed_modules)
         return;
     for (int i = 0; i < m_Modules.GetCount(); ++i) {
@@ -162,7 +165,8 @@ bool TransformedModule::InsertAbove(FOPModule& module, FOPModule& mixin)
     if (index < 0)
         return false;
     m_Modules.InsertAt(index, &mixin);
-    IndexModules();
+    m_ModulePositions.clear();
+    m_bPositionsStale = m_Modules.GetCount() > max_unindexed_modules;
     mixin.SetTransformedClass(*this);
     if (module.GetRefinedModule())
         mixin.SetRefinedModule(module.GetRefinedModule());

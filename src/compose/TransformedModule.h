@@ -274,7 +274,10 @@ private:
     // class of more modules than max_unindexed_modules (a module per layer
     // that names the class): a few are found faster along m_Modules.
     static constexpr int max_unindexed_modules = 16;
-    std::unordered_map<FOPModule const*, std::pair<int, int>> m_ModulePositions;
+    // Made again when next asked after a module was inserted below others:
+    // a class that takes many mixins inserts them one after the other.
+    mutable std::unordered_map<FOPModule const*, std::pair<int, int>> m_ModulePositions;
+    mutable bool m_bPositionsStale = false;
     // The member infos of the function declarations and member variables of
     // all modules by name; a later module's member replaces an earlier one
     // of the same name. The infos are not owned.
@@ -344,7 +347,7 @@ private:
     // the modules upwards (step 1) or downwards (step -1).
     NodeFuncDecl* FindMethodFrom(FOPModule const& module, FuncInfo const& func, int step);
     // Makes m_ModulePositions again from m_Modules (empty for a few modules).
-    void IndexModules();
+    void IndexModules() const;
     // The first and the last place of the module in m_Modules; -1 for both
     // when it is not there.
     std::pair<int, int> FindPositions(FOPModule const& module) const;

@@ -354,10 +354,7 @@ NodeNSDef* CBaseParser::AddNamespace(NodeID& name, NodeBlock& block)
             Name* component = qualName->GetComponents()[i];
             Scope* scope = outer->GetFirstChild(component);
             if (!scope || scope->GetType() != SCOPE_NAMESPACE) {
-                Array<Name*> names;
-                for (int k = 0; k <= i; ++k)
-                    names.Add(qualName->GetComponents()[k]);
-                NodeID* id = new NodeID(token, token, QualName::GetName(names));
+                NodeID* id = new NodeID(token, token, qualName->GetOuter(count - 1 - i));
                 scope = new NSScope(*new NodeNSDef(*new NodeNSDecl(*id), nullptr));
                 outer->AddChild(*scope);
             }

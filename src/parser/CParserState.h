@@ -30,6 +30,8 @@
 #include "parser/Node.h"
 #include "parser/ParseConfig.h"
 
+#include <vector>
+
 namespace Lex {
 class Token;
 class TokenProvider;
@@ -135,17 +137,17 @@ public:
 
     // ---- Statement assembly ------------------------------------------------
     void OnIdToken();
-    // The qualified name of the pending identifier with the names of the
-    // enclosing named blocks in front.
-    void GetQualNames(Array<Name*>& names, Lex::Token*& first, Lex::Token*& last);
+    // The qualified name of the enclosing named blocks; null at file level.
+    // Kept per open block, so that an identifier deep inside costs what its
+    // own tokens cost.
+    QualName* BlockScope();
     // A class head with template arguments (`template<class T> class X<T*>`,
     // `template<> class X<int>`) is a specialization: its name becomes
     // the name as written with them ("X<T*>"), a class apart from X.
     void NameSpecialization(NodeID& name);
     // The spelled name of the qualifier token with its template arguments
-    // (`X<T*>::`) when the last of names, so replaced, is a known scope;
-    // else null.
-    Name* SpecializationQualifier(Array<Name*> const& names, Lex::Token* token) const;
+    // (`X<T*>::`) when that name inside scope is a known scope; else null.
+    Name* SpecializationQualifier(QualName* scope, Lex::Token* token) const;
     // The pending template arguments right after the name token; null
     // when there are none.
     NodeTempleInstanceDef* TemplateArgsOf(Lex::Token* name) const;
@@ -205,6 +207,16 @@ private:
     CNodeWindow m_Window;
     CScopeStack m_Scopes;
     CBlockStack m_Blocks;
+    // What BlockScope found for each open block: the block, the node that
+    // named it and that node's name when it was read, and the qualified name
+    // of the blocks up to it.
+    struct BlockName {
+        NodeBlock* m_pBlock = nullptr;
+        Node* m_pNameNode = nullptr;
+        QualName* m_pNodeName = nullptr;
+        QualName* m_pScope = nullptr;
+    };
+    std::vector<BlockName> m_BlockNames;
     CPendingName m_Pending;
     CActStatement m_Statement;
     CTemplateHead m_Template;

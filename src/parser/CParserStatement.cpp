@@ -112,56 +112,40 @@ void CParserState::OnIdToken()
         m_Pending.Add(m_Cursor.GetActToken());
 }
 
-void CParserState::GetQualNames(Array<Name*>& names, Lex::Token*& first, Lex::Token*& last)
+QualName* CParserState::BlockScope()
 {
-    first = nullptr;
-    last = nullptr;
-    for (int i = 1; i < m_Blocks.GetCount(); ++i) {
-        Node* nameNode = m_Blocks.GetAt(i)->GetPrecedingNode();
+    int const n = m_Blocks.GetCount();
+    if (static_cast<int>(m_BlockNames.size()) < n)
+        m_BlockNames.resize(n);
+    auto nodeName = [](Node* node) {
+        return node && node->GetKind() == NT_ID ? static_cast<NodeID*>(node)->GetQualName() : nullptr;
+    };
+    // The blocks below one still open as it was found are those found then.
+    int valid = n - 1;
+    for (; valid >= 1; --valid) {
+        BlockName const& known = m_BlockNames[valid];
+        NodeBlock* block = m_Blocks.GetAt(valid);
+        Node* nameNode = block->GetPrecedingNode();
+        if (known.m_pBlock == block && known.m_pNameNode == nameNode && known.m_pNodeName == nodeName(nameNode))
+            break;
+    }
+    QualName* scope = valid >= 1 ? m_BlockNames[valid].m_pScope : nullptr;
+    for (int i = valid + 1; i < n; ++i) {
+        NodeBlock* block = m_Blocks.GetAt(i);
+        Node* nameNode = block->GetPrecedingNode();
+        m_BlockNames[i] = {block, nameNode, nodeName(nameNode), scope};
         if (!nameNode || nameNode->GetKind() != NT_ID || !nameNode->GetName())
             continue;
         // namespace A::B { gives its members both names.
         QualName* nsName = static_cast<NodeID*>(nameNode)->GetQualName();
-        Node* owner = m_Blocks.GetAt(i)->GetParent();
-        int have = names.GetCount();
-        bool nested = owner && owner->GetKind() == NT_NS_DEF && nsName && nsName->GetComponentCount() > have + 1;
-        for (int k = 0; nested && k < have; ++k)
-            nested = nsName->GetComponents()[k] == names[k];
-        if (!nested) {
-            names.Add(nameNode->GetName());
-            continue;
-        }
-        for (int k = have; k < nsName->GetComponentCount(); ++k)
-            names.Add(nsName->GetComponents()[k]);
+        Node* owner = block->GetParent();
+        int const have = scope ? scope->GetComponentCount() : 0;
+        bool nested = owner && owner->GetKind() == NT_NS_DEF && nsName && nsName->GetComponentCount() > have + 1
+            && nsName->GetOuter(nsName->GetComponentCount() - have) == scope;
+        scope = nested ? nsName : QualName::GetName(scope, *nameNode->GetName());
+        m_BlockNames[i].m_pScope = scope;
     }
-    int n = m_Pending.GetCount();
-    int op = -1;
-    for (int i = 0; i < n; ++i) {
-        Lex::Token* token = m_Pending.GetAt(i);
-        if (!first)
-            first = token;
-        last = token;
-        if (token->type == Lex::TOK_OPERATOR) {
-            op = i;
-            break;
-        }
-        names.Add(Name::GetName(token->text->text, token));
-        // `X<T*>::g`: a qualifier names a specialization when one is known.
-        if (Name* special = SpecializationQualifier(names, token))
-            names[names.GetCount() - 1] = special;
-    }
-    if (op >= 0) {
-        Str text;
-        for (int i = op; i < n; ++i) {
-            // `<=>` is scanned as `<=` and `>`: the name keeps it whole.
-            bool spaceship = i > op && m_Pending.GetAt(i)->type == Lex::TOK_GREATER
-                && m_Pending.GetAt(i - 1)->type == Lex::TOK_LEQ && m_Pending.GetAt(i - 1)->next() == m_Pending.GetAt(i);
-            if (i > op && !spaceship)
-                text += " ";
-            text += m_Pending.GetAt(i)->text->text;
-        }
-        names.Add(Name::GetName(text.GetBuffer(), m_Pending.GetAt(op)));
-    }
+    return scope;
 }
 
 NodeTempleInstanceDef* CParserState::TemplateArgsOf(Lex::Token* name) const
@@ -173,7 +157,7 @@ NodeTempleInstanceDef* CParserState::TemplateArgsOf(Lex::Token* name) const
     return nullptr;
 }
 
-Name* CParserState::SpecializationQualifier(Array<Name*> const& names, Lex::Token* token) const
+Name* CParserState::SpecializationQualifier(QualName* scope, Lex::Token* token) const
 {
     NodeTempleInstanceDef* args = TemplateArgsOf(token);
     Lex::Token* close = args ? args->GetLastToken() : nullptr;
@@ -181,10 +165,12 @@ Name* CParserState::SpecializationQualifier(Array<Name*> const& names, Lex::Toke
     if (!after || after->type != Lex::TOK_COLON_COLON)
         return nullptr;
     Name* spelled = Name::GetName(NodeType::Spell(token, close).GetBuffer(), token);
-    Array<Name*> candidate = names;
-    candidate[candidate.GetCount() - 1] = spelled;
-    Scope* scope = m_Scopes.FindScope(m_Scopes.GetActScope(), candidate, candidate.GetCount());
-    return scope && scope->GetNode().GetName() == spelled ? spelled : nullptr;
+    Array<Name*> candidate;
+    if (scope)
+        candidate = scope->GetComponents();
+    candidate.Add(spelled);
+    Scope* found = m_Scopes.FindScope(m_Scopes.GetActScope(), candidate, candidate.GetCount());
+    return found && found->GetNode().GetName() == spelled ? spelled : nullptr;
 }
 
 void CParserState::NameSpecialization(NodeID& name)
@@ -195,20 +181,46 @@ void CParserState::NameSpecialization(NodeID& name)
     QualName* qual = name.GetQualName();
     if (!close || !qual || qual->GetComponentCount() == 0)
         return;
-    Array<Name*> names;
-    for (int i = 0; i < qual->GetComponentCount(); ++i)
-        names.Add(qual->GetComponents()[i]);
-    names[names.GetCount() - 1] = Name::GetName(NodeType::Spell(last, close).GetBuffer(), last);
-    name.SetQualName(QualName::GetName(names));
+    name.SetQualName(QualName::GetName(qual->GetScope(), *Name::GetName(NodeType::Spell(last, close).GetBuffer(), last)));
 }
 
 QualName* CParserState::GetQualName(Lex::Token*& first, Lex::Token*& last, Name* extra)
 {
-    Array<Name*> names;
-    GetQualNames(names, first, last);
+    first = nullptr;
+    last = nullptr;
+    QualName* name = BlockScope();
+    int n = m_Pending.GetCount();
+    int op = -1;
+    for (int i = 0; i < n; ++i) {
+        Lex::Token* token = m_Pending.GetAt(i);
+        if (!first)
+            first = token;
+        last = token;
+        if (token->type == Lex::TOK_OPERATOR) {
+            op = i;
+            break;
+        }
+        Name* part = Name::GetName(token->text->text, token);
+        // `X<T*>::g`: a qualifier names a specialization when one is known.
+        if (Name* special = SpecializationQualifier(name, token))
+            part = special;
+        name = QualName::GetName(name, *part);
+    }
+    if (op >= 0) {
+        Str text;
+        for (int i = op; i < n; ++i) {
+            // `<=>` is scanned as `<=` and `>`: the name keeps it whole.
+            bool spaceship = i > op && m_Pending.GetAt(i)->type == Lex::TOK_GREATER
+                && m_Pending.GetAt(i - 1)->type == Lex::TOK_LEQ && m_Pending.GetAt(i - 1)->next() == m_Pending.GetAt(i);
+            if (i > op && !spaceship)
+                text += " ";
+            text += m_Pending.GetAt(i)->text->text;
+        }
+        name = QualName::GetName(name, *Name::GetName(text.GetBuffer(), m_Pending.GetAt(op)));
+    }
     if (extra)
-        names.Add(extra);
-    return names.GetCount() ? QualName::GetName(names) : nullptr;
+        name = QualName::GetName(name, *extra);
+    return name;
 }
 
 Node* CParserState::CreateIDNode()

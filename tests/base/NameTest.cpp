@@ -92,7 +92,7 @@ TEST(Name, NamesAskedForAgainAreTheAskingRunsOwn)
         Counts quals = Now<QualName>();
         EXPECT_EQ(qualName, QualName::GetName(parts));
         EXPECT_EQ(quals.requests + 1, Now<QualName>().requests);
-        EXPECT_EQ(qualName, NameBase<QualName>::Registry().Find("::NameTestAgain::NameTestInner")->GetValue());
+        EXPECT_EQ(qualName, QualName::Find("::NameTestAgain::NameTestInner"));
     };
     for (int round = 0; round < 3; ++round) {
         RunState run;
@@ -188,14 +188,14 @@ TEST(QualName, NamesMadeInAWindowGoWithIt)
         RunState::ModelWindow window(run);
         QualName::GetName("WnA::WnGone");
         ThreadPool::ForEach(1500, [&](size_t i) { QualName::GetName(text("WnB::G", i).c_str()); });
-        ASSERT_NE(nullptr, registry.Find("::WnA::WnGone"));
+        ASSERT_NE(nullptr, QualName::Find("::WnA::WnGone"));
         ThreadPool::ForEach(1500, [&](size_t i) { QualName::GetName(text("WnB::H", i).c_str()); });
         EXPECT_EQ(kept, QualName::GetName("WnA::WnKept"));
     }
     int32_t const allocations = registry.GetAllocations();
-    EXPECT_EQ(nullptr, registry.Find("::WnA::WnGone"));
-    EXPECT_EQ(nullptr, registry.Find("::WnB::G7"));
-    EXPECT_EQ(nullptr, registry.Find("::WnB::H7"));
+    EXPECT_EQ(nullptr, QualName::Find("::WnA::WnGone"));
+    EXPECT_EQ(nullptr, QualName::Find("::WnB::G7"));
+    EXPECT_EQ(nullptr, QualName::Find("::WnB::H7"));
     EXPECT_EQ(kept, QualName::GetName("WnA::WnKept"));
     for (size_t i = 0; i < before.size(); ++i)
         ASSERT_EQ(before[i], QualName::GetName(text("WnB::K", i).c_str()));
@@ -277,7 +277,8 @@ TEST(Name, ThreadsInterningTheSameTextsShareTheirObjects)
     EXPECT_EQ(names.requests + threads * rounds * 3 + 1, afterNames.requests);
     EXPECT_EQ(names.allocations + 2 + rounds, afterNames.allocations);
     EXPECT_EQ(quals.requests + threads * rounds, afterQuals.requests);
-    EXPECT_EQ(quals.allocations + rounds, afterQuals.allocations);
+    // Each qualified name once, and their scope ::MtScope once for all.
+    EXPECT_EQ(quals.allocations + rounds + 1, afterQuals.allocations);
     Array<char const*, char const* const&> texts;
     Name::GetName("MtScope")->GetQualNames(texts);
     EXPECT_EQ(rounds, texts.GetCount());

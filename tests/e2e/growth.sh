@@ -69,6 +69,9 @@ grows friends 500
 grows literals 64
 grows longbody 1000
 grows java 500
+grows namespaces 1000
+grows depth 500
+grows mixinmany 150 full
 
 # One warning, one error, or one small class taken as a mixin, in a line
 # composed from scratch costs what one plain class costs: the classes are

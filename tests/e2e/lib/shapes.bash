@@ -291,6 +291,27 @@ shape_appended() {
     echo full
 }
 
+# One class refined by a second layer that gives it N mixins, each a class
+# of one method that calls the class's own.
+shape_mixinmany() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/A" "$dir/B"
+    printf 'A\nB\n' >"$dir/p.equation"
+    printf 'class Host {\npublic:\n  int f() { return 1; }\n};\n' >"$dir/A/Host.h"
+    awk -v n="$n" -v dir="$dir" 'BEGIN {
+        for (i = 0; i < n; i++) {
+            file = sprintf("%s/A/M%d.h", dir, i)
+            printf "class M%d {\npublic:\n  int g%d() { return f() + %d; }\n};\n", i, i, i >file
+            close(file)
+        }
+        file = dir "/B/Host.h"
+        printf "refines class Host :" >file
+        for (i = 0; i < n; i++) printf "%s mixin M%d", i ? "," : "", i >file
+        printf " {\npublic:\n  int f() { return super::f() + 1; }\n};\n" >file
+    }'
+    echo full
+}
+
 # The module of a shape of size N that a one-touch run saves again.
 shape_touched() {
     local shape=$1 n=$2
@@ -305,6 +326,7 @@ shape_touched() {
     units) printf 'U%03d/K0.h\n' $((n - 1)) ;;
     bodies) echo B/K0.h ;;
     mixins) echo A/Mix.h ;;
+    mixinmany) echo "A/M$((n - 1)).h" ;;
     appended) echo "C/f$((n - 1)).cpp" ;;
     flat) echo "L/C$((n - 1)).h" ;;
     folders) printf 'L%05d/C%d.h\n' $((n - 1)) $((n - 1)) ;;

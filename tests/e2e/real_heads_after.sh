@@ -230,6 +230,31 @@ refines struct B {
 int main() { return ns::B().g() - 2; }
 EOT
 
+# A macro in capitals after the class's name (OpenCV's `CV_FINAL`) was
+# taken for the name: the module's class went unseen and the run stopped.
+row macro_after_class_name 0 0 <<'EOT'
+--- l0/Kalman.h
+#define CV_EXPORTS_W
+#define CV_FINAL final
+struct Algo { virtual ~Algo() {} virtual int f() const { return 1; } };
+namespace cv {
+class CV_EXPORTS_W Kalman CV_FINAL : public Algo {
+public:
+    int f() const override { return 2; }
+};
+}
+--- l1/Kalman.h
+namespace cv {
+refines class Kalman {
+public:
+    int f() const override { return super::f() + 1; }
+};
+}
+--- main
+#include "Kalman.h"
+int main() { cv::Kalman k; Algo& a = k; return a.f() - 3; }
+EOT
+
 row refinement_words_not_in_head 1 2 <<'EOT'
 --- l0/B.h
 namespace ns {

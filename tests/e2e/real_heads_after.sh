@@ -255,6 +255,35 @@ public:
 int main() { cv::Kalman k; Algo& a = k; return a.f() - 3; }
 EOT
 
+# A macro named like the implementation's (`__` and a capital: oneTBB's
+# `__TBB_requires(..)`) before a refined constructor template was read as
+# its return type: the renamed lower version lost the word and kept its
+# arguments (exit 0, a product that does not compile).
+row reserved_macro_before_ctor 0 0 <<'EOT'
+--- l0/Queue.h
+#include <concepts>
+#define __LIB_requires(...) requires __VA_ARGS__
+template <class T>
+class Queue {
+public:
+    template <class It>
+        __LIB_requires(std::integral<It>)
+    Queue(It a, It b) : n(int(b - a)) {}
+    int n;
+};
+--- l1/Queue.h
+template <class T>
+refines class Queue {
+public:
+    template <class It>
+        __LIB_requires(std::integral<It>)
+    Queue(It a, It b) { n += 10; }
+};
+--- main
+#include "Queue.h"
+int main() { return Queue<int>(2, 5).n - 13; }
+EOT
+
 row refinement_words_not_in_head 1 2 <<'EOT'
 --- l0/B.h
 namespace ns {

@@ -341,7 +341,7 @@ def classify(m, cls, macros=()):
             m.nosplit = True  # delegating
     else:
         m.head = m.text[:body].rstrip()
-    if m.kind == 'method' and any(name is None for name, _, _ in m.params or []):
+    if m.kind in ('method', 'operator') and any(name is None for name, _, _ in m.params or []):
         m.nowrap = True
     if m.kind == 'method' and re.search(r'\bprivate\b', m.access):
         m.nowrap = True

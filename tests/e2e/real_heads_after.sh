@@ -284,6 +284,29 @@ public:
 int main() { return Queue<int>(2, 5).n - 13; }
 EOT
 
+# A macro the module defines as `explicit` before a refined constructor
+# (glm's GLM_EXPLICIT) stayed on the renamed lower version, a method, which
+# the compiler rejects; a macro for `constexpr` stays on it.
+row explicit_macro_before_ctor 0 0 <<'EOT'
+--- l0/Vec.h
+#define GLM_EXPLICIT explicit
+#define GLM_CONSTEXPR constexpr
+struct Vec {
+    GLM_CONSTEXPR GLM_EXPLICIT Vec(int a) : x(a) {}
+    int x;
+};
+--- l1/Vec.h
+refines struct Vec {
+    GLM_CONSTEXPR GLM_EXPLICIT Vec(int a) { x += 2; }
+};
+--- main
+#include "Vec.h"
+#include <type_traits>
+static_assert(!std::is_convertible_v<int, Vec>);
+constexpr Vec v(3);
+int main() { return v.x - 5; }
+EOT
+
 row refinement_words_not_in_head 1 2 <<'EOT'
 --- l0/B.h
 namespace ns {

@@ -55,6 +55,7 @@ PRELUDE = r'''#ifndef HEADS_PRELUDE_H
 #define MH_ATTR [[maybe_unused]]
 #define MH_NOTE(x)
 #define MH_PAIR(x, y)
+#define __MH_RESERVED(x)
 #include <outside_macros.h>
 constexpr void say(char const* text) { std::puts(text); }
 #endif
@@ -94,6 +95,7 @@ FRONT = [
     ('MH_A MH_NOTE("a, b") MH_B ', True),
     ('MH_PAIR(1, (2, 3)) MH_CX ', True),
     ('MH_ATTR MH_A ', False),
+    ('__MH_RESERVED(1) ', True),
 ]
 
 # Macro words between the return type and the name.

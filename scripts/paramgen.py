@@ -62,6 +62,8 @@ SUPPORT = r'''#pragma once
 #define pg_nonnull
 #define PG_TYPE(t) t
 #define PG_PAIR(t, u) t
+#define PG_OUT
+#define __PG_IN_OUT
 struct PgTag { int v; };
 inline int pg_twice(int v) { return 2 * v; }
 inline int pg_i = 5;
@@ -131,6 +133,8 @@ P = {
                         False, True, None),
     'macro_cref_then': ('const PG_TYPE(int)& {n}, int pg_more', '29, 3', '{n} + pg_more', 'int_more',
                         False, True, None),
+    'macro_before': ('PG_OUT const int& {n}', '25', '{n}', 'int', False, True, None),
+    'reserved_macro_before': ('__PG_IN_OUT int& {n}', 'pg_i', '{n}', 'int_lref', False, True, None),
     'ternary_default': ('int {n} = (3 > 2) ? 1 : 0', '23', '{n}', 'int', True, True, None),
 }
 
@@ -320,7 +324,7 @@ def value_of(form, arg):
         'ptr_to_const': 105, 'ptr_ptr': 5, 'array_of_str': 3, 'array_ref': 6, 'func_ptr': 6, 'func_ref': 8,
         'std_function': 10, 'lambda_default': 12, 'map_default': 1, 'pair_default': 3, 'nested_template': 2,
         'init_list': 4, 'elaborated': 22, 'ternary_default': 23, 'macro_type': 24, 'macro_type_then': 28,
-        'macro_pair_then': 30, 'macro_cref_then': 32,
+        'macro_pair_then': 30, 'macro_cref_then': 32, 'macro_before': 25, 'reserved_macro_before': 5,
     }
     defaults = {'str_default': 4, 'memory_order': 0, 'lambda_default': 7, 'map_default': 0, 'pair_default': 1,
                 'ternary_default': 1}

@@ -111,6 +111,9 @@ class Fixture:
 
     def parse(self, text):
         lines = text.split('\n')
+        # Function-like macros the fixture defines (`__TBB_requires(...)`)
+        # are no member's name, whatever their case.
+        macros = set(re.findall(r'^\s*#\s*define\s+([A-Za-z_]\w*)\(', text, re.M))
         part = 'prelude'
         access = 'private'
         current = None
@@ -185,7 +188,7 @@ class Fixture:
         for m in self.members:
             m.text = '\n'.join(m.text).rstrip('\n')
             if not m.fixed:
-                classify(m, self.name)
+                classify(m, self.name, macros)
 
     def unsplit(self):
         text = open(self.path).read()
@@ -281,13 +284,14 @@ def init_list_end(code, i):
     return -1
 
 
-def classify(m, cls):
+def classify(m, cls, macros=()):
     code = strip_comments(m.text)
     paren = None
     for mo in re.finditer(r'(~?[ \t]*[A-Za-z_]\w*|operator\s*(\(\)|[^\s(]+))\s*\(', code):
         word = mo.group(1)
+        bare = word.strip()
         if word.replace(' ', '') in ('requires', 'decltype', 'noexcept', 'alignas', 'sizeof', '__attribute__') \
-                or word.startswith('[') or re.fullmatch(r'[A-Z][A-Z0-9_]*', word):
+                or word.startswith('[') or re.fullmatch(r'[A-Z][A-Z0-9_]*', word) or bare in macros:
             continue
         paren = mo.end() - 1
         m.name = re.sub(r'\s', '', word)
@@ -337,7 +341,7 @@ def classify(m, cls):
             m.nosplit = True  # delegating
     else:
         m.head = m.text[:body].rstrip()
-    if m.kind == 'method' and any(name is None for name, _, _ in m.params or []):
+    if m.kind in ('method', 'operator') and any(name is None for name, _, _ in m.params or []):
         m.nowrap = True
     if m.kind == 'method' and re.search(r'\bprivate\b', m.access):
         m.nowrap = True

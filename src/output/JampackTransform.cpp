@@ -341,7 +341,10 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
         bool wasVirtual = !isDefinitionDecl && f->IsVirtual();
         if (!isDefinitionDecl) {
             NodeFuncDecl* top = GetTopRefiningDecl(*f);
-            wasVirtual = RefinementSpecifiers::MoveUp(decl, top, m_bIsConstructor || m_bIsDestructor) || wasVirtual;
+            // Macros written for `explicit` come off a renamed constructor.
+            std::vector<Lex::Token*> const ctorSources = m_bIsConstructor ? MacroSources() : std::vector<Lex::Token*>();
+            wasVirtual = RefinementSpecifiers::MoveUp(decl, top, m_bIsConstructor || m_bIsDestructor,
+                                                       m_bIsConstructor ? &ctorSources : nullptr) || wasVirtual;
             if (top)
                 RefinementSpecifiers::MoveDefaultArguments(decl, *top);
         } else if (m_bIsConstructor || m_bIsDestructor) {

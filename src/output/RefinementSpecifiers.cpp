@@ -194,9 +194,63 @@ bool WordAfterParams(NodeFuncDecl& decl, char const* text)
     return false;
 }
 
+// True when every definition of the macro in the sources is the one word
+// `explicit` (glm's GLM_EXPLICIT), and there is one.
+bool IsExplicitMacro(char const* name, std::vector<Lex::Token*> const& sources)
+{
+    bool found = false;
+    for (Lex::Token* first : sources) {
+        for (Lex::Token* t = first; t; t = t->next()) {
+            if (t->language != Lex::Token::pre_id || t->type != Lex::PRE_DEFINE)
+                continue;
+            Lex::Token* d = t->next();
+            while (d && IsWhite(*d) && !Lex::has_line_end(d->text->text))
+                d = d->next();
+            if (!d || !d->text || std::strcmp(d->text->text, name) != 0)
+                continue;
+            int words = 0;
+            for (Lex::Token* r = d->next(); r; r = r->next()) {
+                if (Lex::has_line_end(r->text->text))
+                    break;
+                if (IsWhite(*r) || (r->flags & Lex::Token::comment_flag))
+                    continue;
+                if (!Tokens::TextIs(*r, "explicit"))
+                    return false;
+                ++words;
+            }
+            if (words != 1)
+                return false;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// Blanks the macro words in front of a constructor's name that the sources
+// define as `explicit`: on the renamed lower version, an ordinary method,
+// the compiler would reject them. Other macro words stay (`constexpr`).
+bool BlankExplicitMacros(NodeFuncDecl& decl, std::vector<Lex::Token*> const& sources)
+{
+    bool blanked = false;
+    Lex::Token* start = Tokens::HeadStart(decl);
+    for (Lex::Token* p = start ? start->prev() : nullptr; p; p = p->prev()) {
+        if (BaseTransform::IsSkipped(*p) || !*Tokens::Text(*p))
+            continue;
+        if (p->type != Lex::TOK_ID || !HeadMacroWords::IsMacroName(p))
+            break;
+        Lex::Token* after = BaseTransform::NextNonWhite(p);
+        if ((!after || after->type != Lex::TOK_OPEN_ROUND) && IsExplicitMacro(Tokens::Text(*p), sources)) {
+            Tokens::Blank(*p);
+            blanked = true;
+        }
+    }
+    return blanked;
+}
+
 } // namespace
 
-bool RefinementSpecifiers::MoveUp(NodeFuncDecl& decl, NodeFuncDecl* top, bool ctorOrDtor)
+bool RefinementSpecifiers::MoveUp(NodeFuncDecl& decl, NodeFuncDecl* top, bool ctorOrDtor,
+                                  std::vector<Lex::Token*> const* sources)
 {
     bool wasVirtual = false;
     if (ctorOrDtor) {
@@ -210,6 +264,8 @@ bool RefinementSpecifiers::MoveUp(NodeFuncDecl& decl, NodeFuncDecl* top, bool ct
             if (top)
                 AddSpecifier(*top, "explicit");
         }
+        if (sources)
+            BlankExplicitMacros(decl, *sources);
         // A defaulted or deleted lower version does nothing of its own.
         if (Lex::Token* assign = BaseTransform::DefaultedOrDeleted(decl))
             ReplaceDefaulted(*assign, "{}");

@@ -19,8 +19,11 @@ public:
     // A renamed constructor or destructor (ctorOrDtor) loses `virtual`,
     // `explicit` and `= default`; any renamed function loses `final`.
     // `explicit`, `final` and `noexcept` go to top, the highest version's
-    // declaration, when there is one. True when `virtual` was taken off.
-    static bool MoveUp(NodeFuncDecl& decl, NodeFuncDecl* top, bool ctorOrDtor);
+    // declaration, when there is one; macro words that sources define as
+    // `explicit` come off a renamed constructor too. True when `virtual`
+    // was taken off.
+    static bool MoveUp(NodeFuncDecl& decl, NodeFuncDecl* top, bool ctorOrDtor,
+                       std::vector<Lex::Token*> const* sources = nullptr);
     // The default arguments of decl go to top where it has none.
     static void MoveDefaultArguments(NodeFuncDecl& decl, NodeFuncDecl& top);
     // The text after `=` of the parameter whose declarator ends with this

@@ -578,6 +578,15 @@ void CClassHeadParser::OnTokID()
         if (IsFinal(token))
             return;
         Lex::Token* next = HeadNamesEnd(token);
+        // A word in capitals after a name that is none (`class CV_EXPORTS_W
+        // Kalman CV_FINAL : public B`) is a macro standing for `final` or an
+        // attribute: the head keeps it, the name stays.
+        bool const headEnd = next && (next->type == Lex::TOK_COLON || next->type == Lex::TOK_OPEN_CURLY || IsFinal(next));
+        if (headEnd && LooksLikeMacro(token) && !LooksLikeMacro(className->GetLastToken())) {
+            if (IsHeadMacroCall(token))
+                SkipGroup(Lex::TOK_OPEN_ROUND, Lex::TOK_CLOSE_ROUND);
+            return;
+        }
         bool macro = next
             && (next->type == Lex::TOK_COLON || IsFinal(next)
                 || (next->type == Lex::TOK_OPEN_CURLY && LooksLikeMacro(className->GetLastToken())));

@@ -36,6 +36,10 @@ bool HasMacroName(Lex::Token const* t)
         lower = lower || (*c >= 'a' && *c <= 'z');
         upper = upper || (*c >= 'A' && *c <= 'Z');
     }
+    // A name reserved to the implementation, `__` and a capital, is a
+    // library's macro as well (`__TBB_requires(..)`, `__GLIBC_USE(..)`).
+    if (text[0] == '_' && text[1] == '_' && text[2] >= 'A' && text[2] <= 'Z')
+        text += 2;
     return upper && (!lower || (std::strchr(text + 1, '_') && text[0] >= 'A' && text[0] <= 'Z'));
 }
 

@@ -232,6 +232,83 @@ refines struct B {
 int main() { return ns::B().g() - 2; }
 EOT
 
+# A macro in capitals after the class's name (OpenCV's `CV_FINAL`) was
+# taken for the name: the module's class went unseen and the run stopped.
+row macro_after_class_name 0 0 <<'EOT'
+--- l0/Kalman.h
+#define CV_EXPORTS_W
+#define CV_FINAL final
+struct Algo { virtual ~Algo() {} virtual int f() const { return 1; } };
+namespace cv {
+class CV_EXPORTS_W Kalman CV_FINAL : public Algo {
+public:
+    int f() const override { return 2; }
+};
+}
+--- l1/Kalman.h
+namespace cv {
+refines class Kalman {
+public:
+    int f() const override { return super::f() + 1; }
+};
+}
+--- main
+#include "Kalman.h"
+int main() { cv::Kalman k; Algo& a = k; return a.f() - 3; }
+EOT
+
+# A macro named like the implementation's (`__` and a capital: oneTBB's
+# `__TBB_requires(..)`) before a refined constructor template was read as
+# its return type: the renamed lower version lost the word and kept its
+# arguments (exit 0, a product that does not compile).
+row reserved_macro_before_ctor 0 0 <<'EOT'
+--- l0/Queue.h
+#include <concepts>
+#define __LIB_requires(...) requires __VA_ARGS__
+template <class T>
+class Queue {
+public:
+    template <class It>
+        __LIB_requires(std::integral<It>)
+    Queue(It a, It b) : n(int(b - a)) {}
+    int n;
+};
+--- l1/Queue.h
+template <class T>
+refines class Queue {
+public:
+    template <class It>
+        __LIB_requires(std::integral<It>)
+    Queue(It a, It b) { n += 10; }
+};
+--- main
+#include "Queue.h"
+int main() { return Queue<int>(2, 5).n - 13; }
+EOT
+
+# A macro the module defines as `explicit` before a refined constructor
+# (glm's GLM_EXPLICIT) stayed on the renamed lower version, a method, which
+# the compiler rejects; a macro for `constexpr` stays on it.
+row explicit_macro_before_ctor 0 0 <<'EOT'
+--- l0/Vec.h
+#define GLM_EXPLICIT explicit
+#define GLM_CONSTEXPR constexpr
+struct Vec {
+    GLM_CONSTEXPR GLM_EXPLICIT Vec(int a) : x(a) {}
+    int x;
+};
+--- l1/Vec.h
+refines struct Vec {
+    GLM_CONSTEXPR GLM_EXPLICIT Vec(int a) { x += 2; }
+};
+--- main
+#include "Vec.h"
+#include <type_traits>
+static_assert(!std::is_convertible_v<int, Vec>);
+constexpr Vec v(3);
+int main() { return v.x - 5; }
+EOT
+
 row refinement_words_not_in_head 1 2 <<'EOT'
 --- l0/B.h
 namespace ns {

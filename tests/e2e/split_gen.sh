@@ -12,4 +12,9 @@ GEN="$(dirname "$0")/../../scripts/splitcheck.py"
 # The fixtures whose forms compose today; the others hold forms still to
 # mend and run in the long round, and so do the other spellings of a super
 # call than `super::f(..)`.
-python3 "$GEN" "$1" --fixtures memory_buffer,logger,basic_value,Status,sink,json_ref,DenseStorage,GenericStringBuffer,JSONOutputArchive,sbuffer,intrusive_ptr,year_month_day,RE2,Slider,OptionalStorage,TestListener,PersonMessage --seed 1 --count 12 --jobs 2 --plain-super
+status=0
+python3 "$GEN" "$1" --fixtures memory_buffer,logger,basic_value,Status,sink,json_ref,DenseStorage,GenericStringBuffer,JSONOutputArchive,sbuffer,intrusive_ptr,year_month_day,RE2,Slider,OptionalStorage,TestListener,PersonMessage --seed 1 --count 12 --jobs 2 --plain-super || status=1
+# One case each of an OpenCV, a oneTBB and a glm class (the long round runs
+# the other new fixtures too).
+python3 "$GEN" "$1" --fixtures KalmanLite,concurrent_queue,vec3 --seed 1 --count 3 --jobs 2 --plain-super || status=1
+exit $status

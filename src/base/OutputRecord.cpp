@@ -728,6 +728,29 @@ void OutputRecord::Discard()
     Reset();
 }
 
+void OutputRecord::RemoveEnteredFiles()
+{
+    auto hold = LockRecord();
+    OutputRecord::State& state = Record();
+    if (state.found)
+        return;
+    for (auto entry = state.files.begin(); entry != state.files.end();) {
+        std::string const relative = entry->first;
+        if (!entry->second || relative == LogName) {
+            ++entry;
+            continue;
+        }
+        DiskInterface::Get().RemoveFile(state.folder + "/" + relative.c_str());
+        RemoveLeftTemporary(relative);
+        // The folders made for it go with their last file, inner first.
+        for (size_t slash = relative.rfind('/'); slash != std::string::npos && slash > 0;
+             slash = relative.rfind('/', slash - 1))
+            if (!DiskInterface::Get().RemoveEmptyFolder(state.folder + "/" + relative.substr(0, slash).c_str()))
+                break;
+        entry = state.files.erase(entry);
+    }
+}
+
 void OutputRecord::Reset()
 {
     Record() = OutputRecord::State();

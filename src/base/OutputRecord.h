@@ -191,6 +191,11 @@ public:
     // started go, and the folder is released. Not for a folder whose
     // existing files the run takes as its own.
     static void Discard();
+    // In a folder that had no record: removes the files this run wrote there
+    // but the log, and forgets them, the record still open; a run that
+    // stops before it writes anything leaves the folder as one that never
+    // wrote a class.
+    static void RemoveEnteredFiles();
 
 private:
     // Add, giving the path's status as it found it (st_mode 0: no file).

@@ -159,6 +159,10 @@ struct OutputDriver::WindowedClasses {
     std::vector<TransformedModule*> classes;
     std::vector<DiagnosticsBuffer> parsing, naming, transforming, saving;
     std::vector<char> prepared, made;
+    // The classes a window began to parse, and the one whose module stopped
+    // the parse (SIZE_MAX while none did).
+    std::vector<char> reached = std::vector<char>(classes.size(), 0);
+    size_t stopped = SIZE_MAX;
     // The methods of the modules written, counted before their model went.
     std::unordered_map<FOPModule*, ModuleMethods> counted;
     // The classes the modules may take as mixins, by name, and of what each
@@ -213,12 +217,12 @@ int OutputDriver::Attempt(Run& run, int argc, char** argv, bool windows)
                         // What the windows say is shown once they composed
                         // the product; else the run is made again.
                         DeferringConsumer deferred(run.GetState().GetConsumer());
-                        bool composed;
+                        WindowsOutcome outcome;
                         {
                             DiagnosticsGuard guard(deferred);
-                            composed = driver.ComposeInWindows();
+                            outcome = driver.ComposeInWindows();
                         }
-                        if (!composed) {
+                        if (outcome == WindowsOutcome::gaveUp) {
                             // The files the windows wrote, the record and
                             // the log go: the folder is as the run found it.
                             ErrorLog::DiscardLogFile();
@@ -227,6 +231,8 @@ int OutputDriver::Attempt(Run& run, int argc, char** argv, bool windows)
                         }
                         if (!deferred.Forward())
                             ErrorLog::SetFailed();
+                        if (outcome == WindowsOutcome::parseStopped)
+                            project.SetError();
                     } else if (!driver.Compose()) {
                         project.SetError();
                     }
@@ -687,6 +693,25 @@ std::vector<TransformedModule*> MixinClasses(TransformedModule& cls, LayerStack&
     return named;
 }
 
+// Whatever happens, the classes of a transient window let go of their model
+// before it goes.
+struct ModelRelease {
+    std::vector<TransformedModule*> const& classes;
+    bool transient;
+    ~ModelRelease()
+    {
+        if (!transient)
+            return;
+        ThreadPool::ForEach(classes.size(), [this](size_t c) {
+            TransformedModule& cls = *classes[c];
+            for (int i = 0; i < cls.GetModules().GetCount(); ++i)
+                if (cls.GetModules()[i]->GetGeneratorState())
+                    ModuleOutput::Of(*cls.GetModules()[i]).ReleaseModel();
+            cls.ReleaseModel();
+        });
+    }
+};
+
 // Adds the names of mixins among names to kept.
 void KeepNamedMixins(StringSet const& names, std::unordered_set<std::string> const& mixins, StringSet& kept)
 {
@@ -714,7 +739,7 @@ bool OutputDriver::CanComposeInWindows() const
     return true;
 }
 
-bool OutputDriver::ComposeInWindows()
+OutputDriver::WindowsOutcome OutputDriver::ComposeInWindows()
 {
     BeginComposition();
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "parsing..\n");
@@ -774,6 +799,23 @@ bool OutputDriver::ComposeInWindows()
     }
     if (composed && !last.empty())
         composed = ComposeWindow(kept, last, true);
+    if (kept.stopped != SIZE_MAX) {
+        // The classes before the one that stopped the parse are parsed, as
+        // when all are parsed at once; one of them may stop it first.
+        bool const stopped = ParseBeforeStop(kept) && !m_Stack.WasWindowMissed();
+        m_Stack.SetComposingInWindows(false);
+        parser.SetProjectWide(true);
+        m_pWindows = nullptr;
+        if (!stopped)
+            return WindowsOutcome::gaveUp;
+        // What the classes up to it said while they were parsed is shown,
+        // and the folder is left as a run that stops at the parse leaves it.
+        for (size_t i = 0; i <= kept.stopped; ++i)
+            kept.parsing[i].Replay();
+        OutputRecord::RemoveEnteredFiles();
+        m_Stack.StopAtParseFailure(kept.classes[kept.stopped]->GetName());
+        return WindowsOutcome::parseStopped;
+    }
     // A class taken as a mixin that the look above missed was composed
     // before its users were parsed.
     for (size_t i = 0; i < count && composed; ++i)
@@ -794,7 +836,7 @@ bool OutputDriver::ComposeInWindows()
     parser.SetProjectWide(true);
     if (!composed) {
         m_pWindows = nullptr;
-        return false;
+        return WindowsOutcome::gaveUp;
     }
     // The messages, and what follows the writing of the files, in the order
     // of a run that composes all classes at once.
@@ -818,7 +860,7 @@ bool OutputDriver::ComposeInWindows()
     EndWriting();
     EndComposition();
     m_pWindows = nullptr;
-    return true;
+    return WindowsOutcome::composed;
 }
 
 bool OutputDriver::ComposeWindow(WindowedClasses& kept, std::vector<size_t> const& which, bool transient)
@@ -830,33 +872,25 @@ bool OutputDriver::ComposeWindow(WindowedClasses& kept, std::vector<size_t> cons
     for (size_t i : which)
         classes.push_back(kept.classes[i]);
     size_t const count = classes.size();
-    // Whatever happens, the classes let go of their model before it goes.
-    struct Release {
-        std::vector<TransformedModule*> const& classes;
-        bool transient;
-        ~Release()
-        {
-            if (!transient)
-                return;
-            ThreadPool::ForEach(classes.size(), [this](size_t c) {
-                TransformedModule& cls = *classes[c];
-                for (int i = 0; i < cls.GetModules().GetCount(); ++i)
-                    if (cls.GetModules()[i]->GetGeneratorState())
-                        ModuleOutput::Of(*cls.GetModules()[i]).ReleaseModel();
-                cls.ReleaseModel();
-            });
-        }
-    } release{classes, transient};
-    // A class that stops the parse, or one missing from its window: the
-    // classes are composed all at once instead. An error or a warning is
+    ModelRelease release{classes, transient};
+    // A class that stops the parse ends the windows (kept.stopped); one
+    // missing from its window has the classes composed all at once instead.
+    // An error or a warning is
     // kept with the class's other messages and shown in its place; a class
     // with an error is not written, as when all are composed at once.
     m_Stack.PrescanModules(classes);
     std::vector<DiagnosticsBuffer*> parsing;
     for (size_t i : which)
         parsing.push_back(&kept.parsing[i]);
-    if (m_Stack.ParseSideBySide(classes, parsing.data()) != SIZE_MAX || m_Stack.WasWindowMissed())
+    size_t const failed = m_Stack.ParseSideBySide(classes, parsing.data());
+    for (size_t i = 0; i < count && i <= failed; ++i)
+        kept.reached[which[i]] = 1;
+    if (m_Stack.WasWindowMissed())
         return false;
+    if (failed != SIZE_MAX) {
+        kept.stopped = which[failed];
+        return false;
+    }
     for (TransformedModule* cls : classes)
         if (!cls->IsParsed())
             return false;
@@ -958,4 +992,39 @@ bool OutputDriver::ComposeWindow(WindowedClasses& kept, std::vector<size_t> cons
         written = written && !kept.saving[which[i]].HasProblems();
     }
     return written && !m_Stack.WasWindowMissed();
+}
+
+bool OutputDriver::ParseBeforeStop(WindowedClasses& kept)
+{
+    // In class order, a window of them at a time, their model going with
+    // the window; the messages are kept with the class's.
+    std::vector<size_t> left;
+    for (size_t i = 0; i < kept.stopped; ++i)
+        if (!kept.reached[i])
+            left.push_back(i);
+    for (size_t next = 0; next < left.size();) {
+        std::vector<size_t> window;
+        long long bytes = 0;
+        for (; next < left.size() && (window.empty() || bytes < window_bytes); ++next) {
+            window.push_back(left[next]);
+            bytes += SourceBytes(*kept.classes[left[next]]);
+        }
+        RunState::ModelWindow memory(RunState::Current());
+        std::vector<TransformedModule*> classes;
+        std::vector<DiagnosticsBuffer*> parsing;
+        for (size_t i : window) {
+            classes.push_back(kept.classes[i]);
+            parsing.push_back(&kept.parsing[i]);
+        }
+        ModelRelease release{classes, true};
+        m_Stack.PrescanModules(classes);
+        size_t const failed = m_Stack.ParseSideBySide(classes, parsing.data());
+        if (m_Stack.WasWindowMissed())
+            return false;
+        if (failed != SIZE_MAX) {
+            kept.stopped = window[failed];
+            return true;
+        }
+    }
+    return true;
 }

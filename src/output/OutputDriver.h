@@ -40,13 +40,16 @@ public:
     // window, not of the product line. Each class's files are written by
     // the thread that made them; the messages are kept and come out at the
     // end in the order Compose gives them, and a class with an error fails
-    // in its window. False, with nothing shown and the files written still
-    // to be removed (OutputRecord::Discard), when the windows cannot give
-    // what Compose gives: a module that stops the parse, a class that reads
-    // another class's model outside its window or asked whether a class
-    // failed before that was known, a forward declaration that is not that
-    // of a plain class, a failed write, or run-time binding.
-    bool ComposeInWindows();
+    // in its window. A module that stops the parse stops it as in Compose:
+    // the messages up to it are shown and the files the windows wrote go
+    // (parseStopped, Compose's false). gaveUp, with nothing shown and the
+    // files written still to be removed (OutputRecord::Discard), when the
+    // windows cannot give what Compose gives: a class that reads another
+    // class's model outside its window or asked whether a class failed
+    // before that was known, a forward declaration that is not that of a
+    // plain class, a failed write, or run-time binding.
+    enum class WindowsOutcome { composed, parseStopped, gaveUp };
+    WindowsOutcome ComposeInWindows();
 
     // The steps for one class.
     // Transforms the class's modules when the composition lets it be
@@ -79,6 +82,11 @@ private:
     // false when ComposeInWindows must give up. A transient window's model
     // goes at its end; the others' stays for the run.
     bool ComposeWindow(WindowedClasses& kept, std::vector<size_t> const& which, bool transient);
+    // After a module stopped the parse in a window: parses the classes
+    // before it that no window reached, in class order, moving the stop to
+    // the first of them that stops the parse; false when they cannot be
+    // parsed apart.
+    bool ParseBeforeStop(WindowedClasses& kept);
     // Before the classes are parsed: the names of the generated classes,
     // the counts.
     void BeginComposition();

@@ -73,23 +73,27 @@ grows namespaces 1000
 grows depth 500
 grows mixinmany 150 full
 
-# One warning, one error, or one small class taken as a mixin, in a line
-# composed from scratch costs what one plain class costs: the classes are
-# still composed a part at a time, the message is shown where a whole
-# composition shows it, and a class with an error is the only one not
-# written. extra KIND: the line with one more of plain, warning, error or
-# mixin; prints the peak memory.
+# One warning, one error, one small class taken as a mixin, or one module
+# that stops the parse, in a line composed from scratch costs what one plain
+# class costs: the classes are still composed a part at a time, the message
+# is shown where a whole composition shows it, and a class with an error is
+# the only one not written (a module that stops the parse, the last class
+# parsed, leaves no class written). extra KIND: the line with one more of
+# plain, warning, error, mixin or parse; prints the peak memory.
 extra() {
-    local dir=$WORK/extra-$1 f
+    local dir=$WORK/extra-$1 f last=
     mkdir -p "$dir/L"
     echo L >"$dir/p.equation"
-    awk -v dir="$dir/L" -v kind="$1" 'BEGIN {
+    # The class parsed last in the plain line.
+    [ "$1" = parse ] && last=$(grep -o '^L/C[0-9]*' "$WORK/extra-plain/console" | tail -1 | cut -c3-)
+    awk -v dir="$dir/L" -v kind="$1" -v last="$last" 'BEGIN {
         for (i = 0; i < 1200; i++) {
             f = sprintf("%s/C%d.h", dir, i)
             if (kind == "warning" && i == 7) printf "namespace inner {\n" >f
             printf "class C%d%s {\npublic:\n", i, kind == "mixin" && i == 7 ? " : mixin Mix" : "" >f
             for (m = 0; m < 8; m++) printf "  int f%d(int x) { int y = x * %d; return y + %d; }\n", m, m + 1, i >f
             if (kind == "error" && i == 7) print "  int g(int x) { return super::g(x); }" >f
+            if (kind == "parse" && "C" i == last) print "  int g(int x) { return x;" >f
             print "};" >f
             if (kind == "warning" && i == 7) print "}" >f
             close(f)
@@ -98,7 +102,7 @@ extra() {
         printf "class Mix {\npublic:\n  int twice(int x) { return 2 * %s; }\n};\n", kind == "mixin" ? "f0(x)" : "x" >f
     }'
     local want=0 rc=0
-    [ "$1" = error ] && want=1
+    [ "$1" = error ] || [ "$1" = parse ] && want=1
     (cd "$dir" && /usr/bin/time -f %M -o "$dir/mem" "$TOOL" -namespace=outer -o="$dir/out" p.equation >"$dir/console" 2>&1) ||
         rc=$?
     [ "$rc" = "$want" ] || fail "extra $1: exit code $rc: $(tail -3 "$dir/console")"
@@ -106,7 +110,7 @@ extra() {
 }
 if [ -x /usr/bin/time ]; then
     plain=$(extra plain)
-    for kind in warning error mixin; do
+    for kind in warning error mixin parse; do
         with=$(extra $kind)
         echo "one $kind: ${with} KB, one plain class: ${plain} KB"
         awk -v p="$plain" -v w="$with" 'BEGIN { exit !(w <= 1.2 * p) }' ||
@@ -119,6 +123,8 @@ if [ -x /usr/bin/time ]; then
         fail "error: no error, or C7 written, or C8 not: $(head -3 "$WORK/extra-error/console")"
     [ -f "$WORK/extra-mixin/out/C7.h" ] && [ ! -e "$WORK/extra-mixin/out/Mix.h" ] ||
         fail "mixin: the class that takes it, or the mixin's class: $(ls "$WORK/extra-mixin/out" | head -5)"
+    grep -q "C[0-9]*.h(.*) : error: " "$WORK/extra-parse/console" && ! ls "$WORK/extra-parse/out" | grep -q '^C' ||
+        fail "parse: no error, or classes written: $(ls "$WORK/extra-parse/out" | head -3)"
 fi
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }

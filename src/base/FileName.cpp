@@ -5,23 +5,28 @@
 
 #include <cstring>
 
+namespace {
+
+// Splits the name after the last separator at its last '.'.
+void SplitAt(Str const& path, long sep, Str& name, Str& ext)
+{
+    name = sep < 0 ? path.GetBuffer() : path.GetBuffer() + sep + 1;
+    if (char const* dot = strrchr(name.GetBuffer(), '.')) {
+        size_t at = static_cast<size_t>(dot - name.GetBuffer());
+        ext = dot + 1;
+        name = name.Left(at);
+    }
+}
+
+} // namespace
+
 FileName::FileName(char const* path)
     : m_Path(path)
 {
     long sep = File::LastSeparator(m_Path);
-    if (sep < 0) {
-        m_Name = m_Path;
-    } else {
-        if (sep > 0)
-            m_Dir = m_Path.Left(static_cast<size_t>(sep));
-        m_Name = m_Path.GetBuffer() + sep + 1;
-    }
-
-    if (char const* dot = strrchr(m_Name.GetBuffer(), '.')) {
-        size_t at = static_cast<size_t>(dot - m_Name.GetBuffer());
-        m_Ext = dot + 1;
-        m_Name = m_Name.Left(at);
-    }
+    if (sep > 0)
+        m_Dir = m_Path.Left(static_cast<size_t>(sep));
+    SplitAt(m_Path, sep, m_Name, m_Ext);
 
     if (!m_Dir.IsEmpty()) {
         Str absolute = Directory::MakeAbsPath(m_Dir);
@@ -29,6 +34,13 @@ FileName::FileName(char const* path)
             m_Dir = absolute;
     }
     m_DirAndName = m_Dir + "/" + m_Name;
+}
+
+void FileName::SplitName(char const* path, Str& name, Str& ext)
+{
+    Str const whole(path);
+    ext = Str();
+    SplitAt(whole, File::LastSeparator(whole), name, ext);
 }
 
 Str FileName::NameWithExt() const

@@ -25,6 +25,10 @@ public:
 
     // Name, "." and extension; the dot also stands before an empty extension.
     Str NameWithExt() const;
+    // The name without extension and the extension of a path, split as the
+    // constructor splits it, without the look at the folder.
+    static void SplitName(char const* path, Str& name, Str& ext);
+
     // Copies all parts of other, unless this one holds a name and overwrite
     // is false (then false and nothing changes).
     bool SetFile(FileName const& other, bool overwrite);

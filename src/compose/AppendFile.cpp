@@ -35,6 +35,18 @@ AppendFile::AppendFile(Str const& path) : m_bChanged(false), m_File(path), m_bCl
 
 bool AppendFile::Write(char const* data, size_t n)
 {
+    if (m_bSame) {
+        if (n <= m_OldContent.GetLength() - m_SameLength
+            && memcmp(m_OldContent.GetBuffer() + m_SameLength, data, n) == 0) {
+            m_SameLength += n;
+            return true;
+        }
+        // The new content departs from the old: its equal start is copied
+        // out, and the old content is no longer needed.
+        m_bSame = false;
+        m_NewContent.assign(m_OldContent.GetBuffer(), m_SameLength);
+        m_OldContent = Str();
+    }
     m_NewContent.append(data, n);
     return true;
 }
@@ -44,14 +56,17 @@ bool AppendFile::Close()
     if (m_bClosed)
         return m_bChanged;
     m_bClosed = true;
-    size_t old = m_OldContent.GetLength();
-    m_bChanged = !(old > 0 && m_NewContent.size() == old
-                   && memcmp(m_OldContent.GetBuffer(), m_NewContent.data(), old) == 0);
+    // Content that never departed from the old one is the same when it is
+    // as long and not empty; a shorter one is the old content's start.
+    size_t const old = m_OldContent.GetLength();
+    m_bChanged = !(m_bSame && old > 0 && m_SameLength == old);
     Str const& path = m_File.GetName();
     // An unchanged target stays as it is, but it is the tool's all the same.
     // A file that cannot be written was reported with its reason.
     if (!m_bChanged)
         OutputRecord::Add(path);
+    else if (m_bSame)
+        OutputRecord::Write(path, m_OldContent.GetBuffer(), m_SameLength);
     else
         OutputRecord::Write(path, m_NewContent.data(), m_NewContent.size());
     return m_bChanged;
@@ -71,8 +86,9 @@ Str AppendFile::GetHeader(Str const& sourcePath, bool noLine)
     static char const* const make[] = {"mk", nullptr};
     static char const* const resource[] = {"rc", "rc2", "rcinc", nullptr};
 
-    FileName file(sourcePath);
-    Str const& ext = file.GetExt();
+    Str name;
+    Str ext;
+    FileName::SplitName(sourcePath, name, ext);
     char const* marker;
     if (ExtIn(ext, code))
         marker = noLine ? "//" : "";
@@ -100,8 +116,10 @@ Str AppendFile::GetHeader(Str const& sourcePath, bool noLine)
 
 void AppendFile::AppendFileData(Layer& layer, Str const& path)
 {
-    FileName file(path);
-    Str target = file.NameWithExt();
+    Str name;
+    Str ext;
+    FileName::SplitName(path, name, ext);
+    Str const target = name + "." + ext;
     // A file the composition writes too would replace the appended code, or
     // be replaced by it; the run is stopped before this, as a rule.
     if (OutputNames const* names = layer.m_pStack->GetOutputNames())
@@ -109,9 +127,15 @@ void AppendFile::AppendFileData(Layer& layer, Str const& path)
             return;
     AppendFile& out = layer.m_pStack->GetAppendFile(target);
 
+    // A plain header was read when its layer was listed.
     Str content;
-    if (!TextFile::GetFileContent(path, content))
+    auto read = layer.m_ReadAppendSources.find(std::string(path.GetBuffer(), path.GetLength()));
+    if (read != layer.m_ReadAppendSources.end()) {
+        content = std::move(read->second);
+        layer.m_ReadAppendSources.erase(read);
+    } else if (!TextFile::GetFileContent(path, content)) {
         ErrorLog::OnWarning("could not read from file", path);
+    }
 
     Str header = GetHeader(path, Config::GetInstance().GetNoLine());
     out.Write(header.GetBuffer(), header.GetLength());

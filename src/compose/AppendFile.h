@@ -61,9 +61,14 @@ private:
     // The target path and its status recorded before it was opened.
     File m_File;
     // The whole content of the target before this run; empty when it did
-    // not exist.
+    // not exist, and let go once the new content departs from it.
     Str m_OldContent;
-    // The content appended in this run.
+    // While the content appended in this run equals the start of the old
+    // content, it is not kept: m_SameLength counts its bytes, and a run that
+    // changes nothing holds one copy of each target, not two.
+    bool m_bSame = true;
+    size_t m_SameLength = 0;
+    // The content appended in this run, once it departed from the old one.
     std::string m_NewContent;
     // Closed already.
     bool m_bClosed;

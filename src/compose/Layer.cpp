@@ -534,6 +534,7 @@ void Layer::CheckPlainHeader(Str const& path, Str const& name)
     if (!TextFile::GetFileContent(path, content))
         return;
     int line = FindRefinesLine(content);
+    m_ReadAppendSources[std::string(path.GetBuffer(), path.GetLength())] = std::move(content);
     if (line == 0)
         return;
     Str ext = ExtensionOf(name);

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -118,6 +119,9 @@ public:
     Array<bool> m_ModuleRegular;
     StringArray m_CopyFiles;
     StringArray m_AppendSources;
+    // The plain headers to append whose text was read for the check of
+    // their text, by path, until they are appended: each is read once.
+    std::unordered_map<std::string, Str> m_ReadAppendSources;
     StringArray m_EquationFiles;
     Layer* m_pLayerBelow;
     bool m_bMeta;
@@ -167,6 +171,7 @@ private:
     void OnNoFile(Str const& path, Str const& name, mode_t mode);
     // A header appended as a plain file (a .cpp or .c beside it, or the
     // folder's .notransform) that holds a refinement: an error at its line.
+    // Its text is kept for the append.
     void CheckPlainHeader(Str const& path, Str const& name);
     // A link found while the folder is listed: the folder that holds it, the
     // entry's name and the folder it names as written.

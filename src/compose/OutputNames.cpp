@@ -87,10 +87,13 @@ Str OutputNames::GetWriter(Str const& name, Str const& ext) const
 
 bool OutputNames::Refuse(Str const& path, char const* verb) const
 {
-    FileName file(path);
-    auto found = m_Writers.find(Key(file.GetName(), file.GetExt()));
+    Str name;
+    Str ext;
+    FileName::SplitName(path, name, ext);
+    auto found = m_Writers.find(Key(name, ext));
     if (found == m_Writers.end())
         return false;
+    FileName file(path);
     Writer const& writer = found->second;
     Str advice = writer.cls.IsEmpty() ? Str("rename the file")
                                       : "move its code into a module of class " + writer.cls +

@@ -275,6 +275,10 @@ TEST(AppendFile, ContentIsComparedByteForByte)
         {{std::string("a\0c", 3)}, true}, // differs after a NUL byte
         {{"a"}, true},                      // a prefix of the old content
         {{std::string("a\0bb", 4)}, true},  // longer
+        {{"a", std::string("\0", 1), "x"}, true},     // departs in a later piece
+        {{std::string("a\0b", 3), "c", "d"}, true},   // goes on after the whole old content
+        {{"x", std::string("\0b", 2)}, true},         // departs in the first piece
+        {{"", "a", "", std::string("\0b", 2)}, false}, // empty pieces
     };
     for (Case const& c : cases) {
         dir.file("t.bin", old);
@@ -284,6 +288,10 @@ TEST(AppendFile, ContentIsComparedByteForByte)
             EXPECT_TRUE(file.Write(chunk.data(), chunk.size()));
         EXPECT_EQ(c.changed, file.Close()) << c.chunks.size() << " " << c.chunks[0].size();
         EXPECT_EQ(c.changed, MTime(path) != aged);
+        std::string all;
+        for (std::string const& chunk : c.chunks)
+            all += chunk;
+        EXPECT_EQ(all, ReadFile(path)) << c.chunks.size() << " " << c.chunks[0].size();
     }
 }
 

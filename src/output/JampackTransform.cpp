@@ -363,7 +363,7 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
             NodeFuncDecl* definition = def && def->GetDecl() != &decl ? def->GetDecl() : nullptr;
             bool const mayOverride = !isDefinitionDecl && (f->IsVirtual() || ClassHasBases());
             hadOverride = RefinementSpecifiers::RemoveOverrideMacros(
-                              decl, isDefinitionDecl ? nullptr : GetTopRefiningDecl(*f), MacroSources(),
+                              decl, isDefinitionDecl ? nullptr : GetTopRefiningDecl(*f), [this]() { return MacroSources(); },
                               mayOverride, definition)
                           || hadOverride;
         }

@@ -257,8 +257,8 @@ bool RefinementSpecifiers::RemoveOverride(NodeFuncDecl& decl)
 }
 
 bool RefinementSpecifiers::RemoveOverrideMacros(NodeFuncDecl& decl, NodeFuncDecl* top,
-                                                std::vector<Lex::Token*> const& sources, bool mayOverride,
-                                                NodeFuncDecl* definition)
+                                                std::function<std::vector<Lex::Token*>()> const& sourcesOf,
+                                                bool mayOverride, NodeFuncDecl* definition)
 {
     bool found = false;
     bool final = false;
@@ -295,6 +295,7 @@ bool RefinementSpecifiers::RemoveOverrideMacros(NodeFuncDecl& decl, NodeFuncDecl
             for (Word& w : words)
                 w.tail = false;
     }
+    std::vector<Lex::Token*> const sources = words.empty() ? std::vector<Lex::Token*>() : sourcesOf();
     for (Word& w : words) {
         int const word = OverrideMacro(w.first->text->text, sources);
         if (word > 0) {

@@ -7,6 +7,7 @@
 
 #include "base/Str.h"
 
+#include <functional>
 #include <vector>
 
 namespace Lex {
@@ -40,8 +41,10 @@ public:
     // base or it is virtual), the macro words that no module defines at the
     // end of the head, where `override` goes, come off as well, unless the
     // definition after the class (when there is one) repeats them.
-    static bool RemoveOverrideMacros(NodeFuncDecl& decl, NodeFuncDecl* top, std::vector<Lex::Token*> const& sources,
-                                     bool mayOverride, NodeFuncDecl* definition);
+    // The sources are asked for only when the head holds a macro word.
+    static bool RemoveOverrideMacros(NodeFuncDecl& decl, NodeFuncDecl* top,
+                                     std::function<std::vector<Lex::Token*>()> const& sourcesOf, bool mayOverride,
+                                     NodeFuncDecl* definition);
     // `= 0` after the parameter list.
     static bool IsPure(NodeFuncDecl& decl);
     // Takes `= 0` off the declaration.

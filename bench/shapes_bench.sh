@@ -38,7 +38,8 @@
 # (a chain of included headers), longbody (one long body, many super calls),
 # java (a Java-like class of many members), depth (classes, blocks,
 # brackets and template arguments nested deep), ctors (many constructors
-# with initializers, refined).
+# with initializers, refined), braces (braces nested on one line, and a
+# long line of blocks one of which is never closed).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 TOOL=$ROOT/build/mosa++
@@ -55,7 +56,7 @@ while getopts 't:x:r:m:d:kh' opt; do
     m) MODES=$OPTARG ;;
     d) BASE=$OPTARG ;;
     k) KEEP=1 ;;
-    *) sed -n '2,44s/^# \{0,1\}//p' "$0"; exit 2 ;;
+    *) sed -n '2,45s/^# \{0,1\}//p' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -74,11 +75,11 @@ declare -A SIZE=([chain]=2000 [chainptr]=2000 [chainbase]=1000 [fanin]=2000 [fan
     [methods]=6000 [overloads]=2000 [layers]=400 [members]=1000 [bodies]=4000 [noise]=256 [statement]=8000
     [mixins]=1000 [appended]=2000 [units]=6 [flat]=2000 [folders]=500 [imports]=500 [links]=500
     [namespaces]=1000 [nested]=2000 [friends]=2000 [bases]=500 [templates]=1000 [ifs]=2000 [literals]=256
-    [longline]=4000 [includes]=1000 [header]=2000 [inclchain]=500 [longbody]=4000 [java]=2000 [depth]=500 [ctors]=500)
+    [longline]=4000 [includes]=1000 [header]=2000 [inclchain]=500 [longbody]=4000 [java]=2000 [depth]=500 [ctors]=500 [braces]=50000)
 SHAPES=("$@")
 [ ${#SHAPES[@]} -gt 0 ] || SHAPES=(chain chainptr chainbase fanin fanout graph methods overloads layers members
     bodies noise statement mixins appended units flat folders imports links namespaces nested friends bases
-    templates ifs literals longline includes header inclchain longbody java depth ctors)
+    templates ifs literals longline includes header inclchain longbody java depth ctors braces)
 
 # The least wall and processor seconds of $SHAPE_REPEAT walks over the line
 # in DIR (sources and outputs) for files newer than its log, and no memory.

@@ -69,6 +69,7 @@ grows friends 500
 grows literals 64
 grows longbody 1000
 grows java 500
+grows braces 10000
 
 # One warning, one error, or one small class taken as a mixin, in a line
 # composed from scratch costs what one plain class costs: the classes are

@@ -38,7 +38,8 @@
 # chain of included headers), longbody (one long body, many super calls), java
 # (a Java-like class of many members), depth (classes, blocks, brackets and
 # template arguments nested deep), ctors (many constructors with initializers,
-# refined).
+# refined), braces (braces nested on one line, and a long line of blocks
+# one of which is never closed).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 TOOL=$ROOT/build/mosa++
@@ -55,7 +56,7 @@ while getopts 't:x:r:m:d:kh' opt; do
     m) MODES=$OPTARG ;;
     d) BASE=$OPTARG ;;
     k) KEEP=1 ;;
-    *) sed -n '2,41s/^# \{0,1\}//p' "$0"; exit 2 ;;
+    *) sed -n '2,42s/^# \{0,1\}//p' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -74,7 +75,7 @@ declare -A SIZE=([chain]=2000 [chainptr]=2000 [chainbase]=1000 [fanin]=2000 [fan
     [methods]=6000 [overloads]=2000 [layers]=400 [members]=1000 [bodies]=4000 [noise]=256 [statement]=8000
     [mixins]=1000 [mixinmany]=500 [appended]=2000 [units]=6 [flat]=2000 [folders]=500 [imports]=500 [links]=500
     [namespaces]=1000 [nested]=2000 [friends]=2000 [bases]=500 [templates]=1000 [ifs]=2000 [literals]=256
-    [longline]=4000 [includes]=1000 [header]=2000 [inclchain]=500 [longbody]=4000 [java]=2000 [depth]=500 [ctors]=500)
+    [longline]=4000 [includes]=1000 [header]=2000 [inclchain]=500 [longbody]=4000 [java]=2000 [depth]=500 [ctors]=500 [braces]=50000)
 SHAPES=("$@")
 [ ${#SHAPES[@]} -gt 0 ] || SHAPES=(chain chainptr chainbase fanin fanout graph methods overloads layers members
     bodies noise statement mixins mixinmany appended units flat folders imports links namespaces nested friends bases

@@ -613,15 +613,36 @@ bool LayerStack::Parse()
     // A class whose forward declaration changed (another namespace, class
     // key or template head; a module that held no class of its name and
     // now does, or the other way) is declared anew by the classes that use
-    // it.
+    // it. The users of each name, in class order, are gathered once, when
+    // the first such class is met.
+    using ClassNode = decltype(m_ComposedClasses.GetFirst());
+    std::unordered_map<std::string, std::vector<ClassNode>> users;
+    bool usersKnown = false;
     for (auto* node = m_ComposedClasses.GetFirst(); node; node = m_ComposedClasses.GetNext(node)) {
         TransformedModule* used = node->GetValue();
         if (!used->IsParsed() || !used->GetDependencies().HasSourceRecord() ||
             used->GetForwardDeclaration() == used->GetDependencies().GetRecordedForward())
             continue;
-        for (auto* user = m_ComposedClasses.GetFirst(); user; user = m_ComposedClasses.GetNext(user))
-            if (!user->GetValue()->IsParsed() && user->GetValue()->GetDependencies().Depends(node->GetKey()) &&
-                !user->GetValue()->Parse(true))
+        if (!usersKnown) {
+            usersKnown = true;
+            for (auto* user = m_ComposedClasses.GetFirst(); user; user = m_ComposedClasses.GetNext(user)) {
+                TransformedModule* cls = user->GetValue();
+                if (cls->IsParsed())
+                    continue;
+                ClassDependencies& record = cls->GetDependencies();
+                for (StringSet* names : {&record.GetDeclDependencyNames(), &record.GetImplDependencyNames()})
+                    for (auto* entry = names->GetFirst(); entry; entry = names->GetNext(entry)) {
+                        std::vector<ClassNode>& list = users[entry->GetKey().GetBuffer()];
+                        if (list.empty() || list.back() != user)
+                            list.push_back(user);
+                    }
+            }
+        }
+        auto found = users.find(node->GetKey().GetBuffer());
+        if (found == users.end())
+            continue;
+        for (ClassNode user : found->second)
+            if (!user->GetValue()->IsParsed() && !user->GetValue()->Parse(true))
                 return StopAtParseFailure(user->GetKey());
     }
     // A full rebuild removes the outputs of the last run only now: a run

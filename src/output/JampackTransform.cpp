@@ -367,7 +367,7 @@ bool JampackTransform::TransformFuncDeclStmt(bool isDefinitionDecl, NodeFuncDecl
             bool const mayOverride = !isDefinitionDecl && (f->IsVirtual() || ClassHasBases());
             Lex::Token* unsettled = nullptr;
             hadOverride = RefinementSpecifiers::RemoveOverrideMacros(
-                              decl, isDefinitionDecl ? nullptr : GetTopRefiningDecl(*f), MacroSources(),
+                              decl, isDefinitionDecl ? nullptr : GetTopRefiningDecl(*f), [this]() { return MacroSources(); },
                               mayOverride, m_bIsConstructor || m_bIsDestructor || f->IsStatic(), definition,
                               &unsettled)
                           || hadOverride;

@@ -338,16 +338,20 @@ TrailingCode* ModuleOutput::GetTrailingCode()
     m_pTrailingCode->SetMacroBeforeClass(MacroBeforeClass());
     // The '#define' lines of the class's modules: the composed files hold
     // them all.
-    std::vector<Lex::Token*> sources;
-    if (Class()) {
-        Array<FOPModule*>& modules = Class()->GetModules();
-        for (int i = 0; i < modules.GetCount(); ++i)
-            if (modules[i]->GetFirstToken())
-                sources.push_back(modules[i]->GetFirstToken());
-    }
-    if (sources.empty() && m_Module.GetFirstToken())
-        sources.push_back(m_Module.GetFirstToken());
-    m_pTrailingCode->SetMacroSources(std::move(sources));
+    TransformedModule* owner = Class();
+    FOPModule* self = &m_Module;
+    m_pTrailingCode->SetMacroSources([owner, self]() {
+        std::vector<Lex::Token*> sources;
+        if (owner) {
+            Array<FOPModule*>& modules = owner->GetModules();
+            for (int i = 0; i < modules.GetCount(); ++i)
+                if (modules[i]->GetFirstToken())
+                    sources.push_back(modules[i]->GetFirstToken());
+        }
+        if (sources.empty() && self->GetFirstToken())
+            sources.push_back(self->GetFirstToken());
+        return sources;
+    });
     if (Class() && !Class()->GetScheme().IsPureJampack() && m_Module.IsCppModule()) {
         TransformedModule* cls = Class();
         m_pTrailingCode->SetPerUnitClass(m_Module.GetName(), [cls](char const* name) {

@@ -334,8 +334,8 @@ bool RefinementSpecifiers::RemoveOverride(NodeFuncDecl& decl)
 }
 
 bool RefinementSpecifiers::RemoveOverrideMacros(NodeFuncDecl& decl, NodeFuncDecl* top,
-                                                std::vector<Lex::Token*> const& sources, bool mayOverride,
-                                                bool cannotQualify, NodeFuncDecl* definition,
+                                                std::function<std::vector<Lex::Token*>()> const& sourcesOf,
+                                                bool mayOverride, bool cannotQualify, NodeFuncDecl* definition,
                                                 Lex::Token** unsettled)
 {
     bool found = false;
@@ -390,6 +390,7 @@ bool RefinementSpecifiers::RemoveOverrideMacros(NodeFuncDecl& decl, NodeFuncDecl
                  t->type == Lex::TOK_AND_AND || IsNoexceptToken(*t) || Tokens::TextIs(*t, "throw"))
             qualified = true;
     }
+    std::vector<Lex::Token*> const sources = words.empty() ? std::vector<Lex::Token*>() : sourcesOf();
     for (Word& w : words) {
         int const word = OverrideMacro(w.first->text->text, sources);
         if (word > 0) {

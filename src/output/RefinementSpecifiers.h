@@ -7,6 +7,7 @@
 
 #include "base/Str.h"
 
+#include <functional>
 #include <vector>
 
 namespace Lex {
@@ -48,10 +49,11 @@ public:
     // type), or the member cannotQualify (a constructor, destructor or
     // static member). One that may stand for either, in a head without
     // another `override` or `final`, stays and goes to unsettled (the first
-    // such word), for the caller to report.
-    static bool RemoveOverrideMacros(NodeFuncDecl& decl, NodeFuncDecl* top, std::vector<Lex::Token*> const& sources,
-                                     bool mayOverride, bool cannotQualify, NodeFuncDecl* definition,
-                                     Lex::Token** unsettled);
+    // such word), for the caller to report. The sources are asked for only
+    // when the head holds a macro word.
+    static bool RemoveOverrideMacros(NodeFuncDecl& decl, NodeFuncDecl* top,
+                                     std::function<std::vector<Lex::Token*>()> const& sourcesOf, bool mayOverride,
+                                     bool cannotQualify, NodeFuncDecl* definition, Lex::Token** unsettled);
     // `= 0` after the parameter list.
     static bool IsPure(NodeFuncDecl& decl);
     // Takes `= 0` off the declaration.

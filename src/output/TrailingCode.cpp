@@ -823,6 +823,10 @@ int TrailingCode::MacroMakesInline(char const* name, int depth)
     if (depth > 4)
         return -1;
     int verdict = -2; // none seen yet
+    if (!m_bMacroSourcesKnown) {
+        m_bMacroSourcesKnown = true;
+        m_MacroSources = m_MacroSourcesOf ? m_MacroSourcesOf() : std::vector<Token*>();
+    }
     for (Token* first : m_MacroSources) {
         for (Token* t = first; t; t = t->next()) {
             if (t->language != Token::pre_id || t->type != Lex::PRE_DEFINE)

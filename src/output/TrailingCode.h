@@ -92,7 +92,14 @@ public:
     // makes it inline, lets it move when none does, and is an error when
     // none is seen or they differ: the tool cannot tell which file it
     // belongs to.
-    void SetMacroSources(std::vector<Lex::Token*> firsts) { m_MacroSources = std::move(firsts); }
+    // The first tokens of the files whose '#define' lines are searched,
+    // asked for when a macro is first looked up: most modules look up
+    // none, and the files are those of the whole class.
+    void SetMacroSources(std::function<std::vector<Lex::Token*>()> firsts)
+    {
+        m_MacroSourcesOf = std::move(firsts);
+        m_bMacroSourcesKnown = false;
+    }
 
     // Whether a piece with code goes to the given place (as tokens or as a
     // declaration in the header).
@@ -142,6 +149,8 @@ private:
     void ReportMacro(Lex::Token* word);
 
     std::vector<Lex::Token*> m_MacroSources;
+    std::function<std::vector<Lex::Token*>()> m_MacroSourcesOf;
+    bool m_bMacroSourcesKnown = true;
     std::vector<Piece> m_Pieces;
     std::vector<Message> m_Errors;
     bool m_bSeparate = true;

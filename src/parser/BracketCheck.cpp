@@ -8,6 +8,7 @@
 #include "scanner/Token.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -120,13 +121,38 @@ char Partner(char bracket)
     }
 }
 
+// The first token of the line of each token asked about; the tokens passed
+// over on the way back are remembered too, so that the tokens of one long
+// line are walked once however many of them are asked about.
+class LineStarts {
+public:
+    Lex::Token* Of(Lex::Token* t)
+    {
+        std::vector<Lex::Token*> passed;
+        Lex::Token* start = t;
+        while (start->prev() && !Lex::has_line_end(start->prev()->text->text)) {
+            auto known = m_Start.find(start);
+            if (known != m_Start.end()) {
+                start = known->second;
+                break;
+            }
+            passed.push_back(start);
+            start = start->prev();
+        }
+        for (Lex::Token* p : passed)
+            m_Start[p] = start;
+        return start;
+    }
+
+private:
+    std::unordered_map<Lex::Token*, Lex::Token*> m_Start;
+};
+
 // The width of the leading white space of the line that holds t (a tab
 // advances to the next multiple of 8).
-int IndentOf(Lex::Token* t)
+int IndentOf(Lex::Token* t, LineStarts& starts)
 {
-    Lex::Token* start = t;
-    while (start->prev() && !Lex::has_line_end(start->prev()->text->text))
-        start = start->prev();
+    Lex::Token* start = starts.Of(t);
     Lex::Token* before = start->prev();
     if (start == t && !before)
         return 0;
@@ -161,10 +187,11 @@ struct Pair {
 Pair const* Misindented(std::vector<Pair> const& pairs, int after, int before)
 {
     Pair const* found = nullptr;
+    LineStarts starts;
     for (Pair const& pair : pairs) {
         if (pair.openAt <= after || pair.closeAt >= before)
             continue;
-        if (LineOf(pair.open) == LineOf(pair.close) || IndentOf(pair.open) == IndentOf(pair.close))
+        if (LineOf(pair.open) == LineOf(pair.close) || IndentOf(pair.open, starts) == IndentOf(pair.close, starts))
             continue;
         if (!found || pair.openAt < found->openAt)
             found = &pair;
@@ -260,22 +287,26 @@ bool BracketCheck::CheckNesting(Lex::Token* first, bool firstBranchesOnly, bool 
     std::vector<Open> open;
     std::vector<Pair> pairs; // the brace pairs matched so far
     int at = 0;              // the place of the token in the walk
+    // How many brackets of each kind are open, so that a closing bracket
+    // learns whether one waits for it without walking the open ones.
+    auto kind = [](char bracket) {
+        return bracket == '{' || bracket == '}' ? 0 : bracket == '(' || bracket == ')' ? 1 : 2;
+    };
+    int openOfKind[3] = {0, 0, 0};
     TokenWalk walk(first);
     while (Lex::Token* t = walk.Next(firstBranchesOnly)) {
         ++at;
         char bracket = IsBlank(t) ? '\0' : BracketOf(t);
         if (bracket == '{' || bracket == '(' || bracket == '[') {
             open.push_back({t, at});
+            ++openOfKind[kind(bracket)];
             continue;
         }
         if (!bracket)
             continue;
         // A closing bracket that no open bracket of its kind waits for is
         // the one too many; otherwise the open bracket on top lacks its own.
-        bool waited = false;
-        for (Open const& o : open)
-            waited = waited || BracketOf(o.token) == Partner(bracket);
-        if (!waited) {
+        if (openOfKind[kind(bracket)] == 0) {
             if (report) {
                 Str text;
                 text.Format("'%c' closes nothing: remove it, or add the '%c' it should close", bracket,
@@ -298,6 +329,7 @@ bool BracketCheck::CheckNesting(Lex::Token* first, bool firstBranchesOnly, bool 
             return false;
         }
         open.pop_back();
+        --openOfKind[kind(bracket)];
         if (bracket == '}')
             pairs.push_back({opener.token, t, opener.at, at});
     }

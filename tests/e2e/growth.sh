@@ -72,6 +72,7 @@ grows java 500
 grows namespaces 1000
 grows depth 500
 grows mixinmany 150 full
+grows braces 10000
 
 # One warning, one error, one small class taken as a mixin, or one module
 # that stops the parse, in a line composed from scratch costs what one plain

@@ -347,6 +347,7 @@ shape_touched() {
     java) echo B/Big.jak ;;
     depth) echo B/Deep.h ;;
     ctors) echo B/Big.h ;;
+    braces) echo L/Nest.h ;;
     esac
 }
 
@@ -735,5 +736,27 @@ shape_ctors() {
         for (i = 0; i < n; i++) printf "    Big(int a, T<%d>* t) : super(a, t) { v += %d; }\n", i, i
         print "};"
     }' >"$dir/B/Big.h"
+    echo full
+}
+
+# A method body of N braces nested on one line, and a module whose one long
+# line opens N/4 blocks of which one is never closed (a located error whose
+# search for the misindented brace reads that line).
+shape_braces() {
+    local dir=$1 n=$2
+    mkdir -p "$dir/L"
+    echo L >"$dir/p.equation"
+    awk -v n="$n" 'BEGIN {
+        printf "class Nest {\npublic:\n    int f(int x) {"
+        for (i = 0; i < n; i++) printf "{"
+        for (i = 0; i < n; i++) printf "}"
+        print "\n        return x;\n    }\n};"
+    }' >"$dir/L/Nest.h"
+    awk -v n="$((n / 4))" 'BEGIN {
+        printf "class Open {\npublic:\n    int f(int x) {"
+        for (i = 0; i < n; i++) printf "{ x++; "
+        for (i = 0; i < n - 1; i++) printf "}\n"
+        print "        return x;\n    }\n};"
+    }' >"$dir/L/Open.h"
     echo full
 }

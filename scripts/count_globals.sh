@@ -41,6 +41,8 @@ echo
 echo "Tables built once and then only read:"
 grep -E '^\.(data|bss)' "$own.list" | grep -E "$tables" || true
 echo
+# The block pool's lists (pool) are per thread and shared by the runs of the
+# process on purpose: a chunk holds blocks of several runs (BlockPool.cpp).
 echo "Thread-local objects (one of each for every thread):"
 grep -E '^\.t(data|bss)' "$own.list" || true
 rm -f "$own.list"

@@ -23,11 +23,6 @@ void Config::RemoveOptions()
     m_Params.clear();
 }
 
-Config& Config::GetInstance()
-{
-    return RunState::Current().GetConfig();
-}
-
 bool Config::Init(int argc, char** argv)
 {
     m_bHelpAsked = false;

@@ -17,8 +17,6 @@ public:
     Config(Config const&) = delete;
     Config& operator=(Config const&) = delete;
 
-    // The settings of the run working on this thread (RunState).
-    static Config& GetInstance();
     // The name of the loaded equation, the namespace when -ns names none;
     // set by whoever loads the equation.
     void SetEquationName(Str const& name) { m_EquationName = name; }

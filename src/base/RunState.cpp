@@ -48,12 +48,12 @@ size_t RunState::NextPartSlot()
     return slot;
 }
 
-RunState::Part& RunState::GetPart(size_t slot, std::unique_ptr<Part> (*make)())
+RunState::Part& RunState::GetPart(size_t slot, std::unique_ptr<Part> (*make)(RunState&))
 {
     std::lock_guard<std::mutex> hold(m_PartLock);
     if (Part* part = m_PartSlots[slot].load(std::memory_order_relaxed))
         return *part;
-    m_Parts.emplace_back(slot, make());
+    m_Parts.emplace_back(slot, make(*this));
     Part* part = m_Parts.back().second.get();
     m_PartSlots[slot].store(part, std::memory_order_release);
     return *part;

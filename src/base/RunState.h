@@ -16,14 +16,22 @@
 //   the run installed on the calling thread;
 // - the numbers of the part types and the serials of the name maps;
 // - per thread: the cache of recent texts of the dictionary (its entries
-//   never change) and the allocator's free blocks, whose content no run
-//   reads;
+//   never change), and the block pool's chunks and free lists
+//   (scanner/BlockPool.cpp). They cannot be a run's: a block freed on
+//   another thread joins that thread's lists, a pool thread carves blocks
+//   for whichever run it works for, and a few blocks made during a run
+//   outlive it (the text of a local static, such as the default binding
+//   unit name), so a chunk holds blocks of several runs. A block taken
+//   from a list is the new owner's alone; no run reads what another left
+//   in it;
 // - tables built once and then only read (automata, keyword tables).
 // scripts/count_globals.sh lists them from the program.
 //
-// The code of the lower layers reaches the state of its run through
-// Current(): a run installs its state on its thread for as long as it works
-// (Scope), and the thread pool installs the caller's state on its helpers.
+// A run hands the pieces of its state that an object uses (its options,
+// for one) to the object when it is made. The code that does not take them
+// yet reaches the state through Current(): a run installs its state on its
+// thread for as long as it works (Scope), and the thread pool installs the
+// caller's state on its helpers.
 // A higher layer keeps its own state of a run in a part of its own (Get),
 // so that no lower folder needs to know the higher ones.
 #pragma once
@@ -45,6 +53,7 @@
 #include <shared_mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -111,7 +120,8 @@ public:
         virtual ~Part() {}
     };
     // The run's part of type T (derived from Part), made on first use and
-    // destroyed with the run, the latest made first.
+    // destroyed with the run, the latest made first. A part made with the
+    // run (T(RunState&)) hands what it makes the pieces of the run they use.
     template <class T>
     T& Get();
 
@@ -226,7 +236,7 @@ private:
     static constexpr size_t part_slots = 16;
     static size_t NextPartSlot();
     // The part of the slot, made by make when it is missing.
-    Part& GetPart(size_t slot, std::unique_ptr<Part> (*make)());
+    Part& GetPart(size_t slot, std::unique_ptr<Part> (*make)(RunState&));
 
     std::atomic<Part*> m_PartSlots[part_slots] = {};
     // Guards making parts; in the order made, with their slots.
@@ -261,6 +271,11 @@ T& RunState::Get()
     static size_t const slot = NextPartSlot();
     Part* part = m_PartSlots[slot].load(std::memory_order_acquire);
     if (!part)
-        part = &GetPart(slot, [] { return std::unique_ptr<Part>(new T); });
+        part = &GetPart(slot, [](RunState& run) {
+            if constexpr (std::is_constructible<T, RunState&>::value)
+                return std::unique_ptr<Part>(new T(run));
+            else
+                return std::unique_ptr<Part>(new T);
+        });
     return static_cast<T&>(*part);
 }

@@ -321,6 +321,8 @@ void ThreadPool::ForEach(size_t count, std::function<void(size_t)> const& job)
             job(i);
         return;
     }
+    // The one place a pool thread finds its run: the caller's run, which
+    // each helper installs while it works on the batch.
     Batch batch(job, count, RunState::Current(), threads);
     // Some 16 takings per thread: the last ones still even out the threads.
     batch.m_Grain = std::max<size_t>(1, count / (size_t(threads) * 16));
@@ -340,6 +342,7 @@ void ThreadPool::ForEachInOrder(size_t count, std::function<void(size_t)> const&
         return;
     }
     // One share: the caller follows the items in order.
+    // The helpers work for the caller's run, as in ForEach.
     Batch batch(job, count, RunState::Current(), 1);
     EpochBump bump;
     TheWorkers().RunInOrder(batch, threads - 1, then);

@@ -137,7 +137,7 @@ void AppendFile::AppendFileData(Layer& layer, Str const& path)
         ErrorLog::OnWarning("could not read from file", path);
     }
 
-    Str header = GetHeader(path, Config::GetInstance().GetNoLine());
+    Str header = GetHeader(path, layer.m_pStack->GetConfig().GetNoLine());
     out.Write(header.GetBuffer(), header.GetLength());
     Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "appending file %s\n",
                         ErrorLog::Escape(layer.m_PlainName + "/" + target).GetBuffer());

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-Application::Application() : m_Argc(0), m_Argv(nullptr) {}
+Application::Application(Config& config) : m_Config(config), m_Argc(0), m_Argv(nullptr) {}
 
 bool Application::Start(int argc, char** argv, int& code)
 {
@@ -23,10 +23,10 @@ bool Application::Start(int argc, char** argv, int& code)
     code = 1;
     if (Initialize())
         return true;
-    if (!Config::GetInstance().IsRefused()) {
+    if (!m_Config.IsRefused()) {
         // A refused command line was told why; the usage answers the rest.
         PrintUsage(nullptr, nullptr);
-        if (Config::GetInstance().IsHelpAsked())
+        if (m_Config.IsHelpAsked())
             code = 0;
     }
     return false;
@@ -53,7 +53,7 @@ bool Application::Initialize()
     char const* slash = strrchr(path, '/');
     m_Name = slash ? Str(slash + 1) : path;
 
-    return Config::GetInstance().Init(m_Argc, m_Argv);
+    return m_Config.Init(m_Argc, m_Argv);
 }
 
 void Application::InitProject()
@@ -64,13 +64,13 @@ void Application::InitProject()
 bool Application::LoadEquation()
 {
     FopParseProject* project = FopParseProject::GetInstance();
-    Str equation = Config::GetInstance().GetEquation();
+    Str equation = m_Config.GetEquation();
     if (!project->AddPath(equation)) {
         Diagnostics::Printf(DiagKind::Info, DiagFlush::After, "encountered errors\n");
         return false;
     }
     // The default output folder is hidden in the source folder.
-    if (Config::GetInstance().GetOutDir().IsEmpty())
+    if (m_Config.GetOutDir().IsEmpty())
         Diagnostics::Printf(DiagKind::Progress, DiagFlush::After, "output folder %s\n",
                             ErrorLog::Escape(project->GetLayerStack()->GetOutDir()).GetBuffer());
     return true;
@@ -105,10 +105,10 @@ int Application::WaitKey()
 
 Str Application::GetOptions()
 {
-    return Config::GetInstance().GetOptions();
+    return m_Config.GetOptions();
 }
 
 Str Application::GetParams()
 {
-    return Config::GetInstance().GetParams();
+    return m_Config.GetParams();
 }

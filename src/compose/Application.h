@@ -6,9 +6,12 @@
 
 #include "base/Str.h"
 
+class Config;
+
 class Application {
 public:
-    Application();
+    // The entry of a run with these options, which it parses.
+    explicit Application(Config& config);
     Application(Application const&) = delete;
     Application& operator=(Application const&) = delete;
     virtual ~Application() {}
@@ -57,6 +60,7 @@ public:
     Str GetVersionLine(char const* name) const;
 
 private:
+    Config& m_Config;
     int m_Argc;
     char** m_Argv;
     Str m_Name;

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-CompositionState::CompositionState() {}
+CompositionState::CompositionState(RunState& run) : m_Config(run.GetConfig()) {}
 
 CompositionState::~CompositionState()
 {
@@ -17,7 +17,7 @@ CompositionState::~CompositionState()
 FopParseProject& CompositionState::GetProject()
 {
     if (!m_pProject)
-        m_pProject = std::make_unique<FopParseProject>();
+        m_pProject = std::make_unique<FopParseProject>(m_Config);
     return *m_pProject;
 }
 

@@ -25,7 +25,8 @@ public:
     // The part of the run working on this thread.
     static CompositionState& Current() { return RunState::Current().Get<CompositionState>(); }
 
-    CompositionState();
+    // The project it makes reads the run's options.
+    explicit CompositionState(RunState& run);
     // Deletes the project, and with it the layer stack.
     ~CompositionState() override;
 
@@ -61,6 +62,7 @@ public:
     void SetMixinInProgress(TransformedModule* cls, bool inProgress);
 
 private:
+    Config& m_Config;
     std::unique_ptr<FopParseProject> m_pProject;
     SourceFiles m_SourceFiles;
     UnitFactory m_UnitFactory;

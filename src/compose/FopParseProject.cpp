@@ -32,7 +32,7 @@ FopParseProject* FopParseProject::GetInstance()
     return &CompositionState::Current().GetProject();
 }
 
-FopParseProject::FopParseProject() : m_pLayerStack(std::make_unique<LayerStack>()), m_bRebuild(true)
+FopParseProject::FopParseProject(Config& config) : m_pLayerStack(std::make_unique<LayerStack>(config)), m_bRebuild(true)
 {
     m_pScanner->aspect_keywords(true);
 }
@@ -62,7 +62,7 @@ bool FopParseProject::AddPath(char const* equation)
 {
     if (!m_pLayerStack->LoadEquation(equation))
         return false;
-    Config& config = Config::GetInstance();
+    Config const& config = m_pLayerStack->GetConfig();
     if (config.GetEqOnly() || config.GetEq()) {
         if (!DerivativeLayers::TransformEquationFiles(*m_pLayerStack))
             return false;

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <memory>
 
+class Config;
 class Layer;
 class LayerStack;
 
@@ -20,7 +21,8 @@ public:
     // call, destroyed with the run (CompositionState).
     static FopParseProject* GetInstance();
 
-    FopParseProject();
+    // The project of a run with these options.
+    explicit FopParseProject(Config& config);
     FopParseProject(FopParseProject const&) = delete;
     FopParseProject& operator=(FopParseProject const&) = delete;
     // Deletes the layer stack.

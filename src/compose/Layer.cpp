@@ -223,7 +223,7 @@ Layer::~Layer()
 void Layer::InitOutDir()
 {
     m_DestDir = m_pStack->GetOutDir();
-    if (Config::GetInstance().GetLinkDir() && m_pConfig->IsLinkDynamic()) {
+    if (m_pStack->GetConfig().GetLinkDir() && m_pConfig->IsLinkDynamic()) {
         m_DestDir += "/";
         m_DestDir += m_pConfig->GetBindingUnitName();
     }

@@ -37,8 +37,8 @@
 #include <unordered_set>
 #include <vector>
 
-LayerStack::LayerStack()
-    : m_pEquation(std::make_unique<EquationFile>()), m_bHasDynamicLayer(false)
+LayerStack::LayerStack(Config& config)
+    : m_Config(config), m_pEquation(std::make_unique<EquationFile>()), m_bHasDynamicLayer(false)
 {
     // A line may compose thousands of classes, each looked up by name.
     m_ComposedClasses.SetIndexed();
@@ -75,7 +75,7 @@ bool LayerStack::InitLayers()
     }
     // A -s folder that holds none of the layers is one mistake, not one
     // per layer.
-    Str sourceOption = Config::GetInstance().GetSourceDir();
+    Str sourceOption = m_Config.GetSourceDir();
     if (!anyFound && configs.GetCount() > 0 && !sourceOption.IsEmpty()) {
         ErrorLog::OnError("the source folder '" + sourceOption + "' (-s) holds none of the layers of the equation; " +
                           "-s=<folder> names the folder that holds the layer folders");
@@ -145,9 +145,9 @@ bool LayerStack::InitLayers()
     return ok && CheckFeatureConfigModule() && CheckUnitClassNames();
 }
 
-bool LayerStack::IsNameSpacePart(Str const& name)
+bool LayerStack::IsNameSpacePart(Str const& name) const
 {
-    Str const space = Config::GetInstance().GetNameSpace();
+    Str const space = m_Config.GetNameSpace();
     std::string const text(space.GetBuffer(), space.GetLength());
     std::string const word(name.GetBuffer(), name.GetLength());
     for (size_t begin = 0; begin <= text.size();) {
@@ -201,7 +201,7 @@ bool LayerStack::CheckUnitClassNames()
             layer.m_pConfig->Error((own ? "the binding unit '" + unit + "' of layer " + layer.m_LayerName
                                         : "the layers without a binding unit form the unit '" + unit + "', which") +
                                    " names its layer class " + cls + " like the namespace " +
-                                   Config::GetInstance().GetNameSpace() + " the classes are written in (-namespace); " +
+                                   m_Config.GetNameSpace() + " the classes are written in (-namespace); " +
                                    (own ? "name the unit otherwise ('bindingunit <unit>')" : "write another -namespace"));
             ok = false;
             continue;
@@ -488,7 +488,7 @@ bool LayerStack::LoadEquation(char const* path)
     bool loaded = m_pEquation->LoadFile(copy);
     // The equation names the product line's namespace unless -ns does;
     // its name is known also when the file could not be read.
-    Config::GetInstance().SetEquationName(m_pEquation->GetName());
+    m_Config.SetEquationName(m_pEquation->GetName());
     if (!loaded)
         return false;
     // A product of no layers is never the one asked for: the file is
@@ -523,7 +523,7 @@ bool LayerStack::OnEquationChanged()
                           m_pEquation->GetPath());
     // "-namespace" without a name puts the classes into the namespace named
     // after the equation.
-    Config const& config = Config::GetInstance();
+    Config const& config = m_Config;
     if (!config.GetNameSpaceOption()) {
         Str problem = Config::CheckNameSpace(m_ProductLineName);
         if (!problem.IsEmpty())

@@ -27,6 +27,7 @@
 class AppendFile;
 class DiagnosticsBuffer;
 class EquationFile;
+class Config;
 class FOPModule;
 class HeaderReach;
 class Layer;
@@ -36,12 +37,15 @@ class TransformedModule;
 
 class LayerStack : public Array<Layer*, Layer* const&> {
 public:
-    LayerStack();
+    // A stack composed with these options (the run's).
+    explicit LayerStack(Config& config);
     LayerStack(LayerStack const&) = delete;
     LayerStack& operator=(LayerStack const&) = delete;
     // Deletes the composed classes, then the layers, bottom first, then the
     // equation (and with it the layer configurations).
     ~LayerStack();
+    // The options of the run the stack is composed in.
+    Config& GetConfig() const { return m_Config; }
     // Deletes the layers (they are owned) and empties the stack.
     void DeleteLayers();
 
@@ -65,7 +69,7 @@ public:
     bool CheckFeatureConfigModule();
     // Whether name is one of the "::" parts of the namespace the classes
     // are written in.
-    static bool IsNameSpacePart(Str const& name);
+    bool IsNameSpacePart(Str const& name) const;
     // With binding units, whether each unit's layer class has a name of its
     // own in the output folder; an error at the layer's line otherwise.
     bool CheckUnitClassNames();
@@ -286,6 +290,7 @@ private:
     // its parents.
     std::vector<int> ParentRanks(Layer const& layer) const;
 
+    Config& m_Config;
     // The layers in stack order, as the array lists them.
     std::vector<std::unique_ptr<Layer>> m_Layers;
     // The composed classes by module name, and those the stack made.

@@ -215,7 +215,7 @@ bool OutputFolder::IsSafe(LayerStack& stack, Str const& outDir)
 
 bool OutputFolder::InitDirectories(LayerStack& stack)
 {
-    Config& config = Config::GetInstance();
+    Config const& config = stack.GetConfig();
     EquationFile& equation = stack.GetEquation();
     Str sourceOption = config.GetSourceDir();
     Str source = sourceOption.IsEmpty() ? equation.GetDir() : Directory::MakeAbsPath(sourceOption);
@@ -276,7 +276,7 @@ bool OutputFolder::InitDirectories(LayerStack& stack)
 
 bool OutputFolder::Open(LayerStack& stack)
 {
-    Config& config = Config::GetInstance();
+    Config const& config = stack.GetConfig();
     if (!config.GetOutDir().IsEmpty()) {
         Directory::CreateRecursive(stack.GetOutDir());
         Str made = Directory::MakeAbsPath(stack.GetOutDir());
@@ -301,7 +301,7 @@ bool OutputFolder::Open(LayerStack& stack)
 
 Str OutputFolder::GetOptions(LayerStack const& stack)
 {
-    Config& config = Config::GetInstance();
+    Config const& config = stack.GetConfig();
     Str options;
     options.Format("noline=%d namespace=%s source=%s linkdir=%d gpp=%d eq=%d", config.GetNoLine() ? 1 : 0,
                    config.GetNameSpace().GetBuffer(), stack.GetSourceDir().GetBuffer(), config.GetLinkDir() ? 1 : 0,

@@ -3,7 +3,10 @@
 // higher layers: project, layer stack, classes, output files). main makes
 // one and has the output driver execute it; a process may make several, one
 // after the other or side by side on threads, and they share nothing that
-// changes a result (what they do share: RunState.h).
+// changes a result. What they do share, listed in RunState.h: the interning
+// tables of token texts and file names, the thread pool, the message hook
+// of the scanner, the numbers of the part types, and per thread the block
+// pool's lists and the dictionary's cache of recent texts.
 #pragma once
 
 #include "base/RunState.h"

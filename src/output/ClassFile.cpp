@@ -22,18 +22,18 @@ void ClassFile::WriteIncludesAndForwards(CppFile& file)
         file.FwdDecl(node->GetKey());
 }
 
-bool ClassFile::WriteClass(char const* folder, char const* declarationText)
+bool ClassFile::WriteClass(Config const& config, char const* folder, char const* declarationText)
 {
     Str dir(folder ? folder : "");
     bool ok = true;
-    OutFile header(GetFilePath(dir));
+    OutFile header(GetFilePath(dir), config);
     {
         CppFile frame(&header, true);
         frame.BeginGuard();
         WriteIncludesAndForwards(frame);
         header.SaveString(declarationText);
         if (!m_ImplText.IsEmpty()) {
-            OutFile impl(dir + "/" + m_Name + ".cpp");
+            OutFile impl(dir + "/" + m_Name + ".cpp", config);
             CppFile implFrame(&impl);
             implFrame.Include(m_Name);
             implFrame.UsingNS();

@@ -6,6 +6,7 @@
 #include "base/Map.h"
 #include "base/Str.h"
 
+class Config;
 class CppFile;
 
 class ClassFile {
@@ -26,7 +27,7 @@ public:
     void AddImplText(Str const& text) { m_ImplText += text; }
     // Writes the header (and the .cpp file when the implementation text is
     // not empty); false when a file could not be written.
-    bool WriteClass(char const* folder, char const* declarationText);
+    bool WriteClass(Config const& config, char const* folder, char const* declarationText);
 
 private:
     // Names to include in the header.

@@ -167,7 +167,7 @@ void ClassInterface::CreateInterface()
 void ClassInterface::SaveDecoratorAndInterface(Str const& path)
 {
     CreateInterface();
-    OutFile file(path);
+    OutFile file(path, m_pClass->GetLayerStack()->GetConfig());
     CppFile frame(&file);
     frame.BeginGuard();
     char const* text = m_Text.GetBuffer();

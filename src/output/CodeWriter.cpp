@@ -4,6 +4,7 @@
 #include "base/ErrorLog.h"
 #include "compose/FOPModule.h"
 #include "compose/Layer.h"
+#include "compose/LayerStack.h"
 #include "compose/TransformedModule.h"
 #include "output/ClassOutput.h"
 #include "output/CppFile.h"
@@ -25,9 +26,9 @@ namespace {
 // line directive begins with a line break, and so may the token's text. No
 // token means the class end follows, which begins with a directive unless
 // directives are off.
-bool StartsLine(Lex::Token* first)
+bool StartsLine(Config const& config, Lex::Token* first)
 {
-    if (Config::GetInstance().GetNoLine())
+    if (config.GetNoLine())
         return first && Lex::is_line_end_byte(first->text->text[0]);
     if (!first)
         return true;
@@ -82,7 +83,7 @@ bool CodeWriter::SaveDecl()
     if (!BeginRefinement() || !m_pFirstToken)
         return false;
     // The banner is a line comment: what follows must start a new line.
-    if (!StartsLine(m_bEmptyBody ? nullptr : m_pFirstToken))
+    if (!StartsLine(m_pModule->GetLayer()->m_pStack->GetConfig(), m_bEmptyBody ? nullptr : m_pFirstToken))
         *m_pStream << "\n";
     if (!m_bEmptyBody)
         decl->SaveTokens(m_pFirstToken, m_pLastToken, nullptr, nullptr);

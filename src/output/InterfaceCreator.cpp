@@ -10,7 +10,7 @@ Str InterfaceCreator::GetClassBody()
     return cls ? cls->AsString() : Str();
 }
 
-bool InterfaceCreator::WriteFile(char const* folder)
+bool InterfaceCreator::WriteFile(Config const& config, char const* folder)
 {
     Str text = GetClassBody();
     char const* begin = text.GetBuffer();
@@ -28,5 +28,5 @@ bool InterfaceCreator::WriteFile(char const* folder)
     out.SetData(begin, length);
     out += m_ExtraBody;
     out += "};\n";
-    return m_ClassFile.WriteClass(folder, out);
+    return m_ClassFile.WriteClass(config, folder, out);
 }

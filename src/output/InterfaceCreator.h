@@ -7,6 +7,8 @@
 #include "output/ClassFile.h"
 #include "parser/InfoBuilder.h"
 
+class Config;
+
 class InterfaceCreator {
 public:
     explicit InterfaceCreator(Str const& name);
@@ -17,7 +19,7 @@ public:
     Str GetClassBody();
     // The printed class without its closing "};", then the extra body and
     // "};", written into folder/<name>.h; false when it could not be written.
-    bool WriteFile(char const* folder);
+    bool WriteFile(Config const& config, char const* folder);
 
     ClassFile m_ClassFile;
     ClassInfoBuilder m_Builder;

@@ -467,5 +467,5 @@ void LayerDecorator::CreateLayerFile()
     if (!bodies.IsEmpty() || HasCode(source))
         m_pClassFile->AddImplText(source);
     Str folder = m_pFirstLayer ? m_pFirstLayer->m_DestDir : Str();
-    m_pClassFile->WriteClass(folder, header);
+    m_pClassFile->WriteClass(m_pLayerStack->GetConfig(), folder, header);
 }

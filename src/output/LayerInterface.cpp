@@ -131,5 +131,5 @@ bool LayerInterface::CreateLayerDecorator()
         if (std::strstr(forwarders.GetBuffer(), (" " + cls + "__").GetBuffer()))
             AddParameterIncludes(cls, creator.m_ClassFile, includes);
     }
-    return creator.WriteFile(m_pLayerStack->GetOutDir());
+    return creator.WriteFile(m_pLayerStack->GetConfig(), m_pLayerStack->GetOutDir());
 }

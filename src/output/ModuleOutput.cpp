@@ -149,7 +149,7 @@ void ModuleOutput::CheckNameSpaces()
     } else if (Main() && Main()->GetClassDecl() && Main()->GetClassDecl()->GetFirstToken()) {
         line = Main()->GetClassDecl()->GetFirstToken()->location.line();
     }
-    if (!own.IsEmpty() && !Config::GetInstance().GetNameSpace().IsEmpty())
+    if (!own.IsEmpty() && !m_Module.GetLayer()->m_pStack->GetConfig().GetNameSpace().IsEmpty())
         m_Module.PrintWarning("class " + m_Module.GetClassName() + " is inside namespace " + own +
                                   " of its module and the -namespace option is given as well; the composed class "
                                   "may not compile",

@@ -56,9 +56,9 @@ void WriteText(std::ostream& os, Lex::Token const& token)
 
 } // namespace
 
-OutFile::OutFile(char const* path)
-    : m_pStream(nullptr), m_Name(Normalized(path)), m_bLineDirectives(true), m_pLastToken(nullptr),
-      m_bLineAdvanced(false), m_NameSpace(Config::GetInstance().GetNameSpace()), m_pCurrentIter(nullptr),
+OutFile::OutFile(char const* path, Config const& config)
+    : m_Config(config), m_pStream(nullptr), m_Name(Normalized(path)), m_bLineDirectives(true), m_pLastToken(nullptr),
+      m_bLineAdvanced(false), m_NameSpace(config.GetNameSpace()), m_pCurrentIter(nullptr),
       m_bNameSpaceOpen(false), m_bChanged(false), m_bChangedKnown(false), m_bOpened(false),
       m_bJavaFile(strcasecmp(m_Name.GetExt(), "java") == 0),
       m_bLayerLineComment(m_bJavaFile || strcasecmp(m_Name.GetExt(), "cs") == 0), m_bWriteError(false), m_LinesWritten(0),
@@ -195,7 +195,7 @@ void OutFile::WriteLineDirective(Lex::Token& token)
     if (!due)
         return;
     m_bLineAdvanced = false;
-    if (Config::GetInstance().GetNoLine() || !m_bLineDirectives || !m_pStream)
+    if (m_Config.GetNoLine() || !m_bLineDirectives || !m_pStream)
         return;
     std::ostream& os = *m_pStream;
     os << std::endl << (m_bJavaFile ? "//#line" : "#line") << ' ' << (b - c) << " \""
@@ -329,7 +329,7 @@ OutFile* OutFileList::GetFileObject(char const* path)
     std::lock_guard<std::mutex> hold(shard.m_Lock);
     Entry& entry = shard.m_Files.FindOrAdd(key)->GetValue();
     if (!entry.file) {
-        entry.file = std::make_unique<OutFile>(path);
+        entry.file = std::make_unique<OutFile>(path, m_Config);
         entry.made = m_Made++;
     }
     return entry.file.get();

@@ -26,12 +26,14 @@ namespace Lex {
 class Token;
 class TokenIterator;
 }
+class Config;
 class FileStatistics;
 
 class OutFile {
 public:
     // Every '\' of the path is read as '/'. Touches no file.
-    explicit OutFile(char const* path);
+    // The options (the namespace, -noline) are the run's.
+    OutFile(char const* path, Config const& config);
     ~OutFile();
     OutFile(OutFile const&) = delete;
     OutFile& operator=(OutFile const&) = delete;
@@ -83,6 +85,7 @@ public:
 
 private:
 
+    Config const& m_Config;
     std::unique_ptr<StrStream> m_pStream;
     FileName m_Name;
     bool m_bLineDirectives;
@@ -108,7 +111,8 @@ private:
 // same path yields the same OutFile until CloseAll. Owns its files.
 class OutFileList {
 public:
-    OutFileList() = default;
+    // Its files are written with these options.
+    explicit OutFileList(Config const& config) : m_Config(config) {}
     ~OutFileList();
     OutFileList(OutFileList const&) = delete;
     OutFileList& operator=(OutFileList const&) = delete;
@@ -130,6 +134,7 @@ public:
     static Str MakeKey(char const* path);
 
 private:
+    Config const& m_Config;
     // The files in shards picked by the path, each with its lock: every
     // class written side by side asks for its files.
     struct Entry {

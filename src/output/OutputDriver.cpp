@@ -196,7 +196,7 @@ int OutputDriver::Attempt(Run& run, int argc, char** argv, bool windows)
     std::optional<DiagnosticsGuard> keepQuiet;
     if (!windows)
         keepQuiet.emplace(quiet);
-    Application application;
+    Application application(run.GetState().GetConfig());
     int code = 1;
     if (application.Start(argc, argv, code)) {
         FopParseProject& project = *FopParseProject::GetInstance();
@@ -205,7 +205,7 @@ int OutputDriver::Attempt(Run& run, int argc, char** argv, bool windows)
         if (!application.LoadEquation()) {
             code = 1;
         } else {
-            if (!Config::GetInstance().GetEqOnly()) {
+            if (!run.GetState().GetConfig().GetEqOnly()) {
                 project.PrepareParse();
                 if (!project.Error()) {
                     OutputDriver driver(*project.GetLayerStack());

@@ -12,6 +12,9 @@ public:
     // The part of the run working on this thread.
     static OutputRunState& Current() { return RunState::Current().Get<OutputRunState>(); }
 
+    // Its templates and files read the run's options.
+    explicit OutputRunState(RunState& run) : m_Templates(run.GetConfig()), m_AllFiles(run.GetConfig()) {}
+
     Templates& GetTemplates() { return m_Templates; }
     // Every output file of the composed classes by path.
     OutFileList& GetAllFiles() { return m_AllFiles; }

@@ -50,7 +50,7 @@ void PLFactory::CreateInstanceMethod()
     source.Replace("<CREATE_LAYER_BODY>", m_CreateBody);
     source.Replace("<ALL_FEATURE_NAMES>", m_FeatureNames);
     file.AddImplText(source);
-    file.WriteClass(m_pLayerStack->GetOutDir(), m_HeaderTemplate);
+    file.WriteClass(m_pLayerStack->GetConfig(), m_pLayerStack->GetOutDir(), m_HeaderTemplate);
 }
 
 void PLFactory::CreateDecoratorInstanceMethod(LayerDecorator& decorator)

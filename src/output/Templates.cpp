@@ -149,7 +149,7 @@ void Templates::FileNotFound(char const* name)
 void Templates::CreateLineDirectives(StringArray const& lines, Str path, Str& text)
 {
     path.Replace("\\", "/");
-    bool noLine = Config::GetInstance().GetNoLine();
+    bool noLine = m_Config.GetNoLine();
     for (int i = 0; i < lines.GetCount(); ++i) {
         Str const& line = lines[i];
         if (StartsWith(line, "//<LINE>")) {

@@ -9,6 +9,8 @@
 #include "base/Str.h"
 #include "base/StringArray.h"
 
+class Config;
+
 class Templates {
 public:
     // The store of the run working on this thread.
@@ -50,11 +52,13 @@ public:
     // Drops every cached template (the store starts empty again).
     void Clear();
 
-    Templates() {}
+    // The templates of a run with these options (-noline).
+    explicit Templates(Config const& config) : m_Config(config) {}
     Templates(Templates const&) = delete;
     Templates& operator=(Templates const&) = delete;
 
 private:
+    Config const& m_Config;
     MapStringToString m_Cache;
     // Names whose text came from a ".templ.h" file.
     StringSet m_FromHeader;

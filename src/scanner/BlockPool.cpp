@@ -84,8 +84,13 @@ struct Pool {
     }
 };
 
-// Per thread and for the life of the thread: the blocks a run freed serve
-// the next run on the thread, whose objects say nothing of the last one's.
+// Per thread and for the life of the thread, shared by the runs of the
+// process: the blocks a run freed serve the next run on the thread, whose
+// objects say nothing of the last one's. A chunk is no one run's to give
+// back: a block freed on another thread joins that thread's lists, a pool
+// thread carves for every run it works for, and some blocks made during a
+// run outlive it (the text of a local static). Emptying
+// the lists would lose their chunks without freeing them.
 thread_local Pool pool;
 
 std::size_t Rounded(std::size_t size) { return (size + align - 1) & ~(align - 1); }

@@ -2,6 +2,7 @@
 #include "base/RunState.h"
 
 #include "../Captured.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -210,12 +211,12 @@ TEST(Config, NameSpaceWithoutEquationSource)
 
 TEST(Config, OneObjectPerRun)
 {
-    Config* first = &Config::GetInstance();
-    EXPECT_EQ(first, &Config::GetInstance());
+    Config* first = &testutil::RunConfig();
+    EXPECT_EQ(first, &testutil::RunConfig());
     RunState other;
     RunState::Scope scope(other);
-    EXPECT_EQ(&other.GetConfig(), &Config::GetInstance());
-    EXPECT_NE(first, &Config::GetInstance());
+    EXPECT_EQ(&other.GetConfig(), &testutil::RunConfig());
+    EXPECT_NE(first, &testutil::RunConfig());
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "CommandLine.h"
 
 #include "../scanner/TempFolder.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ protected:
             options.push_back("-o=" + dir.path("out"));
         options.push_back(dir.path("src/p"));
         SetCommandLine(options);
-        stack.reset(new LayerStack);
+        stack.reset(new LayerStack(testutil::RunConfig()));
         testutil::Captured captured;
         bool ok = stack->LoadEquation(dir.path("src/p").c_str());
         std::string printed = captured.All();

@@ -1,6 +1,7 @@
 #include "compose/Application.h"
 
 #include "../Captured.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ TEST(Application, ProgramNameFromTheFirstArgument)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.first ? c.first : "(null)");
         char* argv[] = {const_cast<char*>(c.first), nullptr};
-        Application app;
+        Application app{testutil::RunConfig()};
         app.SetArguments(1, argv);
         testutil::Captured captured;
         EXPECT_FALSE(app.Initialize()); // no equation: the usage is due
@@ -35,6 +36,7 @@ TEST(Application, UsageWithoutOptionsOrName)
 {
     // An application whose option list is empty prints no options block.
     struct Bare : Application {
+        Bare() : Application(testutil::RunConfig()) {}
         Str GetOptions() override { return Str(); }
     } app;
     char* argv[] = {const_cast<char*>("dir/"), nullptr};

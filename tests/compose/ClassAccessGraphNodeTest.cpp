@@ -2,6 +2,7 @@
 
 #include "compose/LayerStack.h"
 #include "compose/TransformedModule.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ int Flag(TransformedModule& cls)
 
 TEST(ClassAccessGraphNode, FlagSpreadsToEveryAccessingClass)
 {
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     TransformedModule a(stack), b(stack), c(stack), d(stack), e(stack);
     // A holds a B, B accesses C, D accesses A; C delegates dynamically. E
     // is accessed by A but reaches no dynamic class.
@@ -41,7 +42,7 @@ TEST(ClassAccessGraphNode, FlagSpreadsToEveryAccessingClass)
 
 TEST(ClassAccessGraphNode, MutualAccessEnds)
 {
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     TransformedModule a(stack), b(stack), self(stack);
     a.StoreClassAccess(&b);
     b.StoreClassAccess(&a);
@@ -58,7 +59,7 @@ TEST(ClassAccessGraphNode, MutualAccessEnds)
 
 TEST(ClassAccessGraphNode, SameAccessIsRecordedOnce)
 {
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     TransformedModule a(stack), b(stack);
     a.StoreClassAccess(&b);
     a.StoreClassAccess(&b);

@@ -5,6 +5,7 @@
 #include "base/Config.h"
 
 #include "../Captured.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ inline void SetCommandLine(std::vector<std::string> args)
         argv.push_back(&arg[0]);
     argv.push_back(nullptr);
     testutil::Captured captured;
-    Config::GetInstance().Init(static_cast<int>(args.size()), argv.data());
+    testutil::RunConfig().Init(static_cast<int>(args.size()), argv.data());
 }
 
 } // namespace testutil

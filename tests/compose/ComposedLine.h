@@ -15,6 +15,7 @@
 #include "compose/TransformedModule.h"
 #include "output/ClassOutput.h"
 #include "output/OutputDriver.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ public:
     std::ostringstream errors;
     ParseProject project;
     std::vector<std::unique_ptr<LayerConfig>> configs;
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     // Standard output of the parses and runs.
     std::string out;
 };

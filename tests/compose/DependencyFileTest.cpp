@@ -11,6 +11,7 @@
 #include "compose/HeaderReach.h"
 #include "../scanner/TempFolder.h"
 #include "../Texts.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -269,7 +270,7 @@ TEST(DependencyFile, RecursiveDeclarationDependencies)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
-        LayerStack stack;
+        LayerStack stack{testutil::RunConfig()};
         std::vector<std::unique_ptr<TransformedModule>> classes;
         for (auto const& entry : c.decl) {
             classes.emplace_back(new TransformedModule(stack));

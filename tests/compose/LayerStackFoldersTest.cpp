@@ -13,6 +13,7 @@
 
 #include "../base/CurrentFolder.h"
 #include "../scanner/TempFolder.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ protected:
 TEST_F(LayerStackFolders, DefaultFoldersAndLayers)
 {
     SetCommandLine({dir.path("src/prod")});
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     FoldersOutcome r = Load(stack, dir.path("src/prod"));
     ASSERT_TRUE(r.ok) << r.out;
     EXPECT_EQ("", r.out);
@@ -130,7 +131,7 @@ TEST_F(LayerStackFolders, OutputFolderForms)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.option);
         SetCommandLine({c.option, dir.path("src/prod")});
-        LayerStack stack;
+        LayerStack stack{testutil::RunConfig()};
         FoldersOutcome r = Load(stack, dir.path("src/prod"));
         ASSERT_TRUE(r.ok) << r.out;
         EXPECT_EQ(c.expected, stack.GetOutDir().GetBuffer());
@@ -143,7 +144,7 @@ TEST_F(LayerStackFolders, SourceFolderOption)
     dir.folder("eq");
     dir.file("eq/prod.equation", "A\n");
     SetCommandLine({"-s=" + dir.path("src"), dir.path("eq/prod")});
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     FoldersOutcome r = Load(stack, dir.path("eq/prod"));
     ASSERT_TRUE(r.ok) << r.out;
     EXPECT_STREQ(dir.path("src").c_str(), stack.GetSourceDir());
@@ -181,7 +182,7 @@ TEST_F(LayerStackFolders, UnusableFoldersFailTheLoad)
         std::vector<std::string> args = c.args;
         args.push_back(dir.path("src/prod"));
         SetCommandLine(args);
-        LayerStack stack;
+        LayerStack stack{testutil::RunConfig()};
         FoldersOutcome r = Load(stack, dir.path("src/prod"));
         EXPECT_FALSE(r.ok);
         EXPECT_NE(std::string::npos, r.out.find(c.message)) << r.out;
@@ -208,7 +209,7 @@ TEST_F(LayerStackFolders, TheHomeFolderAndTheFoldersAboveItAreNoOutputFolders)
         SCOPED_TRACE(c.home);
         setenv("HOME", c.home.c_str(), 1);
         SetCommandLine({"-o=" + dir.path("w"), dir.path("src/prod")});
-        LayerStack stack;
+        LayerStack stack{testutil::RunConfig()};
         FoldersOutcome r = Load(stack, dir.path("src/prod"));
         EXPECT_FALSE(r.ok);
         EXPECT_NE(std::string::npos, r.out.find(c.message)) << r.out;
@@ -226,7 +227,7 @@ TEST_F(LayerStackFolders, ADerivedLayerInsideTheOutputFolderIsRefused)
     dir.link("src/B/A", dir.path("out/F"));
     dir.file("src/prod.equation", "A\nB\n");
     SetCommandLine({"-o=" + dir.path("out"), dir.path("src/prod")});
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     FoldersOutcome r = Load(stack, dir.path("src/prod"));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ("A B A/B", FolderNames(stack));
@@ -241,7 +242,7 @@ TEST_F(LayerStackFolders, DerivedLayerFromALink)
     dir.file("src/prod.equation", "A\nB dynamicload\nC\n");
     dir.folder("src/C");
     SetCommandLine({dir.path("src/prod")});
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     FoldersOutcome r = Load(stack, dir.path("src/prod"));
     ASSERT_TRUE(r.ok) << r.out;
     EXPECT_EQ("A B A/B C", FolderNames(stack));
@@ -263,7 +264,7 @@ TEST_F(LayerStackFolders, DerivedLayerFromALink)
 TEST(LayerStack, DerivedLayerPlacement)
 {
     testutil::Captured captured; // folders that do not exist are reported
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     LayerConfig a(Str("A")), b(Str("B")), c(Str("C")), d(Str("D")), ac(Str("AC")), ab(Str("AB")), abc(Str("ABC"));
     Layer* la = stack.NewLayer(a, "/none/A", nullptr);
     Layer* lb = stack.NewLayer(b, "/none/B", nullptr);
@@ -288,7 +289,7 @@ TEST(LayerStack, DerivedLayerPlacement)
     EXPECT_EQ(ld, stack[6]);
 
     // Parents that are not in the stack: appended at the top.
-    LayerStack other;
+    LayerStack other{testutil::RunConfig()};
     LayerConfig x(Str("X")), xy(Str("XY"));
     other.NewLayer(x, "/none/X", nullptr);
     stack.FindLayer("A"); // unrelated stack
@@ -303,7 +304,7 @@ TEST(LayerStack, DerivedLayerPlacement)
 TEST(LayerStack, FindLayerByFullAndPlainName)
 {
     testutil::Captured captured;
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     LayerConfig imported(Str("A")), own(Str("B")), plainA(Str("A"));
     imported.SetImportPrefix("lib");
     Layer* low = stack.NewLayer(imported, "/none/lib/A", nullptr);
@@ -319,7 +320,7 @@ TEST(LayerStack, FindLayerByFullAndPlainName)
 
 TEST(LayerStack, DependingClassesDirectAndThroughACycle)
 {
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     TransformedModule x(stack), y(stack), z(stack);
     stack.AddComposedClass("X", x);
     stack.AddComposedClass("Y", y);
@@ -367,7 +368,7 @@ TEST(LayerStack, DerivedConfigurationFromItsParents)
             trace += std::string(line) + "; ";
         SCOPED_TRACE(trace);
         ErrorLog::Reset(); // each case is a run of its own
-        LayerStack stack;
+        LayerStack stack{testutil::RunConfig()};
         StringSet parents;
         std::string name, plain;
         for (char const* line : c.lines) {
@@ -400,7 +401,7 @@ TEST(LayerStack, DerivedConfigurationFromItsParents)
     }
 
     // Parents missing from the equation: no configuration.
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     stack.GetEquation().AddLayer(std::make_unique<LayerConfig>(Str("A")));
     StringSet strangers;
     strangers.Add("X");

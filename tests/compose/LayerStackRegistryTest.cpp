@@ -2,6 +2,7 @@
 #include "compose/TransformedModule.h"
 
 #include "base/StringArray.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ std::vector<std::string> NamesOf(StringArray const& names)
 
 TEST(LayerStackRegistry, NamesOfOtherClasses)
 {
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     TransformedModule foo(stack), bar(stack);
     stack.AddComposedClass("Foo", foo);
     stack.AddComposedClass("Bar", bar);
@@ -48,7 +49,7 @@ TEST(LayerStackRegistry, NamesOfOtherClasses)
 
 TEST(LayerStackRegistry, GeneratedNameIsReferencedOnlyWhenUsed)
 {
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     StringArray generated;
     generated.Add("PlCreate");
     stack.AddGeneratedModules(generated);
@@ -59,7 +60,7 @@ TEST(LayerStackRegistry, GeneratedNameIsReferencedOnlyWhenUsed)
 
 TEST(LayerStackRegistry, FileNamesOfIncludedClasses)
 {
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     TransformedModule foo(stack), broken(stack);
     broken.SetHasError(true);
     stack.AddComposedClass("Foo", foo);

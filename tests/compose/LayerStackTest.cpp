@@ -3,12 +3,13 @@
 
 #include "base/Name.h"
 #include "parser/Info.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
 TEST(LayerStack, GetModuleFallsBackToTheNameWithoutALeadingC)
 {
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     TransformedModule x(stack), cy(stack), y(stack);
     stack.AddComposedClass("X", x);
     stack.AddComposedClass("Y", y);
@@ -27,7 +28,7 @@ TEST(LayerStack, GetModuleFallsBackToTheNameWithoutALeadingC)
 
 TEST(TransformedModule, GetMemberFindsTheLastEntryOfAName)
 {
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     TransformedModule cls(stack);
     MemberVarInfo lower(Name::GetName("a")), upper(Name::GetName("a"));
     EXPECT_EQ(nullptr, cls.GetMember("a")); // no buckets yet
@@ -42,7 +43,7 @@ TEST(TransformedModule, GetMemberFindsTheLastEntryOfAName)
 
 TEST(TransformedModule, FindsTheComposedClassesThroughItsLayerStack)
 {
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     TransformedModule a(stack), x(stack);
     stack.AddComposedClass("A", a);
     stack.AddComposedClass("X", x);

@@ -16,6 +16,7 @@
 #include "compose/ParseProject.h"
 #include "compose/TransformedModule.h"
 #include "parser/SimpleTU.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ struct Listed {
         out = captured.All();
     }
 
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     LayerConfig config;
     std::unique_ptr<Layer> layer;
     std::string out;
@@ -167,7 +168,7 @@ TEST(Layer, KindTestsByName)
     TempFolder tmp;
     tmp.folder("L");
     tmp.file("L/Foo.c");
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     LayerConfig config(Str("L"), Str("L"));
     testutil::Captured captured;
     Layer layer(stack, Str(tmp.path("L").c_str()), config, nullptr);
@@ -227,7 +228,7 @@ TEST(Layer, LinksKeepBothFormsRelativeToTheirFolder)
             err = captured.Err();
             out = captured.All();
         }
-        LayerStack stack;
+        LayerStack stack{testutil::RunConfig()};
         Layer* layer = nullptr;
         std::string out;
         std::string err;
@@ -279,7 +280,7 @@ TEST(Layer, MissingFolderIsReportedAndListsNothing)
 
 TEST(Layer, ConstructionTakesNamesAndPrefix)
 {
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     stack.SetOutDir("/out");
     TempFolder tmp;
     struct Case {
@@ -310,7 +311,7 @@ TEST(Layer, ConstructionTakesNamesAndPrefix)
 
 TEST(Layer, DerivedLayerTakesItsParentsAndTheirCommonPrefix)
 {
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     TempFolder tmp;
     Str dir(tmp.path().c_str());
     LayerConfig a(Str("lib.A"), Str("A")), b(Str("lib.B"), Str("B")), c(Str("C"), Str("C"));
@@ -397,7 +398,7 @@ TEST(Layer, ResolvesLayerFolders)
 
     EnvVar unset("MOSAC_HOME", nullptr);
     EXPECT_STREQ((src + "/env/compiler/gcc").c_str(), Layer::ResolveLayerDir(Str(src.c_str()), Str("env.compiler.gcc")));
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     stack.SetSourceDir(src.c_str());
     EXPECT_STREQ((src + "/A/B").c_str(), stack.GetAbsLayerDir(Str("A.B")));
 }
@@ -407,7 +408,7 @@ TEST(Layer, LayersReachingOneModuleShareOneFeatureModule)
     std::ostringstream errors;
     ParseProject project(errors);
     Module* module = project.AddFile("/nowhere/A.h");
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     TempFolder tmp;
     LayerConfig a(Str("A"), Str("A")), b(Str("B"), Str("B"));
     Layer* first = new Layer(stack, Str(tmp.path().c_str()), a, nullptr);
@@ -436,7 +437,7 @@ TEST(Layer, EachLinkMakesItsDerivedLayerOnce)
     tmp.file("A/B.link", "../F");
     tmp.link("A/Nobody", "../F"); // names no layer: left as it is
 
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     LayerConfig& a = stack.GetEquation().AddLayer(std::make_unique<LayerConfig>(Str("A dynamicload")));
     LayerConfig& b = stack.GetEquation().AddLayer(std::make_unique<LayerConfig>(Str("B dynamiclink bindingunit U")));
     Layer* la = stack.NewLayer(a, Str(tmp.path("A").c_str()), nullptr);
@@ -495,7 +496,7 @@ TEST(Layer, OnlyAFolderOfPlainFilesIsSortedSideBySide)
         // its modules without a time.
         std::vector<std::string> sorted[2];
         for (bool status : {true, false}) {
-            LayerStack stack;
+            LayerStack stack{testutil::RunConfig()};
             LayerConfig& config = stack.GetEquation().AddLayer(std::make_unique<LayerConfig>(Str("L")));
             Layer* layer = stack.NewLayer(config, Str(tmp.path("L").c_str()), nullptr);
             EXPECT_FALSE(layer->ListsOnlyFiles()) << c.name << ": the folder is not read yet";
@@ -526,7 +527,7 @@ TEST(Layer, AddModuleOnceIntoItsComposedClass)
     std::ostringstream errors;
     ParseProject project(errors);
     Module* module = project.AddFile(tmp.path("A.h").c_str());
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     stack.SetOutDir(tmp.path("out").c_str());
     LayerConfig& config = stack.GetEquation().AddLayer(std::make_unique<LayerConfig>(Str("L"), Str("L")));
     Layer* layer = stack.NewLayer(config, Str(tmp.path().c_str()), nullptr);

@@ -10,6 +10,7 @@
 #include "compose/TransformationUnit.h"
 #include "../Texts.h"
 #include "../scanner/TempFolder.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -486,7 +487,7 @@ TEST(TransformedModuleMembers, FieldsByValueRecordAccesses)
 
 TEST(TransformedModuleDependencies, RecursiveDeclarationDependenciesEnd)
 {
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     TransformedModule a(stack), b(stack);
     a.SetName("A");
     b.SetName("B");

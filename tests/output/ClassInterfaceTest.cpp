@@ -10,6 +10,7 @@
 #include "compose/TransformedModule.h"
 #include "output/ModuleTransform.h"
 #include "output/Templates.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +68,8 @@ protected:
 
     testutil::OptionGuard m_options;
     testutil::TempFolder m_folder;
-    Templates m_templates;
-    LayerStack m_stack;
+    Templates m_templates{testutil::RunConfig()};
+    LayerStack m_stack{testutil::RunConfig()};
     TransformedModule m_cls;
     ClassInterface m_interface;
     std::vector<std::unique_ptr<TransformedModule>> m_classes;

@@ -4,6 +4,7 @@
 
 #include "OptionGuard.h"
 #include "../scanner/TempFolder.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ protected:
     {
         std::string path = m_folder.path(name);
         {
-            OutFile file(path.c_str());
+            OutFile file(path.c_str(), testutil::RunConfig());
             CppFile frame(&file);
             write(frame);
         }
@@ -79,7 +80,7 @@ TEST_F(CppFileTest, ClassFileWithoutImplementationWritesTheHeaderOnly)
     ClassFile cls("Layer_X");
     cls.AddInclude("Base");
     cls.AddForward("Other");
-    EXPECT_TRUE(cls.WriteClass(m_folder.path().c_str(), "class Layer_X : public Base { Other* p; };\n"));
+    EXPECT_TRUE(cls.WriteClass(testutil::RunConfig(), m_folder.path().c_str(), "class Layer_X : public Base { Other* p; };\n"));
     EXPECT_EQ("#ifndef Layer_X_h_h__included\n#define Layer_X_h_h__included\n\n"
               "#include \"Base.h\"\nclass Other;\nclass Layer_X : public Base { Other* p; };\n"
               "\n#endif //Layer_X_h_h__included\n\n",
@@ -94,7 +95,7 @@ TEST_F(CppFileTest, ClassFileInANamespaceOpensWhatItCloses)
     ClassFile cls("Impl");
     cls.AddInclude("Base");
     cls.AddImplText("int Impl::f() { return 1; }\n");
-    EXPECT_TRUE(cls.WriteClass(m_folder.path().c_str(), "class Impl : public Base { public: int f(); };\n"));
+    EXPECT_TRUE(cls.WriteClass(testutil::RunConfig(), m_folder.path().c_str(), "class Impl : public Base { public: int f(); };\n"));
     EXPECT_EQ("#ifndef Impl_h_h__included\n#define Impl_h_h__included\n\n#include \"Base.h\"\nnamespace N{\n"
               "class Impl : public Base { public: int f(); };\n\n\n} //end namespace N\n"
               "\n#endif //Impl_h_h__included\n\n",

@@ -6,6 +6,7 @@
 
 #include "output/ClassFile.h"
 #include "output/Templates.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST(LayerDecorator, FactoryMethodsAndStaticForwarders)
     line.tmp.file("codetemplates/general/layer_factorymethod.templ.h",
                   "<LAYER_NAME />::<METHOD_NAME /> makes <CLASS_NAME /> base <BASE_INTERFACE />\n"
                   "//<IF_SUPER /> super\n//<IF_!SUPER /> bottom\n//<IF_BASE /> based\n//<IF_!BASE /> plain\n");
-    Templates templates;
+    Templates templates{testutil::RunConfig()};
     templates.SetTemplateFolder(line.tmp.path("codetemplates").c_str());
     templates.LoadFolder();
     line.stack.SetProductLineName("pl");

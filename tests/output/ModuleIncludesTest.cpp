@@ -6,6 +6,7 @@
 #include "OptionGuard.h"
 #include "../compose/ComposedLine.h"
 #include "../scanner/TempFolder.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ void Fill(StringSet& set, std::initializer_list<char const*> names)
 
 TEST(ModuleIncludesTest, IncludeWinsOverForwardAndForwardOverOther)
 {
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     StringSet other, forward, include;
     Fill(include, {"C"});
     Fill(forward, {"B", "C"});
@@ -52,7 +53,7 @@ TEST(ModuleIncludesTest, HeaderAndImplementationFrames)
 {
     testutil::TempFolder folder;
     testutil::OptionGuard options(false, "N");
-    LayerStack stack;
+    LayerStack stack{testutil::RunConfig()};
     ModuleIncludes includes;
     includes.AddHeaderInclude("Base");
     includes.AddHeaderInclude("Types.h");
@@ -61,7 +62,7 @@ TEST(ModuleIncludesTest, HeaderAndImplementationFrames)
 
     std::string header = folder.path("X.h");
     {
-        OutFile file(header.c_str());
+        OutFile file(header.c_str(), testutil::RunConfig());
         includes.WriteIncludes(file, includes.GetHeaderIncludes()); // no layer stack yet: nothing
         StringSet none;
         includes.InitIncludesAndForwards(none, none, none, stack);
@@ -72,7 +73,7 @@ TEST(ModuleIncludesTest, HeaderAndImplementationFrames)
 
     std::string impl = folder.path("X.cpp");
     {
-        OutFile file(impl.c_str());
+        OutFile file(impl.c_str(), testutil::RunConfig());
         includes.WriteCppIncludes(file);
     }
     EXPECT_EQ("#include \"Other.h\"\nusing namespace N;\n", ReadFile(impl));

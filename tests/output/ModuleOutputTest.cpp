@@ -9,6 +9,7 @@
 #include "output/TrailingCode.h"
 #include "scanner/Token.h"
 #include "../Texts.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -228,7 +229,7 @@ TEST(ModuleOutputWriting, ObjectsAfterTheBraceOfTheClass)
         EXPECT_EQ(c.impl, Squeezed(impl));
         std::string path = line.tmp.path("Foo.out");
         {
-            OutFile file(path.c_str());
+            OutFile file(path.c_str(), testutil::RunConfig());
             ModuleOutput::Of(foo).CloseDeclFile(file);
             file.Close();
         }
@@ -255,7 +256,7 @@ TEST(ModuleOutputWriting, TextBeforeTheClass)
         ASSERT_TRUE(line.Parse("Foo"));
         std::string path = line.tmp.path("Foo.out");
         {
-            OutFile file(path.c_str());
+            OutFile file(path.c_str(), testutil::RunConfig());
             ModuleOutput::Of(foo).InitDeclFile(file);
             file.Close();
         }

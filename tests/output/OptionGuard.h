@@ -2,22 +2,23 @@
 #pragma once
 
 #include "base/Config.h"
+#include "../RunConfig.h"
 
 namespace testutil {
 
 class OptionGuard {
 public:
     OptionGuard(bool noLine, char const* nameSpace)
-        : m_bNoLine(Config::GetInstance().GetNoLine()), m_pNameSpace(Config::GetInstance().GetNameSpaceOption())
+        : m_bNoLine(testutil::RunConfig().GetNoLine()), m_pNameSpace(testutil::RunConfig().GetNameSpaceOption())
     {
-        Config::GetInstance().SetNoLine(noLine);
+        testutil::RunConfig().SetNoLine(noLine);
         if (nameSpace)
-            Config::GetInstance().SetNameSpaceOption(nameSpace);
+            testutil::RunConfig().SetNameSpaceOption(nameSpace);
     }
     ~OptionGuard()
     {
-        Config::GetInstance().SetNoLine(m_bNoLine);
-        Config::GetInstance().SetNameSpaceOption(m_pNameSpace);
+        testutil::RunConfig().SetNoLine(m_bNoLine);
+        testutil::RunConfig().SetNameSpaceOption(m_pNameSpace);
     }
     OptionGuard(OptionGuard const&) = delete;
     OptionGuard& operator=(OptionGuard const&) = delete;

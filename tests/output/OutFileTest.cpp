@@ -8,6 +8,7 @@
 #include "OptionGuard.h"
 #include "../parser/Scanned.h"
 #include "../scanner/TempFolder.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ void SetMTime(std::string const& path, time_t t)
 std::string Written(std::string const& path, Scanned const& source, char const* startAfter = nullptr,
                     char const* stopAt = nullptr, Lex::Token* first = nullptr)
 {
-    OutFile file(path.c_str());
+    OutFile file(path.c_str(), testutil::RunConfig());
     file.SaveTokens(first ? first : source.unit.first(), nullptr, startAfter, stopAt);
     file.Close();
     return ReadFile(path);
@@ -49,26 +50,26 @@ TEST_F(OutFileTest, IdenticalRegenerationGetsTheOldTimeBack)
     std::string path = m_folder.file("X.h", "int a;\n");
     time_t old = time(nullptr) - 100;
     SetMTime(path, old);
-    OutFile same(path.c_str());
+    OutFile same(path.c_str(), testutil::RunConfig());
     same.SaveString("int a;\n");
     same.Close();
     EXPECT_FALSE(same.HasDataChanged());
     EXPECT_TRUE(same.RestoreMTime());
     EXPECT_EQ(old, MTime(path));
 
-    OutFile changed(path.c_str());
+    OutFile changed(path.c_str(), testutil::RunConfig());
     changed.SaveString("int b;\n");
     changed.Close();
     EXPECT_TRUE(changed.HasDataChanged());
     EXPECT_EQ("int b;\n", ReadFile(path));
 
-    OutFile fresh(m_folder.path("New.h").c_str());
+    OutFile fresh(m_folder.path("New.h").c_str(), testutil::RunConfig());
     fresh.SaveString("x");
     fresh.Close();
     EXPECT_TRUE(fresh.HasDataChanged());
     EXPECT_FALSE(fresh.RestoreMTime());
 
-    OutFile untouched(m_folder.path("Never.h").c_str());
+    OutFile untouched(m_folder.path("Never.h").c_str(), testutil::RunConfig());
     EXPECT_FALSE(untouched.HasDataChanged());
     EXPECT_FALSE(untouched.RestoreMTime());
     EXPECT_EQ(0, MTime(m_folder.path("Never.h")));
@@ -81,7 +82,7 @@ TEST_F(OutFileTest, AFileOpenedAgainGrowsAndIsWrittenWhole)
     for (bool held : {false, true}) {
         SCOPED_TRACE(held ? "held back" : "at once");
         std::string path = m_folder.path(held ? "Held.h" : "Now.h");
-        OutFile file(path.c_str());
+        OutFile file(path.c_str(), testutil::RunConfig());
         DiagnosticsBuffer kept(true);
         {
             std::unique_ptr<DiagnosticsBuffer::Scope> keep;
@@ -104,7 +105,7 @@ TEST_F(OutFileTest, ComparisonSeesBytesBehindANul)
 {
     std::string path = m_folder.path("Bin.h");
     std::ofstream(path, std::ios::binary).write("ab\0cd", 5);
-    OutFile file(path.c_str());
+    OutFile file(path.c_str(), testutil::RunConfig());
     file.GetStream()->write("ab\0ce", 5);
     file.Close();
     EXPECT_TRUE(file.HasDataChanged());
@@ -112,18 +113,18 @@ TEST_F(OutFileTest, ComparisonSeesBytesBehindANul)
 
 TEST_F(OutFileTest, MissingFoldersAreCreatedAndBackslashesReadAsSlashes)
 {
-    OutFile deep(m_folder.path("a/b/c/X.h").c_str());
+    OutFile deep(m_folder.path("a/b/c/X.h").c_str(), testutil::RunConfig());
     deep.SaveString("x");
     deep.Close();
     EXPECT_EQ("x", ReadFile(m_folder.path("a/b/c/X.h")));
 
     std::string windows = m_folder.path("d\\e\\Y.h");
-    OutFile back(windows.c_str());
+    OutFile back(windows.c_str(), testutil::RunConfig());
     back.SaveString("y");
     back.Close();
     EXPECT_EQ("y", ReadFile(m_folder.path("d/e/Y.h")));
 
-    OutFileList list;
+    OutFileList list{testutil::RunConfig()};
     OutFile* first = list.GetFileObject(m_folder.path("out\\X.h").c_str());
     EXPECT_EQ(first, list.GetFileObject(m_folder.path("out/X.h").c_str()));
     EXPECT_EQ(first, list.GetOpenFile(m_folder.path("out\\X.h").c_str()));
@@ -135,7 +136,7 @@ TEST_F(OutFileTest, MissingFoldersAreCreatedAndBackslashesReadAsSlashes)
 TEST_F(OutFileTest, UnwritableFileIsAnErrorAndNeverUnchanged)
 {
     m_folder.file("plain", "a file where a folder should be");
-    OutFile file(m_folder.path("plain/X.h").c_str());
+    OutFile file(m_folder.path("plain/X.h").c_str(), testutil::RunConfig());
     testutil::Captured captured;
     file.SaveString("x");
     file.SaveString("y");
@@ -153,7 +154,7 @@ TEST_F(OutFileTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary)
     std::string path = m_folder.file("X.h", "old content\n");
     m_folder.folder(".X.h.mosa-new");
     m_folder.file(".X.h.mosa-new/blocker");
-    OutFile file(path.c_str());
+    OutFile file(path.c_str(), testutil::RunConfig());
     testutil::Captured captured;
     file.SaveString("new content\n");
     EXPECT_EQ("old content\n", testutil::ReadFile(path)) << "nothing lands before the file is closed";
@@ -168,7 +169,7 @@ TEST_F(OutFileTest, SourceFileOfTheRunIsNeverOverwritten)
 {
     std::string source = m_folder.file("Foo.h", "class Foo {};\n");
     SourceFiles::Current().Add(source.c_str());
-    OutFile file(m_folder.path("./Foo.h").c_str());
+    OutFile file(m_folder.path("./Foo.h").c_str(), testutil::RunConfig());
     testutil::Captured captured;
     file.SaveString("overwritten");
     file.Close();
@@ -240,7 +241,7 @@ TEST_F(OutFileTest, IncludeInsideAnOpenNamespaceIsMovedOut)
     Scanned source("int a;\n#include \"b.h\"\nint c;\n");
     std::string path = m_folder.path("X.h");
     {
-        OutFile file(path.c_str());
+        OutFile file(path.c_str(), testutil::RunConfig());
         CppFile frame(&file);
         frame.OpenNS();
         file.SaveTokens(source.unit.first(), nullptr, nullptr, nullptr);

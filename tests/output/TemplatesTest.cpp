@@ -3,6 +3,7 @@
 #include "../Captured.h"
 #include "OptionGuard.h"
 #include "../scanner/TempFolder.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ protected:
 
     testutil::TempFolder m_folder;
     std::string m_general;
-    Templates m_store;
+    Templates m_store{testutil::RunConfig()};
     std::string m_console;
 };
 
@@ -45,7 +46,7 @@ TEST_F(TemplatesTest, LineMarkerBecomesDirectiveNamingTheTemplateFile)
     EXPECT_EQ("class <NAME />;\n#line 4 \"" + path + "\"\nint x;\n", Get("fwdDecl"));
     EXPECT_EQ("", m_console);
 
-    Templates noLine;
+    Templates noLine{testutil::RunConfig()};
     noLine.SetTemplateFolder(m_store.GetTemplateFolder());
     testutil::OptionGuard options(true, nullptr);
     noLine.LoadFolder();

@@ -11,6 +11,7 @@
 #include "../parser/Parsed.h"
 #include "MemorySource.h"
 #include "TempFolder.h"
+#include "../RunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -336,7 +337,7 @@ TEST(ModernScan, ParsedModulePrintsBackByteForByte)
     std::string const path = folder.path("A.h");
     auto written = [&](bool noLine) {
         testutil::OptionGuard options(noLine, nullptr);
-        OutFile file(path.c_str());
+        OutFile file(path.c_str(), testutil::RunConfig());
         file.SaveTokens(first, nullptr, nullptr, nullptr);
         file.Close();
         return testutil::ReadFile(path);

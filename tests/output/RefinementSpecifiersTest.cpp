@@ -67,7 +67,8 @@ std::string AfterRemoval(char const* after)
     if (!decl)
         return "no declaration";
     Lex::Token* unsettled = nullptr;
-    RefinementSpecifiers::RemoveOverrideMacros(*decl, nullptr, [] { return std::vector<Lex::Token*>(); }, true, false, nullptr, &unsettled);
+    RefinementSpecifiers::RemoveOverrideMacros(
+        *decl, nullptr, [] { return std::vector<Lex::Token*>(); }, true, false, nullptr, &unsettled);
     std::string out;
     Lex::Token* end = FuncHeadTokens::HeadEnd(*decl);
     for (Lex::Token* t = FuncHeadTokens::ParamsEnd(*decl)->next(); t && t != end; t = t->next()) {

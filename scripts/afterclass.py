@@ -319,7 +319,11 @@ class Case:
         if layer == 0:
             text = "#include <cstdio>\n" + text
         if self.ns:
-            text = text.replace("#include <cstdio>\n", "#include <cstdio>\nnamespace ns {\n", 1) \
+            # Every other case opens the namespace once before, as headers
+            # that declare helpers first do: the class is in its second opening.
+            opening = "namespace ns { struct Before%d {}; }\nnamespace ns {\n" % self.n if self.n % 2 \
+                else "namespace ns {\n"
+            text = text.replace("#include <cstdio>\n", "#include <cstdio>\n" + opening, 1) \
                 if layer == 0 else "namespace ns {\n" + text
             text += "}\n"
         return text

@@ -91,16 +91,10 @@ Scope* CScopeStack::FindScope(Scope* start, Array<Name*> const& names, int count
         return start;
     if (count > names.GetCount())
         count = names.GetCount();
-    Scope* scope = start;
-    for (int i = 0; scope && i < count; ++i)
-        scope = scope->GetFirstChild(names[i]);
-    if (scope)
+    if (Scope* scope = start->FindPath(names, count))
         return scope;
     Scope* file = GetFileScope();
     if (!file || file == start)
         return nullptr;
-    scope = file;
-    for (int i = 0; scope && i < count; ++i)
-        scope = scope->GetFirstChild(names[i]);
-    return scope;
+    return file->FindPath(names, count);
 }

@@ -33,6 +33,28 @@ Scope* Scope::GetFirstChild(Name* name) const
     return entry && entry->GetValue().GetCount() > 0 ? entry->GetValue()[0] : nullptr;
 }
 
+Scope* Scope::FindPath(Array<Name*> const& names, int count) const
+{
+    return FindPathFrom(names, 0, count);
+}
+
+Scope* Scope::FindPathFrom(Array<Name*> const& names, int first, int count) const
+{
+    if (first >= count)
+        return const_cast<Scope*>(this);
+    auto* entry = m_Children.Find(names[first]);
+    if (!entry)
+        return nullptr;
+    // Only namespaces are opened more than once: each opening is tried
+    // until one holds the rest. Every scope is the child of one scope, so
+    // a search visits each at most once.
+    Array<Scope*> const& children = entry->GetValue();
+    for (int i = 0; i < children.GetCount(); ++i)
+        if (Scope* found = children[i]->FindPathFrom(names, first + 1, count))
+            return found;
+    return nullptr;
+}
+
 InfoWithMembers* ScopeWithFunctions::GetInfoWithWembers()
 {
     return static_cast<InfoWithMembers*>(GetInfo());

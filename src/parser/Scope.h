@@ -47,6 +47,10 @@ public:
     void AddChild(Scope& child);
     // The first child filed under the name; null when there is none.
     Scope* GetFirstChild(Name* name) const;
+    // The scope reached from this one through the first count names, each a
+    // child of the one before; null when there is none. A namespace opened
+    // more than once has a child for each opening, and every one is tried.
+    Scope* FindPath(Array<Name*> const& names, int count) const;
 
     ScopeType GetType() const { return m_Type; }
     Node& GetNode() const { return *m_pNode; }
@@ -58,6 +62,8 @@ protected:
     Scope* m_pParent;
 
 private:
+    Scope* FindPathFrom(Array<Name*> const& names, int first, int count) const;
+
     // The child scopes by the names of their nodes, in order.
     Map<Name*, Array<Scope*>> m_Children;
 };

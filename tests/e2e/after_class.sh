@@ -5,7 +5,7 @@
 # declared without one in another layer, whichever layer declares, defines
 # or refines it (plain, const, &-qualified, static, member template, class
 # template, constructor, destructor, defaulted constructor, pure virtual;
-# inline or in <Class>.cpp; in a namespace or not). The composed program
+# inline or in <Class>.cpp; in a namespace, opened before or not, or not). The composed program
 # prints what the layers mean; a layout that leaves a version without a body
 # or gives one two is an error at a module of its class.
 # Usage: after_class.sh <mosa++>

@@ -112,13 +112,13 @@ void AddNoexcept(NodeFuncDecl& decl, Str const& clause)
     last->AddTokenAfter(*BaseTransform::NewTextToken(text));
 }
 
-// What every '#define' of the macro name in the tokens from sources
-// replaces it by, when that is `override` or `final` words only: bit 1 for
-// `override`, bit 0 for `final`; 0 when a definition stands for anything
-// else; -1 without a definition there.
-int OverrideMacro(char const* name, std::vector<Lex::Token*> const& sources)
+// Calls each(words) for every '#define' of the macro name in the tokens
+// from sources, with the words of what it replaces the name by (white space
+// and comments left out), until each returns false; tells whether none did.
+template <class Each>
+bool ForEachDefinition(char const* name, std::vector<Lex::Token*> const& sources, Each const& each)
 {
-    int verdict = -1;
+    std::vector<Lex::Token*> words;
     for (Lex::Token* first : sources) {
         for (Lex::Token* t = first; t; t = t->next()) {
             if (t->language != Lex::Token::pre_id || t->type != Lex::PRE_DEFINE)
@@ -128,27 +128,40 @@ int OverrideMacro(char const* name, std::vector<Lex::Token*> const& sources)
                 d = d->next();
             if (!d || !d->text || std::strcmp(d->text->text, name) != 0)
                 continue;
-            int found = 0;
-            bool words = false;
-            for (Lex::Token* r = d->next(); r; r = r->next()) {
-                if (Lex::has_line_end(r->text->text))
-                    break;
-                if (IsWhite(*r) || (r->flags & Lex::Token::comment_flag))
-                    continue;
-                if (IsOverrideToken(*r))
-                    found |= 2;
-                else if (IsFinalToken(*r))
-                    found |= 1;
-                else
-                    return 0;
-                words = true;
-            }
-            if (!words || (verdict >= 0 && verdict != found))
-                return 0;
-            verdict = found;
+            words.clear();
+            for (Lex::Token* r = d->next(); r && !Lex::has_line_end(r->text->text); r = r->next())
+                if (!IsWhite(*r) && !(r->flags & Lex::Token::comment_flag))
+                    words.push_back(r);
+            if (!each(words))
+                return false;
         }
     }
-    return verdict;
+    return true;
+}
+
+// What every '#define' of the macro name in the tokens from sources
+// replaces it by, when that is `override` or `final` words only: bit 1 for
+// `override`, bit 0 for `final`; 0 when a definition stands for anything
+// else; -1 without a definition there.
+int OverrideMacro(char const* name, std::vector<Lex::Token*> const& sources)
+{
+    int verdict = -1;
+    bool const settled = ForEachDefinition(name, sources, [&](std::vector<Lex::Token*> const& words) {
+        int found = 0;
+        for (Lex::Token* r : words) {
+            if (IsOverrideToken(*r))
+                found |= 2;
+            else if (IsFinalToken(*r))
+                found |= 1;
+            else
+                return false;
+        }
+        if (words.empty() || (verdict >= 0 && verdict != found))
+            return false;
+        verdict = found;
+        return true;
+    });
+    return settled ? verdict : 0;
 }
 
 // The `)` that closes the macro's argument list when one follows the word
@@ -199,31 +212,11 @@ bool WordAfterParams(NodeFuncDecl& decl, char const* text)
 bool IsExplicitMacro(char const* name, std::vector<Lex::Token*> const& sources)
 {
     bool found = false;
-    for (Lex::Token* first : sources) {
-        for (Lex::Token* t = first; t; t = t->next()) {
-            if (t->language != Lex::Token::pre_id || t->type != Lex::PRE_DEFINE)
-                continue;
-            Lex::Token* d = t->next();
-            while (d && IsWhite(*d) && !Lex::has_line_end(d->text->text))
-                d = d->next();
-            if (!d || !d->text || std::strcmp(d->text->text, name) != 0)
-                continue;
-            int words = 0;
-            for (Lex::Token* r = d->next(); r; r = r->next()) {
-                if (Lex::has_line_end(r->text->text))
-                    break;
-                if (IsWhite(*r) || (r->flags & Lex::Token::comment_flag))
-                    continue;
-                if (!Tokens::TextIs(*r, "explicit"))
-                    return false;
-                ++words;
-            }
-            if (words != 1)
-                return false;
-            found = true;
-        }
-    }
-    return found;
+    bool const all = ForEachDefinition(name, sources, [&](std::vector<Lex::Token*> const& words) {
+        found = true;
+        return words.size() == 1 && Tokens::TextIs(*words[0], "explicit");
+    });
+    return found && all;
 }
 
 // Blanks the macro words in front of a constructor's name that the sources

@@ -875,9 +875,9 @@ bool OutputDriver::ComposeWindow(WindowedClasses& kept, std::vector<size_t> cons
     ModelRelease release{classes, transient};
     // A class that stops the parse ends the windows (kept.stopped); one
     // missing from its window has the classes composed all at once instead.
-    // An error or a warning is
-    // kept with the class's other messages and shown in its place; a class
-    // with an error is not written, as when all are composed at once.
+    // An error or a warning is kept with the class's other messages and
+    // shown in its place; a class with an error is not written, as when all
+    // are composed at once.
     m_Stack.PrescanModules(classes);
     std::vector<DiagnosticsBuffer*> parsing;
     for (size_t i : which)

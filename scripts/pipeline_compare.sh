@@ -115,12 +115,14 @@ done
 # Lines of mixins: a line per case, mixed into many plain classes so that the
 # mixins' users fall into several windows.
 mixin_line() { # folder, then the files as name=text pairs
-    local dir=$1 i
+    local dir=$1 i count
     shift
     [[ $(basename "$dir") =~ $ONLY ]] || return 0
     mkdir -p "$dir/A" "$dir/B"
     printf 'A\nB\n' >"$dir/p.equation"
-    for ((i = 0; i < 1500 * SCALE; ++i)); do
+    # -x may be a fraction: the count is worked out as the shapes' sizes are.
+    count=$(awk -v x="$SCALE" 'BEGIN { n = int(1500 * x); print n < 1 ? 1 : n }')
+    for ((i = 0; i < count; ++i)); do
         printf 'class P%d {\npublic:\n  int f() { return %d; }\n  // %s\n};\n' "$i" "$i" \
             "$(printf '%0100d' 0)" >"$dir/A/P$i.h"
     done

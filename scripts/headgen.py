@@ -141,6 +141,17 @@ SUPER_TEMPLATE = [
     'super::template\n            {n}<{u}>({a})',
 ]
 
+
+def xconst_kind(name, front='', after='', **extra):
+    """A kind of a member made const by `XH_CONST`, which only the outside
+    header defines: each layer doubles what the one below returns."""
+    return dict(
+        low='{f}%slong {b}%s(int a){z}%s {{ say("{l} %s"); return a; }}' % (front, name, after, name),
+        ref='{f}%slong {b}%s(int a){z}%s {{ say("{l} %s"); return {s} * 2; }}' % (front, name, after, name),
+        call=name, q=' XH_CONST', main='std::printf("%%ld\\n", static_cast<{c} const&>(obj).%s(1));' % name,
+        out=lambda ls: ['%s %s' % (l, name) for l in reversed(ls)] + [str(2 ** (len(ls) - 1))], **extra)
+
+
 # Member kinds. Each gives the lowest version, a refinement (for layer l,
 # super call s), the program's statements and the lines they print for the
 # layers (lowest first). {c} is the class, {f} the front words, {b} the words
@@ -179,34 +190,16 @@ KINDS = {
         ref='{f}virtual int {b}w(int a){z} XH_FINAL {{ say("{l} w"); return {s} + 1; }}',
         call='w', q='', noconstexpr=True, nognu=True, main='std::printf("%d\\n", obj.w(1));',
         out=lambda ls: ['%s w' % l for l in reversed(ls)] + [str(len(ls))]),
-    'xconst': dict(
-        low='{f}long {b}x(int a){z} {{ say("{l} x"); return a; }}',
-        ref='{f}long {b}x(int a){z} {{ say("{l} x"); return {s} * 2; }}',
-        call='x', q=' XH_CONST', main='std::printf("%ld\\n", static_cast<{c} const&>(obj).x(1));',
-        out=lambda ls: ['%s x' % l for l in reversed(ls)] + [str(2 ** (len(ls) - 1))]),
+    'xconst': xconst_kind('x'),
     # `XH_CONST` where `override` could stand too: the tool cannot know
     # which the lower version keeps, so it may refuse the case with an error
     # naming the macro; what it composes must be right.
-    'xconstbase': dict(
-        low='{f}long {b}x(int a){z} {{ say("{l} x"); return a; }}',
-        ref='{f}long {b}x(int a){z} {{ say("{l} x"); return {s} * 2; }}',
-        call='x', q=' XH_CONST', base=' : public Root', mayrefuse=True,
-        main='std::printf("%ld\\n", static_cast<{c} const&>(obj).x(1));',
-        out=lambda ls: ['%s x' % l for l in reversed(ls)] + [str(2 ** (len(ls) - 1))]),
-    'xconstvirtual': dict(
-        low='{f}virtual long {b}x(int a){z} {{ say("{l} x"); return a; }}',
-        ref='{f}virtual long {b}x(int a){z} {{ say("{l} x"); return {s} * 2; }}',
-        call='x', q=' XH_CONST', noconstexpr=True, mayrefuse=True,
-        main='std::printf("%ld\\n", static_cast<{c} const&>(obj).x(1));',
-        out=lambda ls: ['%s x' % l for l in reversed(ls)] + [str(2 ** (len(ls) - 1))]),
+    'xconstbase': xconst_kind('x', base=' : public Root', mayrefuse=True),
+    'xconstvirtual': xconst_kind('x', front='virtual ', noconstexpr=True, mayrefuse=True),
     # Beside a macro named for `final`, `XH_CONST` is no virt-specifier: this
     # composes.
-    'xconstfinal': dict(
-        low='{f}virtual long {b}y(int a){z} XH_FINAL {{ say("{l} y"); return a; }}',
-        ref='{f}virtual long {b}y(int a){z} XH_FINAL {{ say("{l} y"); return {s} * 2; }}',
-        call='y', q=' XH_CONST', base=' : public Root', noconstexpr=True, nognu=True,
-        main='std::printf("%ld\\n", static_cast<{c} const&>(obj).y(1));',
-        out=lambda ls: ['%s y' % l for l in reversed(ls)] + [str(2 ** (len(ls) - 1))]),
+    'xconstfinal': xconst_kind('y', front='virtual ', after=' XH_FINAL', base=' : public Root', noconstexpr=True,
+                               nognu=True),
     'template': dict(
         low='template <class U> {f}U {b}t(U a){z} {{ say("{l} t"); return a; }}',
         ref='template <class U> {f}U {b}t(U a){z} {{ say("{l} t"); return {s} + 1; }}',
